@@ -1,0 +1,39 @@
+#include <qor_core_support/id_clock.h>
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+
+#include <thread>
+#include <vector>
+
+TEST(IdClock, IdsMadeInOneLoopAreDistinctAndIncreasing)
+{
+    const qint64 before = QDateTime::currentMSecsSinceEpoch() * 1000;
+    qint64 previous = IdClock::nextMicroseconds();
+    EXPECT_GE(previous, before);
+    for (int i = 0; i < 10000; ++i) {
+        const qint64 next = IdClock::nextMicroseconds();
+        ASSERT_GT(next, previous);
+        previous = next;
+    }
+}
+
+TEST(IdClock, ThreadsNeverShareAnId)
+{
+    constexpr int kPerThread = 20000;
+    std::vector<std::vector<qint64>> ids(4);
+    std::vector<std::thread> threads;
+    for (auto &bucket : ids)
+        threads.emplace_back([&bucket] {
+            for (int i = 0; i < kPerThread; ++i)
+                bucket.push_back(IdClock::nextMicroseconds());
+        });
+    for (auto &t : threads)
+        t.join();
+    std::vector<qint64> all;
+    for (const auto &bucket : ids)
+        all.insert(all.end(), bucket.begin(), bucket.end());
+    std::sort(all.begin(), all.end());
+    EXPECT_EQ(std::adjacent_find(all.begin(), all.end()), all.end());
+}
