@@ -107,7 +107,9 @@ bool Completion::hasError() const
 QCoro::Task<> Completion::wait() const
 {
     auto state = _state;
-    co_await Awaiter{state};
+    // A named awaiter: g++ 12 destroys a temporary one in the co_await expression twice.
+    Awaiter awaiter{state};
+    co_await awaiter;
     if (state->error)
         std::rethrow_exception(state->error);
 }
@@ -115,8 +117,8 @@ QCoro::Task<> Completion::wait() const
 QCoro::Task<bool> Completion::wait(std::chrono::milliseconds timeout) const
 {
     auto state = _state;
-    const bool completed = co_await Awaiter{state, std::make_shared<Waiter>(),
-                                            static_cast<int>(timeout.count())};
+    Awaiter awaiter{state, std::make_shared<Waiter>(), static_cast<int>(timeout.count())};
+    const bool completed = co_await awaiter;
     if (completed && state->error)
         std::rethrow_exception(state->error);
     co_return completed;

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <local_data/local_entity.h>
+
+#include <sqlite_access/sqlite_database.h>
+
+#include <QCoro/QCoroTask>
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVariantList>
+
+/// Base of the managers of the local mapping store, one per table of "excel_mapper.db".
+///
+/// A manager is forgiving rather than strict: until initDataBase() has finished, and while its
+/// table is being rebuilt, writes do nothing and reads yield empty lists. A missing table is
+/// created, a table whose columns no longer fit is dropped and created again. Use it from the
+/// UI thread; operations may be left running when the manager goes away.
+///
+/// The entity passed to a write is read before the operation first waits, so a temporary may
+/// be passed to an operation that is not awaited.
+class ADatabaseManager : public QObject
+{
+    Q_OBJECT
+public:
+    ~ADatabaseManager() override;
+    Q_DISABLE_COPY_MOVE(ADatabaseManager)
+
+    /// The name of the store's database file.
+    [[nodiscard]] static QString databaseFileName();
+    /// The database file inside the databases folder of the access layer.
+    [[nodiscard]] static QString databasePath();
+
+    [[nodiscard]] int version() const { return _version; }
+    [[nodiscard]] const QString &tableName() const { return _tableName; }
+    [[nodiscard]] bool dbIsReady() const { return _dbIsReady; }
+
+    /// The CREATE statement of this manager's table.
+    [[nodiscard]] virtual QString createTableQuery() const = 0;
+
+    /// Opens the database (creating this table when the file is new), creates the table when
+    /// it is missing, and makes the manager ready, also when that repair failed. A failed open
+    /// reaches the caller and leaves the manager not ready.
+    [[nodiscard]] QCoro::Task<> initDataBase();
+    /// Whether the table exists; false on any failure, also before the database is open.
+    [[nodiscard]] QCoro::Task<bool> tableExists();
+    /// Drops and creates the table; not ready meanwhile, and still not ready when it failed.
+    [[nodiscard]] QCoro::Task<> rebuildTable();
+    /// Inserts the entity, replacing a row with the same id. Fails with LocalStoreException
+    /// "Failed to insert: <entity>."; a missing table is created again for the next insert.
+    [[nodiscard]] QCoro::Task<> insert(const ALocalEntity &entity);
+    /// Writes every column but id of the entity into the row `id`. Never fails: a failure is
+    /// logged, and a table that lacks a column is rebuilt (empty).
+    [[nodiscard]] QCoro::Task<> update(qint64 id, const ALocalEntity &entity);
+    /// Every row. A missing table or column rebuilds the table; any failure yields no rows.
+    [[nodiscard]] QCoro::Task<SqliteRows> fetchAll();
+    /// The rows matching `where`, a fixed text of the program with `?` for each argument.
+    /// Any failure yields no rows.
+    [[nodiscard]] QCoro::Task<SqliteRows> fetchWhere(QString where, QVariantList arguments);
+    /// Deletes the row `id`; a failure is logged.
+    [[nodiscard]] QCoro::Task<> deleteRow(qint64 id);
+
+protected:
+    ADatabaseManager(QString tableName, int version, QObject *parent);
+
+    /// Writes the entity over the first row matching the key (keeping that row's id), or
+    /// inserts it when none matches. Runs as one job of the database, so two persists of one
+    /// key never both insert. Fails as insert() does; update failures stay silent.
+    [[nodiscard]] QCoro::Task<> persistByKey(
+        QString keyWhere, QVariantList keyArguments, const ALocalEntity &entity);
+
+    template<typename Record>
+    [[nodiscard]] static QList<Record> toRecords(const SqliteRows &rows)
+    {
+        QList<Record> records;
+        records.reserve(rows.size());
+        for (const SqliteRow &row : rows)
+            records.append(Record::fromResult(row));
+        return records;
+    }
+
+    template<typename Record>
+    [[nodiscard]] QCoro::Task<QList<Record>> readAll()
+    {
+        const SqliteRows rows = co_await fetchAll();
+        co_return toRecords<Record>(rows);
+    }
+
+    template<typename Record>
+    [[nodiscard]] QCoro::Task<QList<Record>> readWhere(QString where, QVariantList arguments)
+    {
+        const SqliteRows rows = co_await fetchWhere(std::move(where), std::move(arguments));
+        co_return toRecords<Record>(rows);
+    }
+
+private:
+    void repairAfterFailedUpdate(const QString &error);
+
+    const int _version;
+    const QString _tableName;
+    SqliteDatabase _database;
+    bool _dbIsReady = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <qor_core_support/detach.h>
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcLocalData)
+
+/// Starts a task of the store without waiting for it; a failure goes to the store's log.
+template<typename T>
+void detachLogged(QCoro::Task<T> &&task)
+{
+    detach(std::move(task), [](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            qCWarning(lcLocalData, "background work failed: %s", e.what());
+        } catch (...) {
+            qCWarning(lcLocalData, "background work failed");
+        }
+    });
+}

@@ -1,0 +1,22 @@
+#include "local_data/local_entity.h"
+#include "local_data/local_store_exception.h"
+
+using namespace Qt::StringLiterals;
+
+SqliteValues ALocalEntity::toMap(bool isUpdate) const
+{
+    SqliteValues values = columns();
+    if (!isUpdate)
+        values.append({u"id"_s, _id});
+    return values;
+}
+
+LocalStoreException::LocalStoreException(QString message)
+    : _message(std::move(message))
+    , _what(_message.toUtf8())
+{ }
+
+QString LocalStoreException::toString() const
+{
+    return u"Exception: "_s + _message;
+}

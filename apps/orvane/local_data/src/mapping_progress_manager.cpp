@@ -1,0 +1,46 @@
+#include "local_data/mapping_progress_manager.h"
+
+using namespace Qt::StringLiterals;
+
+namespace {
+const QString byId = u"id = ?"_s;
+}
+
+MappingProgressManager::MappingProgressManager(QObject *parent)
+    : ADatabaseManager(u"mappingProgresses"_s, 1, parent)
+{ }
+
+QString MappingProgressManager::createTableQuery() const
+{
+    return u"CREATE TABLE IF NOT EXISTS mappingProgresses (id INTEGER PRIMARY KEY ,entityId TEXT "
+           ",sourceNumber TEXT ,state TEXT ,externalId TEXT ,importedAt TEXT ,updatedAt TEXT)"_s;
+}
+
+QCoro::Task<QList<MappingProgress>> MappingProgressManager::fetchUnique(
+    const MappingProgress &progress)
+{
+    return readWhere<MappingProgress>(byId, {progress.id()});
+}
+
+QCoro::Task<> MappingProgressManager::persist(const MappingProgress &progress)
+{
+    return persistByKey(byId, {progress.id()}, progress);
+}
+
+QCoro::Task<QList<MappingProgress>> MappingProgressManager::matchToMappedEntity(
+    const QString &externalId, const QString &sourceNumber)
+{
+    return readWhere<MappingProgress>(
+        u"sourceNumber = ? AND externalId = ?"_s, {sourceNumber, externalId});
+}
+
+QCoro::Task<MappingProgress> MappingProgressManager::getMappedEntity(
+    QString entityId, QString sourceNumber)
+{
+    QVariantList arguments {sourceNumber, entityId};
+    const QList<MappingProgress> found = co_await readWhere<MappingProgress>(
+        u"sourceNumber = ? AND entityId = ?"_s, std::move(arguments));
+    if (found.isEmpty())
+        co_return MappingProgress::placeholder();
+    co_return found.first();
+}

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "sqlite_access/sqlite_database.h"
+
+#include <QFuture>
+#include <QLoggingCategory>
+#include <QPromise>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <sqlite3.h>
+
+#include <exception>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+Q_DECLARE_LOGGING_CATEGORY(lcSqlite)
+
+/// What a job hands back across the thread boundary. Exceptions never cross QtConcurrent: the
+/// worker catches them and the UI side turns the failure back into a SqliteException.
+/// What a job that returns nothing yields (QCoro's tasks keep std::monostate for themselves).
+struct NoValue
+{
+};
+
+template<typename T>
+struct JobResult
+{
+    std::optional<T> value;
+    QString error;
+    int code = SQLITE_OK;
+};
+
+/// One open database file: the sqlite3 handle and the single worker thread that alone uses it.
+/// Jobs refer to the connection by plain pointer; whoever awaits a job holds a shared reference
+/// until the job has finished, and the destructor drains the worker before it closes the file,
+/// so no job ever outlives the handle it uses. Create and destroy it on the UI thread only.
+class SqliteConnection
+{
+public:
+    explicit SqliteConnection(QString path);
+    ~SqliteConnection();
+    Q_DISABLE_COPY_MOVE(SqliteConnection)
+
+    [[nodiscard]] const QString &path() const { return _path; }
+    /// Finishes when the first open, including the create callback, has ended; openError()
+    /// then tells how.
+    [[nodiscard]] QFuture<void> opened() { return _openedPromise.future(); }
+    void finishOpening(std::exception_ptr error);
+    [[nodiscard]] std::exception_ptr openError() const { return _openError; }
+
+    /// Opens the file on the worker, sets the connection's pragmas and yields user_version.
+    [[nodiscard]] QFuture<JobResult<int>> open();
+
+    /// Runs `work(SqliteSession &)` on the worker. A job that returns nothing yields
+    /// NoValue.
+    template<typename Work>
+    [[nodiscard]] auto run(Work work);
+
+    /// Runs `work` on the worker inside a transaction (a savepoint when one is already open).
+    [[nodiscard]] QFuture<JobResult<NoValue>> runTransaction(
+        std::function<void(SqliteSession &)> work);
+
+private:
+    int openOnWorker();
+
+    QString _path;
+    sqlite3 *_db = nullptr;
+    QThreadPool _pool;
+    QPromise<void> _openedPromise;
+    std::exception_ptr _openError;
+};
+
+template<typename Work>
+auto SqliteConnection::run(Work work)
+{
+    using Returned = std::invoke_result_t<Work &, SqliteSession &>;
+    using T = std::conditional_t<std::is_void_v<Returned>, NoValue, Returned>;
+    return QtConcurrent::run(&_pool, [this, work = std::move(work)]() mutable -> JobResult<T> {
+        JobResult<T> result;
+        try {
+            if (!_db)
+                throw SqliteException(QStringLiteral("the database is not open"));
+            SqliteSession session(_db);
+            if constexpr (std::is_void_v<Returned>) {
+                work(session);
+                result.value.emplace();
+            } else {
+                result.value.emplace(work(session));
+            }
+        } catch (const SqliteException &e) {
+            result.error = e.message();
+            result.code = e.code();
+        } catch (const std::exception &e) {
+            result.error = QString::fromUtf8(e.what());
+            result.code = SQLITE_ERROR;
+        } catch (...) {
+            result.error = QStringLiteral("unknown error");
+            result.code = SQLITE_ERROR;
+        }
+        return result;
+    });
+}

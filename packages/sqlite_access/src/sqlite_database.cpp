@@ -1,0 +1,319 @@
+#include "sqlite_access/sqlite_database.h"
+
+#include "sqlite_connection_p.h"
+
+#include <QCoro/QCoroFuture>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcSqlite, "orvane.sqlite_access")
+
+namespace {
+
+// Another process (a second instance of the program) may hold the file's write lock for a
+// moment; waiting a little on the worker beats failing the statement.
+constexpr int busyTimeoutMs = 5000;
+
+struct DatabasesFolder
+{
+    QMutex mutex;
+    QString path;
+};
+
+DatabasesFolder &databasesFolder()
+{
+    static DatabasesFolder folder;
+    return folder;
+}
+
+// Connections by cleaned absolute path. Weak, so a file closes once nobody uses it; touched on
+// the UI thread only.
+QHash<QString, std::weak_ptr<SqliteConnection>> &connections()
+{
+    static QHash<QString, std::weak_ptr<SqliteConnection>> registry;
+    return registry;
+}
+
+// Holds the connection until the job has finished, so the job's plain pointer stays valid and
+// the connection is released here on the UI thread, never on its own worker.
+template<typename T>
+QCoro::Task<T> awaitJob(std::shared_ptr<SqliteConnection> connection, QFuture<JobResult<T>> future)
+{
+    JobResult<T> result = co_await future;
+    connection.reset();
+    if (!result.value)
+        throw SqliteException(result.error, result.code);
+    co_return std::move(*result.value);
+}
+
+QCoro::Task<> awaitVoidJob(
+    std::shared_ptr<SqliteConnection> connection, QFuture<JobResult<NoValue>> future)
+{
+    co_await awaitJob(std::move(connection), std::move(future));
+}
+
+template<typename T>
+QCoro::Task<T> notOpen()
+{
+    throw SqliteException(u"the database is not open"_s);
+    co_return T {};
+}
+
+template<>
+QCoro::Task<> notOpen<void>()
+{
+    throw SqliteException(u"the database is not open"_s);
+    co_return;
+}
+
+void rollbackQuietly(sqlite3 *db, const char *sql)
+{
+    char *error = nullptr;
+    if (sqlite3_exec(db, sql, nullptr, nullptr, &error) != SQLITE_OK)
+        qCWarning(lcSqlite, "rollback failed: %s", error ? error : "unknown error");
+    sqlite3_free(error);
+}
+
+QCoro::Task<> createSchema(SqliteDatabase db, int version, SqliteOnCreate onCreate)
+{
+    co_await db.execute(u"BEGIN IMMEDIATE"_s);
+    std::exception_ptr failure;
+    try {
+        if (onCreate)
+            co_await onCreate(db, version);
+        // A pragma takes no bound value; the version is our own integer.
+        co_await db.execute(u"PRAGMA user_version = %1"_s.arg(version));
+        co_await db.execute(u"COMMIT"_s);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure)
+        co_return;
+    try {
+        co_await db.execute(u"ROLLBACK"_s);
+    } catch (const SqliteException &e) {
+        qCWarning(lcSqlite, "rollback after a failed create failed: %s", e.what());
+    }
+    std::rethrow_exception(failure);
+}
+
+} // namespace
+
+SqliteException::SqliteException(const QString &message, int code)
+    : std::runtime_error(message.toStdString())
+    , _code(code)
+{ }
+
+SqliteConnection::SqliteConnection(QString path)
+    : _path(std::move(path))
+{
+    _pool.setMaxThreadCount(1);
+    _pool.setExpiryTimeout(-1);
+    _openedPromise.start();
+}
+
+void SqliteConnection::finishOpening(std::exception_ptr error)
+{
+    _openError = std::move(error);
+    _openedPromise.finish();
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    _pool.waitForDone();
+    if (_db && sqlite3_close_v2(_db) != SQLITE_OK)
+        qCWarning(lcSqlite, "closing a database failed: %s", sqlite3_errmsg(_db));
+}
+
+QFuture<JobResult<int>> SqliteConnection::open()
+{
+    return QtConcurrent::run(&_pool, [this]() -> JobResult<int> {
+        JobResult<int> result;
+        try {
+            result.value = openOnWorker();
+        } catch (const SqliteException &e) {
+            result.error = e.message();
+            result.code = e.code();
+        } catch (const std::exception &e) {
+            result.error = QString::fromUtf8(e.what());
+            result.code = SQLITE_ERROR;
+        }
+        return result;
+    });
+}
+
+int SqliteConnection::openOnWorker()
+{
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(_path.toUtf8().constData(), &db,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        sqlite3_close_v2(db);
+        throw SqliteException(message, rc);
+    }
+    _db = db;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    SqliteSession session(db);
+    session.execute(u"PRAGMA journal_mode=WAL"_s);
+    session.execute(u"PRAGMA synchronous=NORMAL"_s);
+    const SqliteRows rows = session.rawQuery(u"PRAGMA user_version"_s);
+    return rows.isEmpty() ? 0 : rows.first().value(u"user_version"_s).toInt();
+}
+
+QFuture<JobResult<NoValue>> SqliteConnection::runTransaction(
+    std::function<void(SqliteSession &)> work)
+{
+    return run([this, work = std::move(work)](SqliteSession &session) {
+        const bool outermost = sqlite3_get_autocommit(_db) != 0;
+        session.execute(outermost ? u"BEGIN IMMEDIATE"_s : u"SAVEPOINT sqlite_access_work"_s);
+        try {
+            work(session);
+            session.execute(outermost ? u"COMMIT"_s : u"RELEASE sqlite_access_work"_s);
+        } catch (...) {
+            if (!outermost)
+                rollbackQuietly(_db, "ROLLBACK TO sqlite_access_work; RELEASE sqlite_access_work");
+            else if (sqlite3_get_autocommit(_db) == 0)
+                rollbackQuietly(_db, "ROLLBACK");
+            throw;
+        }
+    });
+}
+
+QString SqliteDatabase::path() const
+{
+    return _connection ? _connection->path() : QString();
+}
+
+QString SqliteDatabase::databasesPath()
+{
+    DatabasesFolder &folder = databasesFolder();
+    QString path;
+    {
+        QMutexLocker lock(&folder.mutex);
+        path = folder.path;
+    }
+    if (path.isEmpty())
+        path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/databases"_s;
+    if (!QDir().mkpath(path))
+        qCWarning(lcSqlite, "cannot create the databases folder %ls", qUtf16Printable(path));
+    return path;
+}
+
+void SqliteDatabase::setDatabasesPath(const QString &folder)
+{
+    DatabasesFolder &state = databasesFolder();
+    QMutexLocker lock(&state.mutex);
+    state.path = folder;
+}
+
+QCoro::Task<> SqliteDatabase::execute(const QString &sql, const QVariantList &arguments) const
+{
+    if (!_connection)
+        return notOpen<void>();
+    return awaitVoidJob(_connection, _connection->run([sql, arguments](SqliteSession &session) {
+        session.execute(sql, arguments);
+    }));
+}
+
+QCoro::Task<SqliteRows> SqliteDatabase::rawQuery(
+    const QString &sql, const QVariantList &arguments) const
+{
+    if (!_connection)
+        return notOpen<SqliteRows>();
+    return awaitJob(_connection, _connection->run([sql, arguments](SqliteSession &session) {
+        return session.rawQuery(sql, arguments);
+    }));
+}
+
+QCoro::Task<SqliteRows> SqliteDatabase::query(const QString &table) const
+{
+    if (!_connection)
+        return notOpen<SqliteRows>();
+    return awaitJob(_connection,
+        _connection->run([table](SqliteSession &session) { return session.query(table); }));
+}
+
+QCoro::Task<qint64> SqliteDatabase::insert(
+    const QString &table, const SqliteValues &values, SqliteConflict conflict) const
+{
+    if (!_connection)
+        return notOpen<qint64>();
+    return awaitJob(
+        _connection, _connection->run([table, values, conflict](SqliteSession &session) {
+            return session.insert(table, values, conflict);
+        }));
+}
+
+QCoro::Task<int> SqliteDatabase::update(const QString &table, const SqliteValues &values,
+    const QString &where, const QVariantList &whereArguments) const
+{
+    if (!_connection)
+        return notOpen<int>();
+    return awaitJob(_connection,
+        _connection->run([table, values, where, whereArguments](SqliteSession &session) {
+            return session.update(table, values, where, whereArguments);
+        }));
+}
+
+QCoro::Task<int> SqliteDatabase::deleteRows(
+    const QString &table, const QString &where, const QVariantList &whereArguments) const
+{
+    if (!_connection)
+        return notOpen<int>();
+    return awaitJob(
+        _connection, _connection->run([table, where, whereArguments](SqliteSession &session) {
+            return session.deleteRows(table, where, whereArguments);
+        }));
+}
+
+QCoro::Task<> SqliteDatabase::runTransaction(std::function<void(SqliteSession &)> work) const
+{
+    if (!_connection)
+        return notOpen<void>();
+    return awaitVoidJob(_connection, _connection->runTransaction(std::move(work)));
+}
+
+QCoro::Task<SqliteDatabase> openDatabase(QString path, int version, SqliteOnCreate onCreate)
+{
+    const QString key = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const std::shared_ptr<SqliteConnection> existing = connections().value(key).lock();
+    if (existing) {
+        // Also while the first open is still running: wait for it, share its outcome.
+        const QFuture<void> opened = existing->opened();
+        co_await opened;
+        if (existing->openError())
+            std::rethrow_exception(existing->openError());
+        co_return SqliteDatabase(existing);
+    }
+
+    auto connection = std::make_shared<SqliteConnection>(key);
+    connections().insert(key, connection);
+    std::exception_ptr failure;
+    try {
+        SqliteDatabase database(connection);
+        const int storedVersion = co_await awaitJob(connection, connection->open());
+        if (storedVersion == 0 && version > 0)
+            co_await createSchema(database, version, onCreate);
+        connection->finishOpening({});
+        co_return database;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    // A failed open is forgotten so that the next one tries again.
+    auto &registry = connections();
+    const auto entry = registry.constFind(key);
+    if (entry != registry.cend() && entry->lock() == connection)
+        registry.remove(key);
+    connection->finishOpening(failure);
+    std::rethrow_exception(failure);
+}

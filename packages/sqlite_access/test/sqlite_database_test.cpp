@@ -1,0 +1,299 @@
+#include <sqlite_access/sqlite_database.h>
+
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+#include <qor_test_support/temp_dir.h>
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using testing_support::await;
+
+namespace {
+
+/// A second, independent connection to the same file, as another process would have.
+class RawConnection
+{
+public:
+    explicit RawConnection(const QString &path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &_db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~RawConnection() { sqlite3_close_v2(_db); }
+    Q_DISABLE_COPY_MOVE(RawConnection)
+
+    bool exec(const char *sql)
+    {
+        return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3 *_db = nullptr;
+};
+
+QCoro::Task<> createThenFail(SqliteDatabase db, int)
+{
+    co_await db.execute(u"CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT)"_s);
+    throw std::runtime_error("create failed");
+}
+
+QString errorOf(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+class SqliteDatabaseTest : public TempDirTest
+{
+protected:
+    QString file() const { return tempPath(u"test.db"_s); }
+
+    SqliteDatabase openWithTable()
+    {
+        SqliteOnCreate create = [](SqliteDatabase db, int) {
+            return db.execute(u"CREATE TABLE t (id INTEGER PRIMARY KEY, name TEXT, value)"_s);
+        };
+        return await(openDatabase(file(), 1, create));
+    }
+
+    static qint64 count(const SqliteDatabase &db)
+    {
+        return await(db.rawQuery(u"SELECT count(*) AS n FROM t"_s))
+            .first()
+            .value(u"n"_s)
+            .toLongLong();
+    }
+};
+
+TEST_F(SqliteDatabaseTest, OpensShareOneConnectionAndCreateRunsOnce)
+{
+    int creations = 0;
+    SqliteOnCreate create = [&creations](SqliteDatabase db, int version) {
+        ++creations;
+        EXPECT_EQ(version, 1);
+        return db.execute(u"CREATE TABLE t (id INTEGER PRIMARY KEY)"_s);
+    };
+    {
+        // The second open starts while the first is still running, under another spelling.
+        auto firstOpen = openDatabase(file(), 1, create);
+        auto secondOpen = openDatabase(tempPath() + u"/./sub/../test.db"_s, 1, create);
+        SqliteDatabase first = await(std::move(firstOpen));
+        SqliteDatabase second = await(std::move(secondOpen));
+        EXPECT_EQ(creations, 1);
+        EXPECT_EQ(first.path(), second.path());
+
+        // A temporary table is visible only on the connection that made it.
+        await(first.execute(u"CREATE TEMP TABLE probe (x)"_s));
+        EXPECT_NO_THROW(await(second.rawQuery(u"SELECT * FROM temp.probe"_s)));
+        EXPECT_EQ(await(second.rawQuery(u"PRAGMA user_version"_s)).first().value(u"user_version"_s),
+            QVariant(qint64(1)));
+    }
+
+    // Every handle has gone, so this is a fresh connection to a file that is no longer new.
+    SqliteDatabase reopened = await(openDatabase(file(), 1, create));
+    EXPECT_EQ(creations, 1);
+    EXPECT_EQ(errorOf([&] { (void)await(reopened.rawQuery(u"SELECT * FROM temp.probe"_s)); }),
+        u"no such table: temp.probe"_s);
+    EXPECT_NO_THROW(await(reopened.query(u"t"_s)));
+}
+
+TEST_F(SqliteDatabaseTest, FailedCreateLeavesTheFileNew)
+{
+    EXPECT_EQ(
+        errorOf([&] { (void)await(openDatabase(file(), 1, createThenFail)); }), u"create failed"_s);
+
+    // Rolled back: the table and the version are gone, so the next open creates again.
+    SqliteDatabase db = openWithTable();
+    EXPECT_EQ(count(db), 0);
+    EXPECT_EQ(await(db.rawQuery(u"PRAGMA user_version"_s)).first().value(u"user_version"_s),
+        QVariant(qint64(1)));
+}
+
+TEST_F(SqliteDatabaseTest, FailedOpenReachesTheCallerEveryTime)
+{
+    const QString unreachable = tempPath(u"missing/folder/test.db"_s);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(errorOf([&] { (void)await(openDatabase(unreachable, 1)); }),
+            u"unable to open database file"_s);
+    }
+    EXPECT_EQ(errorOf([] { await(SqliteDatabase().execute(u"SELECT 1"_s)); }),
+        u"the database is not open"_s);
+}
+
+TEST_F(SqliteDatabaseTest, RunsInWalModeWithNormalSync)
+{
+    SqliteDatabase db = openWithTable();
+    EXPECT_EQ(await(db.rawQuery(u"PRAGMA journal_mode"_s)).first().value(u"journal_mode"_s),
+        QVariant(u"wal"_s));
+    EXPECT_EQ(await(db.rawQuery(u"PRAGMA synchronous"_s)).first().value(u"synchronous"_s),
+        QVariant(qint64(1)));
+}
+
+struct ValueCase
+{
+    QVariant written;
+    QVariant read;
+};
+
+class SqliteValueTypes : public SqliteDatabaseTest, public ::testing::WithParamInterface<ValueCase>
+{
+};
+
+TEST_P(SqliteValueTypes, RoundTripWithTheirTypes)
+{
+    SqliteDatabase db = openWithTable();
+    const qint64 id = await(db.insert(u"t"_s, {{u"value"_s, GetParam().written}}));
+    const SqliteRows rows = await(db.rawQuery(u"SELECT value FROM t WHERE id = ?"_s, {id}));
+    ASSERT_EQ(rows.size(), 1);
+    const QVariant value = rows.first().value(u"value"_s);
+    EXPECT_EQ(value.typeId(), GetParam().read.typeId());
+    EXPECT_EQ(value.isNull(), GetParam().read.isNull());
+    EXPECT_EQ(value, GetParam().read);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, SqliteValueTypes,
+    ::testing::Values(
+        ValueCase {QVariant(qint64(9007199254740993)), QVariant(qint64(9007199254740993))},
+        ValueCase {QVariant(true), QVariant(qint64(1))}, ValueCase {QVariant(2.5), QVariant(2.5)},
+        ValueCase {QVariant(u"Grüße, \"x\" 'y'"_s), QVariant(u"Grüße, \"x\" 'y'"_s)},
+        ValueCase {QVariant(QString()), QVariant(QString())},
+        ValueCase {QVariant(QByteArray("a\0b", 3)), QVariant(QByteArray("a\0b", 3))},
+        ValueCase {QVariant(QByteArray()), QVariant(QByteArray(""))},
+        ValueCase {QVariant(), QVariant()}));
+
+TEST_F(SqliteDatabaseTest, BoundValuesCannotChangeTheStatement)
+{
+    SqliteDatabase db = openWithTable();
+    const QString hostile = u"x'); DROP TABLE t; --"_s;
+    const qint64 id = await(db.insert(u"t"_s, {{u"name"_s, hostile}}));
+    EXPECT_EQ(await(db.update(u"t"_s, {{u"value"_s, 1}}, u"name = ?"_s, {u"' OR '1'='1"_s})), 0);
+    EXPECT_EQ(await(db.deleteRows(u"t"_s, u"name = ?"_s, {u"\"; DELETE FROM t; --"_s})), 0);
+
+    const SqliteRows rows = await(db.query(u"t"_s));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value(u"id"_s), QVariant(id));
+    EXPECT_EQ(rows.first().value(u"name"_s), QVariant(hostile));
+}
+
+TEST_F(SqliteDatabaseTest, ErrorsKeepSqliteText)
+{
+    SqliteDatabase db = openWithTable();
+    await(db.insert(u"t"_s, {{u"id"_s, 1}, {u"name"_s, u"a"_s}}));
+
+    struct Case
+    {
+        std::function<QCoro::Task<>()> run;
+        QString error;
+    };
+    const std::vector<Case> cases {
+        {[db] { return db.execute(u"SELECT * FROM x"_s); }, u"no such table: x"_s},
+        {[db] { return db.execute(u"SELECT nope FROM t"_s); }, u"no such column: nope"_s},
+        {[db] { return db.execute(u"INSERT INTO t (id) VALUES (1)"_s); },
+            u"UNIQUE constraint failed: t.id"_s},
+        {[db] { return db.execute(u"UPDATE t SET nope = ?"_s, {1}); }, u"no such column: nope"_s},
+        {[db] { return db.execute(u"DELETE FROM t; DROP TABLE t"_s); },
+            u"only one statement can run at a time"_s},
+        {[db] { return db.execute(u"SELECT * FROM t WHERE id = ?"_s); },
+            u"the statement takes 1 arguments, 0 were given"_s},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(errorOf([&] { await(c.run()); }), c.error);
+    EXPECT_EQ(count(db), 1);
+    EXPECT_NO_THROW(await(db.execute(u"DELETE FROM t WHERE id = ?; -- and nothing else"_s, {2})));
+}
+
+TEST_F(SqliteDatabaseTest, InsertFollowsItsConflictRule)
+{
+    SqliteDatabase db = openWithTable();
+    await(db.insert(u"t"_s, {{u"id"_s, 7}, {u"name"_s, u"first"_s}, {u"value"_s, 1}}));
+
+    EXPECT_THROW(
+        await(db.insert(u"t"_s, {{u"id"_s, 7}, {u"name"_s, u"abort"_s}})), SqliteException);
+    EXPECT_EQ(
+        await(db.insert(u"t"_s, {{u"id"_s, 7}, {u"name"_s, u"ignore"_s}}, SqliteConflict::ignore)),
+        -1);
+    EXPECT_EQ(await(db.insert(
+                  u"t"_s, {{u"id"_s, 7}, {u"name"_s, u"replace"_s}}, SqliteConflict::replace)),
+        7);
+
+    // Replaced whole: the column the new row left out is null again.
+    const SqliteRows rows = await(db.query(u"t"_s));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value(u"name"_s), QVariant(u"replace"_s));
+    EXPECT_TRUE(rows.first().value(u"value"_s).isNull());
+}
+
+TEST_F(SqliteDatabaseTest, TransactionCommitsOrRollsBackAsOne)
+{
+    SqliteDatabase db = openWithTable();
+    const qint64 inserted = await(db.transaction([](SqliteSession &session) {
+        session.insert(u"t"_s, {{u"name"_s, u"a"_s}});
+        session.insert(u"t"_s, {{u"name"_s, u"b"_s}});
+        return session.rawQuery(u"SELECT count(*) AS n FROM t"_s)
+            .first()
+            .value(u"n"_s)
+            .toLongLong();
+    }));
+    EXPECT_EQ(inserted, 2);
+
+    EXPECT_EQ(errorOf([&] {
+        await(db.transaction([](SqliteSession &session) {
+            session.insert(u"t"_s, {{u"name"_s, u"c"_s}});
+            throw std::runtime_error("stop");
+        }));
+    }),
+        u"stop"_s);
+    EXPECT_EQ(errorOf([&] {
+        await(db.transaction([](SqliteSession &session) {
+            session.insert(u"t"_s, {{u"name"_s, u"d"_s}});
+            session.execute(u"INSERT INTO missing VALUES (1)"_s);
+        }));
+    }),
+        u"no such table: missing"_s);
+    EXPECT_EQ(count(db), 2);
+
+    // The connection is usable again: nothing was left open.
+    await(db.insert(u"t"_s, {{u"name"_s, u"e"_s}}));
+    EXPECT_EQ(count(db), 3);
+}
+
+TEST_F(SqliteDatabaseTest, WaitingStatementLeavesTheEventLoopRunning)
+{
+    SqliteDatabase db = openWithTable();
+    RawConnection other(file());
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE; INSERT INTO t (name) VALUES ('other')"));
+
+    // The insert waits on the worker for the other writer; only a running event loop can
+    // fire the timer that lets it go.
+    bool released = false;
+    QTimer::singleShot(100, [&] { released = other.exec("COMMIT"); });
+    await(db.insert(u"t"_s, {{u"name"_s, u"ours"_s}}));
+    EXPECT_TRUE(released);
+    EXPECT_EQ(count(db), 2);
+}
+
+TEST_F(SqliteDatabaseTest, HandleMayGoWhileItsStatementRuns)
+{
+    std::optional<SqliteDatabase> db = openWithTable();
+    RawConnection other(file());
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+
+    auto pending = db->insert(u"t"_s, {{u"name"_s, u"late"_s}});
+    db.reset();
+    QTimer::singleShot(50, [&] { other.exec("COMMIT"); });
+    EXPECT_GT(await(std::move(pending)), 0);
+
+    SqliteDatabase reopened = openWithTable();
+    EXPECT_EQ(count(reopened), 1);
+}
+
+} // namespace
