@@ -1,0 +1,97 @@
+#include "reader/excel_worker.h"
+
+#include "excel_worker_backend_p.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <stdexcept>
+
+void RequestChannel::send(const ExcelWorkerMessage &message) const
+{
+    QMutexLocker lock(&_mailbox->mutex);
+    if (_mailbox->closed || !_mailbox->receiver)
+        return;
+    _mailbox->messages.push_back(message);
+    // The receiver cannot be destroyed while the mutex is held: its destructor takes it too.
+    QCoreApplication::postEvent(_mailbox->receiver, new QEvent(ExcelWorkerBackend::kDrainEvent));
+}
+
+WorkerHandle::WorkerHandle(QThread *thread, std::shared_ptr<std::atomic_bool> cancelled,
+                           std::shared_ptr<RequestChannel::Mailbox> mailbox)
+    : _thread(thread)
+    , _cancelled(std::move(cancelled))
+    , _mailbox(std::move(mailbox))
+{
+}
+
+void WorkerHandle::kill()
+{
+    _cancelled->store(true);
+    {
+        QMutexLocker lock(&_mailbox->mutex);
+        _mailbox->closed = true;
+        _mailbox->messages.clear();
+    }
+    // The thread finishes once a decode in progress has seen the cancel flag; it deletes
+    // itself then, so killing never blocks the UI thread.
+    if (_thread)
+        _thread->quit();
+}
+
+ExcelWorker::ExcelWorker(Callback callback, ErrorCallback errorCallback, QObject *parent)
+    : QObject(parent)
+    , AnImportWorker(std::move(callback), std::move(errorCallback))
+{
+    qRegisterMetaType<ExcelWorkerReply>();
+    auto cancelled = std::make_shared<std::atomic_bool>(false);
+    auto mailbox = std::make_shared<RequestChannel::Mailbox>();
+
+    auto *thread = new QThread; // owns itself: deleted when it has finished
+    thread->setObjectName(QStringLiteral("excel-worker"));
+    auto *backend = new ExcelWorkerBackend(cancelled, mailbox);
+    backend->moveToThread(thread);
+    connect(thread, &QThread::finished, backend, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    connect(backend, &ExcelWorkerBackend::replied, this, &ExcelWorker::onReply,
+            Qt::QueuedConnection);
+    _workerHandle = std::make_unique<WorkerHandle>(thread, cancelled, mailbox);
+    thread->start();
+    QMetaObject::invokeMethod(backend, &ExcelWorkerBackend::start, Qt::QueuedConnection);
+}
+
+ExcelWorker::~ExcelWorker()
+{
+    dispose();
+}
+
+void ExcelWorker::readCellValues(const XFile &file)
+{
+    if (!_requestChannel)
+        throw std::logic_error("ExcelWorker: the worker is not ready; await ready() first");
+    _requestChannel->send(ExcelWorkerMessageCells{file});
+}
+
+void ExcelWorker::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    _workerHandle->kill();
+}
+
+void ExcelWorker::onReply(const ExcelWorkerReply &reply)
+{
+    if (_disposed)
+        return;
+    if (const auto *channel = std::get_if<RequestChannel>(&reply)) {
+        _requestChannel = *channel;
+        _ready.complete();
+    } else if (const auto *values = std::get_if<ImportedValues>(&reply)) {
+        if (callback)
+            callback(*values);
+    } else if (const auto *failure = std::get_if<ExcelWorkerFailure>(&reply)) {
+        if (errorCallback)
+            errorCallback(failure->reason);
+    }
+}

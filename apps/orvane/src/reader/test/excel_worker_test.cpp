@@ -1,0 +1,194 @@
+#include <reader/excel_worker.h>
+#include <qor_core_support/detach.h>
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+#include <qor_test_support/temp_dir.h>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <xlsxwriter.h>
+
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+using testing_support::await;
+
+namespace {
+
+struct Answer
+{
+    std::optional<ImportedValues> values;
+    QString error;
+    int calls = 0;
+};
+
+/// A worker whose answers land in `answer`; `done` completes on the first answer.
+std::unique_ptr<ExcelWorker> makeWorker(Answer &answer, Completion done)
+{
+    return std::make_unique<ExcelWorker>(
+        [&answer, done](const ImportedValues &values) mutable {
+            answer.values = values;
+            ++answer.calls;
+            done.complete();
+        },
+        [&answer, done](const QString &reason) mutable {
+            answer.error = reason;
+            ++answer.calls;
+            done.complete();
+        });
+}
+
+QStringList describe(const ImportedValues &values)
+{
+    QStringList out;
+    for (const auto &v : values)
+        out << v.row() + u'/' + v.column() + u'=' + v.value();
+    return out;
+}
+
+QCoro::Task<> sendWhenReady(ExcelWorker *worker, ExcelWorkerMessage message)
+{
+    co_await worker->ready().wait();
+    worker->requestChannel()->send(message);
+}
+
+class ExcelWorkerTest : public TempDirTest
+{
+protected:
+    // Sheet "A": header a,b,c; data rows on sheet rows 2 and 4 (row 3 missing), with a gap.
+    // Sheet "B": header x,y and one data row. Sheet "C": empty. Sheet "D": header only.
+    QString writeWorkbook()
+    {
+        const QString path = tempPath(QStringLiteral("book.xlsx"));
+        const QByteArray p = path.toUtf8();
+        lxw_workbook *wb = workbook_new(p.constData());
+        lxw_worksheet *a = workbook_add_worksheet(wb, "A");
+        worksheet_write_string(a, 0, 0, "a", nullptr);
+        worksheet_write_string(a, 0, 1, "b", nullptr);
+        worksheet_write_string(a, 0, 2, "c", nullptr);
+        worksheet_write_number(a, 1, 0, 12, nullptr);
+        worksheet_write_string(a, 1, 2, "far", nullptr);
+        worksheet_write_number(a, 3, 1, 2.5, nullptr);
+        lxw_worksheet *b = workbook_add_worksheet(wb, "B");
+        worksheet_write_string(b, 0, 0, "x", nullptr);
+        worksheet_write_string(b, 0, 1, "y", nullptr);
+        worksheet_write_string(b, 1, 0, "first", nullptr);
+        workbook_add_worksheet(wb, "C");
+        lxw_worksheet *d = workbook_add_worksheet(wb, "D");
+        worksheet_write_string(d, 0, 0, "only", nullptr);
+        EXPECT_EQ(workbook_close(wb), LXW_NO_ERROR);
+        return path;
+    }
+};
+
+} // namespace
+
+TEST_F(ExcelWorkerTest, HeadersOfEverySheetInWorkbookOrder)
+{
+    const QString path = writeWorkbook();
+    Answer answer;
+    Completion done;
+    auto worker = makeWorker(answer, done);
+    detach(sendWhenReady(worker.get(), ExcelWorkerMessageHeaders{XFile{path}}));
+    ASSERT_TRUE(await(done.wait(30s)));
+
+    ASSERT_TRUE(answer.values);
+    EXPECT_EQ(describe(*answer.values),
+              (QStringList{u"header/0=a"_qs, u"header/1=b"_qs, u"header/2=c"_qs, u"header/0=x"_qs,
+                           u"header/1=y"_qs, u"header/0=only"_qs}));
+    for (const auto &v : *answer.values)
+        EXPECT_TRUE(v.isHeader());
+    EXPECT_EQ(answer.values->at(3).sheetIndex(), 1);
+}
+
+TEST_F(ExcelWorkerTest, DataRowsKeepTheSheetsNumberingAndFillGaps)
+{
+    const QString path = writeWorkbook();
+    Answer answer;
+    Completion done;
+    auto worker = makeWorker(answer, done);
+    ASSERT_THROW(worker->readCellValues(XFile{path}), std::logic_error) << "not ready yet";
+    ASSERT_TRUE(await(worker->ready().wait(30s)));
+    worker->readCellValues(XFile{path});
+    ASSERT_TRUE(await(done.wait(30s)));
+
+    ASSERT_TRUE(answer.values);
+    EXPECT_EQ(describe(*answer.values),
+              (QStringList{u"0/0=12"_qs, u"0/1="_qs, u"0/2=far"_qs, u"2/0="_qs, u"2/1=2.5"_qs,
+                           u"0/0=first"_qs}));
+    for (const auto &v : *answer.values)
+        EXPECT_FALSE(v.isHeader());
+}
+
+TEST_F(ExcelWorkerTest, ASecondRequestAnswersWithTheFirstRequestsValuesToo)
+{
+    const QString path = writeWorkbook();
+    Answer answer;
+    Completion first;
+    auto worker = makeWorker(answer, first);
+    ASSERT_TRUE(await(worker->ready().wait(30s)));
+    worker->requestChannel()->send(ExcelWorkerMessageHeaders{XFile{path}});
+    ASSERT_TRUE(await(first.wait(30s)));
+    const qsizetype headerCount = answer.values->size();
+
+    Completion second;
+    worker->callback = [&answer, second](const ImportedValues &values) mutable {
+        answer.values = values;
+        second.complete();
+    };
+    worker->readCellValues(XFile{path});
+    ASSERT_TRUE(await(second.wait(30s)));
+    EXPECT_EQ(answer.values->size(), headerCount + 6);
+    EXPECT_TRUE(answer.values->first().isHeader());
+}
+
+TEST_F(ExcelWorkerTest, UnreadableFilesAnswerWithTheReason)
+{
+    QFile junk(tempPath(QStringLiteral("junk.xlsx")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("this is not a workbook at all");
+    junk.close();
+
+    struct Case
+    {
+        QString path;
+        QString words;
+    };
+    const Case cases[] = {{tempPath(QStringLiteral("missing.xlsx")), QStringLiteral("cannot open")},
+                          {junk.fileName(), QStringLiteral("not an .xlsx workbook")}};
+    for (const Case &c : cases) {
+        Answer answer;
+        Completion done;
+        auto worker = makeWorker(answer, done);
+        detach(sendWhenReady(worker.get(), ExcelWorkerMessageCells{XFile{c.path}}));
+        ASSERT_TRUE(await(done.wait(30s))) << c.path.toStdString();
+        EXPECT_FALSE(answer.values);
+        EXPECT_TRUE(answer.error.contains(c.words)) << answer.error.toStdString();
+    }
+}
+
+TEST_F(ExcelWorkerTest, DisposeDropsALateAnswer)
+{
+    const QString path = writeWorkbook();
+    Answer answer;
+    Completion done;
+    auto worker = makeWorker(answer, done);
+    ASSERT_TRUE(await(worker->ready().wait(30s)));
+    worker->readCellValues(XFile{path});
+    worker->dispose();
+    worker->readCellValues(XFile{path}); // a send after the end does nothing
+
+    EXPECT_FALSE(await(done.wait(300ms)));
+    EXPECT_EQ(answer.calls, 0);
+    EXPECT_TRUE(worker->workerHandle().isKilled());
+}
+
+TEST(AnImportWorker, TheBareWorkerIsNoReader)
+{
+    AnImportWorker none;
+    EXPECT_FALSE(none.isReader());
+    ExcelWorker real([](const ImportedValues &) {});
+    EXPECT_TRUE(real.isReader());
+}
