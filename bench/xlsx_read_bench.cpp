@@ -1,0 +1,229 @@
+// Times the xlsx reader against the floor of any expat-based reader: inflating the sheet and
+// scanning its XML with empty handlers. Writes a 100,000 x 12 workbook first (or reads the
+// one named on the command line), then prints both times, their ratio and the peak memory.
+//
+//   build/bin/xlsx_read_bench [workbook.xlsx]
+
+#include <xlsx_reader/xlsx_workbook.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <expat.h>
+#include <sys/resource.h>
+#include <xlsxwriter.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100'000;
+constexpr int kColumns = 12;
+constexpr int kDistinctStrings = 2'000;
+constexpr int kRuns = 5;
+
+// What the application keeps of every cell.
+struct KeptCell
+{
+    int row;
+    int column;
+    QString value;
+};
+
+class DiscardCells : public XlsxRowVisitor
+{
+public:
+    void row(int, const std::vector<XlsxCell> &cells) override { count += cells.size(); }
+    std::size_t count = 0;
+};
+
+class KeepEveryCell : public XlsxRowVisitor
+{
+public:
+    explicit KeepEveryCell(std::vector<KeptCell> &cells)
+        : _cells(cells)
+    { }
+    void row(int sheetRow, const std::vector<XlsxCell> &cells) override
+    {
+        for (const XlsxCell &cell : cells)
+            _cells.push_back(KeptCell {sheetRow, cell.column, cell.text});
+    }
+
+private:
+    std::vector<KeptCell> &_cells;
+};
+
+bool writeWorkbook(const QString &path, const QString &scratch)
+{
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray tmpdir = QFile::encodeName(scratch);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmpdir.data();
+    lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
+    if (!workbook)
+        return false;
+    lxw_format *date = workbook_add_format(workbook);
+    format_set_num_format(date, "yyyy-mm-dd");
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Data");
+
+    std::vector<std::string> pool;
+    pool.reserve(kDistinctStrings);
+    for (int i = 0; i < kDistinctStrings; ++i)
+        pool.push_back(
+            "Article " + std::to_string(1000 + i) + " / group " + std::to_string(i % 37));
+
+    for (int c = 0; c < kColumns; ++c)
+        worksheet_write_string(
+            sheet, 0, lxw_col_t(c), ("Column " + std::to_string(c + 1)).c_str(), nullptr);
+    for (int r = 1; r <= kRows; ++r) {
+        const auto row = lxw_row_t(r);
+        worksheet_write_string(
+            sheet, row, 0, pool[std::size_t(r * 7 % kDistinctStrings)].c_str(), nullptr);
+        worksheet_write_string(
+            sheet, row, 1, pool[std::size_t((r * 13 + 5) % kDistinctStrings)].c_str(), nullptr);
+        worksheet_write_number(sheet, row, 2, r, nullptr);
+        worksheet_write_number(sheet, row, 3, (r * 37) % 100'000 - 50'000, nullptr);
+        worksheet_write_number(sheet, row, 4, 45'000 + r % 3'650, date);
+        worksheet_write_number(sheet, row, 5, 40'000 + r % 9'000, date);
+        worksheet_write_number(sheet, row, 6, r * 0.01 + 0.005, nullptr);
+        worksheet_write_number(sheet, row, 7, (r % 1'000) / 8.0, nullptr);
+        worksheet_write_string(
+            sheet, row, 8, pool[std::size_t((r * 31 + 11) % kDistinctStrings)].c_str(), nullptr);
+        worksheet_write_number(sheet, row, 9, r % 250, nullptr);
+        worksheet_write_number(sheet, row, 10, 1.0 / (r % 97 + 3), nullptr);
+        worksheet_write_string(sheet, row, 11, pool[std::size_t(r % 11)].c_str(), nullptr);
+    }
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+void XMLCALL ignoreStart(void *, const XML_Char *, const XML_Char **) { }
+void XMLCALL ignoreEnd(void *, const XML_Char *) { }
+void XMLCALL ignoreText(void *, const XML_Char *, int) { }
+
+// The bare scan: open the zip from memory, inflate the first sheet, feed expat.
+bool scanSheet(const QByteArray &bytes)
+{
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source
+        = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!zip) {
+        zip_source_free(source);
+        return false;
+    }
+    zip_file_t *file = zip_fopen(zip, "xl/worksheets/sheet1.xml", 0);
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetElementHandler(parser, ignoreStart, ignoreEnd);
+    XML_SetCharacterDataHandler(parser, ignoreText);
+    bool ok = file != nullptr;
+    while (ok) {
+        constexpr int kChunk = 64 * 1024;
+        void *buffer = XML_GetBuffer(parser, kChunk);
+        const zip_int64_t count = zip_fread(file, buffer, kChunk);
+        ok = count >= 0 && XML_ParseBuffer(parser, int(count), count == 0) == XML_STATUS_OK;
+        if (count == 0)
+            break;
+    }
+    XML_ParserFree(parser);
+    if (file)
+        zip_fclose(file);
+    zip_discard(zip);
+    return ok;
+}
+
+// Opens the workbook and streams every sheet to `visitor`.
+bool readWorkbook(const QByteArray &bytes, XlsxRowVisitor &visitor)
+{
+    auto workbook = XlsxWorkbook::open(bytes);
+    if (!workbook) {
+        std::fprintf(stderr, "open failed: %s\n", qPrintable(workbook.error()));
+        return false;
+    }
+    for (int sheet = 0; sheet < workbook.value().sheetCount(); ++sheet) {
+        if (auto error = workbook.value().readSheet(sheet, visitor)) {
+            std::fprintf(stderr, "read failed: %s\n", qPrintable(*error));
+            return false;
+        }
+    }
+    return true;
+}
+
+double secondsOf(const std::chrono::steady_clock::time_point &start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
+                            : scratch.filePath(QStringLiteral("bench.xlsx"));
+    if (argc <= 1 || !QFile::exists(path)) {
+        std::printf("writing %d rows x %d columns to %s\n", kRows, kColumns, qPrintable(path));
+        if (!writeWorkbook(path, scratch.path())) {
+            std::fprintf(stderr, "could not write the workbook\n");
+            return 1;
+        }
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "could not read %s\n", qPrintable(path));
+        return 1;
+    }
+    const QByteArray bytes = file.readAll();
+    file.close();
+    std::printf("workbook: %.1f MB\n", double(bytes.size()) / (1 << 20));
+
+    // Rounds alternate between the three, so a busy moment of the machine does not favour one.
+    double floor = 1e9;
+    double dropping = 1e9;
+    double keeping = 1e9;
+    std::size_t cellCount = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        if (!scanSheet(bytes)) {
+            std::fprintf(stderr, "the bare scan failed\n");
+            return 1;
+        }
+        floor = std::min(floor, secondsOf(start));
+
+        DiscardCells discard;
+        start = std::chrono::steady_clock::now();
+        if (!readWorkbook(bytes, discard))
+            return 1;
+        dropping = std::min(dropping, secondsOf(start));
+
+        std::vector<KeptCell> cells;
+        KeepEveryCell keep(cells);
+        start = std::chrono::steady_clock::now();
+        if (!readWorkbook(bytes, keep))
+            return 1;
+        keeping = std::min(keeping, secondsOf(start));
+        cellCount = cells.size();
+    }
+
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    const double peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    const double ratio = keeping / floor;
+    std::printf("cells read:            %zu\n", cellCount);
+    std::printf("bare expat scan:       %.3f s (best of %d)\n", floor, kRuns);
+    std::printf("reader, cells kept:    %.3f s (best of %d)\n", keeping, kRuns);
+    std::printf(
+        "reader, cells dropped: %.3f s (best of %d; the reader's own work)\n", dropping, kRuns);
+    std::printf("ratio:                 %.2f   (goal <= 2.00: %s)\n", ratio,
+        ratio <= 2.0 ? "met" : "MISSED");
+    std::printf("peak RSS:              %.1f MB (goal <= 150 MB: %s)\n", peakMb,
+        peakMb <= 150.0 ? "met" : "MISSED");
+    return 0;
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <qor_core_support/result.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+/// Bounds on what a workbook may make the reader do, so a hostile or broken file ends in a
+/// clear error instead of exhausting memory or time.
+struct XlsxLimits
+{
+    qint64 maxDecompressedBytes = qint64(1) << 30; // all parts read, summed
+    int maxRows = 1'048'576;                       // the format's own maximum
+    int maxColumns = 16'384;                       // the format's own maximum (XFD)
+    qint64 maxCells = 20'000'000;                  // present cells of the whole workbook
+    int maxTextLength = 1 << 20;                   // characters of one cell text
+};
+
+/// One present cell of a row: its position from 0 and its text form.
+struct XlsxCell
+{
+    int column;
+    QString text;
+};
+
+/// Receives the rows of one sheet, in the order the sheet stores them.
+class XlsxRowVisitor
+{
+public:
+    virtual ~XlsxRowVisitor() = default;
+    /// One row: `sheetRow` counts from 0 for the sheet's first row ("1"). The cells are sorted
+    /// by column without duplicates; a row element without cells gives an empty list.
+    virtual void row(int sheetRow, const std::vector<XlsxCell> &cells) = 0;
+    /// Polled now and then; true stops the read at once with the error "cancelled".
+    [[nodiscard]] virtual bool cancelled() const { return false; }
+};
+
+/// An .xlsx workbook held in memory. open() reads the workbook's sheet table, relationships,
+/// shared strings and styles; readSheet() then streams one sheet's rows without keeping them.
+///
+/// Text form of a cell (decided once, for every caller): an integer without ".0"; any other
+/// number in the shortest form that reads back to the same double; booleans "true"/"false";
+/// a number in a date-only format as "yyyy-MM-dd", in a format with a time as
+/// "yyyy-MM-ddTHH:mm:ss" (with ".zzz" when the milliseconds are not zero); an error cell as
+/// its error text ("#N/A"); a present cell without a value "null".
+class XlsxWorkbook
+{
+public:
+    /// Fails with a reason in words: "empty file", "not an .xlsx workbook", "truncated", ...
+    [[nodiscard]] static Result<XlsxWorkbook> open(const QByteArray &bytes, XlsxLimits limits = {});
+
+    XlsxWorkbook(XlsxWorkbook &&) noexcept;
+    XlsxWorkbook &operator=(XlsxWorkbook &&) noexcept;
+    ~XlsxWorkbook();
+
+    /// The sheets' names in the order of the workbook's sheet table.
+    [[nodiscard]] QStringList sheetNames() const;
+    [[nodiscard]] int sheetCount() const;
+    [[nodiscard]] bool uses1904Dates() const;
+
+    /// Streams the rows of sheet `index` (0-based) to `visitor`. With `lastSheetRow` >= 0 the
+    /// read stops after that sheet row (0 reads only the first row). Yields the error in words
+    /// ("XML error in sheet 2 at line 5: mismatched tag") or nothing on success.
+    [[nodiscard]] std::optional<QString> readSheet(int index, XlsxRowVisitor &visitor,
+                                                   int lastSheetRow = -1) const;
+
+    struct Data;
+
+private:
+    explicit XlsxWorkbook(std::unique_ptr<Data> data);
+    std::unique_ptr<Data> _d;
+};

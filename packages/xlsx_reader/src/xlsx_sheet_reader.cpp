@@ -1,0 +1,574 @@
+#include "xlsx_workbook_p.h"
+#include "xlsx_xml_p.h"
+#include "xlsx_zip_p.h"
+
+#include <algorithm>
+#include <limits>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace xlsx_detail;
+
+namespace {
+
+enum class CellType : std::uint8_t {
+    Number,
+    SharedString,
+    InlineString,
+    Boolean,
+    Error,
+    FormulaString,
+    Date,
+};
+
+CellType cellType(const char *type)
+{
+    if (!type)
+        return CellType::Number;
+    switch (type[0]) {
+    case 's':
+        if (type[1] == '\0')
+            return CellType::SharedString;
+        if (std::strcmp(type, "str") == 0)
+            return CellType::FormulaString;
+        break;
+    case 'i':
+        if (std::strcmp(type, "inlineStr") == 0)
+            return CellType::InlineString;
+        break;
+    case 'b':
+        return CellType::Boolean;
+    case 'e':
+        return CellType::Error;
+    case 'd':
+        return CellType::Date;
+    default:
+        break;
+    }
+    return CellType::Number;
+}
+
+// Attribute text in a message: hostile files put anything there, of any length.
+QString quoted(std::string_view text)
+{
+    constexpr std::size_t kShown = 24;
+    const QString shown = QString::fromUtf8(text.data(), qsizetype(std::min(text.size(), kShown)));
+    return u'"' + shown + (text.size() > kShown ? u"...\""_s : u"\""_s);
+}
+
+// Recently read short texts (inline strings, formula strings, error values) by their bytes.
+// Files written by streaming writers store every string inline, so a column of a few
+// hundred distinct names repeats them on every row: a repeat then costs neither a
+// conversion nor an allocation, and its cells share one string, as shared strings do.
+class RecentTexts
+{
+public:
+    /// The text of `utf8` if known; otherwise nullptr, and remember() may follow.
+    [[nodiscard]] const QString *find(std::string_view utf8)
+    {
+        _slot = nullptr;
+        if (utf8.size() > kMaxKey)
+            return nullptr;
+        if (++_lookups == kReviewEvery) {
+            // Small sheets keep a small table; one whose texts keep missing gets a larger one.
+            if (_hits * 2 < _lookups && _slots.size() < kMostSlots)
+                _slots = std::vector<Slot>(_slots.size() * 4);
+            _lookups = 0;
+            _hits = 0;
+        }
+        if (_slots.empty())
+            _slots.resize(kFirstSlots);
+        std::uint32_t hash = 2166136261u;
+        for (const char c : utf8)
+            hash = (hash ^ std::uint8_t(c)) * 16777619u;
+        Slot &slot = _slots[(hash ^ (hash >> 16)) & (_slots.size() - 1)];
+        if (slot.length == utf8.size() && std::memcmp(slot.key, utf8.data(), utf8.size()) == 0) {
+            ++_hits;
+            return &slot.text;
+        }
+        _slot = &slot;
+        return nullptr;
+    }
+    void remember(std::string_view utf8, const QString &text)
+    {
+        if (!_slot)
+            return;
+        _slot->length = static_cast<std::uint8_t>(utf8.size());
+        std::memcpy(_slot->key, utf8.data(), utf8.size());
+        _slot->text = text;
+    }
+
+private:
+    static constexpr std::size_t kMaxKey = 46;
+    static constexpr std::size_t kFirstSlots = 256; // powers of two
+    static constexpr std::size_t kMostSlots = 16384;
+    static constexpr unsigned kReviewEvery = 8192;
+
+    struct Slot
+    {
+        QString text;
+        std::uint8_t length = 0xff; // matches no text
+        char key[kMaxKey] = {};
+    };
+
+    std::vector<Slot> _slots;
+    Slot *_slot = nullptr;
+    unsigned _lookups = 0;
+    unsigned _hits = 0;
+};
+
+// Streams the rows of one sheet to a visitor. The handlers run once per element of a sheet
+// that may hold millions of cells, so the per-cell work stays free of allocations except the
+// text that the visitor keeps.
+class SheetReader
+{
+public:
+    SheetReader(XmlStream &stream, const XlsxWorkbook::Data &data, XlsxRowVisitor &visitor,
+        int lastSheetRow)
+        : _stream(stream)
+        , _data(data)
+        , _limits(data.limits)
+        , _visitor(visitor)
+        , _lastSheetRow(lastSheetRow)
+        , _maxTextBytes(qint64(data.limits.maxTextLength) * 3)
+    { }
+
+    void start(const char *name, const char **attributes)
+    {
+        const int depth = _stream.depth();
+        if (_cellDepth != 0) {
+            startInCell(depth, name);
+            return;
+        }
+        if (depth == 1) {
+            _namespace = splitName(name).ns;
+            return;
+        }
+        const char *local = localName(name);
+        if (!local)
+            return;
+        if (_sheetDataDepth == 0) {
+            if (depth == 2 && std::strcmp(local, "sheetData") == 0)
+                _sheetDataDepth = depth;
+        } else if (_rowDepth == 0) {
+            if (depth == _sheetDataDepth + 1 && std::strcmp(local, "row") == 0)
+                beginRow(depth, attributes);
+        } else if (depth == _rowDepth + 1 && std::strcmp(local, "c") == 0) {
+            beginCell(depth, attributes);
+        }
+    }
+
+    void end()
+    {
+        const int depth = _stream.depth();
+        if (_cellDepth != 0) {
+            if (depth == _textDepth) {
+                _textDepth = 0;
+                _stream.wantText(false);
+            } else if (depth == _skipDepth) {
+                _skipDepth = 0;
+            } else if (depth == _inlineDepth) {
+                _inlineDepth = 0;
+            } else if (depth == _cellDepth) {
+                _cellDepth = 0;
+                endCell();
+            }
+        } else if (depth == _rowDepth) {
+            _rowDepth = 0;
+            endRow();
+        } else if (depth == _sheetDataDepth) {
+            // Nothing after the cell table holds cell values.
+            _sheetDataDepth = 0;
+            _stream.finish();
+        }
+    }
+
+    void text(const char *data, int length)
+    {
+        if (qint64(_capture->size()) + length > _maxTextBytes) {
+            tooLong();
+            return;
+        }
+        _capture->append(data, static_cast<std::size_t>(length));
+    }
+
+private:
+    void startInCell(int depth, const char *name)
+    {
+        if (_skipDepth != 0)
+            return;
+        const char *local = localName(name);
+        if (!local) {
+            _skipDepth = depth;
+        } else if (depth == _cellDepth + 1) {
+            if (std::strcmp(local, "v") == 0) {
+                _hasValue = true;
+                _value.clear();
+                capture(&_value, depth);
+            } else if (std::strcmp(local, "is") == 0) {
+                _hasInline = true;
+                _inline.clear();
+                _inlineDepth = depth;
+            } else {
+                _skipDepth = depth; // a formula's text or an extension, never the value
+            }
+        } else if (_inlineDepth != 0) {
+            // Phonetic runs hold a reading aid of the text, not the text itself.
+            if (std::strcmp(local, "rPh") == 0)
+                _skipDepth = depth;
+            else if (std::strcmp(local, "t") == 0 && _textDepth == 0)
+                capture(&_inline, depth);
+        }
+    }
+
+    // The local name of an element in the sheet's own namespace, or nullptr for any other.
+    // Every element of every cell comes through here, so the namespace is compared in place
+    // rather than split off first.
+    const char *localName(const char *name) const
+    {
+        if (_namespace.empty())
+            return std::strchr(name, kNamespaceSeparator) ? nullptr : name;
+        if (std::strncmp(name, _namespace.data(), _namespace.size()) != 0
+            || name[_namespace.size()] != kNamespaceSeparator)
+            return nullptr;
+        return name + _namespace.size() + 1;
+    }
+
+    void capture(std::string *buffer, int depth)
+    {
+        _capture = buffer;
+        _textDepth = depth;
+        _stream.wantText(true);
+    }
+
+    void beginRow(int depth, const char **attributes)
+    {
+        _rowDepth = depth;
+        _rowNumber = -1;
+        _rowFromCells = -1;
+        _previousColumn = -1;
+        _sorted = true;
+        _rowCellCount = 0;
+        _cellsBefore = _data.cellsRead.load(std::memory_order_relaxed);
+        _cells.clear();
+        const char *number = attribute(attributes, "r");
+        if (!number || !*number)
+            return;
+        const qint64 value = parseCount(number, _limits.maxRows);
+        if (value <= 0)
+            _stream.fail(u"bad row number %1 in %2"_s.arg(quoted(number), _stream.label()));
+        else if (value > _limits.maxRows)
+            tooManyRows();
+        else
+            _rowNumber = static_cast<int>(value - 1);
+    }
+
+    void beginCell(int depth, const char **attributes)
+    {
+        _cellDepth = depth;
+        _hasValue = false;
+        _hasInline = false;
+        const char *reference = nullptr;
+        const char *type = nullptr;
+        const char *style = nullptr;
+        for (const char **attribute = attributes; *attribute; attribute += 2) {
+            const char *name = attribute[0];
+            if (name[0] == '\0' || name[1] != '\0')
+                continue;
+            switch (name[0]) {
+            case 'r':
+                reference = attribute[1];
+                break;
+            case 't':
+                type = attribute[1];
+                break;
+            case 's':
+                style = attribute[1];
+                break;
+            default:
+                break;
+            }
+        }
+
+        if (reference && *reference) {
+            CellRef cell;
+            switch (parseCellRef(reference, _limits.maxColumns, _limits.maxRows, &cell)) {
+            case RefStatus::Ok:
+                break;
+            case RefStatus::Bad:
+                _stream.fail(
+                    u"bad cell reference %1 in %2"_s.arg(quoted(reference), _stream.label()));
+                return;
+            case RefStatus::ColumnOutOfRange:
+                tooManyColumns();
+                return;
+            case RefStatus::RowOutOfRange:
+                tooManyRows();
+                return;
+            }
+            _column = cell.column;
+            if (cell.row >= 0 && _rowFromCells < 0)
+                _rowFromCells = cell.row;
+        } else {
+            // Without a reference a cell follows the one before it.
+            _column = _previousColumn + 1;
+            if (_column >= _limits.maxColumns) {
+                tooManyColumns();
+                return;
+            }
+        }
+
+        _type = cellType(type);
+        _kind = NumberKind::Number;
+        if (style) {
+            const qint64 index = parseCount(style, std::numeric_limits<int>::max());
+            if (index >= 0 && std::size_t(index) < _data.styleKinds.size())
+                _kind = _data.styleKinds[std::size_t(index)];
+        }
+    }
+
+    void endCell()
+    {
+        ++_rowCellCount;
+        if (_cellsBefore + _rowCellCount > _limits.maxCells) {
+            tooManyCells();
+            return;
+        }
+        QString text;
+        if (!cellText(&text))
+            return;
+        if (_column <= _previousColumn)
+            _sorted = false;
+        _previousColumn = _column;
+        _cells.push_back(XlsxCell {_column, std::move(text)});
+        // A row repeating one cell over and over must not grow without end.
+        if (_cells.size() > std::size_t(_limits.maxColumns))
+            sortCells();
+        pollCancelled();
+    }
+
+    void endRow()
+    {
+        const int row = _rowNumber >= 0 ? _rowNumber
+            : _rowFromCells >= 0        ? _rowFromCells
+                                        : _previousRow + 1;
+        if (row >= _limits.maxRows) {
+            tooManyRows();
+            return;
+        }
+        _previousRow = row;
+        if (_lastSheetRow >= 0 && row > _lastSheetRow) {
+            _stream.finishEarly();
+            return;
+        }
+        if (_data.cellsRead.fetch_add(_rowCellCount, std::memory_order_relaxed) + _rowCellCount
+            > _limits.maxCells) {
+            tooManyCells();
+            return;
+        }
+        if (!_sorted)
+            sortCells();
+        _visitor.row(row, _cells);
+        if (_lastSheetRow >= 0 && row >= _lastSheetRow)
+            _stream.finishEarly();
+        else
+            pollCancelled();
+    }
+
+    // Sorted by column; of cells with the same column the last one wins.
+    void sortCells()
+    {
+        std::vector<XlsxCell> &cells = _cells;
+        std::stable_sort(cells.begin(), cells.end(),
+            [](const XlsxCell &a, const XlsxCell &b) { return a.column < b.column; });
+        auto out = cells.begin();
+        for (auto it = cells.begin(); it != cells.end();) {
+            auto next = it + 1;
+            while (next != cells.end() && next->column == it->column)
+                ++next;
+            if (out != next - 1)
+                *out = std::move(*(next - 1));
+            ++out;
+            it = next;
+        }
+        cells.erase(out, cells.end());
+        _sorted = true;
+    }
+
+    bool cellText(QString *text)
+    {
+        if (_hasInline)
+            return keepText(_inline, text);
+        if (!_hasValue) {
+            *text = u"null"_s;
+            return true;
+        }
+        switch (_type) {
+        case CellType::SharedString: {
+            const std::string_view value = trimmed(_value);
+            const qint64 index = parseCount(value, std::numeric_limits<qint64>::max() - 1);
+            if (index < 0 || std::size_t(index) >= _data.sharedStrings.size()) {
+                char column[8];
+                const int length = columnName(_column, column);
+                _stream.fail(u"shared string index %1 out of range in %2 (cell %3%4)"_s.arg(
+                    quoted(value), _stream.label(), QString::fromLatin1(column, length),
+                    QString::number(currentRowGuess() + 1)));
+                return false;
+            }
+            *text = _data.sharedStrings[std::size_t(index)];
+            return true;
+        }
+        case CellType::Boolean: {
+            const std::string_view value = trimmed(_value);
+            if (value == "1" || value == "true")
+                *text = u"true"_s;
+            else if (value == "0" || value == "false")
+                *text = u"false"_s;
+            else
+                return keepText(_value, text);
+            return true;
+        }
+        case CellType::Date: {
+            std::string_view value = _value;
+            if (_kind == NumberKind::Date) {
+                if (const std::size_t t = value.find('T'); t != std::string_view::npos)
+                    value = value.substr(0, t);
+            }
+            return keepText(value, text);
+        }
+        case CellType::InlineString:
+        case CellType::Error:
+        case CellType::FormulaString:
+            return keepText(_value, text);
+        case CellType::Number:
+            break;
+        }
+        const std::string_view stored = trimmed(_value);
+        if (_kind == NumberKind::Number && isPlainInteger(stored)) {
+            *text = QString::fromLatin1(stored.data(), qsizetype(stored.size()));
+            return true; // already in its text form
+        }
+        double number = 0;
+        if (!parseNumber(stored, &number))
+            return keepText(_value, text); // not a number after all: keep what the file says
+        char buffer[kNumberTextCapacity];
+        int length = 0;
+        if (_kind != NumberKind::Number)
+            length = formatSerialDate(number, _kind, _data.date1904, buffer);
+        if (length == 0)
+            length = formatNumber(number, buffer);
+        *text = QString::fromLatin1(buffer, length);
+        return true;
+    }
+
+    bool keepText(std::string_view utf8, QString *text)
+    {
+        if (const QString *known = _recentTexts.find(utf8)) {
+            *text = *known;
+            return true;
+        }
+        *text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+        if (text->size() > _limits.maxTextLength) {
+            tooLong();
+            return false;
+        }
+        _recentTexts.remember(utf8, *text);
+        return true;
+    }
+
+    int currentRowGuess() const
+    {
+        return _rowNumber >= 0 ? _rowNumber : _rowFromCells >= 0 ? _rowFromCells : _previousRow + 1;
+    }
+
+    void pollCancelled()
+    {
+        if ((++_pollCount & 1023) == 0 && _visitor.cancelled())
+            _stream.fail(u"cancelled"_s);
+    }
+
+    void tooLong()
+    {
+        _stream.fail(u"text too long in %1 (more than %2 characters)"_s.arg(_stream.label())
+                         .arg(_limits.maxTextLength));
+    }
+    void tooManyColumns()
+    {
+        _stream.fail(u"too many columns in %1 (more than %2)"_s.arg(_stream.label())
+                         .arg(_limits.maxColumns));
+    }
+    void tooManyRows()
+    {
+        _stream.fail(
+            u"too many rows in %1 (more than %2)"_s.arg(_stream.label()).arg(_limits.maxRows));
+    }
+    void tooManyCells()
+    {
+        _stream.fail(u"too many cells in the workbook (more than %1)"_s.arg(_limits.maxCells));
+    }
+
+    XmlStream &_stream;
+    const XlsxWorkbook::Data &_data;
+    const XlsxLimits &_limits;
+    XlsxRowVisitor &_visitor;
+    const int _lastSheetRow;
+    const qint64 _maxTextBytes;
+    std::string _namespace;
+
+    // Depths of the open elements that matter; 0 when not inside one.
+    int _sheetDataDepth = 0;
+    int _rowDepth = 0;
+    int _cellDepth = 0;
+    int _inlineDepth = 0;
+    int _textDepth = 0;
+    int _skipDepth = 0;
+
+    int _previousRow = -1;
+    int _rowNumber = -1;
+    int _rowFromCells = -1;
+    int _previousColumn = -1;
+    bool _sorted = true;
+    qint64 _rowCellCount = 0;
+    qint64 _cellsBefore = 0;
+    unsigned _pollCount = 0;
+    std::vector<XlsxCell> _cells; // of the row being read
+
+    int _column = 0;
+    CellType _type = CellType::Number;
+    NumberKind _kind = NumberKind::Number;
+    bool _hasValue = false;
+    bool _hasInline = false;
+    std::string _value;
+    std::string _inline;
+    std::string *_capture = &_value;
+    RecentTexts _recentTexts;
+};
+
+} // namespace
+
+std::optional<QString> XlsxWorkbook::readSheet(
+    int index, XlsxRowVisitor &visitor, int lastSheetRow) const
+{
+    if (index < 0 || index >= sheetCount())
+        return u"no sheet %1 in the workbook"_s.arg(index + 1);
+    const Data::Sheet &sheet = _d->sheets[std::size_t(index)];
+    if (sheet.part.empty())
+        return u"missing part %1"_s.arg(sheet.reference);
+    if (visitor.cancelled())
+        return u"cancelled"_s;
+
+    // Each read opens its own view of the archive, so reads of different sheets may run on
+    // different threads at once.
+    auto zip = ZipArchive::open(_d->bytes);
+    if (!zip)
+        return zip.error();
+    const auto part = zip.value().find(sheet.part);
+    if (!part)
+        return u"missing part %1"_s.arg(sheet.reference);
+
+    ZipPartReader reader(
+        zip.value(), *part, sheet.part, {&_d->bytesRead, _d->limits.maxDecompressedBytes});
+    XmlStream stream(u"sheet %1"_s.arg(index + 1));
+    SheetReader handler(stream, *_d, visitor, lastSheetRow);
+    stream.setHandler(&handler);
+    return stream.parse(reader);
+}

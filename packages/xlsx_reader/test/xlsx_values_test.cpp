@@ -1,0 +1,177 @@
+#include "xlsx_values_p.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+using namespace xlsx_detail;
+
+namespace xlsx_detail {
+void PrintTo(NumberKind kind, std::ostream *os)
+{
+    *os << (kind == NumberKind::Date       ? "Date"
+            : kind == NumberKind::DateTime ? "DateTime"
+                                           : "Number");
+}
+} // namespace xlsx_detail
+
+namespace {
+
+struct FormatCase
+{
+    const char *code;
+    NumberKind kind;
+};
+
+class FormatCode : public ::testing::TestWithParam<FormatCase>
+{
+};
+
+TEST_P(FormatCode, IsClassifiedByItsDateAndTimeParts)
+{
+    EXPECT_EQ(classifyFormatCode(GetParam().code), GetParam().kind) << GetParam().code;
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, FormatCode,
+    ::testing::Values(FormatCase {"yyyy-mm-dd", NumberKind::Date},
+        FormatCase {"d/m/yy", NumberKind::Date}, FormatCase {"mmm-yy", NumberKind::Date},
+        FormatCase {"[$-409]mmmm d, yyyy;@", NumberKind::Date},
+        FormatCase {"dd/mm/yyyy hh:mm", NumberKind::DateTime},
+        FormatCase {"h:mm AM/PM", NumberKind::DateTime}, FormatCase {"mm:ss", NumberKind::DateTime},
+        FormatCase {"[h]:mm:ss", NumberKind::DateTime}, FormatCase {"[mm]", NumberKind::DateTime},
+        FormatCase {"hh\"h\"", NumberKind::DateTime},
+        // m between date parts is a month, after an hour a minute
+        FormatCase {"yyyy-mm-dd hh:mm", NumberKind::DateTime},
+        FormatCase {"General", NumberKind::Number}, FormatCase {"0.00%", NumberKind::Number},
+        FormatCase {"#,##0.00 \"days\"", NumberKind::Number},
+        FormatCase {"[Red]0.00;[Blue]-0.00", NumberKind::Number},
+        FormatCase {"0.00E+00", NumberKind::Number}, FormatCase {"_(* #,##0_)", NumberKind::Number},
+        FormatCase {"0 \\d", NumberKind::Number}, FormatCase {"@", NumberKind::Number},
+        // only the first section decides
+        FormatCase {"0;yyyy", NumberKind::Number}, FormatCase {"", NumberKind::Number}));
+
+TEST(BuiltinFormat, KnowsTheFixedDateAndTimeFormats)
+{
+    EXPECT_EQ(builtinFormatKind(14), NumberKind::Date);
+    EXPECT_EQ(builtinFormatKind(17), NumberKind::Date);
+    EXPECT_EQ(builtinFormatKind(18), NumberKind::DateTime);
+    EXPECT_EQ(builtinFormatKind(22), NumberKind::DateTime);
+    EXPECT_EQ(builtinFormatKind(46), NumberKind::DateTime);
+    EXPECT_EQ(builtinFormatKind(57), NumberKind::Date);
+    EXPECT_EQ(builtinFormatKind(0), NumberKind::Number);
+    EXPECT_EQ(builtinFormatKind(49), NumberKind::Number);
+    EXPECT_EQ(builtinFormatKind(164), NumberKind::Number);
+}
+
+struct NumberCase
+{
+    const char *stored;
+    const char *text;
+};
+
+class NumberText : public ::testing::TestWithParam<NumberCase>
+{
+};
+
+TEST_P(NumberText, IsTheShortestFormThatReadsBack)
+{
+    double value = 0;
+    ASSERT_TRUE(parseNumber(GetParam().stored, &value));
+    char out[kNumberTextCapacity];
+    EXPECT_EQ(std::string(out, std::size_t(formatNumber(value, out))), GetParam().text);
+    // Integers already in their text form skip the conversion; they must be exactly those.
+    if (isPlainInteger(GetParam().stored)) {
+        EXPECT_EQ(std::string(GetParam().stored), GetParam().text);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Numbers, NumberText,
+    ::testing::Values(NumberCase {"12", "12"}, NumberCase {"-3", "-3"}, NumberCase {"0", "0"},
+        NumberCase {"-0", "0"}, NumberCase {"-007", "-7"}, NumberCase {"12.0", "12"},
+        NumberCase {"007", "7"}, NumberCase {"3.25", "3.25"}, NumberCase {"0.1", "0.1"},
+        NumberCase {"0.30000000000000004", "0.30000000000000004"},
+        NumberCase {"9007199254740991", "9007199254740991"}, NumberCase {"1E+20", "1e+20"},
+        NumberCase {"1.5E-7", "1.5e-07"}, NumberCase {"123456.789", "123456.789"}));
+
+TEST(NumberText, RefusesWhatIsNoFiniteNumber)
+{
+    double value = 0;
+    for (const char *text : {"", "abc", "1.5x", "1e999", "nan", "inf", " 1", "0x10"})
+        EXPECT_FALSE(parseNumber(text, &value)) << text;
+}
+
+struct SerialCase
+{
+    double serial;
+    NumberKind kind;
+    bool date1904;
+    const char *text; // "" when the serial is no date
+};
+
+class SerialDate : public ::testing::TestWithParam<SerialCase>
+{
+};
+
+TEST_P(SerialDate, FollowsTheWorkbooksCalendar)
+{
+    const SerialCase &c = GetParam();
+    char out[kNumberTextCapacity];
+    const int length = formatSerialDate(c.serial, c.kind, c.date1904, out);
+    EXPECT_EQ(std::string(out, std::size_t(length)), c.text) << c.serial;
+}
+
+constexpr auto D = NumberKind::Date;
+constexpr auto T = NumberKind::DateTime;
+
+INSTANTIATE_TEST_SUITE_P(Serials, SerialDate,
+    ::testing::Values(SerialCase {0, D, false, "1899-12-31"},
+        SerialCase {1, D, false, "1900-01-01"}, SerialCase {59, D, false, "1900-02-28"},
+        // the day that never was reads as the day before it
+        SerialCase {60, D, false, "1900-02-28"}, SerialCase {61, D, false, "1900-03-01"},
+        SerialCase {45356, D, false, "2024-03-05"}, SerialCase {45356.75, D, false, "2024-03-05"},
+        SerialCase {45356.75, T, false, "2024-03-05T18:00:00"},
+        SerialCase {45356.123456, T, false, "2024-03-05T02:57:46.598"},
+        SerialCase {0.5, T, false, "1899-12-31T12:00:00"},
+        // rounding to the millisecond may carry into the next day
+        SerialCase {45356.99999999999, T, false, "2024-03-06T00:00:00"},
+        SerialCase {0, D, true, "1904-01-01"},
+        SerialCase {43894.75, T, true, "2024-03-05T18:00:00"},
+        SerialCase {2958465, D, false, "9999-12-31"}, SerialCase {2958466, D, false, ""},
+        SerialCase {-1, D, false, ""}, SerialCase {1e300, D, false, ""}));
+
+struct RefCase
+{
+    const char *text;
+    RefStatus status;
+    int column;
+    int row;
+};
+
+class CellReference : public ::testing::TestWithParam<RefCase>
+{
+};
+
+TEST_P(CellReference, IsReadWithinTheBounds)
+{
+    const RefCase &c = GetParam();
+    CellRef ref;
+    ASSERT_EQ(parseCellRef(c.text, 16384, 1048576, &ref), c.status) << c.text;
+    if (c.status == RefStatus::Ok) {
+        EXPECT_EQ(ref.column, c.column) << c.text;
+        EXPECT_EQ(ref.row, c.row) << c.text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(References, CellReference,
+    ::testing::Values(RefCase {"A1", RefStatus::Ok, 0, 0}, RefCase {"C5", RefStatus::Ok, 2, 4},
+        RefCase {"aa10", RefStatus::Ok, 26, 9},
+        RefCase {"XFD1048576", RefStatus::Ok, 16383, 1048575}, RefCase {"A", RefStatus::Ok, 0, -1},
+        RefCase {"1", RefStatus::Bad, 0, 0}, RefCase {"A0", RefStatus::Bad, 0, 0},
+        RefCase {"A1x", RefStatus::Bad, 0, 0}, RefCase {"$A$1", RefStatus::Bad, 0, 0},
+        RefCase {"XFE1", RefStatus::ColumnOutOfRange, 0, 0},
+        RefCase {"ZZZZZZZZZZZZ1", RefStatus::ColumnOutOfRange, 0, 0},
+        RefCase {"A1048577", RefStatus::RowOutOfRange, 0, 0},
+        RefCase {"A99999999999999999999", RefStatus::RowOutOfRange, 0, 0}));
+
+} // namespace
