@@ -72,33 +72,43 @@ private:
     std::exception_ptr _openError;
 };
 
+/// Runs `produce` and keeps its value or its error in a JobResult, so that nothing is thrown
+/// across the thread pool.
+template<typename T, typename Produce>
+JobResult<T> captureResult(Produce &&produce)
+{
+    JobResult<T> result;
+    try {
+        result.value.emplace(produce());
+    } catch (const SqliteException &e) {
+        result.error = e.message();
+        result.code = e.code();
+    } catch (const std::exception &e) {
+        result.error = QString::fromUtf8(e.what());
+        result.code = SQLITE_ERROR;
+    } catch (...) {
+        result.error = QStringLiteral("unknown error");
+        result.code = SQLITE_ERROR;
+    }
+    return result;
+}
+
 template<typename Work>
 auto SqliteConnection::run(Work work)
 {
     using Returned = std::invoke_result_t<Work &, SqliteSession &>;
     using T = std::conditional_t<std::is_void_v<Returned>, NoValue, Returned>;
     return QtConcurrent::run(&_pool, [this, work = std::move(work)]() mutable -> JobResult<T> {
-        JobResult<T> result;
-        try {
+        return captureResult<T>([this, &work]() -> T {
             if (!_db)
                 throw SqliteException(QStringLiteral("the database is not open"));
             SqliteSession session(_db);
             if constexpr (std::is_void_v<Returned>) {
                 work(session);
-                result.value.emplace();
+                return NoValue{};
             } else {
-                result.value.emplace(work(session));
+                return work(session);
             }
-        } catch (const SqliteException &e) {
-            result.error = e.message();
-            result.code = e.code();
-        } catch (const std::exception &e) {
-            result.error = QString::fromUtf8(e.what());
-            result.code = SQLITE_ERROR;
-        } catch (...) {
-            result.error = QStringLiteral("unknown error");
-            result.code = SQLITE_ERROR;
-        }
-        return result;
+        });
     });
 }

@@ -135,17 +135,7 @@ SqliteConnection::~SqliteConnection()
 QFuture<JobResult<int>> SqliteConnection::open()
 {
     return QtConcurrent::run(&_pool, [this]() -> JobResult<int> {
-        JobResult<int> result;
-        try {
-            result.value = openOnWorker();
-        } catch (const SqliteException &e) {
-            result.error = e.message();
-            result.code = e.code();
-        } catch (const std::exception &e) {
-            result.error = QString::fromUtf8(e.what());
-            result.code = SQLITE_ERROR;
-        }
-        return result;
+        return captureResult<int>([this] { return openOnWorker(); });
     });
 }
 
