@@ -16,3 +16,8 @@ qint64 IdClock::nextMicroseconds()
     } while (!last.compare_exchange_weak(previous, next, std::memory_order_relaxed));
     return next;
 }
+
+DateTime IdClock::nextLocalTime()
+{
+    return DateTime::fromMicrosecondsSinceEpoch(nextMicroseconds(), false);
+}
