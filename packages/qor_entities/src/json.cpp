@@ -22,6 +22,20 @@ const Json *find(const Json &record, const char *key)
     return &*it;
 }
 
+const Json &member(const Json &record, const char *key)
+{
+    static const Json null;
+    const Json *value = find(record, key);
+    return value ? *value : null;
+}
+
+std::optional<QString> textOrNone(const Json &record, const char *key)
+{
+    if (!has(record, key))
+        return std::nullopt;
+    return optionalText(record, key);
+}
+
 QString text(const Json &value)
 {
     if (!value.is_string())

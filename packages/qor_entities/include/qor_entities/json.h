@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <stdexcept>
 
 /// The service's JSON as decoded from a response body. Objects keep their insertion order, so
@@ -29,11 +30,15 @@ namespace json_read {
 {
     return find(record, key) != nullptr;
 }
+/// The member, or a null value when it is absent, ready for a tolerant reader.
+[[nodiscard]] const Json &member(const Json &record, const char *key);
 
 /// A text value; any other kind raises.
 [[nodiscard]] QString text(const Json &value);
 /// The member's text, or `fallback` when absent.
 [[nodiscard]] QString optionalText(const Json &record, const char *key, const QString &fallback = {});
+/// The member's text, or nothing when it is absent; another kind raises.
+[[nodiscard]] std::optional<QString> textOrNone(const Json &record, const char *key);
 /// The member's text; absent raises too.
 [[nodiscard]] QString requiredText(const Json &record, const char *key);
 /// A whole number (a JSON integer; 2.0 is not one).

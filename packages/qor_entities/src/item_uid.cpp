@@ -1,0 +1,90 @@
+#include "qor_entities/item_uid.h"
+
+#include "entity_ids_p.h"
+#include "qor_entities/item.h"
+
+using namespace Qt::StringLiterals;
+
+struct ItemUid::Data
+{
+    QString id;
+    QString parentId;
+    QString code;
+    UidStates state = UidStates::pending;
+    ItemConditions condition = ItemConditions::whole;
+    bool isInternal = false;
+};
+
+ItemUid::ItemUid(std::shared_ptr<const Data> data)
+    : d(std::move(data))
+{
+}
+
+ItemUid ItemUid::fromCode(const QString &code, const ItemUidFromCodeArgs &args)
+{
+    return ItemUid(std::make_shared<const Data>(Data{code + entity_ids::uidSuffix(),
+                                                     args.parentId, code, args.state,
+                                                     args.condition, args.isInternal}));
+}
+
+ItemUid ItemUid::fromNumber(ItemConditions condition, qsizetype index, const QString &itemNumber,
+                            const QString &parentId)
+{
+    return ItemUid(std::make_shared<const Data>(
+        Data{QString::number(index) + entity_ids::uidSuffix(), parentId, itemNumber,
+             UidStates::pending, condition, true}));
+}
+
+ItemUid ItemUid::fromItem(ItemConditions condition, qsizetype index, const Item &item,
+                          const QString &parentId)
+{
+    return ItemUid(std::make_shared<const Data>(
+        Data{QString::number(index) + entity_ids::uidSuffix(), parentId,
+             item.getName(QString()).left(8), UidStates::pending, condition, true}));
+}
+
+const QString &ItemUid::id() const
+{
+    return d->id;
+}
+
+const QString &ItemUid::parentId() const
+{
+    return d->parentId;
+}
+
+const QString &ItemUid::code() const
+{
+    return d->code;
+}
+
+UidStates ItemUid::state() const
+{
+    return d->state;
+}
+
+ItemConditions ItemUid::condition() const
+{
+    return d->condition;
+}
+
+bool ItemUid::isInternal() const
+{
+    return d->isInternal;
+}
+
+bool ItemUid::isNotEmpty() const
+{
+    return !d->id.isEmpty() && !d->code.isEmpty();
+}
+
+bool ItemUid::isEmpty() const
+{
+    return d->id.isEmpty() && d->code.isEmpty();
+}
+
+QString ItemUid::toString() const
+{
+    return u"itemUid{\""_s + d->code + u"\": "_s + enumNameView(d->state) + u'/'
+        + enumNameView(d->condition) + u'-' + d->parentId + u'}';
+}

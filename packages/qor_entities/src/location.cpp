@@ -1,0 +1,425 @@
+#include "qor_entities/location.h"
+
+#include "qor_entities/company.h"
+#include "qor_entities/transaction_cc.h"
+#include "qor_entities/transporter.h"
+
+#include "entities_log_p.h"
+#include "entity_ids_p.h"
+
+using namespace Qt::StringLiterals;
+
+// ---------------------------------------------------------------------------------------------
+// UserRole
+
+struct UserRole::Data
+{
+    QString id;
+    QString userId;
+    QString role;
+};
+
+UserRole::UserRole(const QString &id, const QString &userId, const QString &role)
+    : d(std::make_shared<const Data>(Data {id, userId, role}))
+{
+}
+
+const QString &UserRole::id() const
+{
+    return d->id;
+}
+const QString &UserRole::userId() const
+{
+    return d->userId;
+}
+const QString &UserRole::role() const
+{
+    return d->role;
+}
+
+Json UserRole::toJson() const
+{
+    Json record = Json::object();
+    record["_id"] = json_write::text(d->id);
+    record["user"] = json_write::text(d->userId);
+    record["role"] = json_write::text(d->role);
+    return record;
+}
+
+// ---------------------------------------------------------------------------------------------
+// LocationSettings
+
+struct LocationSettings::Data
+{
+    QString id;
+    QString refName;
+    QStringList refNumber;
+    bool autoAcceptInboundShipments = false;
+    bool autoAcceptInboundShipmentsBack = false;
+    bool autoAcceptOutboundShipments = false;
+    bool autoAcceptOutboundShipmentsBack = false;
+    bool canInstructToShip = false;
+    bool canInstructToShipBack = false;
+    QList<TransactionCC> cc;
+};
+
+LocationSettings::LocationSettings(std::shared_ptr<const Data> data)
+    : d(std::move(data))
+{
+}
+
+LocationSettings LocationSettings::fromDynamic(const Json &value)
+{
+    if (!value.is_object())
+        return placeholder();
+    try {
+        return fromJson(value);
+    } catch (const EntityMappingError &) {
+        logMappingError(u"Can not map Related: "_s + json_read::textForm(value));
+        return placeholder();
+    }
+}
+
+LocationSettings LocationSettings::fromJson(const Json &record)
+{
+    using namespace json_read;
+    auto data = std::make_shared<Data>();
+    data->id = optionalText(record, "_id");
+    data->refName = optionalText(record, "refName");
+    if (const Json *refNumber = find(record, "refNumber")) {
+        if (refNumber->is_array()) {
+            for (const Json &number : *refNumber)
+                data->refNumber << textForm(number);
+        } else {
+            // A single reference number comes as a bare text; any other kind raises.
+            data->refNumber << text(*refNumber);
+        }
+    }
+    data->autoAcceptInboundShipments = optionalBool(record, "autoAcceptInboundShipments");
+    data->autoAcceptInboundShipmentsBack = optionalBool(record, "autoAcceptInboundShipmentsBack");
+    data->autoAcceptOutboundShipments = optionalBool(record, "autoAcceptOutboundShipments");
+    data->autoAcceptOutboundShipmentsBack = optionalBool(record, "autoAcceptOutboundShipmentsBack");
+    data->canInstructToShip = optionalBool(record, "canInstructToShip");
+    data->canInstructToShipBack = optionalBool(record, "canInstructToShipBack");
+    if (const Json *cc = optionalArray(record, "cc")) {
+        data->cc.reserve(qsizetype(cc->size()));
+        for (const Json &entry : *cc)
+            data->cc << TransactionCC::fromDynamic(entry);
+    }
+    // Not kept, but a bad one is still logged by its reader.
+    if (const Json *transporter = find(record, "defaultTransporter"))
+        (void)Transporter::fromDynamic(*transporter);
+    return LocationSettings(std::move(data));
+}
+
+LocationSettings LocationSettings::placeholder()
+{
+    static const LocationSettings settings(std::make_shared<const Data>());
+    return settings;
+}
+
+const QString &LocationSettings::id() const
+{
+    return d->id;
+}
+const QString &LocationSettings::refName() const
+{
+    return d->refName;
+}
+const QStringList &LocationSettings::refNumber() const
+{
+    return d->refNumber;
+}
+bool LocationSettings::autoAcceptInboundShipments() const
+{
+    return d->autoAcceptInboundShipments;
+}
+bool LocationSettings::autoAcceptInboundShipmentsBack() const
+{
+    return d->autoAcceptInboundShipmentsBack;
+}
+bool LocationSettings::autoAcceptOutboundShipments() const
+{
+    return d->autoAcceptOutboundShipments;
+}
+bool LocationSettings::autoAcceptOutboundShipmentsBack() const
+{
+    return d->autoAcceptOutboundShipmentsBack;
+}
+bool LocationSettings::canInstructToShip() const
+{
+    return d->canInstructToShip;
+}
+bool LocationSettings::canInstructToShipBack() const
+{
+    return d->canInstructToShipBack;
+}
+const QList<TransactionCC> &LocationSettings::cc() const
+{
+    return d->cc;
+}
+
+Json LocationSettings::toJson() const
+{
+    Json record = Json::object();
+    record["refName"] = json_write::text(d->refName);
+    record["refNumber"] = json_write::textList(d->refNumber);
+    record["autoAcceptInboundShipments"] = d->autoAcceptInboundShipments;
+    record["autoAcceptOutboundShipments"] = d->autoAcceptOutboundShipments;
+    record["autoAcceptInboundShipmentsBack"] = d->autoAcceptInboundShipmentsBack;
+    record["autoAcceptOutboundShipmentsBack"] = d->autoAcceptOutboundShipmentsBack;
+    record["canInstructToShip"] = d->canInstructToShip;
+    record["canInstructToShipBack"] = d->canInstructToShipBack;
+    Json cc = Json::array();
+    for (const TransactionCC &entry : d->cc)
+        cc.push_back(entry.toJson());
+    record["cc"] = std::move(cc);
+    return record;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Location
+
+struct Location::Data
+{
+    QString id;
+    QString name;
+    QString number;
+    QString gln;
+    QString streetAddress;
+    QString postcode;
+    QString city;
+    QString country = u"NL"_s;
+    QString phone;
+    QString email;
+    QString qord;
+    QString visibility = u"PUBLIC"_s;
+    bool autoRelation = false;
+    QList<UserRole> users;
+    std::optional<Company> company;
+    std::optional<LocationSettings> related;
+    QString searchString;
+};
+
+namespace {
+
+// Views filter on the search string per keystroke, so it is made once when the value is made.
+QString locationSearchString(const QString &name, const QString &streetAddress,
+    const std::optional<LocationSettings> &related)
+{
+    QString search = name + u' ' + streetAddress;
+    if (related) {
+        if (!related->refName().isEmpty())
+            search += u' ' + related->refName();
+        if (!related->refNumber().isEmpty())
+            search += u' ' + related->refNumber().join(u' ');
+    }
+    return search.toLower();
+}
+
+} // namespace
+
+Location::Location(std::shared_ptr<const Data> data)
+    : d(std::move(data))
+{
+}
+
+Location Location::fromDynamic(const Json &value)
+{
+    if (value.is_string()) {
+        // A name typed by the user: it stands for the id too until the server knows it.
+        const QString text = json_read::text(value);
+        auto data = std::make_shared<Data>();
+        data->id = text;
+        data->name = text;
+        data->company = Company::createNew({.name = text});
+        data->searchString = locationSearchString(data->name, data->streetAddress, data->related);
+        return Location(std::move(data));
+    }
+    if (!value.is_object())
+        return placeholder();
+    try {
+        return fromJson(value);
+    } catch (const EntityMappingError &) {
+        logMappingError(u"Failed to map Location: "_s + json_read::textForm(value));
+        return placeholder();
+    }
+}
+
+Location Location::fromJson(const Json &record)
+{
+    using namespace json_read;
+    auto data = std::make_shared<Data>();
+    data->company = Company::fromDynamic(json_read::member(record, "company"));
+    if (const Json *related = find(record, "related"))
+        data->related = LocationSettings::fromDynamic(*related);
+    data->id = optionalText(record, "_id");
+    data->name = optionalText(record, "name");
+    data->number = optionalText(record, "number");
+    data->gln = optionalText(record, "gln");
+    data->streetAddress = optionalText(record, "streetAddress");
+    data->postcode = optionalText(record, "postcode");
+    data->city = optionalText(record, "city");
+    data->phone = optionalText(record, "phone");
+    data->email = optionalText(record, "email");
+    data->country = optionalText(record, "country", u"NL"_s);
+    data->qord = optionalText(record, "qord");
+    data->visibility = optionalText(record, "visibility", u"PUBLIC"_s);
+    (void)optionalBool(record, "_deleted");
+    data->autoRelation = optionalBool(record, "autoRelation");
+    data->searchString = locationSearchString(data->name, data->streetAddress, data->related);
+    return Location(std::move(data));
+}
+
+Location Location::placeholder()
+{
+    static const Location location = [] {
+        auto data = std::make_shared<Data>();
+        data->searchString = locationSearchString({}, {}, std::nullopt);
+        return Location(std::move(data));
+    }();
+    return location;
+}
+
+Location Location::createNew(const LocationCreateNewArgs &args)
+{
+    auto data = std::make_shared<Data>();
+    data->id = u"new_location_"_s + entity_ids::isoTime();
+    data->name = args.name;
+    data->streetAddress = args.address;
+    data->searchString = locationSearchString(data->name, data->streetAddress, data->related);
+    return Location(std::move(data));
+}
+
+Location Location::withChanges(const Location &location, const std::optional<QString> &city,
+    const std::optional<QString> &country, const std::optional<QString> &name,
+    const std::optional<QString> &postcode, const std::optional<QString> &streetAddress,
+    const LocationChangesArgs &args)
+{
+    auto data = std::make_shared<Data>(*location.d);
+    if (city)
+        data->city = *city;
+    if (country)
+        data->country = *country;
+    if (name)
+        data->name = *name;
+    if (postcode)
+        data->postcode = *postcode;
+    if (streetAddress)
+        data->streetAddress = *streetAddress;
+    if (args.email)
+        data->email = *args.email;
+    data->visibility = u"PUBLIC"_s;
+    data->users.clear();
+    data->searchString = locationSearchString(data->name, data->streetAddress, data->related);
+    return Location(std::move(data));
+}
+
+Location Location::fromDetails(const Json &details)
+{
+    using json_read::textOrNone;
+    return withChanges(createNew(), textOrNone(details, "city"), textOrNone(details, "country"),
+        textOrNone(details, "name"), textOrNone(details, "postcode"),
+        textOrNone(details, "streetAddress"));
+}
+
+const QString &Location::id() const
+{
+    return d->id;
+}
+const QString &Location::name() const
+{
+    return d->name;
+}
+const QString &Location::number() const
+{
+    return d->number;
+}
+const QString &Location::gln() const
+{
+    return d->gln;
+}
+const QString &Location::streetAddress() const
+{
+    return d->streetAddress;
+}
+const QString &Location::postcode() const
+{
+    return d->postcode;
+}
+const QString &Location::city() const
+{
+    return d->city;
+}
+const QString &Location::country() const
+{
+    return d->country;
+}
+const QString &Location::phone() const
+{
+    return d->phone;
+}
+const QString &Location::email() const
+{
+    return d->email;
+}
+const QString &Location::qord() const
+{
+    return d->qord;
+}
+const QString &Location::visibility() const
+{
+    return d->visibility;
+}
+bool Location::autoRelation() const
+{
+    return d->autoRelation;
+}
+const QList<UserRole> &Location::users() const
+{
+    return d->users;
+}
+const std::optional<Company> &Location::company() const
+{
+    return d->company;
+}
+const std::optional<LocationSettings> &Location::related() const
+{
+    return d->related;
+}
+bool Location::isNotEmpty() const
+{
+    return !d->id.isEmpty();
+}
+const QString &Location::searchString() const
+{
+    return d->searchString;
+}
+
+Json Location::toJson() const
+{
+    using json_write::text;
+    Json record = Json::object();
+    record["autoRelation"] = d->autoRelation;
+    record["visibility"] = text(d->visibility);
+    record["_id"] = text(d->id);
+    record["gln"] = text(d->gln);
+    record["number"] = text(d->number);
+    record["country"] = text(d->country);
+    record["name"] = text(d->name);
+    record["email"] = text(d->email);
+    record["streetAddress"] = text(d->streetAddress);
+    record["city"] = text(d->city);
+    record["postcode"] = text(d->postcode);
+    record["phone"] = text(d->phone);
+    Json users = Json::array();
+    for (const UserRole &user : d->users)
+        users.push_back(user.toJson());
+    record["users"] = std::move(users);
+    return record;
+}
+
+QString Location::toString() const
+{
+    return u"Location{id: "_s + d->id + u", name: "_s + d->name + u'}';
+}
