@@ -1,0 +1,132 @@
+#pragma once
+
+#include <orvane_embedding/embedding.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// An engine whose view is a plain child window: enough to drive the main window's life.
+
+class TestEngine final : public UiEngine
+{
+public:
+    PluginRegistrar *registrarForPlugin(const std::string &pluginName) override
+    {
+        requestedRegistrars.push_back(pluginName);
+        return nullptr;
+    }
+    std::optional<std::intptr_t> processTopLevelMessage(const TopLevelMessage &message) override
+    {
+        if (message.message == claimedMessage)
+            return claimedResult;
+        return std::nullopt;
+    }
+    void reloadSystemFonts() override { ++fontReloads; }
+    void setNextFrameCallback(std::function<void()> callback) override
+    {
+        _nextFrame = std::move(callback);
+    }
+
+    /// Delivers the next-frame callback, as the engine does after drawing.
+    void drawFrame()
+    {
+        auto callback = std::move(_nextFrame);
+        _nextFrame = {};
+        if (callback)
+            callback();
+    }
+
+    std::vector<std::string> requestedRegistrars;
+    UINT claimedMessage = 0;
+    std::intptr_t claimedResult = 0;
+    int fontReloads = 0;
+
+private:
+    std::function<void()> _nextFrame;
+};
+
+class TestView final : public UiView
+{
+public:
+    explicit TestView(HWND window)
+        : _window(window)
+    { }
+    NativeWindow nativeWindow() const override { return reinterpret_cast<NativeWindow>(_window); }
+
+private:
+    HWND _window;
+};
+
+class TestViewController final : public UiViewController
+{
+public:
+    TestViewController(
+        bool withEngine, bool withView, int width, int height, TestViewController **observer)
+        : _observer(observer)
+    {
+        if (withEngine)
+            _engine = std::make_unique<TestEngine>();
+        if (withView) {
+            // Parked under the message-only parent until the main window takes it.
+            _window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
+                HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+            _view = std::make_unique<TestView>(_window);
+        }
+        *_observer = this;
+    }
+    ~TestViewController() override
+    {
+        if (_window)
+            DestroyWindow(_window);
+        *_observer = nullptr;
+    }
+
+    UiEngine *engine() override { return _engine.get(); }
+    UiView *view() override { return _view.get(); }
+    void forceRedraw() override { ++redraws; }
+
+    TestEngine *testEngine() { return _engine.get(); }
+    HWND viewWindow() const { return _window; }
+    int redraws = 0;
+
+private:
+    TestViewController **_observer;
+    std::unique_ptr<TestEngine> _engine;
+    std::unique_ptr<TestView> _view;
+    HWND _window = nullptr;
+};
+
+class TestEmbedding final : public UiEmbedding
+{
+public:
+    std::unique_ptr<UiViewController> createViewController(
+        int width, int height, const EngineProject &project) override
+    {
+        ++created;
+        lastProject = project;
+        lastWidth = width;
+        lastHeight = height;
+        return std::make_unique<TestViewController>(
+            withEngine, withView, width, height, &controller);
+    }
+    unsigned dpiForMonitor(NativeMonitor monitor) override
+    {
+        askedMonitors.push_back(monitor);
+        return dpi;
+    }
+    void resyncOutputStreams() override { ++resyncs; }
+
+    unsigned dpi = 96;
+    bool withEngine = true;
+    bool withView = true;
+    int created = 0;
+    int resyncs = 0;
+    int lastWidth = 0;
+    int lastHeight = 0;
+    EngineProject lastProject;
+    std::vector<NativeMonitor> askedMonitors;
+    /// The live controller, if any.
+    TestViewController *controller = nullptr;
+};
