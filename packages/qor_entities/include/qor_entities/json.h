@@ -66,4 +66,13 @@ namespace json_write {
     return Json(value.toStdString());
 }
 [[nodiscard]] Json textList(const QStringList &values);
+/// A list of what `write` makes of each element, in order.
+template<typename List, typename Write>
+[[nodiscard]] Json list(const List &values, Write write)
+{
+    Json list = Json::array();
+    for (const auto &value : values)
+        list.push_back(write(value));
+    return list;
+}
 } // namespace json_write

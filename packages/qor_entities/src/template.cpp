@@ -1,0 +1,366 @@
+#include "qor_entities/template.h"
+
+#include "qor_entities/company.h"
+#include "qor_entities/location.h"
+
+#include "entities_log_p.h"
+#include "entity_ids_p.h"
+#include "transaction_p.h"
+
+using namespace Qt::StringLiterals;
+using json_read::member;
+
+struct Template::Data
+{
+    QString id;
+    qint64 amount = 0;
+    QList<Attachment> attachments;
+    QList<TransactionCC> cc;
+    QString cmrbol;
+    QList<ItemContents> content;
+    QList<Transaction> linkedTransactions;
+    QString name;
+    QString note;
+    QString number;
+    QString orderNumber;
+    QString purchaseReference;
+    BaseAddress receiver = BaseAddress::placeholder();
+    QList<TransactionReference> references;
+    BaseAddress sender = BaseAddress::placeholder();
+    BaseAddress altDeparture = BaseAddress::placeholder();
+    Transporter transporter = Transporter::placeholder();
+    BaseAddress altArrival = BaseAddress::placeholder();
+    QString transportNumber;
+    QString transportStopNumber;
+    TransactionTypes type = TransactionTypes::placeholder;
+    DateTime createdAt;
+};
+
+namespace {
+
+std::optional<DateTime> optionalIsoTime(const Json &record, const char *key)
+{
+    const std::optional<QString> text = json_read::textOrNone(record, key);
+    if (!text)
+        return std::nullopt;
+    std::optional<DateTime> time = DateTime::tryParse(*text);
+    if (!time)
+        throw EntityMappingError(
+            std::string(key) + " is not an ISO 8601 date-time: " + text->toStdString());
+    return time;
+}
+
+Json partyIds(const BaseAddress &address)
+{
+    return BaseAddressIds(address.company().id(), address.location().id()).toJson();
+}
+
+} // namespace
+
+Template::Template(std::shared_ptr<const Data> data)
+    : d(std::move(data))
+{ }
+
+Template Template::fromDynamic(const Json &value)
+{
+    if (!value.is_object())
+        return placeholder();
+    try {
+        return fromJson(value);
+    } catch (const EntityMappingError &error) {
+        logMappingError(u"Can not map template: "_s + QString::fromUtf8(error.what()));
+        return placeholder();
+    }
+}
+
+Template Template::fromJson(const Json &record)
+{
+    using namespace json_read;
+    auto data = std::make_shared<Data>();
+    if (const Json *cc = optionalArray(record, "cc")) {
+        for (const Json &entry : *cc)
+            data->cc << TransactionCC::fromDynamic(entry);
+    }
+    if (const Json *attachments = optionalArray(record, "attachments")) {
+        for (const Json &entry : *attachments)
+            data->attachments << Attachment::fromDynamic(entry);
+    }
+    if (const Json *content = optionalArray(record, "content")) {
+        for (const Json &line : *content)
+            data->content << ItemContents::fromDynamic(line);
+    }
+    data->id = optionalText(record, "_id");
+    data->cmrbol = optionalText(record, "cmrbol");
+    data->name = optionalText(record, "name");
+    data->note = optionalText(record, "note");
+    data->number = optionalText(record, "number");
+    data->orderNumber = optionalText(record, "orderNumber");
+    data->purchaseReference = optionalText(record, "purchaseReference");
+    data->transportNumber = optionalText(record, "transportNumber");
+    data->transportStopNumber = optionalText(record, "transportStopNumber");
+    data->amount = optionalInteger(record, "amount");
+    data->sender = BaseAddress::fromDynamic(member(record, "sender"));
+    data->altDeparture = BaseAddress::fromDynamic(member(record, "altDeparture"));
+    data->receiver = BaseAddress::fromDynamic(member(record, "receiver"));
+    data->altArrival = BaseAddress::fromDynamic(member(record, "altArrival"));
+    data->transporter = Transporter::fromDynamic(member(record, "transporter"));
+    data->type
+        = transaction_words::typeFromWord(optionalText(record, "type"), ApiResources::shipment);
+    data->createdAt = optionalIsoTime(record, "createdAt").value_or(DateTime::now());
+    // Checked so that a record the service garbled is refused as a whole, but not kept.
+    (void)TransactionContract::fromDynamic(member(record, "contractualParty"));
+    (void)optionalNumber(record, "value");
+    (void)optionalIsoTime(record, "updatedAt");
+    // Linked transactions exist only on templates made here (a return template); the service's
+    // record cannot carry them.
+    if (has(record, "linkedTransactions"))
+        throw EntityMappingError("linkedTransactions can not be read from a template record");
+    return Template(std::move(data));
+}
+
+Template Template::placeholder()
+{
+    static const Template value = [] {
+        auto data = std::make_shared<Data>();
+        data->createdAt = DateTime::now();
+        return Template(std::move(data));
+    }();
+    return value;
+}
+
+Template Template::withChanges(const Template &source, const QString &name)
+{
+    auto data = std::make_shared<Data>();
+    const Data &old = *source.d;
+    data->id = old.id;
+    data->type = old.type;
+    data->sender = old.sender;
+    data->receiver = old.receiver;
+    data->altDeparture = old.altDeparture;
+    data->altArrival = old.altArrival;
+    data->transporter = old.transporter;
+    data->content = old.content;
+    data->attachments = old.attachments;
+    data->cc = old.cc;
+    data->createdAt = old.createdAt;
+    data->name = name.isEmpty() ? old.name : name;
+    return Template(std::move(data));
+}
+
+Template Template::withEntityFieldMap(const Template &source, const TransactionFieldMap &changes)
+{
+    QString id = source.d->id;
+    DateTime createdAt = source.d->createdAt;
+    // Editing a shared template makes a local copy, so the original stays as it was until the
+    // copy is saved.
+    if (source.isDefaultTemplate()) {
+        id = u"draft_"_s + entity_ids::isoTime();
+        createdAt = DateTime::now();
+    } else if (source.isCustomerTemplate()) {
+        id = u"edit_"_s + id;
+        createdAt = DateTime::now();
+    }
+    return fromEntityFieldMap(createdAt, changes, id, source.d->name, source.d->type);
+}
+
+Template Template::fromEntityFieldMap(const DateTime &createdAt, const TransactionFieldMap &changes,
+    const QString &id, const QString &name, TransactionTypes type)
+{
+    auto data = std::make_shared<Data>();
+    const auto apply = [&changes]<typename T>(T &field, TransactionFields key) {
+        if (std::optional<T> value = fieldValue<T>(changes, key))
+            field = std::move(*value);
+    };
+    using F = TransactionFields;
+    apply(data->amount, F::amount);
+    apply(data->attachments, F::attachments);
+    apply(data->cc, F::cc);
+    apply(data->cmrbol, F::cmrBol);
+    apply(data->content, F::content);
+    apply(data->note, F::note);
+    apply(data->number, F::number);
+    apply(data->orderNumber, F::orderNumber);
+    apply(data->purchaseReference, F::purchaseReference);
+    apply(data->transportNumber, F::transportNumber);
+    apply(data->transportStopNumber, F::transportStopNumber);
+    apply(data->receiver, F::receiver);
+    apply(data->sender, F::sender);
+    // Templates keep no value, but a wrong kind still marks a broken map.
+    (void)fieldValue<double>(changes, F::value);
+    data->id = id;
+    data->name = name;
+    data->type = type;
+    data->createdAt = createdAt;
+    return Template(std::move(data));
+}
+
+Template Template::fromReturnedTransaction(const Transaction &transaction, TransactionTypes type)
+{
+    auto data = std::make_shared<Data>();
+    data->id = u"new-returned-"_s + transaction.qord();
+    data->name = u"Return of "_s + transaction.qord();
+    data->sender = transaction.receiver();
+    data->receiver = transaction.sender();
+    data->altDeparture = transaction.altArrival();
+    data->altArrival = transaction.altDeparture();
+    data->transporter = transaction.transporter();
+    data->content = transaction.content();
+    data->cc = transaction.cc();
+    data->references = {TransactionReference(transaction.id(), transaction.qord())};
+    data->linkedTransactions = {transaction};
+    data->type = type;
+    data->createdAt = DateTime::now();
+    return Template(std::move(data));
+}
+
+const QString &Template::id() const
+{
+    return d->id;
+}
+qint64 Template::amount() const
+{
+    return d->amount;
+}
+const QList<Attachment> &Template::attachments() const
+{
+    return d->attachments;
+}
+const QList<TransactionCC> &Template::cc() const
+{
+    return d->cc;
+}
+const QString &Template::cmrbol() const
+{
+    return d->cmrbol;
+}
+const QList<ItemContents> &Template::content() const
+{
+    return d->content;
+}
+const QList<Transaction> &Template::linkedTransactions() const
+{
+    return d->linkedTransactions;
+}
+const QString &Template::name() const
+{
+    return d->name;
+}
+const QString &Template::note() const
+{
+    return d->note;
+}
+const QString &Template::number() const
+{
+    return d->number;
+}
+const QString &Template::orderNumber() const
+{
+    return d->orderNumber;
+}
+const QString &Template::purchaseReference() const
+{
+    return d->purchaseReference;
+}
+const BaseAddress &Template::receiver() const
+{
+    return d->receiver;
+}
+const QList<TransactionReference> &Template::references() const
+{
+    return d->references;
+}
+const BaseAddress &Template::sender() const
+{
+    return d->sender;
+}
+const BaseAddress &Template::altDeparture() const
+{
+    return d->altDeparture;
+}
+const Transporter &Template::transporter() const
+{
+    return d->transporter;
+}
+const BaseAddress &Template::altArrival() const
+{
+    return d->altArrival;
+}
+const QString &Template::transportNumber() const
+{
+    return d->transportNumber;
+}
+const QString &Template::transportStopNumber() const
+{
+    return d->transportStopNumber;
+}
+TransactionTypes Template::type() const
+{
+    return d->type;
+}
+const DateTime &Template::createdAt() const
+{
+    return d->createdAt;
+}
+
+bool Template::isLocalTemplate() const
+{
+    return d->id.contains(u"edit_"_s) || d->id.contains(u"draft_"_s);
+}
+
+bool Template::isDefaultTemplate() const
+{
+    return !d->id.isEmpty() && !isLocalTemplate()
+        && findEnumByName<TransactionTypes>(d->id).has_value();
+}
+
+bool Template::isCustomerTemplate() const
+{
+    return !d->id.isEmpty() && !isDefaultTemplate() && !isLocalTemplate();
+}
+
+bool Template::isNotEmpty() const
+{
+    return !d->id.isEmpty();
+}
+
+Json Template::toJson() const
+{
+    using json_write::text;
+    Json record = Json::object();
+    record["type"] = text(transaction_words::typeWord(d->type));
+    record["cc"]
+        = json_write::list(d->cc, [](const TransactionCC &entry) { return entry.toJson(); });
+    record["linkedShipments"] = json_write::list(d->linkedTransactions,
+        [](const Transaction &transaction) { return text(transaction.id()); });
+    record["content"]
+        = json_write::list(d->content, [](const ItemContents &line) { return line.toJson(); });
+    record["attachments"] = json_write::list(
+        d->attachments, [](const Attachment &attachment) { return attachment.toJson(); });
+    // Unlike a transaction, a template may name parties made on this device.
+    if (d->receiver.isNotEmpty())
+        record["receiver"] = partyIds(d->receiver);
+    if (d->sender.isNotEmpty())
+        record["sender"] = partyIds(d->sender);
+    const std::pair<const char *, const QString &> texts[] = {
+        {"name", d->name},
+        {"note", d->note},
+        {"number", d->number},
+        {"cmrbol", d->cmrbol},
+        {"orderNumber", d->orderNumber},
+        {"transportNumber", d->transportNumber},
+        {"purchaseReference", d->purchaseReference},
+    };
+    for (const auto &[key, value] : texts) {
+        if (!value.isEmpty())
+            record[key] = text(value);
+    }
+    if (!d->transportNumber.isEmpty())
+        record["transportStopNumber"] = text(d->transportStopNumber);
+    if (!d->transporter.company().id().isEmpty())
+        record["transporter"] = d->transporter.toJson();
+    if (d->altArrival.isNotEmpty())
+        record["altArrival"] = d->altArrival.toAltAddress();
+    if (d->altDeparture.isNotEmpty())
+        record["altDeparture"] = d->altDeparture.toAltAddress();
+    return record;
+}
