@@ -1,0 +1,695 @@
+#include "qor_custom_http_client/custom_http_client.h"
+
+#include <qor_exceptions/exceptions.h>
+#include <qor_shared_dependencies/dependencies.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
+
+#include <QCoro/QCoroNetworkReply>
+
+#include <QHostAddress>
+#include <QHttpMultiPart>
+#include <QLoggingCategory>
+#include <QMetaObject>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QRegularExpression>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Q_LOGGING_CATEGORY(lcCurl, "orvane.http.curl")
+
+using Manager = std::shared_ptr<QNetworkAccessManager>;
+
+struct DeleteLater
+{
+    // Replies and managers may be released from inside one of their own signals.
+    void operator()(QObject *object) const { object->deleteLater(); }
+};
+using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
+
+/// What a request received when it got an HTTP response.
+struct RawResponse
+{
+    int status = 0;
+    QString reason;
+    HttpHeaders headers;
+    QByteArray body;
+};
+
+HttpClientLimits &currentLimits()
+{
+    static HttpClientLimits limits;
+    return limits;
+}
+
+QMutex &curlOutputMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+Curl::Output &curlOutput()
+{
+    static Curl::Output output;
+    return output;
+}
+
+void writeToDeveloperLog(const QString &text)
+{
+#ifdef Q_OS_WIN
+    OutputDebugStringW(reinterpret_cast<const wchar_t *>(text.utf16()));
+    OutputDebugStringW(L"\n");
+#else
+    qCDebug(lcCurl).noquote() << text;
+#endif
+}
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+QString urlText(const QUrl &url)
+{
+    return QString::fromUtf8(url.toEncoded());
+}
+
+QString formEncode(const QString &text)
+{
+    // Every '%' of the result starts an escape, so each "%20" is an encoded blank.
+    return QString::fromLatin1(QUrl::toPercentEncoding(text)).replace(u"%20"_s, u"+"_s);
+}
+
+QString queryText(const QueryMap &match)
+{
+    QStringList pairs;
+    for (const auto &[key, value] : match) {
+        const QString encodedKey = formEncode(key);
+        if (const auto *text = std::get_if<QString>(&value)) {
+            pairs << encodedKey + u'=' + formEncode(*text);
+        } else {
+            for (const QString &element : std::get<QStringList>(value))
+                pairs << encodedKey + u'=' + formEncode(element);
+        }
+    }
+    return pairs.join(u'&');
+}
+
+bool isLocationScoped(const QString &path)
+{
+    static const QStringList scoped {u"shipments"_s, u"requests"_s, u"relations"_s, u"poolers"_s,
+        u"notifications"_s, u"items"_s, u"analytics"_s, u"balances"_s};
+    static const QRegularExpression separators(u"[?/]"_s);
+    const QStringList parts = path.split(separators);
+    return parts.size() > 1 && parts.first().isEmpty() && scoped.contains(parts.at(1));
+}
+
+/// The JSON of a reply, refusing bodies nested deeper than the bound before the parser sees them.
+Json decodeJson(const QByteArray &body, const HttpClientLimits &limits)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : body) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limits.maxJsonDepth)
+                throw BadApiResponseException(
+                    u"The server's reply is nested deeper than %1 levels"_s.arg(
+                        limits.maxJsonDepth));
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    try {
+        return Json::parse(body.cbegin(), body.cend());
+    } catch (const Json::parse_error &error) {
+        throw ResponseFormatException(
+            u"The server's reply is not valid JSON: "_s + errorText(error));
+    }
+}
+
+Json decodeObject(const QByteArray &body, const HttpClientLimits &limits)
+{
+    Json decoded = decodeJson(body, limits);
+    if (!decoded.is_object())
+        throw ResponseFormatException(u"The server's reply is not a JSON object"_s);
+    return decoded;
+}
+
+QNetworkRequest makeRequest(
+    const QUrl &url, const HttpHeaders &headers, const HttpClientLimits &limits)
+{
+    QNetworkRequest request(url);
+    for (const auto &[name, value] : headers) {
+        // A line break in a header would let a value inject headers of its own.
+        static const QRegularExpression breaks(u"[\\r\\n\\x00]"_s);
+        if (name.contains(breaks) || value.contains(breaks) || name.isEmpty())
+            throw HttpTransportException(HttpTransportException::Reason::invalidRequest,
+                u"The header \"%1\" cannot be sent"_s.arg(name.simplified()));
+        request.setRawHeader(name.toUtf8(), value.toUtf8());
+    }
+    request.setTransferTimeout(static_cast<int>(limits.transferTimeout.count()));
+    // Redirects are not followed: a 3xx is an unexpected status like any other.
+    request.setAttribute(
+        QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The service keeps no cookie session; a cookie it sets is not sent back.
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    return request;
+}
+
+HttpTransportException transportError(QNetworkReply::NetworkError error, const QString &detail)
+{
+    using Reason = HttpTransportException::Reason;
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError:
+        return {Reason::connectionRefused, u"Connection refused: "_s + detail};
+    case QNetworkReply::HostNotFoundError:
+        return {Reason::hostNotFound, u"Host not found: "_s + detail};
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError: // how a transfer timeout ends the reply
+        return {Reason::timeout, u"The server did not answer in time: "_s + detail};
+    case QNetworkReply::SslHandshakeFailedError:
+        return {Reason::tls, u"The secure connection failed: "_s + detail};
+    case QNetworkReply::RemoteHostClosedError:
+        return {Reason::connectionClosed, u"The server closed the connection: "_s + detail};
+    default:
+        return {Reason::other, u"The request failed: "_s + detail};
+    }
+}
+
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    // Codes below 200 are connection and proxy failures; a protocol failure is a reply that is
+    // not HTTP. Everything else is an HTTP status that Qt also reports as an error.
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        || error == QNetworkReply::ProtocolFailure;
+}
+
+/// Waits for `reply` within the limits and collects its response.
+QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimits limits)
+{
+    QNetworkReply *raw = reply.get();
+    auto tooLarge = std::make_shared<bool>(false);
+    const qint64 maxBytes = limits.maxReplyBytes;
+    QObject::connect(raw, &QNetworkReply::downloadProgress, raw,
+        [raw, tooLarge, maxBytes](qint64 received, qint64 total) {
+            if (*tooLarge || (received <= maxBytes && total <= maxBytes))
+                return;
+            *tooLarge = true;
+            // Not from inside the reply's own signal.
+            QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
+        });
+
+    QCoro::Task<bool> waiting = qCoro(raw).waitForFinished(limits.requestDeadline);
+    const bool finished = co_await std::move(waiting);
+    if (!finished) {
+        raw->abort();
+        throw HttpTransportException(HttpTransportException::Reason::timeout,
+            u"No complete reply from %1 within %2 ms"_s.arg(
+                urlText(raw->url()), QString::number(limits.requestDeadline.count())));
+    }
+    const auto tooLargeError = [&] {
+        return BadApiResponseException(
+            u"The server's reply is larger than %1 bytes"_s.arg(maxBytes));
+    };
+    if (*tooLarge)
+        throw tooLargeError();
+
+    const QNetworkReply::NetworkError error = raw->error();
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (isTransportError(error) || !status.isValid())
+        throw transportError(error, raw->errorString());
+
+    RawResponse response;
+    response.status = status.toInt();
+    response.reason = raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    for (const auto &[name, value] : raw->rawHeaderPairs()) {
+        const QString key = QString::fromLatin1(name).toLower();
+        const QString text = QString::fromUtf8(value);
+        auto same = std::find_if(response.headers.begin(), response.headers.end(),
+            [&key](const auto &header) { return header.first == key; });
+        if (same == response.headers.end())
+            response.headers.append({key, text});
+        else
+            same->second += u',' + text;
+    }
+    response.body = raw->readAll();
+    if (response.body.size() > maxBytes)
+        throw tooLargeError();
+    Q_UNUSED(manager) // held so the manager outlives its reply
+    co_return response;
+}
+
+ReplyPtr start(QNetworkAccessManager &manager, const QNetworkRequest &request,
+    const QByteArray &verb, const QByteArray &body = {})
+{
+    if (verb == "GET")
+        return ReplyPtr(manager.get(request));
+    if (verb == "DELETE")
+        return ReplyPtr(manager.deleteResource(request));
+    if (verb == "PUT")
+        return ReplyPtr(manager.put(request, body));
+    return ReplyPtr(manager.post(request, body));
+}
+
+Json headersJson(const HttpHeaders &headers)
+{
+    Json json = Json::object();
+    for (const auto &[name, value] : headers)
+        json[name.toStdString()] = value.toStdString();
+    return json;
+}
+
+/// Masks every member named "password", at any depth.
+void maskPasswords(Json &value)
+{
+    if (value.is_object()) {
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (QString::fromStdString(it.key()).compare(u"password"_s, Qt::CaseInsensitive) == 0)
+                it.value() = Curl::mask.toString().toStdString();
+            else
+                maskPasswords(it.value());
+        }
+    } else if (value.is_array()) {
+        for (Json &element : value)
+            maskPasswords(element);
+    }
+}
+
+bool isEmptyBody(const Json &body)
+{
+    if (body.is_null())
+        return true;
+    if (body.is_object() || body.is_array())
+        return body.empty();
+    return body.is_string() && body.get_ref<const std::string &>().empty();
+}
+
+QByteArray encodedBody(const Json &body)
+{
+    return QByteArray::fromStdString(body.dump());
+}
+
+/// A file name as it may stand inside the quoted filename parameter.
+QByteArray quotedFileName(const QString &fileName)
+{
+    QString escaped = fileName;
+    escaped.replace(u"\r\n"_s, u"%0D%0A"_s).replace(u'\r', u"%0D%0A"_s).replace(u'\n', u"%0D%0A"_s);
+    escaped.replace(u'"', u"%22"_s);
+    return escaped.toUtf8();
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+HttpTransportException::HttpTransportException(Reason reason, const QString &message)
+    : std::runtime_error(message.toStdString())
+    , _reason(reason)
+{ }
+
+ResponseFormatException::ResponseFormatException(const QString &message)
+    : std::runtime_error(message.toStdString())
+{ }
+
+// The coroutines take everything by value and nothing of the client: the resource client that
+// started a request may be gone before the reply arrives.
+struct CustomHttpClient::Requests
+{
+    static QCoro::Task<Json> get(Manager manager, HttpHeaders headers, QString path, QueryMap match)
+    {
+        // A failure to build the address is raised without a log line.
+        const QUrl url = constructUri(path, match);
+        try {
+            QCoro::Task<> proxy = allowProxy();
+            co_await std::move(proxy);
+            const HttpClientLimits limits = currentLimits();
+            QCoro::Task<RawResponse> pending = receive(
+                manager, start(*manager, makeRequest(url, headers, limits), "GET"), limits);
+            const RawResponse response = co_await std::move(pending);
+            if (!isSuccess(response.status)) {
+                Curl::curlOf(headers, urlText(url));
+                throw BadApiResponseException(u"Server error (%1): %2"_s.arg(
+                    QString::number(response.status), QString::fromUtf8(response.body)));
+            }
+            Json decoded = decodeJson(response.body, limits);
+            if (decoded.is_array()) {
+                const auto total = decoded.size();
+                Json page = Json::object();
+                page["items"] = std::move(decoded);
+                page["total"] = total;
+                co_return page;
+            }
+            if (!decoded.is_object())
+                throw ResponseFormatException(
+                    u"The server's reply is neither a JSON object nor an array"_s);
+            co_return decoded;
+        } catch (const std::exception &error) {
+            qorLogger().error(u"Rethrowing error : "_s + errorText(error));
+            throw;
+        }
+    }
+
+    static QCoro::Task<Json> put(Manager manager, HttpHeaders headers, QString path, Json body)
+    {
+        try {
+            QCoro::Task<> proxy = allowProxy();
+            co_await std::move(proxy);
+            const QUrl url = constructUri(path);
+            const HttpClientLimits limits = currentLimits();
+            QCoro::Task<RawResponse> pending = receive(manager,
+                start(*manager, makeRequest(url, headers, limits), "PUT", encodedBody(body)),
+                limits);
+            const RawResponse response = co_await std::move(pending);
+            if (!isSuccess(response.status)) {
+                Curl::curlOf(headers, urlText(url), body);
+                throw BadApiResponseException(u"Server error (%1): %2"_s.arg(
+                    QString::number(response.status), QString::fromUtf8(response.body)));
+            }
+            co_return decodeObject(response.body, limits);
+        } catch (const std::exception &error) {
+            qorLogger().error(u"Error: "_s + errorText(error));
+            throw;
+        }
+    }
+
+    static QCoro::Task<Json> post(Manager manager, HttpHeaders headers, QString path, Json body)
+    {
+        try {
+            QCoro::Task<> proxy = allowProxy();
+            co_await std::move(proxy);
+            const QUrl url = constructUri(path);
+            const HttpClientLimits limits = currentLimits();
+            QCoro::Task<RawResponse> pending = receive(manager,
+                start(*manager, makeRequest(url, headers, limits), "POST", encodedBody(body)),
+                limits);
+            RawResponse response = co_await std::move(pending);
+            if (!isSuccess(response.status)) {
+                Curl::curlOf(headers, urlText(url), body);
+                throw BadApiResponseException(HttpResponse {
+                    response.status, response.reason, response.headers, response.body});
+            }
+            // Any JSON value: callers check themselves for a text where they expect an object.
+            Json reply = Json::object();
+            reply["data"]
+                = response.body.isEmpty() ? Json::object() : decodeJson(response.body, limits);
+            reply["headers"] = headersJson(response.headers);
+            co_return reply;
+        } catch (const BadApiResponseException &) {
+            throw;
+        } catch (const std::exception &error) {
+            qorLogger().error(u"Error: "_s + errorText(error));
+            throw;
+        }
+    }
+
+    static QCoro::Task<Json> deleteResource(Manager manager, HttpHeaders headers, QString path)
+    {
+        try {
+            QCoro::Task<> proxy = allowProxy();
+            co_await std::move(proxy);
+            const QUrl url = constructUri(path);
+            const HttpClientLimits limits = currentLimits();
+            QCoro::Task<RawResponse> pending = receive(
+                manager, start(*manager, makeRequest(url, headers, limits), "DELETE"), limits);
+            const RawResponse response = co_await std::move(pending);
+            if (response.status == 200)
+                co_return decodeObject(response.body, limits);
+            if (response.status == 204)
+                co_return Json::object();
+            throw BadApiResponseException(
+                u"Server error (%1): %2"_s.arg(QString::number(response.status), response.reason));
+        } catch (const std::exception &error) {
+            qorLogger().error(u"Error: "_s + errorText(error));
+            throw;
+        }
+    }
+
+    static QCoro::Task<Json> postFile(
+        Manager manager, QString token, QString fileName, QByteArray bytes)
+    {
+        try {
+            const QUrl url = constructUri(u"/files"_s);
+            const HttpClientLimits limits = currentLimits();
+            // The token goes along even when empty; the multipart type comes from Qt.
+            QNetworkRequest request = makeRequest(url, {{u"token"_s, token}}, limits);
+            if (token.isEmpty())
+                request.setRawHeader("token", QByteArray(""));
+
+            auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition",
+                "form-data; name=\"file\"; filename=\"" + quotedFileName(fileName) + '"');
+            part.setRawHeader("Content-Type", "application/octet-stream");
+            part.setBody(bytes);
+            multiPart->append(part);
+            ReplyPtr reply(manager->post(request, multiPart));
+            multiPart->setParent(reply.get());
+
+            QCoro::Task<RawResponse> pending = receive(manager, std::move(reply), limits);
+            const RawResponse response = co_await std::move(pending);
+            const bool success = response.status == 200 || response.status == 204;
+            Json decoded;
+            if (response.status == 204 && response.body.isEmpty()) {
+                // No content: nothing to decode, and still a success.
+            } else {
+                try {
+                    decoded = decodeJson(response.body, limits);
+                } catch (const ResponseFormatException &) {
+                    // A failure answered by a proxy or a default error page is not JSON; its
+                    // status still says what went wrong.
+                    if (success)
+                        throw;
+                    decoded = QString::fromUtf8(response.body).toStdString();
+                }
+            }
+            if (success)
+                co_return decoded;
+            _processError(response.status, decoded);
+        } catch (const std::exception &error) {
+            qorLogger().error(u"Error: "_s + errorText(error));
+            throw;
+        }
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+
+CustomHttpClient::CustomHttpClient(const QString &token)
+    : _client(new QNetworkAccessManager, DeleteLater {})
+    , _token(token)
+{
+    _client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+QUrl CustomHttpClient::constructUri(const QString &path, const QueryMap &match)
+{
+    // Read anew each time, so a change of server or location applies to the next request.
+    const QorSharedPreferences preferences;
+    const QString baseEnv = preferences.getBaseEnv();
+    const QString location = preferences.currentLocation();
+
+    // The server address is scheme://host[:port]; anything after the authority is not used.
+    const qsizetype separator = baseEnv.indexOf(u"://"_s);
+    QString authority = separator < 0 ? baseEnv : baseEnv.mid(separator + 3);
+    static const QRegularExpression authorityEnd(u"[/?#]"_s);
+    const qsizetype end = authority.indexOf(authorityEnd);
+    if (end >= 0)
+        authority.truncate(end);
+    QUrl server;
+    server.setAuthority(authority, QUrl::StrictMode);
+    if (!server.isValid() || server.host().isEmpty())
+        throw HttpTransportException(HttpTransportException::Reason::invalidRequest,
+            u"The server address \"%1\" is not valid"_s.arg(baseEnv));
+
+    QString fullPath = path.startsWith(u'/') ? path : u'/' + path;
+    if (isLocationScoped(path))
+        fullPath = u"/locations/"_s + pathSegment(location) + path;
+    // The URL layer decodes "%2E" and resolves dot segments, so an id "." or ".." would move the
+    // request to another resource; such a path is not sent at all.
+    for (const QString &segment : fullPath.split(u'/')) {
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (decoded == u"."_s || decoded == u".."_s)
+            throw HttpTransportException(HttpTransportException::Reason::invalidRequest,
+                u"The path \"%1\" has a dot segment"_s.arg(fullPath));
+    }
+
+    const bool loopback = isLoopbackHost(server.host());
+    QUrl url;
+    url.setScheme(loopback ? u"http"_s : u"https"_s);
+    url.setHost(server.host());
+    url.setPort(server.port());
+    url.setPath(fullPath, QUrl::TolerantMode);
+    // A loopback server always gets a query part, "?" alone when there is nothing to ask.
+    if (loopback || !match.isEmpty()) {
+        const QString query = queryText(match);
+        url.setQuery(query.isNull() ? u""_s : query, QUrl::StrictMode);
+    }
+    if (!url.isValid())
+        throw HttpTransportException(HttpTransportException::Reason::invalidRequest,
+            u"The path \"%1\" cannot be sent"_s.arg(path));
+    return url;
+}
+
+QCoro::Task<Json> CustomHttpClient::get(const QString &path, const HttpGetArgs &args) const
+{
+    return Requests::get(_client, _buildHeaders(args.headers), path, args.match);
+}
+
+QCoro::Task<Json> CustomHttpClient::put(const QString &path, const Json &body) const
+{
+    return Requests::put(_client, _buildHeaders({}, u"PUT"_s), path, body);
+}
+
+QCoro::Task<Json> CustomHttpClient::post(
+    const QString &path, const Json &body, const HttpHeaders &headers) const
+{
+    return Requests::post(_client, _buildHeaders(headers, u"POST"_s), path, body);
+}
+
+QCoro::Task<Json> CustomHttpClient::deleteResource(const QString &path) const
+{
+    return Requests::deleteResource(_client, _buildHeaders({}, u"DELETE"_s), path);
+}
+
+QCoro::Task<Json> CustomHttpClient::postFile(const QString &fileName, const QByteArray &bytes) const
+{
+    return Requests::postFile(_client, _token, fileName, bytes);
+}
+
+QCoro::Task<> CustomHttpClient::allowProxy()
+{
+    co_return;
+}
+
+QString CustomHttpClient::pathSegment(const QString &id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+bool CustomHttpClient::isLoopbackHost(const QString &host)
+{
+    if (host.compare(u"localhost"_s, Qt::CaseInsensitive) == 0)
+        return true;
+    QString bare = host;
+    if (bare.startsWith(u'[') && bare.endsWith(u']'))
+        bare = bare.mid(1, bare.size() - 2);
+    QHostAddress address;
+    return address.setAddress(bare) && address.isLoopback();
+}
+
+void CustomHttpClient::setLimits(const HttpClientLimits &limits)
+{
+    currentLimits() = limits;
+}
+
+HttpClientLimits CustomHttpClient::limits()
+{
+    return currentLimits();
+}
+
+HttpHeaders CustomHttpClient::_buildHeaders(const HttpHeaders &headers, const QString &method) const
+{
+    HttpHeaders built;
+    const auto set = [&built](const QString &name, const QString &value) {
+        for (auto &header : built) {
+            if (header.first.compare(name, Qt::CaseInsensitive) == 0) {
+                header = {name, value};
+                return;
+            }
+        }
+        built.append({name, value});
+    };
+    if (!_token.isEmpty())
+        set(u"token"_s, _token);
+    const QString verb = method.toUpper();
+    if (verb == u"PUT"_s || verb == u"POST"_s)
+        set(u"Content-Type"_s, u"application/json"_s);
+    for (const auto &[name, value] : headers)
+        set(name, value);
+    return built;
+}
+
+void CustomHttpClient::_processError(int statusCode, const Json &body)
+{
+    if (statusCode >= 500)
+        throw InternalServerException(body);
+    switch (statusCode) {
+    case 401:
+        throw AccessForbiddenException(body);
+    case 403:
+        throw NotFoundException(body);
+    case 413:
+        throw MaxSizeExceedException(body);
+    case 429:
+        throw RateLimitException(body);
+    default:
+        break;
+    }
+    APIException::build(body)->raise();
+    Q_UNREACHABLE();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString Curl::curlOf(const HttpHeaders &headers, const QString &url, const Json &body)
+{
+    QString text = u"curl '"_s + url + u"' \\"_s;
+    for (const auto &[name, value] : headers) {
+        const QString shown
+            = name.compare(u"token"_s, Qt::CaseInsensitive) == 0 ? mask.toString() : value;
+        text += u"\n  -H '"_s + name + u": "_s + shown + u"' \\"_s;
+    }
+    if (!isEmptyBody(body)) {
+        if (!text.toLower().contains(u"content-type"_s))
+            text += u"\n  -H 'Content-Type: application/json' \\"_s;
+        Json masked = body;
+        maskPasswords(masked);
+        text += u"\n  --data-raw '"_s
+            + QString::fromStdString(masked.dump(-1, ' ', false, Json::error_handler_t::replace))
+            + u"' \\"_s;
+    }
+    text += u"\n  --compressed \\"_s;
+    if (!url.startsWith(u"https"_s))
+        text += u"\n  --insecure"_s;
+
+    Output output;
+    {
+        QMutexLocker lock(&curlOutputMutex());
+        output = curlOutput();
+    }
+    if (output)
+        output(text);
+    else
+        writeToDeveloperLog(text);
+    return text;
+}
+
+void Curl::setOutput(Output output)
+{
+    QMutexLocker lock(&curlOutputMutex());
+    curlOutput() = std::move(output);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string_view>
+
+// Values that differ from one deployment to the next. Each one is only the default of a
+// preference key: a deployment sets the key in the preferences file (group "deployment") and
+// no code changes. Read them through QorSharedPreferences, which applies such an override.
+// The header needs neither Qt nor the package, so tools outside the application (the local
+// stand-in of the service) share the same defaults.
+namespace deployment_settings {
+
+/// Address of the production API server ("https://" + host), the default of "base_env".
+inline constexpr std::string_view productionAddressKey = "deployment/productionAddress";
+inline constexpr std::string_view defaultProductionAddress = "https://api.orvane.example";
+
+/// Id of the one account (24 hex digits) that lands on the transport routes when no landing
+/// page is stored.
+inline constexpr std::string_view landingPageProfileIdKey = "deployment/landingPageProfileId";
+inline constexpr std::string_view defaultLandingPageProfileId = "000000000000000000000000";
+
+/// Token the client sends after a sign-in through the localhost environment, which issues no
+/// real one; the local stand-in of the service accepts it besides the tokens it issued.
+inline constexpr std::string_view localhostPlaceholderTokenKey
+    = "deployment/localhostPlaceholderToken";
+inline constexpr std::string_view defaultLocalhostPlaceholderToken = "858";
+
+} // namespace deployment_settings

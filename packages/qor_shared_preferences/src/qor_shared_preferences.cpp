@@ -1,0 +1,315 @@
+#include "qor_shared_preferences/qor_shared_preferences.h"
+
+#include "protected_value_p.h"
+#include "qor_shared_preferences/deployment_settings.h"
+
+#include <qor_core_support/enum_names.h>
+#include <qor_shared_dependencies/dependencies.h>
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSettings>
+#include <QStandardPaths>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString kBaseEnv = u"base_env"_s;
+const QString kServerName = u"server_name"_s;
+const QString kProxy = u"PROXY"_s;
+const QString kCurrentLocation = u"current_location"_s;
+const QString kDefaultLocation = u"default_location"_s;
+const QString kAuthToken = u"authToken"_s;
+const QString kPinCode = u"PIN_CODE"_s;
+const QString kPinCodeEnabled = u"PIN_CODE_ENABLED"_s;
+const QString kPinCodeTouchEnabled = u"PIN_CODE_TOUCH_ENABLED"_s;
+const QString kCurrentLanguage = u"current_language"_s;
+const QString kLandingPage = u"LANDING_PAGE"_s;
+const QString kShipmentTable = u"SHIPMENT_TABLE"_s;
+const QString kRequestsTable = u"REQUESTS_TABLE"_s;
+const QString kTransportRoutesTable = u"TRANSPORT_ROUTES_TABLE"_s;
+const QString kScannerCodes = u"scanner_codes_list_"_s + u"qor_scanners_transaction"_s;
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+struct StorageLocation
+{
+    QMutex mutex;
+    QString directory;
+};
+
+StorageLocation &storageLocation()
+{
+    static StorageLocation location;
+    return location;
+}
+
+QString preferencesFilePath()
+{
+    return QorSharedPreferences::storageDirectory() + u"/preferences.ini"_s;
+}
+
+// Beside the file this wrapper opened, even if the storage folder changes meanwhile.
+QString keyFilePath(const QSettings &settings)
+{
+    return QFileInfo(settings.fileName()).absolutePath() + u"/preferences.key"_s;
+}
+
+QString statusText(QSettings::Status status)
+{
+    return status == QSettings::AccessError ? u"it cannot be read or written"_s
+                                            : u"its contents are malformed"_s;
+}
+
+} // namespace
+
+QorSharedPreferences::QorSharedPreferences()
+    : _sharedPreferences(std::make_unique<QSettings>(preferencesFilePath(), QSettings::IniFormat))
+{
+    if (_sharedPreferences->status() != QSettings::NoError)
+        throw PreferencesError("The preferences file " + preferencesFilePath().toStdString()
+            + " cannot be opened: " + statusText(_sharedPreferences->status()).toStdString());
+}
+
+QorSharedPreferences::~QorSharedPreferences() = default;
+
+void QorSharedPreferences::setStorageDirectory(const QString &dir)
+{
+    auto &location = storageLocation();
+    QMutexLocker lock(&location.mutex);
+    location.directory = dir;
+}
+
+QString QorSharedPreferences::storageDirectory()
+{
+    auto &location = storageLocation();
+    QMutexLocker lock(&location.mutex);
+    if (location.directory.isEmpty())
+        return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    return location.directory;
+}
+
+QString QorSharedPreferences::getBaseEnv() const
+{
+    return text(kBaseEnv, productionAddress());
+}
+
+void QorSharedPreferences::saveBaseEnv(
+    const QString &address, const QString &proxy, QorServers server)
+{
+    setText(kServerName, enumName(server));
+    setText(kBaseEnv, address);
+    setText(kProxy, proxy);
+}
+
+QorServers QorSharedPreferences::getServer() const
+{
+    return nameToQorServer(text(kServerName, enumName(QorServers::live)));
+}
+
+QString QorSharedPreferences::getProxyIp() const
+{
+    return text(kProxy);
+}
+
+QString QorSharedPreferences::currentLocation() const
+{
+    return text(kCurrentLocation);
+}
+
+void QorSharedPreferences::changeLocation(const QString &id)
+{
+    setText(kCurrentLocation, id);
+}
+
+QString QorSharedPreferences::defaultLocation() const
+{
+    return text(kDefaultLocation);
+}
+
+void QorSharedPreferences::setDefaultLocation(const QString &id)
+{
+    setText(kDefaultLocation, id);
+}
+
+QString QorSharedPreferences::authToken() const
+{
+    return secret(kAuthToken);
+}
+
+void QorSharedPreferences::saveAuthToken(const QString &token)
+{
+    setSecret(kAuthToken, token);
+}
+
+void QorSharedPreferences::removeAuthToken()
+{
+    _sharedPreferences->remove(kAuthToken);
+    syncOrThrow(kAuthToken);
+}
+
+QString QorSharedPreferences::appPinCode() const
+{
+    return secret(kPinCode);
+}
+
+void QorSharedPreferences::changePinCode(const QString &pin)
+{
+    setSecret(kPinCode, pin);
+}
+
+bool QorSharedPreferences::hasPinEnabled() const
+{
+    return flag(kPinCodeEnabled);
+}
+
+void QorSharedPreferences::setPinEnabled(bool enabled)
+{
+    setFlag(kPinCodeEnabled, enabled);
+}
+
+bool QorSharedPreferences::hasTouchEnabled() const
+{
+    return flag(kPinCodeTouchEnabled);
+}
+
+void QorSharedPreferences::setTouchEnabled()
+{
+    setFlag(kPinCodeTouchEnabled, false);
+}
+
+QString QorSharedPreferences::currentLanguage() const
+{
+    return text(kCurrentLanguage);
+}
+
+QString QorSharedPreferences::appLandingPage() const
+{
+    return text(kLandingPage);
+}
+
+void QorSharedPreferences::changeAppLandingPage()
+{
+    setText(kLandingPage, QString());
+}
+
+void QorSharedPreferences::setShipmentElements(const QStringList &elements)
+{
+    setList(kShipmentTable, elements);
+}
+
+void QorSharedPreferences::setRequestElements(const QStringList &elements)
+{
+    setList(kRequestsTable, elements);
+}
+
+void QorSharedPreferences::setTransportRouteElements(const QStringList &elements)
+{
+    setList(kTransportRoutesTable, elements);
+}
+
+QStringList QorSharedPreferences::getScannerData() const
+{
+    return list(kScannerCodes);
+}
+
+void QorSharedPreferences::setScannerData(const QStringList &codes)
+{
+    setList(kScannerCodes, codes);
+}
+
+QString QorSharedPreferences::productionAddress() const
+{
+    return text(fromView(deployment_settings::productionAddressKey),
+        fromView(deployment_settings::defaultProductionAddress));
+}
+
+QString QorSharedPreferences::landingPageProfileId() const
+{
+    return text(fromView(deployment_settings::landingPageProfileIdKey),
+        fromView(deployment_settings::defaultLandingPageProfileId));
+}
+
+QString QorSharedPreferences::localhostPlaceholderToken() const
+{
+    return text(fromView(deployment_settings::localhostPlaceholderTokenKey),
+        fromView(deployment_settings::defaultLocalhostPlaceholderToken));
+}
+
+QString QorSharedPreferences::text(const QString &key, const QString &fallback) const
+{
+    return _sharedPreferences->value(key, fallback).toString();
+}
+
+void QorSharedPreferences::setText(const QString &key, const QString &value)
+{
+    _sharedPreferences->setValue(key, value);
+}
+
+bool QorSharedPreferences::flag(const QString &key) const
+{
+    return _sharedPreferences->value(key, false).toBool();
+}
+
+void QorSharedPreferences::setFlag(const QString &key, bool value)
+{
+    _sharedPreferences->setValue(key, value);
+}
+
+QStringList QorSharedPreferences::list(const QString &key) const
+{
+    const QString joined = text(key);
+    if (joined.isEmpty())
+        return {};
+    return joined.split(u',');
+}
+
+void QorSharedPreferences::setList(const QString &key, const QStringList &elements)
+{
+    // Kept as one text (not QSettings' own list form) so the stored value stays the joined text.
+    setText(key, elements.join(u','));
+}
+
+QString QorSharedPreferences::secret(const QString &key) const
+{
+    const QString stored = text(key);
+    if (stored.isEmpty())
+        return {};
+    auto clear = protected_value::unprotect(stored, keyFilePath(*_sharedPreferences));
+    if (!clear) {
+        qorLogger().error(u"The protected preference \""_s + key
+            + u"\" cannot be read and is taken as empty: "_s + clear.error());
+        return {};
+    }
+    return std::move(clear).value();
+}
+
+void QorSharedPreferences::setSecret(const QString &key, const QString &clear)
+{
+    // The empty text holds nothing to protect, and storing it plainly lets a sign-out clear the
+    // PIN even when the key file is unusable.
+    if (clear.isEmpty()) {
+        setText(key, QString());
+    } else {
+        const auto stored = protected_value::protect(clear, keyFilePath(*_sharedPreferences));
+        if (!stored)
+            throw PreferencesError("The preference \"" + key.toStdString()
+                + "\" cannot be stored protected: " + stored.error().toStdString());
+        setText(key, stored.value());
+    }
+    syncOrThrow(key);
+}
+
+void QorSharedPreferences::syncOrThrow(const QString &what)
+{
+    // Secrets are written through at once, so a sign-in or sign-out is not lost with a crash.
+    _sharedPreferences->sync();
+    if (_sharedPreferences->status() != QSettings::NoError)
+        throw PreferencesError("The preference \"" + what.toStdString()
+            + "\" cannot be saved: " + statusText(_sharedPreferences->status()).toStdString());
+}

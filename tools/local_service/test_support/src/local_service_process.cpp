@@ -1,0 +1,121 @@
+#include "local_service_test/local_service_process.h"
+
+#include <httplib.h>
+
+#include <QDeadlineTimer>
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int startTimeoutMs = 10000;
+
+} // namespace
+
+LocalServiceProcess::LocalServiceProcess(const LocalServiceProcessArgs &args)
+    : _process(std::make_unique<QProcess>())
+{
+    QStringList arguments {u"--port"_s, u"0"_s, u"--test-controls"_s};
+    if (!args.dataFile.isEmpty())
+        arguments << u"--data"_s << args.dataFile;
+    arguments << args.extraArguments;
+    _process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    _process->start(executablePath(), arguments);
+    if (!_process->waitForStarted(startTimeoutMs)) {
+        _errorText = u"cannot start "_s + executablePath() + u": "_s + _process->errorString();
+        return;
+    }
+    QByteArray output;
+    const QDeadlineTimer deadline(startTimeoutMs);
+    while (!output.contains('\n') && !deadline.hasExpired()
+        && _process->state() == QProcess::Running) {
+        _process->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        output += _process->readAllStandardOutput();
+    }
+    _firstLine = QString::fromUtf8(output.left(output.indexOf('\n'))).trimmed();
+    static const QRegularExpression listening(u"^listening on http://localhost:(\\d+)$"_s);
+    const QRegularExpressionMatch match = listening.match(_firstLine);
+    if (!match.hasMatch()) {
+        _errorText = u"the server did not report its port; first line: \""_s + _firstLine + u'"';
+        return;
+    }
+    _port = quint16(match.captured(1).toUInt());
+}
+
+LocalServiceProcess::~LocalServiceProcess()
+{
+    if (_process->state() != QProcess::NotRunning) {
+        _process->kill();
+        _process->waitForFinished(5000);
+    }
+}
+
+bool LocalServiceProcess::isRunning() const
+{
+    return _port != 0 && _process->state() == QProcess::Running;
+}
+
+QString LocalServiceProcess::baseAddress() const
+{
+    return u"http://localhost:"_s + QString::number(_port);
+}
+
+QString LocalServiceProcess::executablePath()
+{
+    return QString::fromUtf8(LOCAL_SERVICE_EXECUTABLE);
+}
+
+namespace {
+
+httplib::Client controlClient(quint16 port)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_connection_timeout(5);
+    client.set_read_timeout(5);
+    return client;
+}
+
+bool succeeded(const httplib::Result &result)
+{
+    return result && result->status == 200;
+}
+
+} // namespace
+
+bool LocalServiceProcess::setNextFailure(const nlohmann::ordered_json &failure)
+{
+    if (!isRunning())
+        return false;
+    httplib::Client client = controlClient(_port);
+    return succeeded(client.Post("/__control", failure.dump(), "application/json"));
+}
+
+bool LocalServiceProcess::clearFailure()
+{
+    if (!isRunning())
+        return false;
+    httplib::Client client = controlClient(_port);
+    return succeeded(client.Delete("/__control"));
+}
+
+nlohmann::ordered_json LocalServiceProcess::receivedRequests() const
+{
+    if (!isRunning())
+        return nlohmann::ordered_json::array();
+    httplib::Client client = controlClient(_port);
+    const httplib::Result result = client.Get("/__control/requests");
+    if (!succeeded(result))
+        return nlohmann::ordered_json::array();
+    const auto reply = nlohmann::ordered_json::parse(result->body, nullptr, false);
+    return reply.is_object() && reply.contains("requests") ? reply["requests"]
+                                                           : nlohmann::ordered_json::array();
+}
+
+bool LocalServiceProcess::clearReceivedRequests()
+{
+    if (!isRunning())
+        return false;
+    httplib::Client client = controlClient(_port);
+    return succeeded(client.Delete("/__control/requests"));
+}
