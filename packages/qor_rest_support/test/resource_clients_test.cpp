@@ -256,4 +256,66 @@ TEST_F(ResourceClients, TemplatesAndPushTokens)
     EXPECT_EQ(target(seen[1]), "/tokens/push%20token?");
 }
 
+struct FaultCase
+{
+    const char *name;
+    nlohmann::ordered_json failure;
+    // Which error reaches the caller of a resource client.
+    enum class Kind { badResponse, format, transport } kind;
+};
+
+class ResourceClientFaults : public ResourceClients, public ::testing::WithParamInterface<FaultCase>
+{
+};
+
+TEST_P(ResourceClientFaults, ReachTheCallerAsTheirKind)
+{
+    // A silent server must fail the request quickly; the limits are restored however the
+    // test ends.
+    struct ShortTimeout
+    {
+        HttpClientLimits saved = CustomHttpClient::limits();
+        ShortTimeout()
+        {
+            HttpClientLimits limits = saved;
+            limits.transferTimeout = std::chrono::milliseconds(300);
+            CustomHttpClient::setLimits(limits);
+        }
+        ~ShortTimeout() { CustomHttpClient::setLimits(saved); }
+    } shortTimeout;
+    ASSERT_TRUE(_service->setNextFailure(GetParam().failure));
+    ItemsV1 items(_token);
+    try {
+        (void)await(items.fetchPaginated(QString(), {}));
+        ADD_FAILURE() << "no error";
+    } catch (const BadApiResponseException &) {
+        EXPECT_EQ(GetParam().kind, FaultCase::Kind::badResponse);
+    } catch (const ResponseFormatException &) {
+        EXPECT_EQ(GetParam().kind, FaultCase::Kind::format);
+    } catch (const HttpTransportException &) {
+        EXPECT_EQ(GetParam().kind, FaultCase::Kind::transport);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, ResourceClientFaults,
+    ::testing::Values(FaultCase {"status400", {{"status", 400}}, FaultCase::Kind::badResponse},
+        FaultCase {"status404", {{"status", 404}}, FaultCase::Kind::badResponse},
+        FaultCase {"status500", {{"status", 500}}, FaultCase::Kind::badResponse},
+        FaultCase {"malformed", {{"malformedBody", true}}, FaultCase::Kind::format},
+        FaultCase {"dropped", {{"dropConnection", true}}, FaultCase::Kind::transport},
+        FaultCase {"silent", {{"delayMs", 3000}}, FaultCase::Kind::transport}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(ResourceClients, AServerThatIsGoneIsATransportError)
+{
+    _service.reset();
+    ItemsV1 items(_token);
+    try {
+        (void)await(items.fetchPaginated(QString(), {}));
+        ADD_FAILURE() << "no error";
+    } catch (const HttpTransportException &error) {
+        EXPECT_EQ(error.reason(), HttpTransportException::Reason::connectionRefused);
+    }
+}
+
 } // namespace
