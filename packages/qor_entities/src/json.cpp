@@ -6,8 +6,8 @@ namespace {
 
 [[noreturn]] void wrongKind(const char *key, const char *expected, const Json &value)
 {
-    throw EntityMappingError(std::string(key) + " must be " + expected + ", not "
-                             + std::string(value.type_name()));
+    throw EntityMappingError(
+        std::string(key) + " must be " + expected + ", not " + std::string(value.type_name()));
 }
 
 } // namespace
@@ -135,6 +135,15 @@ QString textForm(const Json &value)
 } // namespace json_read
 
 namespace json_write {
+
+void nonEmptyTexts(
+    Json &record, std::initializer_list<std::pair<const char *, const QString &>> texts)
+{
+    for (const auto &[key, value] : texts) {
+        if (!value.isEmpty())
+            record[key] = text(value);
+    }
+}
 
 Json textList(const QStringList &values)
 {

@@ -341,19 +341,16 @@ Json Template::toJson() const
         record["receiver"] = partyIds(d->receiver);
     if (d->sender.isNotEmpty())
         record["sender"] = partyIds(d->sender);
-    const std::pair<const char *, const QString &> texts[] = {
-        {"name", d->name},
-        {"note", d->note},
-        {"number", d->number},
-        {"cmrbol", d->cmrbol},
-        {"orderNumber", d->orderNumber},
-        {"transportNumber", d->transportNumber},
-        {"purchaseReference", d->purchaseReference},
-    };
-    for (const auto &[key, value] : texts) {
-        if (!value.isEmpty())
-            record[key] = text(value);
-    }
+    json_write::nonEmptyTexts(record,
+        {
+            {"name", d->name},
+            {"note", d->note},
+            {"number", d->number},
+            {"cmrbol", d->cmrbol},
+            {"orderNumber", d->orderNumber},
+            {"transportNumber", d->transportNumber},
+            {"purchaseReference", d->purchaseReference},
+        });
     if (!d->transportNumber.isEmpty())
         record["transportStopNumber"] = text(d->transportStopNumber);
     if (!d->transporter.company().id().isEmpty())

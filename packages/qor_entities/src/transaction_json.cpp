@@ -312,20 +312,17 @@ Json Transaction::toJson(std::optional<ApiResources> resource) const
         record["sender"] = partyIds(d->sender);
     if (d->autoProcess)
         record["autoProcess"] = "true";
-    const std::pair<const char *, const QString &> texts[] = {
-        {"name", d->name},
-        {"qord", d->qord},
-        {"note", d->note},
-        {"number", d->number},
-        {"cmrbol", d->cmrbol},
-        {"orderNumber", d->orderNumber},
-        {"transportNumber", d->transportNumber},
-        {"purchaseReference", d->purchaseReference},
-    };
-    for (const auto &[key, value] : texts) {
-        if (!value.isEmpty())
-            record[key] = text(value);
-    }
+    json_write::nonEmptyTexts(record,
+        {
+            {"name", d->name},
+            {"qord", d->qord},
+            {"note", d->note},
+            {"number", d->number},
+            {"cmrbol", d->cmrbol},
+            {"orderNumber", d->orderNumber},
+            {"transportNumber", d->transportNumber},
+            {"purchaseReference", d->purchaseReference},
+        });
     // The server takes a stop number only together with the transport number.
     if (!d->transportNumber.isEmpty())
         record["transportStopNumber"] = text(d->transportStopNumber);

@@ -5,8 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 /// The service's JSON as decoded from a response body. Objects keep their insertion order, so
 /// the writers below produce their keys in exactly the order they add them.
@@ -36,7 +38,8 @@ namespace json_read {
 /// A text value; any other kind raises.
 [[nodiscard]] QString text(const Json &value);
 /// The member's text, or `fallback` when absent.
-[[nodiscard]] QString optionalText(const Json &record, const char *key, const QString &fallback = {});
+[[nodiscard]] QString optionalText(
+    const Json &record, const char *key, const QString &fallback = {});
 /// The member's text, or nothing when it is absent; another kind raises.
 [[nodiscard]] std::optional<QString> textOrNone(const Json &record, const char *key);
 /// The member's text; absent raises too.
@@ -66,6 +69,9 @@ namespace json_write {
     return Json(value.toStdString());
 }
 [[nodiscard]] Json textList(const QStringList &values);
+/// Writes each text under its key, in the order given, leaving out the empty ones.
+void nonEmptyTexts(
+    Json &record, std::initializer_list<std::pair<const char *, const QString &>> texts);
 /// A list of what `write` makes of each element, in order.
 template<typename List, typename Write>
 [[nodiscard]] Json list(const List &values, Write write)
