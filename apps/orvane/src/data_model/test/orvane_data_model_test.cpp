@@ -1,0 +1,254 @@
+// The application's data cache against the local stand-in of the service.
+#include <data_model/orvane_data_model.h>
+
+#include <local_service_test/local_service_process.h>
+#include <qor_auth_api/auth_v1.h>
+#include <qor_constants/qor_constants.h>
+#include <qor_exceptions/exceptions.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
+
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using testing_support::await;
+
+namespace {
+
+const QString rotterdam = u"loc-harbor-rotterdam"_s;
+const QString venlo = u"loc-harbor-venlo"_s;
+
+class DataModel : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_folder.isValid());
+        QorSharedPreferences::setStorageDirectory(_folder.path());
+        _service = std::make_unique<LocalServiceProcess>();
+        ASSERT_TRUE(_service->isRunning()) << _service->errorText().toStdString();
+        QorSharedPreferences preferences;
+        preferences.saveBaseEnv(_service->baseAddress(), QString(), QorServers::localhost);
+        preferences.changeLocation(rotterdam);
+        AuthV1 auth;
+        _token = await(auth.startSession(u"demo@orvane.test"_s, u"demo-password"_s));
+        ASSERT_FALSE(_token.isEmpty());
+        _service->clearReceivedRequests();
+    }
+    void TearDown() override { QorSharedPreferences::setStorageDirectory({}); }
+
+    [[nodiscard]] std::vector<std::string> requestLines() const
+    {
+        std::vector<std::string> lines;
+        for (const auto &request : _service->receivedRequests()) {
+            const std::string path = request.at("path").get<std::string>();
+            lines.push_back(request.at("method").get<std::string>() + " " + path);
+        }
+        return lines;
+    }
+
+    [[nodiscard]] static QStringList relationIds(const OrvaneDataModel &model)
+    {
+        QStringList ids;
+        for (const Relation &relation : model.getRelations(true))
+            ids.append(relation.id());
+        return ids;
+    }
+
+    // A relation of the cache whose company has a location the user just added.
+    [[nodiscard]] static Relation withAddedLocation(const Relation &relation, const QString &name)
+    {
+        QList<Location> locations = relation.company().locations();
+        locations.append(Location::createNew({.name = name}));
+        return Relation::withChanges(relation, Company::withChanges(relation.company(), locations));
+    }
+
+    [[nodiscard]] static Relation cached(const OrvaneDataModel &model, const QString &id)
+    {
+        for (const Relation &relation : model.getRelations(true)) {
+            if (relation.id() == id)
+                return relation;
+        }
+        ADD_FAILURE() << "no cached relation " << id.toStdString();
+        return Relation::placeholder();
+    }
+
+    QTemporaryDir _folder;
+    std::unique_ptr<LocalServiceProcess> _service;
+    QString _token;
+};
+
+TEST_F(DataModel, LoadsRelationsThenItemsThenCoreItems)
+{
+    OrvaneDataModel model;
+    await(model.loadingData()); // nothing loading yet: completes at once
+
+    await(model.initAppData(rotterdam, _token));
+
+    const auto lines = requestLines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "GET /locations/loc-harbor-rotterdam/relations");
+    EXPECT_EQ(lines[1], "GET /locations/loc-harbor-rotterdam/items");
+    EXPECT_EQ(lines[2], "GET /coreItems");
+    EXPECT_EQ(model.getRelations(true).size(), 3);
+    EXPECT_EQ(model.getItems().size(), 4);
+    EXPECT_EQ(model.getCoreItems().size(), 4);
+    EXPECT_EQ(model.sessionToken(), _token);
+    EXPECT_EQ(model.locationId(), rotterdam);
+    await(model.loadingData());
+}
+
+TEST_F(DataModel, StartUpWaitsForTheLoadItStarted)
+{
+    OrvaneDataModel model;
+    ASSERT_TRUE(_service->setNextFailure({{"delayMs", 300}, {"path", "/coreItems"}}));
+
+    // Start-up starts the load without waiting and then waits on loadingData.
+    auto load = model.initAppData(rotterdam, _token);
+    await(model.loadingData());
+    EXPECT_EQ(model.getCoreItems().size(), 4);
+    await(std::move(load));
+}
+
+TEST_F(DataModel, AFailedFetchStillCompletesTheLoad)
+{
+    OrvaneDataModel model;
+    await(model.initAppData(rotterdam, _token));
+    ASSERT_TRUE(_service->setNextFailure(
+        {{"status", 500}, {"path", "/locations/loc-harbor-venlo/items"}}));
+
+    // The batched fetch logs the failed page and hands on what it had: nothing here.
+    auto load = model.reloadAppData(venlo);
+    await(model.loadingData());
+    await(std::move(load));
+
+    EXPECT_EQ(relationIds(model), QStringList{u"rel-greenfield-venlo"_s});
+    EXPECT_TRUE(model.getItems().isEmpty());
+    EXPECT_EQ(model.getCoreItems().size(), 4);
+}
+
+TEST_F(DataModel, ALoadThatCannotRunCompletesWithItsError)
+{
+    // A location change before sign-in: whoever waits on the load hears why it failed.
+    OrvaneDataModel model;
+    auto load = model.reloadAppData(rotterdam);
+    EXPECT_THROW(await(model.loadingData()), std::logic_error);
+    EXPECT_THROW(await(std::move(load)), std::logic_error);
+}
+
+TEST_F(DataModel, TheNewestOfTwoOverlappingLoadsWins)
+{
+    OrvaneDataModel model;
+    await(model.initAppData(rotterdam, _token));
+    model.setRelations({});
+    model.setItems({});
+    // The first location's relations come late, after the second load has finished.
+    ASSERT_TRUE(_service->setNextFailure(
+        {{"delayMs", 800}, {"path", "/locations/loc-harbor-rotterdam/relations"}}));
+
+    auto first = model.reloadAppData(rotterdam);
+    auto waiting = model.loadingData();
+    auto second = model.reloadAppData(venlo);
+    await(std::move(second));
+    await(std::move(waiting));
+    await(std::move(first));
+
+    EXPECT_EQ(model.locationId(), venlo);
+    EXPECT_EQ(relationIds(model), QStringList{u"rel-greenfield-venlo"_s});
+    EXPECT_EQ(model.getItems().size(), 2);
+}
+
+TEST_F(DataModel, ARelationOfAnUnknownCompanyIsAddedAndTheAnswerCached)
+{
+    OrvaneDataModel model;
+    await(model.initAppData(rotterdam, _token));
+    _service->clearReceivedRequests();
+
+    const Relation typed = Relation::fromWhatever(u"Fresh Fields"_s, u"Fresh Depot"_s);
+    await(model.persistRelation(typed));
+
+    EXPECT_EQ(requestLines(),
+        std::vector<std::string>{"POST /locations/loc-harbor-rotterdam/relations/unregistered"});
+    const QList<Relation> all = model.getRelations(true);
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_FALSE(all.last().isSameObject(typed));
+    EXPECT_TRUE(all.last().id().startsWith(u"rel-"_s));
+    EXPECT_EQ(all.last().company().name(), u"Fresh Fields"_s);
+}
+
+TEST_F(DataModel, ANewRelationIsAlwaysAdded)
+{
+    OrvaneDataModel model;
+    await(model.initAppData(rotterdam, _token));
+    _service->clearReceivedRequests();
+
+    const Relation known = cached(model, u"rel-greenfield"_s);
+    const Relation typed = Relation::fromWhatever(known.company().name(), u"Second site"_s);
+    ASSERT_TRUE(typed.id().contains(u"new_relation_"_s));
+    await(model.persistRelation(typed));
+
+    EXPECT_EQ(requestLines(),
+        std::vector<std::string>{"POST /locations/loc-harbor-rotterdam/relations/unregistered"});
+    EXPECT_EQ(model.getRelations(true).size(), 4);
+}
+
+TEST_F(DataModel, AKnownRelationIsOnlyCachedUnlessItGainedANewlyNamedLocation)
+{
+    OrvaneDataModel model;
+    await(model.initAppData(rotterdam, _token));
+    _service->clearReceivedRequests();
+    const Relation known = cached(model, u"rel-greenfield"_s);
+
+    // No added location.
+    await(model.persistRelation(known));
+    // An added location named like one the company has.
+    const Relation sameName = withAddedLocation(known, u"Greenfield Delft"_s);
+    await(model.persistRelation(sameName));
+    EXPECT_TRUE(requestLines().empty());
+    EXPECT_TRUE(model.getRelations(true).at(0).isSameObject(sameName));
+
+    // An added location of a new name: the cached relation is updated on the server.
+    await(model.persistRelation(withAddedLocation(known, u"Greenfield Westland"_s)));
+    EXPECT_EQ(requestLines(),
+        std::vector<std::string>{
+            "PUT /locations/loc-harbor-rotterdam/relations/unregistered/rel-greenfield"});
+    EXPECT_EQ(relationIds(model),
+        (QStringList{u"rel-greenfield"_s, u"rel-northway"_s, u"rel-crust"_s}));
+}
+
+TEST_F(DataModel, CompaniesSharingANameAreToldApartByTheRelationId)
+{
+    OrvaneDataModel model;
+    await(model.initAppData(rotterdam, _token));
+    _service->clearReceivedRequests();
+
+    // The second relation's company carries the first one's name.
+    const Relation second = cached(model, u"rel-northway"_s);
+    const Company renamed = Company::withChanges(second.company(), second.company().locations(),
+        {.name = cached(model, u"rel-greenfield"_s).company().name()});
+    await(model.persistRelation(
+        withAddedLocation(Relation::withChanges(second, renamed), u"Northway Yard"_s)));
+
+    EXPECT_EQ(requestLines(),
+        std::vector<std::string>{
+            "PUT /locations/loc-harbor-rotterdam/relations/unregistered/rel-northway"});
+}
+
+TEST_F(DataModel, AFailedSaveLeavesTheCache)
+{
+    OrvaneDataModel model;
+    await(model.initAppData(rotterdam, _token));
+    ASSERT_TRUE(_service->setNextFailure({{"status", 500}}));
+
+    EXPECT_THROW(await(model.persistRelation(Relation::fromWhatever(u"Late Co"_s, u"Yard"_s))),
+        APIException);
+    EXPECT_EQ(model.getRelations(true).size(), 3);
+}
+
+} // namespace

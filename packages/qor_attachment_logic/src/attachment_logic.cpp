@@ -1,0 +1,65 @@
+#include "qor_attachment_logic/attachment_logic.h"
+
+#include <qor_custom_http_client/custom_http_client.h>
+#include <qor_exceptions/exceptions.h>
+
+#include <QDesktopServices>
+#include <QLocale>
+#include <QUrl>
+
+#include <cmath>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString coordinateText(double value)
+{
+    QString text = QString::number(value, 'f', QLocale::FloatingPointShortest);
+    if (std::isfinite(value) && !text.contains(u'.'))
+        text += u".0"_s;
+    return text;
+}
+
+// An empty attachment with a name and an error: the record reader with nothing else given
+// yields exactly the new attachment with those two set.
+Attachment refusedUpload(const QString &fileName)
+{
+    Json record = Json::object();
+    record["name"] = json_write::text(fileName);
+    record["error"] = "INCORRECT_FILE_FORMAT";
+    return Attachment::fromJson(record);
+}
+
+QString mapPlaceAddress(double latitude, double longitude)
+{
+    return mapServiceAddress + u"/maps/place/"_s + coordinateText(latitude) + u','
+        + coordinateText(longitude);
+}
+
+} // namespace
+
+QCoro::Task<Attachment> uploadFile(QString fileName, QByteArray bytes, QString token)
+{
+    try {
+        const CustomHttpClient client(token);
+        auto upload = client.postFile(fileName, bytes);
+        const Json reply = co_await std::move(upload);
+        co_return Attachment::fromDynamic(reply);
+    } catch (const ValidationException &) {
+        co_return refusedUpload(fileName);
+    } catch (const MaxSizeExceedException &) {
+        co_return refusedUpload(fileName);
+    } catch (...) {
+        co_return Attachment::createNew();
+    }
+}
+
+QCoro::Task<> showOnMap(double latitude, double longitude)
+{
+    const QString address = mapPlaceAddress(latitude, longitude);
+    if (!QDesktopServices::openUrl(QUrl(address)))
+        throw std::runtime_error("Could not launch " + address.toStdString());
+    co_return;
+}

@@ -1,0 +1,182 @@
+// Uploads against the local stand-in of the service over loopback, and the map page a
+// position opens.
+#include <qor_attachment_logic/attachment_logic.h>
+
+#include <local_service_test/local_service_process.h>
+#include <qor_auth_api/auth_v1.h>
+#include <qor_constants/qor_constants.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
+
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <memory>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+using testing_support::await;
+
+namespace {
+
+const QByteArray pngBytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(512, '\x01');
+
+class Uploads : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_folder.isValid());
+        QorSharedPreferences::setStorageDirectory(_folder.path());
+        _service = std::make_unique<LocalServiceProcess>();
+        ASSERT_TRUE(_service->isRunning()) << _service->errorText().toStdString();
+        QorSharedPreferences preferences;
+        preferences.saveBaseEnv(_service->baseAddress(), QString(), QorServers::localhost);
+        preferences.changeLocation(u"loc-harbor-rotterdam"_s);
+        AuthV1 auth;
+        _token = await(auth.startSession(u"demo@orvane.test"_s, u"demo-password"_s));
+        ASSERT_FALSE(_token.isEmpty());
+        _service->clearReceivedRequests();
+    }
+
+    void TearDown() override { QorSharedPreferences::setStorageDirectory({}); }
+
+    QTemporaryDir _folder;
+    std::unique_ptr<LocalServiceProcess> _service;
+    QString _token;
+};
+
+TEST_F(Uploads, GiveTheAttachmentTheServiceMade)
+{
+    const Attachment attachment = await(uploadFile(u"signature.png"_s, pngBytes, _token));
+    EXPECT_EQ(attachment.name(), u"signature.png"_s);
+    EXPECT_FALSE(attachment.id().isEmpty());
+    EXPECT_EQ(attachment.url(), u"/files/"_s + attachment.id());
+    EXPECT_EQ(attachment.ownerId(), u"usr-demo"_s);
+    EXPECT_EQ(attachment.error(), QString());
+    const auto seen = _service->receivedRequests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0]["method"], "POST");
+    EXPECT_EQ(seen[0]["target"], "/files?");
+    EXPECT_EQ(seen[0]["headers"]["token"], _token.toStdString());
+}
+
+struct FailedUpload
+{
+    const char *name;
+    // The fault armed for the upload; null: the service's own answer.
+    nlohmann::ordered_json failure;
+    const char *fileName;
+    // What the attachment then carries.
+    const char *attachmentName;
+    const char *error;
+};
+
+class FailedUploads : public Uploads, public ::testing::WithParamInterface<FailedUpload>
+{
+};
+
+TEST_P(FailedUploads, GiveAnEmptyAttachmentInsteadOfAnError)
+{
+    if (!GetParam().failure.is_null()) {
+        ASSERT_TRUE(_service->setNextFailure(GetParam().failure));
+    }
+    const QString fileName = QString::fromLatin1(GetParam().fileName);
+    Attachment attachment = Attachment::fromJson(Json::object());
+    ASSERT_NO_THROW(attachment = await(uploadFile(fileName, pngBytes, _token)));
+    EXPECT_EQ(attachment.name(), QString::fromLatin1(GetParam().attachmentName));
+    EXPECT_EQ(attachment.error(), QString::fromLatin1(GetParam().error));
+    EXPECT_EQ(attachment.id(), QString());
+    EXPECT_EQ(attachment.url(), QString());
+    EXPECT_FALSE(attachment.isLocationValid());
+    EXPECT_EQ(_service->receivedRequests().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, FailedUploads,
+    ::testing::Values(FailedUpload {"tooLarge", {{"status", 413}, {"path", "/files"}}, "scan.pdf",
+                          "scan.pdf", "INCORRECT_FILE_FORMAT"},
+        // The service refuses a file that is not an image or a PDF document.
+        FailedUpload {"notPermitted", nullptr, "notes.exe", "notes.exe", "INCORRECT_FILE_FORMAT"},
+        FailedUpload {"otherRefusal",
+            {{"status", 400}, {"path", "/files"}, {"body", {{"name", "BadRequest"}}}}, "photo.png",
+            "", ""},
+        FailedUpload {"serverError", {{"status", 500}, {"path", "/files"}}, "photo.png", "", ""},
+        FailedUpload {
+            "malformedReply", {{"malformedBody", true}, {"path", "/files"}}, "photo.png", "", ""},
+        // A reply the attachment reader refuses.
+        FailedUpload {"unreadableReply",
+            {{"status", 200}, {"path", "/files"},
+                {"body", {{"name", "photo.png"}, {"uploadDate", "yesterday"}}}},
+            "photo.png", "", ""}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Uploads, ToAServerThatCannotBeReachedGiveAnEmptyAttachment)
+{
+    _service.reset();
+    Attachment attachment = Attachment::fromJson(Json {{"name", "before"}});
+    ASSERT_NO_THROW(attachment = await(uploadFile(u"photo.png"_s, pngBytes, _token)));
+    EXPECT_EQ(attachment.name(), QString());
+    EXPECT_EQ(attachment.error(), QString());
+}
+
+// Takes the addresses the application hands to the system instead of opening them.
+class UrlReceiver : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+class MapPages : public ::testing::Test
+{
+protected:
+    void TearDown() override { QDesktopServices::unsetUrlHandler(u"https"_s); }
+
+    UrlReceiver _receiver;
+};
+
+struct MapCase
+{
+    double latitude;
+    double longitude;
+    const char *address;
+};
+
+class MapPlaces : public MapPages, public ::testing::WithParamInterface<MapCase>
+{
+};
+
+TEST_P(MapPlaces, OpenThePlacePageOfThePosition)
+{
+    QDesktopServices::setUrlHandler(u"https"_s, &_receiver, "open");
+    await(showOnMap(GetParam().latitude, GetParam().longitude));
+    ASSERT_EQ(_receiver.opened.size(), 1);
+    EXPECT_EQ(_receiver.opened.first().toString(), QString::fromLatin1(GetParam().address));
+}
+
+INSTANTIATE_TEST_SUITE_P(Positions, MapPlaces,
+    ::testing::Values(MapCase {52.37, 4.9, "https://www.google.com/maps/place/52.37,4.9"},
+        MapCase {52, 5, "https://www.google.com/maps/place/52.0,5.0"},
+        MapCase {-33.8688, 151.2093, "https://www.google.com/maps/place/-33.8688,151.2093"},
+        MapCase {0.1 + 0.2, 0, "https://www.google.com/maps/place/0.30000000000000004,0.0"}));
+
+TEST_F(MapPages, AFailedLaunchReachesTheCaller)
+{
+    // The handler cannot take the address, so the launch fails.
+    QDesktopServices::setUrlHandler(u"https"_s, &_receiver, "noSuchSlot");
+    EXPECT_THROW(await(showOnMap(52.37, 4.9)), std::runtime_error);
+    EXPECT_TRUE(_receiver.opened.isEmpty());
+}
+
+} // namespace
+
+#include "attachment_logic_test.moc"

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <qor_core_support/change_notifier.h>
+#include <qor_entities/base_address.h>
+#include <qor_entities/company.h>
+#include <qor_entities/core_item.h>
+#include <qor_entities/item.h>
+#include <qor_entities/relation.h>
+
+#include <QCoro/QCoroTask>
+
+#include <QList>
+#include <QString>
+
+/// The application's cache of the current location's items, core items and relations, as the
+/// shared packages see it. Pickers, scanners, editors and the import's value mapping read from
+/// it; the application fills it (initAppData, reloadAppData). Nothing here notifies listeners.
+class AppDataModelInterface : public ChangeNotifier
+{
+    Q_OBJECT
+public:
+    using ChangeNotifier::ChangeNotifier;
+
+    /// Copies: changing them leaves the cache as it is.
+    [[nodiscard]] QList<Item> getItems() const { return _items; }
+    /// `all` false leaves out the relations made on this device (and the placeholder).
+    [[nodiscard]] QList<Relation> getRelations(bool all) const;
+    [[nodiscard]] QList<CoreItem> getCoreItems() const { return _coreItems; }
+
+    void setItems(const QList<Item> &items) { _items = items; }
+    void setCoreItems(const QList<CoreItem> &coreItems) { _coreItems = coreItems; }
+    void setRelations(const QList<Relation> &relations) { _relations = relations; }
+
+    /// Replaces the cached relation with the same id where it stands, or appends it. The
+    /// application saves to the server first.
+    [[nodiscard]] virtual QCoro::Task<> persistRelation(const Relation &relation);
+    /// Replaces the cached item with the same id where it stands, or appends it.
+    virtual void persistItem(const Item &item);
+
+    /// The company and location of the first cached relation whose company has a location
+    /// with that id; the placeholder company and location when none has.
+    [[nodiscard]] BaseAddress baseAddressFromRelation(const QString &locationId) const;
+
+    /// Completes when the data load under way (or the last one) has finished. The interface
+    /// does not track loading: complete at once.
+    [[nodiscard]] virtual QCoro::Task<> loadingData();
+    /// Loads the data of a location with a session token.
+    [[nodiscard]] virtual QCoro::Task<> initAppData(const QString &locationId, const QString &token) = 0;
+    /// Loads the data of a location again (after a change of location).
+    [[nodiscard]] virtual QCoro::Task<> reloadAppData(const QString &locationId) = 0;
+
+protected:
+    /// The cache-only part of persistRelation, for overrides that save first.
+    void cacheRelation(const Relation &relation);
+
+private:
+    QList<Item> _items;
+    QList<CoreItem> _coreItems;
+    QList<Relation> _relations;
+};

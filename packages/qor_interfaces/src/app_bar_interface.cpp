@@ -1,0 +1,1 @@
+#include "qor_interfaces/app_bar_interface.h"

@@ -1,0 +1,61 @@
+#include "qor_interfaces/app_data_model_interface.h"
+
+#include <algorithm>
+
+namespace {
+
+template<typename T>
+void replaceOrAppend(QList<T> &list, const T &value)
+{
+    const auto found = std::find_if(list.begin(), list.end(),
+        [&value](const T &cached) { return cached.id() == value.id(); });
+    if (found == list.end())
+        list.append(value);
+    else
+        *found = value;
+}
+
+} // namespace
+
+QList<Relation> AppDataModelInterface::getRelations(bool all) const
+{
+    if (all)
+        return _relations;
+    QList<Relation> fromServer;
+    fromServer.reserve(_relations.size());
+    std::copy_if(_relations.cbegin(), _relations.cend(), std::back_inserter(fromServer),
+        [](const Relation &relation) { return !relation.isLocal(); });
+    return fromServer;
+}
+
+QCoro::Task<> AppDataModelInterface::persistRelation(const Relation &relation)
+{
+    cacheRelation(relation);
+    co_return;
+}
+
+void AppDataModelInterface::cacheRelation(const Relation &relation)
+{
+    replaceOrAppend(_relations, relation);
+}
+
+void AppDataModelInterface::persistItem(const Item &item)
+{
+    replaceOrAppend(_items, item);
+}
+
+BaseAddress AppDataModelInterface::baseAddressFromRelation(const QString &locationId) const
+{
+    for (const Relation &relation : _relations) {
+        for (const Location &location : relation.company().locations()) {
+            if (location.id() == locationId)
+                return BaseAddress(relation.company(), location);
+        }
+    }
+    return BaseAddress(Relation::placeholder().company(), Location::placeholder());
+}
+
+QCoro::Task<> AppDataModelInterface::loadingData()
+{
+    co_return;
+}
