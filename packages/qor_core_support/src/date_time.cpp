@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include <chrono>
+#include <limits>
 
 namespace {
 
@@ -65,16 +66,34 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 // The system zone's offset at a UTC instant. Outside the range Qt can convert, the offset of
 // the nearest representable instant stands in (zones had no rules that far out anyway).
+//
+// Asking the system zone costs microseconds (it checks the zone's file every time), and ids
+// and times are made by the hundred thousand in an import. Zone offsets change only at whole
+// quarter hours in UTC, so the last quarter hour asked for is remembered per thread; a change
+// of the system's zone is seen at the next quarter hour.
 int localOffsetAt(qint64 utcMicros)
 {
     constexpr qint64 kLimitMs = 253402300799000LL; // 9999-12-31T23:59:59Z
+    constexpr qint64 kQuarterHourMs = 15 * 60 * 1000;
     qint64 ms = floorDiv(utcMicros, 1000);
     if (ms > kLimitMs)
         ms = kLimitMs;
     if (ms < -kLimitMs)
         ms = -kLimitMs;
-    return QTimeZone::systemTimeZone().offsetFromUtc(
-        QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
+
+    struct Remembered
+    {
+        qint64 quarterHour = std::numeric_limits<qint64>::min();
+        int offset = 0;
+    };
+    thread_local Remembered last;
+    const qint64 quarterHour = floorDiv(ms, kQuarterHourMs);
+    if (quarterHour != last.quarterHour) {
+        last.offset = QTimeZone::systemTimeZone().offsetFromUtc(
+            QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()));
+        last.quarterHour = quarterHour;
+    }
+    return last.offset;
 }
 
 qint64 utcMicrosFromFields(qint64 year, int month, int day, int hour, int minute, int second,

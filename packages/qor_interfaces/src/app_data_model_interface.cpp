@@ -28,6 +28,24 @@ QList<Relation> AppDataModelInterface::getRelations(bool all) const
     return fromServer;
 }
 
+void AppDataModelInterface::setItems(const QList<Item> &items)
+{
+    _items = items;
+    ++_revision;
+}
+
+void AppDataModelInterface::setCoreItems(const QList<CoreItem> &coreItems)
+{
+    _coreItems = coreItems;
+    ++_revision;
+}
+
+void AppDataModelInterface::setRelations(const QList<Relation> &relations)
+{
+    _relations = relations;
+    ++_revision;
+}
+
 QCoro::Task<> AppDataModelInterface::persistRelation(const Relation &relation)
 {
     cacheRelation(relation);
@@ -37,21 +55,31 @@ QCoro::Task<> AppDataModelInterface::persistRelation(const Relation &relation)
 void AppDataModelInterface::cacheRelation(const Relation &relation)
 {
     replaceOrAppend(_relations, relation);
+    ++_revision;
 }
 
 void AppDataModelInterface::persistItem(const Item &item)
 {
     replaceOrAppend(_items, item);
+    ++_revision;
 }
 
 BaseAddress AppDataModelInterface::baseAddressFromRelation(const QString &locationId) const
 {
-    for (const Relation &relation : _relations) {
-        for (const Location &location : relation.company().locations()) {
-            if (location.id() == locationId)
-                return BaseAddress(relation.company(), location);
+    if (_addressRevision != _revision) {
+        _addressByLocation.clear();
+        for (const Relation &relation : _relations) {
+            for (const Location &location : relation.company().locations()) {
+                // The first relation holding a location answers for it.
+                if (!_addressByLocation.contains(location.id()))
+                    _addressByLocation.insert(location.id(), BaseAddress(relation.company(), location));
+            }
         }
+        _addressRevision = _revision;
     }
+    const auto found = _addressByLocation.constFind(locationId);
+    if (found != _addressByLocation.cend())
+        return *found;
     return BaseAddress(Relation::placeholder().company(), Location::placeholder());
 }
 

@@ -79,6 +79,10 @@ TEST(AppDataModelInterface, BaseAddressOfTheFirstRelationHoldingTheLocation)
     EXPECT_EQ(found.company().name(), u"B"_s);
     EXPECT_EQ(found.location().id(), u"L2"_s);
 
+    // The answer follows the cache.
+    cache.setRelations({relation(u"R3"_s, u"C"_s, u"L2"_s)});
+    EXPECT_EQ(cache.baseAddressFromRelation(u"L2"_s).company().name(), u"C"_s);
+
     const BaseAddress none = cache.baseAddressFromRelation(u"L9"_s);
     EXPECT_TRUE(none.company().isSameObject(Relation::placeholder().company()));
     EXPECT_TRUE(none.location().isSameObject(Location::placeholder()));
@@ -100,6 +104,30 @@ TEST(AppDataModelInterface, ListsAreCopies)
     EXPECT_EQ(cache.getItems().size(), 2);
 
     await(cache.loadingData()); // complete at once: the interface does not track loading
+}
+
+TEST(AppDataModelInterface, RevisionChangesWithEveryList)
+{
+    CacheOnly cache;
+    quint64 seen = cache.revision();
+    const auto changed = [&] {
+        const bool moved = cache.revision() != seen;
+        seen = cache.revision();
+        return moved;
+    };
+    cache.setRelations({relation(u"R1"_s, u"A"_s)});
+    EXPECT_TRUE(changed());
+    cache.setItems({});
+    EXPECT_TRUE(changed());
+    cache.setCoreItems({});
+    EXPECT_TRUE(changed());
+    await(cache.persistRelation(relation(u"R2"_s, u"B"_s)));
+    EXPECT_TRUE(changed());
+    cache.persistItem(Item::fromCoreItemId(u"ci-1"_s));
+    EXPECT_TRUE(changed());
+    (void)cache.getRelations(true);
+    (void)cache.baseAddressFromRelation(u"L1"_s);
+    EXPECT_FALSE(changed());
 }
 
 TEST(AppBarModelInterface, SilentAfterDisposeAndDisposesOnce)

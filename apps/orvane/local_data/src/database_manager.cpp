@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QPointer>
 
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcLocalData, "orvane.local_data")
@@ -75,6 +79,22 @@ PersistOutcome persistOnWorker(SqliteSession &session, const QString &table,
     }
 }
 
+/// One record of a batch, as the worker writes it.
+struct PersistWrite
+{
+    QVariantList keyArguments;
+    SqliteValues insertValues;
+    SqliteValues updateValues;
+};
+
+/// Written by the batch on the worker, read here once its transaction has ended.
+struct BatchOutcome
+{
+    qsizetype failedInsert = -1;
+    QString insertError;
+    QString updateError;
+};
+
 } // namespace
 
 ADatabaseManager::ADatabaseManager(QString tableName, int version, QObject *parent)
@@ -115,8 +135,25 @@ QCoro::Task<> ADatabaseManager::initDataBase()
         if (!self)
             co_return;
     }
+    co_await createIndexes();
+    if (!self)
+        co_return;
     // Also after a failed rebuild: the manager then meets the missing table in its operations.
     _dbIsReady = true;
+}
+
+QCoro::Task<> ADatabaseManager::createIndexes()
+{
+    const SqliteDatabase database = _database;
+    const QStringList queries = indexQueries();
+    for (const QString &query : queries) {
+        try {
+            co_await database.execute(query);
+        } catch (const std::exception &e) {
+            // Lookups still work without it, only slower.
+            qCWarning(lcLocalData, "creating an index failed: %s", e.what());
+        }
+    }
 }
 
 QCoro::Task<bool> ADatabaseManager::tableExists()
@@ -141,9 +178,12 @@ QCoro::Task<> ADatabaseManager::rebuildTable()
     const SqliteDatabase database = _database;
     const QString table = _tableName;
     const QString createQuery = createTableQuery();
+    const QStringList indexes = indexQueries();
     try {
         co_await database.execute(u"DROP TABLE IF EXISTS "_s + table);
         co_await database.execute(createQuery);
+        for (const QString &query : indexes)
+            co_await database.execute(query);
     } catch (const std::exception &e) {
         // Stays not ready: a later rebuild may succeed.
         qCWarning(lcLocalData, "rebuilding table %ls failed: %s", qUtf16Printable(table), e.what());
@@ -289,5 +329,64 @@ QCoro::Task<> ADatabaseManager::persistByKey(
         if (self)
             self->repairAfterFailedUpdate(outcome.error);
         co_return;
+    }
+}
+
+QCoro::Task<> ADatabaseManager::persistManyByKey(
+    QString keyWhere, const QList<KeyedEntity> &entities)
+{
+    if (!_dbIsReady || entities.isEmpty())
+        co_return;
+    QPointer<ADatabaseManager> self(this);
+    QList<PersistWrite> writes;
+    QStringList entityTexts;
+    writes.reserve(entities.size());
+    entityTexts.reserve(entities.size());
+    for (const KeyedEntity &keyed : entities) {
+        writes.append({keyed.keyArguments, keyed.entity->toMap(), keyed.entity->toMap(true)});
+        entityTexts.append(keyed.entity->toString());
+    }
+    const SqliteDatabase database = _database;
+    const QString table = _tableName;
+    const QString createQuery = createTableQuery();
+    const QString keyQuery = u"SELECT * FROM "_s + table + u" WHERE "_s + keyWhere;
+    auto outcome = std::make_shared<BatchOutcome>();
+
+    auto work = [table, keyQuery, writes, outcome](SqliteSession &session) {
+        for (qsizetype i = 0; i < writes.size(); ++i) {
+            const PersistWrite &write = writes.at(i);
+            const PersistOutcome one = persistOnWorker(session, table, keyQuery, write.keyArguments,
+                write.insertValues, write.updateValues);
+            if (one.kind == PersistOutcome::insertFailed) {
+                outcome->failedInsert = i;
+                outcome->insertError = one.error;
+                // Rolls back what the batch wrote so far: the caller learns that the list was
+                // not stored, not which part of it was.
+                throw std::runtime_error(one.error.toStdString());
+            }
+            if (one.kind == PersistOutcome::updateFailed && outcome->updateError.isEmpty())
+                outcome->updateError = one.error;
+        }
+    };
+    std::optional<QString> transactionError;
+    try {
+        co_await database.transaction(work);
+    } catch (const std::exception &e) {
+        transactionError = textOf(e);
+    }
+
+    if (!outcome->updateError.isEmpty()) {
+        qCWarning(lcLocalData, "update of %ls failed: %ls", qUtf16Printable(table),
+            qUtf16Printable(outcome->updateError));
+        if (self)
+            self->repairAfterFailedUpdate(outcome->updateError);
+    }
+    if (transactionError) {
+        // Without a failed insert the transaction itself failed (a locked file): nothing was
+        // stored, and the first record stands for the list.
+        const bool insertFailed = outcome->failedInsert >= 0;
+        failInsert(database, table, createQuery,
+            insertFailed ? outcome->insertError : *transactionError,
+            entityTexts.at(insertFailed ? outcome->failedInsert : 0));
     }
 }

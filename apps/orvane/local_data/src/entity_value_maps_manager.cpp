@@ -39,3 +39,19 @@ QCoro::Task<> EntityValueMapsManager::persist(const EntityValueMap &map)
 {
     return persistByKey(byKey, keyOf(map), map);
 }
+
+QCoro::Task<> EntityValueMapsManager::persistMany(const QList<EntityValueMap> &maps)
+{
+    QList<KeyedEntity> writes;
+    writes.reserve(maps.size());
+    for (const EntityValueMap &map : maps)
+        writes.append({keyOf(map), &map});
+    // persistManyByKey reads the list before it first waits, so it may go with this frame.
+    return persistManyByKey(byKey, writes);
+}
+
+QStringList EntityValueMapsManager::indexQueries() const
+{
+    // Every import looks rows up by source, once per distinct value or group.
+    return {u"CREATE INDEX IF NOT EXISTS entityValueMaps_bySource ON entityValueMaps (sourceNumber, fieldName, entityType, rawValue)"_s};
+}

@@ -44,3 +44,9 @@ QCoro::Task<MappingProgress> MappingProgressManager::getMappedEntity(
         co_return MappingProgress::placeholder();
     co_return found.first();
 }
+
+QStringList MappingProgressManager::indexQueries() const
+{
+    // Every import looks rows up by source, once per distinct value or group.
+    return {u"CREATE INDEX IF NOT EXISTS mappingProgresses_bySource ON mappingProgresses (sourceNumber, externalId)"_s};
+}

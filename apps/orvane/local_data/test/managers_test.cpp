@@ -212,6 +212,37 @@ TEST_F(StoreTest, PersistByIdUpdatesFilesValuesAndProgress)
     EXPECT_EQ(storedGroups.first().entityId(), u"S1"_s);
 }
 
+TEST_F(StoreTest, PersistManyStoresNewMapsAndUpdatesExistingKeysInPlace)
+{
+    const auto values = ready<EntityValueMapsManager>();
+    const auto berlin = EntityValueMap::createNew(u"L1"_s, EntityTypes::transaction, u"location"_s,
+        u"Berlin"_s, u"7"_s, ValueMapStates::selected);
+    await(values->persist(berlin));
+
+    QList<EntityValueMap> maps;
+    for (int i = 0; i < 50; ++i)
+        maps.append(
+            EntityValueMap::createNew(u"L"_s + QString::number(100 + i), EntityTypes::transaction,
+                u"location"_s, u"Town "_s + QString::number(i), u"7"_s, ValueMapStates::prefilled));
+    maps.append(EntityValueMap::createNew(u"L2"_s, EntityTypes::transaction, u"location"_s,
+        u"Berlin"_s, u"7"_s, ValueMapStates::prefilled));
+    // Twice the same key in one list: the second write finds the first one's row.
+    maps.append(EntityValueMap::createNew(u"L3"_s, EntityTypes::transaction, u"location"_s,
+        u"Town 0"_s, u"7"_s, ValueMapStates::prefilled));
+    await(values->persistMany(maps));
+
+    EXPECT_EQ(rowCount(u"entityValueMaps"_s), 51);
+    const QList<EntityValueMap> stored = await(values->fetchUnique(berlin));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().id(), berlin.id());
+    EXPECT_EQ(stored.first().entityId(), u"L2"_s);
+    EXPECT_EQ(stored.first().state(), ValueMapStates::prefilled);
+    const QList<EntityValueMap> town = await(values->fetchUnique(maps.first()));
+    ASSERT_EQ(town.size(), 1);
+    EXPECT_EQ(town.first().id(), maps.first().id());
+    EXPECT_EQ(town.first().entityId(), u"L3"_s);
+}
+
 TEST_F(StoreTest, OverlappingPersistsOfOneKeyLeaveOneRow)
 {
     const auto first = ready<MappingSourcesManager>();
@@ -264,6 +295,7 @@ TEST_F(StoreTest, InsertIntoADroppedTableFailsAndTheNextSucceeds)
     const std::vector<Write> writes {
         [](EntityValueMapsManager &m, const EntityValueMap &v) { return m.insert(v); },
         [](EntityValueMapsManager &m, const EntityValueMap &v) { return m.persist(v); },
+        [](EntityValueMapsManager &m, const EntityValueMap &v) { return m.persistMany({v}); },
     };
     for (const Write &write : writes) {
         await(shared().execute(u"DROP TABLE entityValueMaps"_s));

@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -27,9 +28,13 @@ public:
     [[nodiscard]] QList<Relation> getRelations(bool all) const;
     [[nodiscard]] QList<CoreItem> getCoreItems() const { return _coreItems; }
 
-    void setItems(const QList<Item> &items) { _items = items; }
-    void setCoreItems(const QList<CoreItem> &coreItems) { _coreItems = coreItems; }
-    void setRelations(const QList<Relation> &relations) { _relations = relations; }
+    void setItems(const QList<Item> &items);
+    void setCoreItems(const QList<CoreItem> &coreItems);
+    void setRelations(const QList<Relation> &relations);
+
+    /// Changes whenever a cached list changes, so readers that index the lists (the import's
+    /// candidate lists) know when to index them again.
+    [[nodiscard]] quint64 revision() const { return _revision; }
 
     /// Replaces the cached relation with the same id where it stands, or appends it. The
     /// application saves to the server first.
@@ -54,6 +59,11 @@ protected:
     void cacheRelation(const Relation &relation);
 
 private:
+    quint64 _revision = 0;
+    // Location id → the relation and location that baseAddressFromRelation answers with, built
+    // on first use after a change (the import asks once per row).
+    mutable QHash<QString, BaseAddress> _addressByLocation;
+    mutable quint64 _addressRevision = ~quint64(0);
     QList<Item> _items;
     QList<CoreItem> _coreItems;
     QList<Relation> _relations;

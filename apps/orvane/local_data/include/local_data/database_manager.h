@@ -9,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
 /// Base of the managers of the local mapping store, one per table of "excel_mapper.db".
@@ -38,6 +39,9 @@ public:
 
     /// The CREATE statement of this manager's table.
     [[nodiscard]] virtual QString createTableQuery() const = 0;
+    /// The CREATE INDEX IF NOT EXISTS statements of the lookups this manager makes often. An
+    /// index only speeds the lookups up; the table's columns stay as they are.
+    [[nodiscard]] virtual QStringList indexQueries() const { return {}; }
 
     /// Opens the database (creating this table when the file is new), creates the table when
     /// it is missing, and makes the manager ready, also when that repair failed. A failed open
@@ -70,6 +74,19 @@ protected:
     [[nodiscard]] QCoro::Task<> persistByKey(
         QString keyWhere, QVariantList keyArguments, const ALocalEntity &entity);
 
+    /// One record of persistManyByKey: the arguments of its key and the record itself.
+    struct KeyedEntity
+    {
+        QVariantList keyArguments;
+        const ALocalEntity *entity = nullptr;
+    };
+    /// persistByKey for many records in one transaction, in list order, so thousands of writes
+    /// cost one commit. All or nothing: when an insert fails, nothing of the list is stored and
+    /// it fails as insert() does for that record. Update failures stay silent as in
+    /// persistByKey. The records are read before the operation first waits.
+    [[nodiscard]] QCoro::Task<> persistManyByKey(
+        QString keyWhere, const QList<KeyedEntity> &entities);
+
     template<typename Record>
     [[nodiscard]] static QList<Record> toRecords(const SqliteRows &rows)
     {
@@ -95,6 +112,7 @@ protected:
     }
 
 private:
+    [[nodiscard]] QCoro::Task<> createIndexes();
     void repairAfterFailedUpdate(const QString &error);
 
     const int _version;

@@ -12,6 +12,7 @@ public:
     explicit EntityValueMapsManager(QObject *parent = nullptr);
 
     [[nodiscard]] QString createTableQuery() const override;
+    [[nodiscard]] QStringList indexQueries() const override;
 
     /// The assignments of one field of one source.
     [[nodiscard]] QCoro::Task<QList<EntityValueMap>> valueMaps(
@@ -20,4 +21,7 @@ public:
     [[nodiscard]] QCoro::Task<QList<EntityValueMap>> fetchUnique(const EntityValueMap &map);
     /// Stores the assignment over the one with its key (keeping that row's id), else inserts it.
     [[nodiscard]] QCoro::Task<> persist(const EntityValueMap &map);
+    /// persist() for every map, in one transaction: all are stored or, when one cannot be
+    /// inserted, none ("Failed to insert: ...").
+    [[nodiscard]] QCoro::Task<> persistMany(const QList<EntityValueMap> &maps);
 };

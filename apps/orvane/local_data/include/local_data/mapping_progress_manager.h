@@ -11,6 +11,7 @@ public:
     explicit MappingProgressManager(QObject *parent = nullptr);
 
     [[nodiscard]] QString createTableQuery() const override;
+    [[nodiscard]] QStringList indexQueries() const override;
 
     [[nodiscard]] QCoro::Task<QList<MappingProgress>> fetchUnique(const MappingProgress &progress);
     /// Stores the record under its id: the row of that id is updated, else the record inserted.

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "import/column_mapping.h"
+#include "import/imported_cells.h"
+#include "import/value_mapping.h"
+
+#include <general_entities/data_value.h>
+#include <local_data/mapping_source.h>
+#include <qor_core_support/change_notifier.h>
+
+#include <QCoro/QCoroTask>
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+
+class EntityValueMapsManager;
+
+/// The value mapping of one mapped field: the distinct raw texts of its column with their rows,
+/// the choices stored for the source bound again, the open ones pre-filled with the best
+/// candidate, and every choice the user makes, stored for the next import of the source.
+class MappedValuesController : public ChangeNotifier
+{
+    Q_OBJECT
+public:
+    /// Each callback is asked again at every use, so the controller follows the user's column
+    /// changes and the latest read of the source. `store` must outlive the controller.
+    MappedValuesController(std::function<ColumnMapping()> columnMapping,
+        std::function<ImportedCellsPointer()> importedValues,
+        std::function<MappingSource()> source, std::function<bool()> isLoading,
+        EntityValueMapsManager *store, QObject *parent = nullptr);
+    ~MappedValuesController() override;
+
+    /// The candidate a raw text stands for; set by the owner right after construction. Until
+    /// then every text gives DataValue::empty().
+    std::function<DataValue(const QString &text)> getEntityDataValue;
+    /// Optional: awaited before a load first asks getEntityDataValue, so the candidates can be
+    /// made ready off the interface thread.
+    std::function<QCoro::Task<>()> prepareEntityDataValues;
+
+    [[nodiscard]] QString fieldName() const;
+    [[nodiscard]] QString columnName() const;
+    [[nodiscard]] ColumnMapping columnMapping() const;
+    [[nodiscard]] bool isAssigned() const;
+    [[nodiscard]] bool isNotSetUp() const;
+    [[nodiscard]] bool isStringMap() const;
+    [[nodiscard]] bool isValueMap() const;
+    [[nodiscard]] bool isDateMap() const;
+    [[nodiscard]] bool isGroupingVariable() const;
+    [[nodiscard]] bool hasDetails() const;
+    /// The file is being read, the field has no column, or a reload runs.
+    [[nodiscard]] bool isImportingValues() const;
+    [[nodiscard]] bool isValid() const;
+    /// A copy of the value mappings, in list order.
+    [[nodiscard]] QList<ValueMapping> valueMappings() const;
+    /// The number of distinct data rows of the source.
+    [[nodiscard]] qsizetype importedEntries() const;
+    /// The mapping of exactly that raw text, else ValueMapping::placeholder().
+    [[nodiscard]] ValueMapping getMappedValue(const QString &rawValue) const;
+
+    /// Builds the list, binds the stored choices, pre-fills, then ends loading and notifies.
+    [[nodiscard]] QCoro::Task<> loadValues();
+    /// Unless importing: marks loading, notifies and starts loadValues.
+    void reloadValues();
+    void setSelectedValue(const ValueMapping &mapping, const DataValue &value);
+    void ignoreValue(const ValueMapping &mapping);
+    void editValue(const ValueMapping &mapping);
+
+    /// Views that observe the controller call this; it leaves the controller alive.
+    void dispose() override;
+    /// Only the owner ends the controller.
+    void dispose(bool isForced);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};

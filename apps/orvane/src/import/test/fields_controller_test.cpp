@@ -1,0 +1,320 @@
+// The fields controller and the builders over real workbooks and a real database file.
+#include <import/entity_fields_values_mapper.h>
+#include <import/fields_controller.h>
+#include <import/mapped_values_controller.h>
+
+#include <local_data/mapping_progress_manager.h>
+#include <qor_interfaces/app_data_model_interface.h>
+#include <sqlite_access/sqlite_database.h>
+
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <xlsxwriter.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using testing_support::await;
+
+namespace {
+
+using Rows = std::vector<std::vector<QString>>;
+
+// Writes one sheet per entry: its first row is the header row.
+void writeWorkbook(const QString &path, const std::vector<Rows> &sheets)
+{
+    lxw_workbook *workbook = workbook_new(path.toUtf8().constData());
+    ASSERT_NE(workbook, nullptr);
+    for (const Rows &rows : sheets) {
+        lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (size_t c = 0; c < rows[r].size(); ++c) {
+                if (rows[r][c].isEmpty())
+                    continue;
+                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c),
+                    rows[r][c].toUtf8().constData(), nullptr);
+            }
+        }
+    }
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+}
+
+// Runs the event loop until `done` holds; false when it did not within the time.
+bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 20s)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limit.count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class TestAppData : public AppDataModelInterface
+{
+public:
+    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
+    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
+};
+
+const QStringList header = {u"Order"_s, u"Date"_s, u"From"_s, u"To"_s, u"Item"_s, u"Qty"_s,
+    u"Status"_s, u"Amount"_s, u"Pallets"_s};
+
+ColumnMapping mapping(const QString &field, EntityTypes entityType, int column)
+{
+    return ColumnMapping(field, mappingTypeOf(field, entityType), entityType, column,
+        header.value(column));
+}
+
+class Fields : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_folder.isValid());
+        SqliteDatabase::setDatabasesPath(_folder.filePath(u"databases"_s));
+        _appData.setRelations({Relation::fromJson(Json::parse(R"({"_id": "rel-1",
+            "relatedCompany": {"_id": "cmp-1", "name": "Acme", "locations": [
+              {"_id": "loc-1", "name": "Acme Depot", "streetAddress": "Main 1"},
+              {"_id": "loc-2", "name": "Acme Yard", "streetAddress": "Quay 4"}]}})"))});
+        _appData.setItems({Item::fromJson(Json::parse(R"({"_id": "itm-1", "name": "Euro pallet",
+            "coreItem": {"_id": "ci-pallet", "name": "Euro pallet"}})")),
+            Item::fromJson(Json::parse(R"({"_id": "itm-2", "name": "Crate",
+            "coreItem": {"_id": "ci-crate", "name": "Crate"}})"))});
+        _mappings = {mapping(u"id"_s, EntityTypes::transaction, 0),
+            mapping(u"sender"_s, EntityTypes::transaction, 2),
+            mapping(u"receiver"_s, EntityTypes::transaction, 3),
+            mapping(u"status"_s, EntityTypes::transaction, 6),
+            mapping(u"date"_s, EntityTypes::transaction, 1),
+            mapping(u"content"_s, EntityTypes::transaction, 4),
+            mapping(u"amount"_s, EntityTypes::transaction, 7),
+            mapping(u"contentQuantity"_s, EntityTypes::transaction, 8),
+            mapping(u"initialQuantity"_s, EntityTypes::itemContents, 5)};
+        _mapper = std::make_unique<EntityFieldsValuesMapper>(&_appData, u"en"_s);
+        _controller = std::make_unique<FieldsController>(
+            [this] { return &_appData; }, [this] { return _mappings; }, *_mapper);
+    }
+    void TearDown() override
+    {
+        // Let the tables finish opening before their folder goes.
+        waitUntil([this] { return _controller->storesAreReady(); }, 5s);
+        _controller.reset();
+        SqliteDatabase::setDatabasesPath({});
+    }
+
+    // Reads a workbook as the current source and waits until the controller has its cells.
+    void readSource(const std::vector<Rows> &sheets, const QString &number = u"7"_s)
+    {
+        const QString path = _folder.filePath(u"source-"_s + number + u".xlsx"_s);
+        writeWorkbook(path, sheets);
+        _controller->setSource(
+            MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path));
+        ASSERT_TRUE(waitUntil([this] { return !_controller->isLoadingFromFile(); }));
+        ASSERT_TRUE(_controller->loadError().isEmpty()) << _controller->loadError().toStdString();
+    }
+
+    // The field's value controller with its values loaded for the current read.
+    MappedValuesController *loaded(const QString &field, EntityTypes entityType)
+    {
+        MappedValuesController *values = _controller->getValuesController(field, entityType);
+        await(values->loadValues());
+        return values;
+    }
+
+    static Rows rows(const std::vector<std::vector<QString>> &data)
+    {
+        Rows all{std::vector<QString>(header.cbegin(), header.cend())};
+        all.insert(all.end(), data.begin(), data.end());
+        return all;
+    }
+
+    QTemporaryDir _folder;
+    TestAppData _appData;
+    ColumnMappings _mappings;
+    std::unique_ptr<EntityFieldsValuesMapper> _mapper;
+    std::unique_ptr<FieldsController> _controller;
+};
+
+TEST_F(Fields, OneValueControllerPerFieldAndEntityType)
+{
+    EXPECT_FALSE(_controller->mappingComplete()); // no controller yet
+    EXPECT_EQ(_controller->invalidValuesIndex(), -1);
+
+    MappedValuesController *status = _controller->getValuesController(u"status"_s,
+        EntityTypes::transaction);
+    EXPECT_EQ(_controller->getValuesController(u"status"_s, EntityTypes::transaction), status);
+    EXPECT_NE(_controller->getValuesController(u"status"_s, EntityTypes::itemContents), status);
+
+    // A field without a column keeps its one controller and does not hold up completion.
+    MappedValuesController *unmapped
+        = _controller->getValuesController(u"note"_s, EntityTypes::transaction);
+    EXPECT_EQ(_controller->getValuesController(u"note"_s, EntityTypes::transaction), unmapped);
+    EXPECT_TRUE(unmapped->isImportingValues());
+    EXPECT_EQ(_controller->valueControllers().size(), 3);
+}
+
+TEST_F(Fields, GroupsInFirstOccurrenceOrderAcrossSheets)
+{
+    readSource({rows({{u"A-1"_s, u"01-03-2024"_s}, {u"B-7"_s, u"02-03-2024"_s},
+                    {u"A-1"_s, u"03-03-2024"_s}}),
+        rows({{u"C-3"_s, u"04-03-2024"_s}, {u"A-1"_s, u"05-03-2024"_s}})});
+    loaded(u"id"_s, EntityTypes::transaction);
+
+    const QList<ValueMapping> groups = _controller->content();
+    ASSERT_EQ(groups.size(), 3);
+    EXPECT_EQ(groups.at(0).rawValue(), u"A-1"_s);
+    EXPECT_EQ(groups.at(1).rawValue(), u"B-7"_s);
+    EXPECT_EQ(groups.at(2).rawValue(), u"C-3"_s);
+    // Row 1 of the second sheet is its own row, not row 1 of the first.
+    EXPECT_EQ(groups.at(0).rowUsages(),
+        (QList<RowKey>{rowKeyOf(0, 0), rowKeyOf(0, 2), rowKeyOf(1, 1)}));
+    EXPECT_EQ(groups.at(1).rowUsages(), QList<RowKey>{rowKeyOf(0, 1)});
+    EXPECT_EQ(_controller->contentLength(), 3);
+
+    // The last row of the group gives the date: the second sheet's.
+    EXPECT_EQ(_controller->buildTransaction(0).date(), u"05-03-2024"_s);
+    EXPECT_EQ(_controller->buildTransaction(1).date(), u"02-03-2024"_s);
+}
+
+TEST_F(Fields, BuildsAGroupFromItsMappedColumns)
+{
+    readSource({rows({
+        {u"A-1"_s, u"01-03-2024"_s, u"Acme Depot"_s, u"loc-2"_s, u"Euro pallet"_s, u"12"_s,
+            u"accepted"_s, u"5"_s, u"40"_s},
+        {u"A-1"_s, u"02-03-2024"_s, u"Acme Depot"_s, u"loc-2"_s, u"Crate"_s, u"12.5"_s,
+            u"accepted"_s, u"five"_s, u"41"_s},
+        {u"B-7"_s, {}, {}, {}, u"Unknown thing"_s, u"word"_s, u"completed"_s},
+        {u"B-7"_s, {}, {}, {}, u"Crate"_s, {}, u"rejected"_s},
+    })});
+    for (const ColumnMapping &column : _mappings)
+        loaded(column.fieldName(), column.entityType());
+
+    MappedValuesController *status = _controller->getValuesController(u"status"_s,
+        EntityTypes::transaction);
+    status->ignoreValue(status->getMappedValue(u"rejected"_s));
+    MappedValuesController *content = _controller->getValuesController(u"content"_s,
+        EntityTypes::transaction);
+    content->ignoreValue(content->getMappedValue(u"Unknown thing"_s));
+
+    const Transaction first = _controller->buildTransaction(0);
+    EXPECT_EQ(first.qord(), u"A-1"_s);
+    EXPECT_EQ(first.status(), TransactionStatuses::accepted);
+    EXPECT_EQ(first.type(), TransactionTypes::placeholder); // no type column
+    EXPECT_EQ(first.date(), u"02-03-2024"_s);
+    EXPECT_EQ(first.sender().company().name(), u"Acme"_s);
+    EXPECT_EQ(first.sender().location().id(), u"loc-1"_s);
+    EXPECT_EQ(first.receiver().location().id(), u"loc-2"_s);
+    EXPECT_EQ(first.amount(), 0); // the last row's "five" is no number: no value, the default
+    ASSERT_EQ(first.content().size(), 2);
+    EXPECT_EQ(first.content().at(0).item().id(), u"itm-1"_s);
+    EXPECT_EQ(first.content().at(0).getQuantity(), 12);
+    EXPECT_EQ(first.content().at(0).condition(), ItemConditions::missing);
+    EXPECT_EQ(first.content().at(1).item().id(), u"itm-2"_s);
+    EXPECT_EQ(first.content().at(1).getQuantity(), 0); // 12.5 is not a whole number
+
+    const Transaction second = _controller->buildTransaction(1);
+    EXPECT_EQ(second.date(), QString()); // a date column with empty cells gives their text
+    EXPECT_EQ(second.status(), TransactionStatuses::completed); // the ignored status is passed
+    ASSERT_EQ(second.content().size(), 2);
+    EXPECT_TRUE(second.content().at(0).id().isEmpty()); // ignored content: a placeholder line
+    EXPECT_TRUE(second.content().at(0).item().id().isEmpty());
+    EXPECT_EQ(second.content().at(0).getQuantity(), 0);
+}
+
+TEST_F(Fields, DefaultsWithoutColumnsAndAnAmountOfAWholeNumber)
+{
+    _mappings = {mapping(u"id"_s, EntityTypes::transaction, 0),
+        mapping(u"amount"_s, EntityTypes::transaction, 7)};
+    readSource({rows({{u"A-1"_s, {}, {}, {}, {}, {}, {}, u"17"_s}})});
+    loaded(u"id"_s, EntityTypes::transaction);
+
+    const Transaction built = _controller->buildTransaction(0);
+    EXPECT_EQ(built.amount(), 17);
+    EXPECT_EQ(built.date(), u"01-01-2000"_s);
+    EXPECT_EQ(built.status(), TransactionStatuses::drafted);
+    EXPECT_EQ(built.type(), TransactionTypes::placeholder);
+    // Without a content column every row still gives a line, on the item of no core item.
+    ASSERT_EQ(built.content().size(), 1);
+    EXPECT_TRUE(built.content().at(0).item().coreItem().id().isEmpty());
+}
+
+TEST_F(Fields, ProgressIsStoredOnceAndReused)
+{
+    readSource({rows({{u"A-1"_s}, {u"B-7"_s}})});
+    loaded(u"id"_s, EntityTypes::transaction);
+    ASSERT_TRUE(waitUntil([this] { return _controller->storesAreReady(); }));
+
+    // Two lookups of one group under way together, then a third one later.
+    auto first = _controller->getMappingProgress(0);
+    auto second = _controller->getMappingProgress(0);
+    const MappingProgress a = await(std::move(first));
+    const MappingProgress b = await(std::move(second));
+    const MappingProgress c = await(_controller->getMappingProgress(0));
+    EXPECT_EQ(a.id(), b.id());
+    EXPECT_EQ(a.id(), c.id());
+    EXPECT_EQ(a.externalId(), u"A-1"_s);
+    EXPECT_EQ(a.sourceNumber(), u"7"_s);
+    EXPECT_EQ(a.state(), MappingProgressStates::mapped);
+
+    MappingProgressManager store;
+    await(store.initDataBase());
+    EXPECT_EQ(await(store.matchToMappedEntity(u"A-1"_s, u"7"_s)).size(), 1);
+
+    await(_controller->persistMappingProgress(
+        MappingProgress::withChanges(a, MappingProgressStates::uploaded, u"shp-9"_s)));
+    EXPECT_EQ(await(_controller->getTransactionMapping(u"shp-9"_s)).externalId(), u"A-1"_s);
+    EXPECT_TRUE(await(_controller->getTransactionMapping(u"shp-0"_s)).entityId().isEmpty());
+}
+
+TEST_F(Fields, AnUnreadableFileEndsTheReadWithItsError)
+{
+    const QString path = _folder.filePath(u"broken.xlsx"_s);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("this is no workbook");
+    file.close();
+
+    _controller->setSource(MappingSource::createNew(u".xlsx"_s, u"Broken"_s, u"8"_s, path));
+    EXPECT_TRUE(_controller->isLoadingFromFile());
+    ASSERT_TRUE(waitUntil([this] { return !_controller->isLoadingFromFile(); }));
+    EXPECT_TRUE(_controller->loadError().startsWith(u"The file could not be read: "_s));
+    EXPECT_EQ(_controller->importedValues()->rowCount(), 0);
+    EXPECT_FALSE(_controller->mappingComplete());
+}
+
+TEST_F(Fields, OtherFileTypesGiveNoCells)
+{
+    _controller->setSource(MappingSource::createNew(u".XLSX"_s, u"Loud"_s, u"9"_s, u"x"_s));
+    ASSERT_TRUE(waitUntil([this] { return !_controller->isLoadingFromFile(); }));
+    EXPECT_TRUE(_controller->loadError().isEmpty());
+    EXPECT_EQ(_controller->importedValues()->values().size(), 0);
+}
+
+TEST_F(Fields, MappingCompletesWhenEveryMappedFieldIsValid)
+{
+    readSource({rows({{u"A-1"_s, {}, {}, {}, {}, {}, u"accepted"_s},
+        {u"A-2"_s, {}, {}, {}, {}, {}, u"no such state"_s}})});
+    MappedValuesController *status = loaded(u"status"_s, EntityTypes::transaction);
+    loaded(u"id"_s, EntityTypes::transaction);
+    (void)_controller->getValuesController(u"note"_s, EntityTypes::transaction);
+
+    EXPECT_FALSE(_controller->mappingComplete());
+    EXPECT_EQ(_controller->invalidValuesIndex(), 0);
+    status->ignoreValue(status->getMappedValue(u"no such state"_s));
+    EXPECT_TRUE(_controller->mappingComplete());
+    EXPECT_EQ(_controller->invalidValuesIndex(), -1);
+}
+
+} // namespace

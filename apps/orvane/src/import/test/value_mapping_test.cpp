@@ -1,0 +1,657 @@
+#include <import/mapped_values_controller.h>
+#include <import/value_mapping.h>
+
+#include <local_data/entity_value_maps_manager.h>
+
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+#include <qor_test_support/temp_dir.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <future>
+#include <map>
+#include <memory>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+using testing_support::await;
+
+inline void PrintTo(ValueMapStates state, std::ostream *os)
+{
+    *os << enumName(state).toStdString();
+}
+
+namespace {
+
+ColumnMapping columnOf(MappingTypes type, int column = 1, const QString &field = u"sender"_s)
+{
+    return ColumnMapping(field, type, EntityTypes::transaction, column, u"Sender"_s);
+}
+
+DataValue entity(const QString &id, const QString &name)
+{
+    return DataValue(id, name, name.toLower(), false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// ValueMapping
+
+struct ValidCase
+{
+    MappingTypes type;
+    ValueMapStates state;
+    bool hasEntity;
+    bool isValid;
+};
+
+void PrintTo(const ValidCase &c, std::ostream *os)
+{
+    *os << enumName(c.type).toStdString() << ", " << enumName(c.state).toStdString()
+        << (c.hasEntity ? ", with entity" : ", no entity");
+}
+
+class ValueMappingValidity : public ::testing::TestWithParam<ValidCase>
+{
+};
+
+TEST_P(ValueMappingValidity, FollowsTypeStateAndEntity)
+{
+    const ValidCase &c = GetParam();
+    const ValueMapping mapping(u"Berlin"_s,
+        c.hasEntity ? entity(u"L1"_s, u"Berlin"_s) : DataValue::empty(), columnOf(c.type), {0},
+        c.state);
+    EXPECT_EQ(mapping.isValid(), c.isValid);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValueMappingValidity,
+    ::testing::Values(ValidCase {MappingTypes::string, ValueMapStates::unset, false, true},
+        ValidCase {MappingTypes::entityValue, ValueMapStates::unset, false, true},
+        ValidCase {MappingTypes::groupBy, ValueMapStates::unset, false, true},
+        ValidCase {MappingTypes::parsedDate, ValueMapStates::editing, false, true},
+        ValidCase {MappingTypes::entityId, ValueMapStates::unset, false, false},
+        ValidCase {MappingTypes::entityId, ValueMapStates::selected, false, false},
+        ValidCase {MappingTypes::entityId, ValueMapStates::editing, false, false},
+        ValidCase {MappingTypes::entityId, ValueMapStates::ignored, false, true},
+        ValidCase {MappingTypes::entityId, ValueMapStates::selected, true, true},
+        ValidCase {MappingTypes::enumValue, ValueMapStates::unset, false, false},
+        ValidCase {MappingTypes::enumValue, ValueMapStates::prefilled, true, true},
+        ValidCase {MappingTypes::notSet, ValueMapStates::unset, false, false}));
+
+TEST(ValueMapping, CanEditOnlyEntityIdColumns)
+{
+    for (const MappingTypes type : enumValues<MappingTypes>()) {
+        const ValueMapping mapping(
+            u"x"_s, DataValue::empty(), columnOf(type), {}, ValueMapStates::unset);
+        EXPECT_EQ(mapping.canEdit(), type == MappingTypes::entityId)
+            << enumName(type).toStdString();
+    }
+}
+
+TEST(ValueMapping, MadeFromACellAndChangedByCopy)
+{
+    const ColumnMapping column = columnOf(MappingTypes::entityId);
+    const ValueMapping fromCell
+        = ValueMapping::fromImportedValue(column, ImportedValue(u"Berlin"_s, 1, 4, false, 1));
+    EXPECT_EQ(fromCell.rawValue(), u"Berlin"_s);
+    EXPECT_EQ(fromCell.rowUsages(), QList<RowKey>({rowKeyOf(1, 4)}));
+    EXPECT_EQ(fromCell.state(), ValueMapStates::unset);
+    EXPECT_TRUE(fromCell.mappedEntity().isSameObject(DataValue::empty()));
+    EXPECT_EQ(fromCell.columnMapping().header(), u"Sender"_s);
+    EXPECT_EQ(fromCell.toString(), u"ValueMapping => \"Berlin\" in \"Sender\" to:  ()"_s);
+
+    const ValueMapping changed = fromCell.withChanges(
+        {.mappedEntity = entity(u"L1"_s, u"Berlin Harbor"_s), .state = ValueMapStates::selected});
+    EXPECT_EQ(changed.rawValue(), u"Berlin"_s);
+    EXPECT_EQ(changed.rowUsages(), fromCell.rowUsages());
+    EXPECT_EQ(changed.columnMapping().columnIndex(), 1);
+    EXPECT_EQ(changed.state(), ValueMapStates::selected);
+    EXPECT_EQ(
+        changed.toString(), u"ValueMapping => \"Berlin\" in \"Sender\" to: Berlin Harbor (L1)"_s);
+    EXPECT_EQ(fromCell.state(), ValueMapStates::unset);
+    EXPECT_EQ(changed.withChanges({.rowUsages = QList<RowKey> {2, 5}}).rowUsages(),
+        QList<RowKey>({2, 5}));
+
+    EXPECT_TRUE(ValueMapping::placeholder().isSameObject(ValueMapping::placeholder()));
+    EXPECT_TRUE(ValueMapping::placeholder().isEmpty());
+    EXPECT_EQ(ValueMapping::placeholder().columnMapping().columnIndex(), -1);
+    EXPECT_TRUE(ValueMapping::placeholder().rowUsages().isEmpty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// MappedValuesController
+
+/// One source with a header row, its cells, a real store in a temporary folder, and candidates
+/// found by lower-case name or id.
+class ValueMappingTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        SqliteDatabase::setDatabasesPath(tempPath(u"databases"_s));
+        store = std::make_unique<EntityValueMapsManager>();
+        await(store->initDataBase());
+        ASSERT_TRUE(store->dbIsReady());
+        // The store's own connection: its statements queue with the store's.
+        _database = await(openDatabase(ADatabaseManager::databasePath(), 1));
+    }
+    void TearDown() override
+    {
+        controllers.clear();
+        store.reset();
+        _database = {};
+        SqliteDatabase::setDatabasesPath({});
+    }
+
+    /// The data cells of column 1, one per row from row 0, under the header "Sender"; column 0
+    /// holds a number per row.
+    void setColumn(const QStringList &texts, int sheet = 0)
+    {
+        for (int column = 0; column < 2; ++column)
+            values.append(ImportedValue(column ? u"Sender"_s : u"No"_s, column, 0, true, sheet));
+        for (int row = 0; row < texts.size(); ++row) {
+            values.append(ImportedValue(QString::number(row), 0, row, false, sheet));
+            values.append(ImportedValue(texts.at(row), 1, row, false, sheet));
+        }
+        cells = ImportedCells::build(values);
+    }
+
+    void addCandidate(const QString &id, const QString &name)
+    {
+        const DataValue value = entity(id, name);
+        candidates.insert_or_assign(id.toLower(), value);
+        candidates.insert_or_assign(name.toLower(), value);
+    }
+
+    MappedValuesController &make()
+    {
+        auto controller = std::make_unique<MappedValuesController>([this] { return column; },
+            [this] { return cells; }, [this] { return source; }, [this] { return fileLoading; },
+            store.get());
+        controller->getEntityDataValue = [this](const QString &text) {
+            ++lookups;
+            if (onLookup)
+                onLookup(text);
+            const auto found = candidates.find(text);
+            return found == candidates.end() ? DataValue::empty() : found->second;
+        };
+        controllers.push_back(std::move(controller));
+        return *controllers.back();
+    }
+
+    void storeChoice(const QString &rawValue, const QString &entityId, ValueMapStates state)
+    {
+        await(store->persist(EntityValueMap::createNew(
+            entityId, EntityTypes::transaction, u"sender"_s, rawValue, u"7"_s, state)));
+    }
+
+    /// The stored choices of the field, by raw value.
+    std::map<QString, EntityValueMap> stored()
+    {
+        std::map<QString, EntityValueMap> byRaw;
+        for (const EntityValueMap &map :
+            await(store->valueMaps(EntityTypes::transaction, u"sender"_s, u"7"_s)))
+            byRaw.insert_or_assign(map.rawValue(), map);
+        return byRaw;
+    }
+
+    static QStringList rawValuesOf(const MappedValuesController &controller)
+    {
+        QStringList texts;
+        for (const ValueMapping &mapping : controller.valueMappings())
+            texts.append(mapping.rawValue());
+        return texts;
+    }
+
+    /// Holds the store's worker until releaseStore(): whatever the store is asked meanwhile
+    /// waits, so a load is sure to be waiting for its answer.
+    void holdStore()
+    {
+        _gate = std::promise<void>();
+        _held.emplace(_database.transaction(
+            [open = _gate.get_future().share()](SqliteSession &) { open.wait(); }));
+    }
+    void releaseStore()
+    {
+        _gate.set_value();
+        await(std::move(*_held));
+        _held.reset();
+    }
+
+    /// Runs the event loop until `condition` holds.
+    static bool waitUntil(const std::function<bool()> &condition)
+    {
+        QDeadlineTimer deadline(5000);
+        while (!condition()) {
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        }
+        return true;
+    }
+
+    ColumnMapping column = columnOf(MappingTypes::entityId);
+    ImportedValues values;
+    ImportedCellsPointer cells = ImportedCells::empty();
+    MappingSource source
+        = MappingSource::createNew(u".xlsx"_s, u"Book"_s, u"7"_s, u"/in/Book.xlsx"_s);
+    bool fileLoading = false;
+    std::map<QString, DataValue> candidates;
+    int lookups = 0;
+    std::function<void(const QString &)> onLookup;
+    std::unique_ptr<EntityValueMapsManager> store;
+    std::vector<std::unique_ptr<MappedValuesController>> controllers;
+
+private:
+    SqliteDatabase _database;
+    std::promise<void> _gate;
+    std::optional<QCoro::Task<>> _held;
+};
+
+TEST_F(ValueMappingTest, StringFieldHasNoMappingsAndIsValidAtOnce)
+{
+    column = columnOf(MappingTypes::string);
+    setColumn({u"Berlin"_s, u"Hamburg"_s});
+    MappedValuesController &controller = make();
+    EXPECT_TRUE(controller.isValid());
+    await(controller.loadValues());
+    EXPECT_TRUE(controller.valueMappings().isEmpty());
+    EXPECT_TRUE(controller.isValid());
+    EXPECT_EQ(lookups, 0);
+}
+
+TEST_F(ValueMappingTest, LetterCaseKeepsValuesApartAndAStoredChoiceBindsToTheFirstOnly)
+{
+    QStringList texts(10, u"Hamburg"_s);
+    texts[3] = u"Capital"_s;
+    texts[7] = u"Capital"_s;
+    texts[9] = u"CAPITAL"_s;
+    setColumn(texts);
+    addCandidate(u"L1"_s, u"Berlin"_s);
+    storeChoice(u"capital"_s, u"L1"_s, ValueMapStates::selected);
+    MappedValuesController &controller = make();
+    await(controller.loadValues());
+
+    EXPECT_EQ(rawValuesOf(controller), QStringList({u"Hamburg"_s, u"Capital"_s, u"CAPITAL"_s}));
+    const ValueMapping capital = controller.getMappedValue(u"Capital"_s);
+    EXPECT_EQ(capital.rowUsages(), QList<RowKey>({3, 7}));
+    EXPECT_EQ(capital.state(), ValueMapStates::selected);
+    EXPECT_EQ(capital.mappedEntity().identifier(), u"L1"_s);
+    const ValueMapping caps = controller.getMappedValue(u"CAPITAL"_s);
+    EXPECT_EQ(caps.rowUsages(), QList<RowKey>({9}));
+    EXPECT_EQ(caps.state(), ValueMapStates::unset);
+    EXPECT_TRUE(caps.mappedEntity().isEmpty());
+    EXPECT_EQ(controller.getMappedValue(u"Hamburg"_s).rowUsages().size(), 7);
+    EXPECT_TRUE(controller.getMappedValue(u"capital"_s).isSameObject(ValueMapping::placeholder()));
+    EXPECT_EQ(controller.importedEntries(), 10);
+    EXPECT_FALSE(controller.isValid());
+}
+
+TEST_F(ValueMappingTest, RowUsagesAreRowsOfTheirOwnSheetEachOnce)
+{
+    // Row 2 of the first and of the second sheet hold the same text; a hand-made list may
+    // also bring a row twice or out of order.
+    values = {ImportedValue(u"Sender"_s, 1, 0, true, 0), ImportedValue(u"Berlin"_s, 1, 2, false, 0),
+        ImportedValue(u"Sender"_s, 1, 0, true, 1), ImportedValue(u"Berlin"_s, 1, 2, false, 1),
+        ImportedValue(u"Berlin"_s, 1, 2, false, 1), ImportedValue(u"Berlin"_s, 1, 1, false, 0),
+        ImportedValue(u"Berlin"_s, 1, 2, false, 0), ImportedValue(u"Hamburg"_s, 2, 5, false, 0)};
+    cells = ImportedCells::build(values);
+    MappedValuesController &controller = make();
+    await(controller.loadValues());
+
+    EXPECT_EQ(rawValuesOf(controller), QStringList({u"Berlin"_s}));
+    EXPECT_EQ(controller.getMappedValue(u"Berlin"_s).rowUsages(),
+        QList<RowKey>({rowKeyOf(0, 2), rowKeyOf(1, 2), rowKeyOf(0, 1)}));
+    EXPECT_EQ(controller.importedEntries(), 4);
+}
+
+TEST_F(ValueMappingTest, ALargeColumnKeepsFirstMetOrderAndEveryRow)
+{
+    QStringList texts;
+    for (int row = 0; row < 60000; ++row)
+        texts.append(u"Town "_s + QString::number((row * 7) % 2000));
+    setColumn(texts);
+    MappedValuesController &controller = make();
+    await(controller.loadValues());
+
+    const QList<ValueMapping> mappings = controller.valueMappings();
+    ASSERT_EQ(mappings.size(), 2000);
+    EXPECT_EQ(mappings.at(1).rawValue(), u"Town 7"_s);
+    const ValueMapping town = controller.getMappedValue(u"Town 14"_s);
+    ASSERT_EQ(town.rowUsages().size(), 30);
+    EXPECT_EQ(town.rowUsages().at(0), 2);
+    EXPECT_EQ(town.rowUsages().at(1), 2002);
+    EXPECT_EQ(controller.importedEntries(), 60000);
+}
+
+struct GoneCase
+{
+    ValueMapStates state;
+    bool isValid;
+};
+
+void PrintTo(const GoneCase &c, std::ostream *os)
+{
+    *os << enumName(c.state).toStdString();
+}
+
+class StoredChoiceOfAGoneEntity : public ValueMappingTest,
+                                  public ::testing::WithParamInterface<GoneCase>
+{
+};
+
+TEST_P(StoredChoiceOfAGoneEntity, BindsEmptyWithTheStoredState)
+{
+    setColumn({u"Berlin"_s});
+    storeChoice(u"Berlin"_s, u"L404"_s, GetParam().state);
+    MappedValuesController &controller = make();
+    await(controller.loadValues());
+    const ValueMapping berlin = controller.getMappedValue(u"Berlin"_s);
+    EXPECT_EQ(berlin.state(), GetParam().state);
+    EXPECT_TRUE(berlin.mappedEntity().isEmpty());
+    EXPECT_EQ(controller.isValid(), GetParam().isValid);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, StoredChoiceOfAGoneEntity,
+    ::testing::Values(GoneCase {ValueMapStates::selected, false},
+        GoneCase {ValueMapStates::prefilled, false}, GoneCase {ValueMapStates::ignored, true}));
+
+TEST_F(ValueMappingTest, GroupingFieldIsValidOnceTheFileIsRead)
+{
+    column = columnOf(MappingTypes::groupBy);
+    setColumn({u"G1"_s, u"G2"_s, u"G1"_s});
+    MappedValuesController &controller = make();
+    await(controller.loadValues());
+    EXPECT_EQ(controller.valueMappings().size(), 2);
+    fileLoading = true;
+    EXPECT_TRUE(controller.isImportingValues());
+    EXPECT_FALSE(controller.isValid());
+    fileLoading = false;
+    EXPECT_TRUE(controller.isValid());
+}
+
+TEST_F(ValueMappingTest, OneOpenValueMakesTheFieldInvalidUntilIgnored)
+{
+    setColumn({u"Berlin"_s, u"Atlantis"_s});
+    addCandidate(u"L1"_s, u"Berlin"_s);
+    MappedValuesController &controller = make();
+    await(controller.loadValues());
+    EXPECT_EQ(controller.getMappedValue(u"Berlin"_s).state(), ValueMapStates::prefilled);
+    EXPECT_EQ(controller.getMappedValue(u"Atlantis"_s).state(), ValueMapStates::unset);
+    EXPECT_FALSE(controller.isValid());
+
+    controller.ignoreValue(controller.getMappedValue(u"Atlantis"_s));
+    EXPECT_TRUE(controller.isValid());
+    EXPECT_EQ(rawValuesOf(controller), QStringList({u"Berlin"_s, u"Atlantis"_s}));
+    ASSERT_TRUE(waitUntil([this] { return stored().contains(u"Atlantis"_s); }));
+    EXPECT_EQ(stored().at(u"Atlantis"_s).state(), ValueMapStates::ignored);
+    EXPECT_EQ(stored().at(u"Atlantis"_s).entityId(), QString());
+}
+
+TEST_F(ValueMappingTest, FieldsWithoutAColumnOrNotSetUp)
+{
+    // A mandatory field not mapped yet: never loaded, so nothing to map.
+    column = columnOf(MappingTypes::notSet, -1);
+    MappedValuesController &notSet = make();
+    EXPECT_TRUE(notSet.isNotSetUp());
+    EXPECT_FALSE(notSet.isImportingValues());
+    EXPECT_TRUE(notSet.valueMappings().isEmpty());
+    EXPECT_TRUE(notSet.isValid());
+    fileLoading = true;
+    EXPECT_TRUE(notSet.isImportingValues());
+    fileLoading = false;
+
+    column = ColumnMapping::placeholder();
+    MappedValuesController &noColumn = make();
+    EXPECT_TRUE(noColumn.isImportingValues());
+    EXPECT_FALSE(noColumn.isValid());
+    EXPECT_FALSE(noColumn.isAssigned());
+}
+
+TEST_F(ValueMappingTest, QueriesFollowTheCurrentColumnMapping)
+{
+    MappedValuesController &controller = make();
+    EXPECT_EQ(controller.fieldName(), u"sender"_s);
+    EXPECT_EQ(controller.columnName(), u"Sender"_s);
+    EXPECT_TRUE(controller.isAssigned());
+    EXPECT_TRUE(controller.hasDetails());
+    column = ColumnMapping(u"date"_s, MappingTypes::parsedDate, EntityTypes::transaction, 2, {});
+    EXPECT_EQ(controller.fieldName(), u"date"_s);
+    EXPECT_FALSE(controller.isAssigned());
+    EXPECT_TRUE(controller.isDateMap());
+    column = columnOf(MappingTypes::entityValue);
+    EXPECT_TRUE(controller.isValueMap());
+    EXPECT_FALSE(controller.hasDetails());
+    column = columnOf(MappingTypes::groupBy);
+    EXPECT_TRUE(controller.isGroupingVariable());
+    column = columnOf(MappingTypes::string);
+    EXPECT_TRUE(controller.isStringMap());
+    EXPECT_FALSE(controller.hasDetails());
+}
+
+TEST_F(ValueMappingTest, PlainDisposeKeepsNotifyingForcedDisposeEndsIt)
+{
+    setColumn({u"Berlin"_s});
+    MappedValuesController &controller = make();
+    int changes = 0;
+    QObject::connect(&controller, &ChangeNotifier::changed, &controller, [&changes] { ++changes; });
+    await(controller.loadValues());
+    EXPECT_EQ(changes, 1);
+
+    controller.dispose();
+    EXPECT_FALSE(controller.isDisposed());
+    controller.ignoreValue(controller.getMappedValue(u"Berlin"_s));
+    EXPECT_EQ(changes, 2);
+
+    controller.dispose(true);
+    controller.dispose(true);
+    EXPECT_TRUE(controller.isDisposed());
+    controller.editValue(controller.getMappedValue(u"Berlin"_s));
+    EXPECT_EQ(changes, 2);
+}
+
+TEST_F(ValueMappingTest, FirstLoadIsNotImportingAReloadIsUntilItEnds)
+{
+    setColumn({u"Berlin"_s});
+    MappedValuesController &controller = make();
+    int changes = 0;
+    QObject::connect(&controller, &ChangeNotifier::changed, &controller, [&changes] { ++changes; });
+    EXPECT_FALSE(controller.isImportingValues());
+    EXPECT_TRUE(controller.isValid());
+
+    holdStore();
+    auto first = controller.loadValues();
+    EXPECT_FALSE(first.isReady());
+    EXPECT_FALSE(controller.isImportingValues());
+    releaseStore();
+    await(std::move(first));
+    EXPECT_EQ(changes, 1);
+
+    holdStore();
+    controller.reloadValues();
+    EXPECT_TRUE(controller.isImportingValues());
+    EXPECT_FALSE(controller.isValid());
+    EXPECT_EQ(changes, 2);
+    releaseStore();
+    ASSERT_TRUE(waitUntil([&controller] { return !controller.isImportingValues(); }));
+    EXPECT_EQ(changes, 3);
+
+    // Refused while the file is being read.
+    fileLoading = true;
+    controller.reloadValues();
+    EXPECT_EQ(changes, 3);
+}
+
+TEST_F(ValueMappingTest, SelectingAndIgnoringAreStoredEditingIsNot)
+{
+    setColumn({u"Berlin"_s, u"Hamburg"_s});
+    MappedValuesController &controller = make();
+    await(controller.loadValues());
+    int changes = 0;
+    QObject::connect(&controller, &ChangeNotifier::changed, &controller, [&changes] { ++changes; });
+
+    controller.setSelectedValue(
+        controller.getMappedValue(u"Berlin"_s), entity(u"L1"_s, u"Berlin"_s));
+    EXPECT_EQ(changes, 1);
+    controller.ignoreValue(controller.getMappedValue(u"Hamburg"_s));
+    EXPECT_EQ(changes, 2);
+    ASSERT_TRUE(waitUntil([this] { return stored().size() == 2; }));
+    EXPECT_EQ(stored().at(u"Berlin"_s).entityId(), u"L1"_s);
+    EXPECT_EQ(stored().at(u"Berlin"_s).state(), ValueMapStates::selected);
+    EXPECT_EQ(stored().at(u"Hamburg"_s).state(), ValueMapStates::ignored);
+
+    controller.editValue(controller.getMappedValue(u"Berlin"_s));
+    EXPECT_EQ(changes, 4);
+    const ValueMapping berlin = controller.getMappedValue(u"Berlin"_s);
+    EXPECT_EQ(berlin.state(), ValueMapStates::editing);
+    EXPECT_TRUE(berlin.mappedEntity().isEmpty());
+    EXPECT_EQ(berlin.rowUsages(), QList<RowKey>({0}));
+    EXPECT_EQ(stored().at(u"Berlin"_s).state(), ValueMapStates::selected);
+
+    // A value the list does not hold goes to the front; the others are still found.
+    const ValueMapping paris(u"Paris"_s, DataValue::empty(), column, {}, ValueMapStates::unset);
+    controller.setSelectedValue(paris, entity(u"L3"_s, u"Paris"_s));
+    EXPECT_EQ(rawValuesOf(controller), QStringList({u"Paris"_s, u"Berlin"_s, u"Hamburg"_s}));
+    EXPECT_EQ(controller.getMappedValue(u"Hamburg"_s).state(), ValueMapStates::ignored);
+    EXPECT_EQ(controller.getMappedValue(u"Paris"_s).mappedEntity().identifier(), u"L3"_s);
+    controller.ignoreValue(controller.getMappedValue(u"Paris"_s));
+    EXPECT_EQ(controller.valueMappings().size(), 3);
+    EXPECT_EQ(controller.getMappedValue(u"Paris"_s).state(), ValueMapStates::ignored);
+}
+
+TEST_F(ValueMappingTest, PrefilledValuesAreStoredOnceAndBindOnTheNextImport)
+{
+    setColumn({u"Berlin"_s, u"Hamburg"_s, u"Berlin"_s, u"Atlantis"_s});
+    addCandidate(u"L1"_s, u"Berlin"_s);
+    addCandidate(u"L2"_s, u"Hamburg"_s);
+    MappedValuesController &first = make();
+    await(first.loadValues());
+    EXPECT_EQ(first.getMappedValue(u"Berlin"_s).state(), ValueMapStates::prefilled);
+    EXPECT_EQ(first.getMappedValue(u"Hamburg"_s).mappedEntity().identifier(), u"L2"_s);
+    ASSERT_EQ(stored().size(), 2u);
+    EXPECT_EQ(stored().at(u"Berlin"_s).entityId(), u"L1"_s);
+    EXPECT_EQ(stored().at(u"Hamburg"_s).state(), ValueMapStates::prefilled);
+
+    // The next import of the source, in a new run: the names no longer match, the ids do.
+    store = std::make_unique<EntityValueMapsManager>();
+    await(store->initDataBase());
+    candidates.clear();
+    candidates.insert_or_assign(u"l1"_s, entity(u"L1"_s, u"Berlin Harbor"_s));
+    candidates.insert_or_assign(u"l2"_s, entity(u"L2"_s, u"Hamburg Harbor"_s));
+    MappedValuesController &second = make();
+    await(second.loadValues());
+    EXPECT_EQ(second.getMappedValue(u"Berlin"_s).mappedEntity().displayValue(), u"Berlin Harbor"_s);
+    EXPECT_EQ(second.getMappedValue(u"Hamburg"_s).state(), ValueMapStates::prefilled);
+    EXPECT_EQ(second.getMappedValue(u"Atlantis"_s).state(), ValueMapStates::unset);
+    EXPECT_EQ(stored().size(), 2u);
+}
+
+TEST_F(ValueMappingTest, UserChoicesBetweenPrefillStretchesAreKept)
+{
+    setColumn({u"Alpha"_s, u"Beta"_s, u"Gamma"_s});
+    addCandidate(u"L1"_s, u"Alpha"_s);
+    addCandidate(u"L2"_s, u"Beta"_s);
+    addCandidate(u"L3"_s, u"Gamma"_s);
+    // A slow lookup: the load hands the event loop back after each value.
+    onLookup = [](const QString &) { QThread::msleep(30); };
+    MappedValuesController &controller = make();
+    auto load = controller.loadValues();
+    ASSERT_TRUE(waitUntil([this] { return lookups == 1; }));
+    EXPECT_EQ(controller.getMappedValue(u"Alpha"_s).state(), ValueMapStates::prefilled);
+
+    // Between two stretches: one value already pre-filled, two still open.
+    controller.setSelectedValue(controller.getMappedValue(u"Alpha"_s), entity(u"L9"_s, u"Other"_s));
+    controller.editValue(controller.getMappedValue(u"Beta"_s));
+    controller.ignoreValue(controller.getMappedValue(u"Gamma"_s));
+    await(std::move(load));
+
+    EXPECT_EQ(controller.getMappedValue(u"Alpha"_s).mappedEntity().identifier(), u"L9"_s);
+    EXPECT_EQ(controller.getMappedValue(u"Beta"_s).state(), ValueMapStates::editing);
+    EXPECT_EQ(controller.getMappedValue(u"Gamma"_s).state(), ValueMapStates::ignored);
+    EXPECT_TRUE(controller.getMappedValue(u"Gamma"_s).mappedEntity().isEmpty());
+    EXPECT_FALSE(controller.isImportingValues());
+    // The pre-fill's single store must not come after the user's own ones.
+    ASSERT_TRUE(waitUntil([this] { return stored().size() == 2; }));
+    EXPECT_EQ(stored().at(u"Alpha"_s).entityId(), u"L9"_s);
+    EXPECT_EQ(stored().at(u"Alpha"_s).state(), ValueMapStates::selected);
+    EXPECT_EQ(stored().at(u"Gamma"_s).state(), ValueMapStates::ignored);
+}
+
+TEST_F(ValueMappingTest, AChoiceMadeWhileTheStoreAnswersIsNotReplacedByTheOlderStoredOne)
+{
+    setColumn({u"Berlin"_s, u"Hamburg"_s});
+    addCandidate(u"L1"_s, u"Berlin"_s);
+    addCandidate(u"L2"_s, u"Hamburg"_s);
+    storeChoice(u"Berlin"_s, u"L1"_s, ValueMapStates::selected);
+    MappedValuesController &controller = make();
+    holdStore();
+    auto load = controller.loadValues();
+    ASSERT_FALSE(load.isReady());
+    controller.ignoreValue(controller.getMappedValue(u"Berlin"_s));
+    controller.editValue(controller.getMappedValue(u"Hamburg"_s));
+    releaseStore();
+    await(std::move(load));
+
+    EXPECT_EQ(controller.getMappedValue(u"Berlin"_s).state(), ValueMapStates::ignored);
+    EXPECT_TRUE(controller.getMappedValue(u"Berlin"_s).mappedEntity().isEmpty());
+    EXPECT_EQ(controller.getMappedValue(u"Hamburg"_s).state(), ValueMapStates::editing);
+    EXPECT_EQ(stored().at(u"Berlin"_s).state(), ValueMapStates::ignored);
+    EXPECT_FALSE(stored().contains(u"Hamburg"_s));
+}
+
+TEST_F(ValueMappingTest, TheNewestOfOverlappingLoadsWins)
+{
+    // Column 1 holds Berlin and Hamburg, column 2 holds Paris.
+    setColumn({u"Berlin"_s, u"Hamburg"_s});
+    values.append(ImportedValue(u"Paris"_s, 2, 0, false, 0));
+    cells = ImportedCells::build(values);
+    addCandidate(u"L1"_s, u"Berlin"_s);
+    addCandidate(u"L2"_s, u"Hamburg"_s);
+    addCandidate(u"L3"_s, u"Paris"_s);
+    MappedValuesController &controller = make();
+    bool importingWhenNewestPrefills = false;
+    onLookup = [&controller, &importingWhenNewestPrefills](const QString &text) {
+        QThread::msleep(30);
+        if (text == u"paris"_s)
+            importingWhenNewestPrefills = controller.isImportingValues();
+    };
+
+    controller.reloadValues();
+    // The older load has pre-filled Berlin and handed the event loop back.
+    ASSERT_TRUE(waitUntil([this] { return lookups == 1; }));
+    controller.setSelectedValue(
+        controller.getMappedValue(u"Hamburg"_s), entity(u"L7"_s, u"Hamburg Harbor"_s));
+    // The newer load's question to the store waits until the older load is back from its
+    // pause.
+    holdStore();
+    column = columnOf(MappingTypes::entityId, 2);
+    auto newest = controller.loadValues();
+    // A choice made while the older load ran is taken over by the newer list.
+    EXPECT_EQ(rawValuesOf(controller), QStringList({u"Hamburg"_s, u"Paris"_s}));
+    for (int turn = 0; turn < 3; ++turn)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(lookups, 1);
+    releaseStore();
+    await(std::move(newest));
+
+    EXPECT_EQ(rawValuesOf(controller), QStringList({u"Hamburg"_s, u"Paris"_s}));
+    EXPECT_EQ(controller.getMappedValue(u"Hamburg"_s).mappedEntity().identifier(), u"L7"_s);
+    EXPECT_EQ(controller.getMappedValue(u"Paris"_s).state(), ValueMapStates::prefilled);
+    EXPECT_EQ(lookups, 2);
+    // The older load stopped without ending the loading of the newer one.
+    EXPECT_TRUE(importingWhenNewestPrefills);
+    EXPECT_FALSE(controller.isImportingValues());
+    // Nor did it store its pre-fill of a list that is gone.
+    ASSERT_TRUE(waitUntil([this] { return stored().size() == 2; }));
+    EXPECT_EQ(stored().at(u"Paris"_s).entityId(), u"L3"_s);
+    EXPECT_EQ(stored().at(u"Hamburg"_s).state(), ValueMapStates::selected);
+    EXPECT_FALSE(stored().contains(u"Berlin"_s));
+}
+
+} // namespace

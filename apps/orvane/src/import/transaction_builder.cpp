@@ -1,0 +1,147 @@
+#include "import/transaction_builder.h"
+
+#include "import/mapped_values_controller.h"
+
+#include <qor_interfaces/app_data_model_interface.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A column's text as the value of its field. Most fields take the text; the few that hold
+// another kind get the amount's number, or nothing, so that mapping such a column can never
+// make the whole transaction unbuildable.
+FieldValue textValueOf(TransactionFields field, const QString &text)
+{
+    switch (field) {
+    case TransactionFields::amount: {
+        bool isNumber = false;
+        const qint64 amount = text.toLongLong(&isNumber, 10);
+        return isNumber ? FieldValue(amount) : FieldValue();
+    }
+    case TransactionFields::entityReference:
+    case TransactionFields::sender:
+    case TransactionFields::receiver:
+    case TransactionFields::altSender:
+    case TransactionFields::altReceiver:
+    case TransactionFields::transporter:
+    case TransactionFields::content:
+    case TransactionFields::cc:
+    case TransactionFields::attachments:
+    case TransactionFields::autoProcess:
+    case TransactionFields::hasChildren:
+        return {};
+    default:
+        return text;
+    }
+}
+
+} // namespace
+
+ValueMapping valueChoiceOf(MappedValuesController *controller, const QString &text)
+{
+    if (!controller)
+        return ValueMapping::placeholder();
+    return controller->getMappedValue(text);
+}
+
+TransactionBuilder::TransactionBuilder(std::function<AppDataModelInterface *()> appData,
+    std::function<ImportedCellsPointer()> importedValues,
+    std::function<ColumnMappings()> transactionColumnMappings,
+    std::function<MappedValuesController *(TransactionFields)> valueController,
+    ItemContentsOfRow itemContents)
+    : _appData(std::move(appData))
+    , _importedValues(std::move(importedValues))
+    , _columnMappings(std::move(transactionColumnMappings))
+    , _valueController(std::move(valueController))
+    , _itemContents(std::move(itemContents))
+{
+}
+
+Transaction TransactionBuilder::build(const ValueMapping &group) const
+{
+    const ImportedCellsPointer cells = _importedValues();
+    const ColumnMappings mappings = _columnMappings();
+
+    ColumnMapping contentColumn = ColumnMapping::placeholder();
+    for (const ColumnMapping &mapping : mappings) {
+        if (mapping.fieldName() == u"content"_s
+            && mapping.entityType() == EntityTypes::transaction) {
+            contentColumn = mapping;
+            break;
+        }
+    }
+
+    TransactionFieldMap fields;
+    fields[TransactionFields::type] = TransactionTypes::placeholder;
+    fields[TransactionFields::status] = TransactionStatuses::drafted;
+    fields[TransactionFields::date] = u"01-01-2000"_s;
+    fields[TransactionFields::qord] = group.rawValue();
+
+    QList<ItemContents> content;
+    content.reserve(group.rowUsages().size());
+    for (const RowKey row : group.rowUsages()) {
+        applyRow(fields, mappings, *cells, row);
+        content.append(itemContentsOfRow(contentColumn, *cells, row));
+    }
+
+    const auto *type = std::get_if<TransactionTypes>(&fields[TransactionFields::type]);
+    const auto *status = std::get_if<TransactionStatuses>(&fields[TransactionFields::status]);
+    const Transaction created = Transaction::createNew(
+        type ? *type : TransactionTypes::placeholder,
+        {.content = content, .status = status ? *status : TransactionStatuses::drafted});
+    return Transaction::fromChangesMap(fields, created);
+}
+
+void TransactionBuilder::applyRow(TransactionFieldMap &fields, const ColumnMappings &mappings,
+    const ImportedCells &cells, RowKey row) const
+{
+    for (const ColumnMapping &mapping : mappings) {
+        const MappingTypes type = mapping.mappingType();
+        if (type == MappingTypes::entityValue || type == MappingTypes::notSet
+            || mapping.fieldName() == u"content"_s)
+            continue;
+        const TransactionFields field = nameToTransactionField(mapping.fieldName());
+        const ImportedValue &cell = cells.cellAt(row, mapping.columnIndex());
+        const ValueMapping choice = valueChoiceOf(_valueController(field), cell.value());
+        if (choice.state() == ValueMapStates::ignored)
+            continue;
+
+        const QString &chosen = choice.mappedEntity().identifier();
+        switch (type) {
+        case MappingTypes::groupBy:
+        case MappingTypes::string:
+        case MappingTypes::parsedDate:
+            fields[field] = textValueOf(field, cell.value());
+            break;
+        case MappingTypes::enumValue:
+            if (field == TransactionFields::type)
+                fields[field] = nameToTransactionType(chosen);
+            else if (field == TransactionFields::status)
+                fields[field] = nameToTransactionStatus(chosen);
+            else
+                fields[field] = std::monostate();
+            break;
+        case MappingTypes::entityId:
+            if (field == TransactionFields::sender || field == TransactionFields::receiver)
+                fields[field] = _appData()->baseAddressFromRelation(chosen);
+            else
+                fields[field] = std::monostate();
+            break;
+        case MappingTypes::notSet:
+        case MappingTypes::entityValue:
+            break;
+        }
+    }
+}
+
+ItemContents TransactionBuilder::itemContentsOfRow(
+    const ColumnMapping &contentColumn, const ImportedCells &cells, RowKey row) const
+{
+    const ImportedValue &cell = cells.cellAt(row, contentColumn.columnIndex());
+    const ValueMapping choice
+        = valueChoiceOf(_valueController(TransactionFields::content), cell.value());
+    if (choice.state() == ValueMapStates::ignored)
+        return ItemContents::createNew(Item::placeholder(), {.id = QString()});
+    return _itemContents(choice.mappedEntity().identifier(), cells, row);
+}

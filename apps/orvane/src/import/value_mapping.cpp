@@ -1,0 +1,56 @@
+#include "import/value_mapping.h"
+
+using namespace Qt::StringLiterals;
+
+ValueMapping::ValueMapping(QString rawValue, DataValue mappedEntity, ColumnMapping columnMapping,
+    QList<RowKey> rowUsages, ValueMapStates state)
+    : d(std::make_shared<const Data>(Data{std::move(rawValue), std::move(mappedEntity),
+          std::move(columnMapping), std::move(rowUsages), state}))
+{
+}
+
+ValueMapping ValueMapping::placeholder()
+{
+    static const ValueMapping empty(
+        QString(), DataValue::empty(), ColumnMapping::placeholder(), {}, ValueMapStates::unset);
+    return empty;
+}
+
+ValueMapping ValueMapping::fromImportedValue(
+    const ColumnMapping &columnMapping, const ImportedValue &value)
+{
+    return ValueMapping(value.value(), DataValue::empty(), columnMapping, {rowKeyOf(value)},
+        ValueMapStates::unset);
+}
+
+ValueMapping ValueMapping::withChanges(const ValueMappingChanges &changes) const
+{
+    return ValueMapping(std::make_shared<const Data>(Data{d->rawValue,
+        changes.mappedEntity.value_or(d->mappedEntity), d->columnMapping,
+        changes.rowUsages.value_or(d->rowUsages), changes.state.value_or(d->state)}));
+}
+
+bool ValueMapping::isValid() const
+{
+    switch (d->columnMapping.mappingType()) {
+    case MappingTypes::string:
+    case MappingTypes::entityValue:
+    case MappingTypes::groupBy:
+    case MappingTypes::parsedDate:
+        return true;
+    default:
+        return d->state == ValueMapStates::ignored || !d->mappedEntity.identifier().isEmpty();
+    }
+}
+
+bool ValueMapping::canEdit() const
+{
+    return d->columnMapping.mappingType() == MappingTypes::entityId;
+}
+
+QString ValueMapping::toString() const
+{
+    return u"ValueMapping => \""_s + d->rawValue + u"\" in \""_s + d->columnMapping.header()
+        + u"\" to: "_s + d->mappedEntity.displayValue() + u" ("_s + d->mappedEntity.identifier()
+        + u')';
+}

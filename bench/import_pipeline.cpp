@@ -1,0 +1,427 @@
+// Runs the whole import headless at real-world scale and prints what it costs: a workbook of
+// 100,000 rows in 10,000 groups with 12 columns and ~2,000 distinct values per entity column,
+// against 10,000 locations and 10,000 items. Stages: the read alone (the reader worker, as a
+// baseline), restoring a stored column mapping, reading and indexing the cells for the value
+// mapping, loading every field's value mapping (distinct values, stored choices, prefill),
+// prefilling 5,000 distinct values on their own, and building every group's transaction. It
+// also prints the longest stretch the event loop was blocked and the peak memory.
+//
+//   build/bin/import_pipeline [rows]
+
+#include <import/column_mappings_controller.h>
+#include <import/entity_fields_values_mapper.h>
+#include <import/fields_controller.h>
+#include <import/imported_cells.h>
+#include <import/mapped_values_controller.h>
+#include <local_data/entity_field_maps_manager.h>
+#include <local_data/entity_value_maps_manager.h>
+#include <local_data/mapping_sources_manager.h>
+#include <qor_core_support/completion.h>
+#include <qor_interfaces/app_data_model_interface.h>
+#include <reader/excel_worker.h>
+#include <sqlite_access/sqlite_database.h>
+
+#include <QCoro/QCoroTask>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <sys/resource.h>
+#include <xlsxwriter.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <random>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kGroups = 10'000;
+constexpr int kDistinct = 2'000;
+constexpr int kRelations = 2'500;
+constexpr int kLocationsPerRelation = 4; // 10,000 locations
+constexpr int kItems = 10'000;
+constexpr int kPrefillValues = 5'000;
+
+const QStringList kWords = {u"north"_s, u"harbor"_s, u"green"_s, u"field"_s, u"depot"_s,
+    u"river"_s, u"stone"_s, u"bridge"_s, u"mill"_s, u"park"_s, u"west"_s, u"east"_s,
+    u"market"_s, u"dock"_s, u"hill"_s, u"lake"_s};
+
+QString word(int n)
+{
+    return kWords.at(n % kWords.size());
+}
+QString locationName(int n)
+{
+    return u"Depot "_s + word(n) + u' ' + word(n / 7) + u' ' + QString::number(n);
+}
+QString itemName(int n)
+{
+    return u"Article "_s + word(n / 3) + u' ' + QString::number(n);
+}
+
+// The raw texts users type for an entity: exact names, ids in capitals, a few words of a
+// name, and texts that match nothing.
+QString rawEntityText(const QString &kind, int n)
+{
+    const int target = (n * 37) % (kind == u"item"_s ? kItems : kRelations * kLocationsPerRelation);
+    switch (n % 5) {
+    case 0:
+    case 1:
+        return kind == u"item"_s ? itemName(target) : locationName(target);
+    case 2:
+        return kind == u"item"_s ? (u"ITM-"_s + QString::number(target))
+                                 : (u"LOC-"_s + QString::number(target));
+    case 3:
+        return word(target) + u' ' + QString::number(target);
+    default:
+        return u"unknown partner "_s + QString::number(n);
+    }
+}
+
+class BenchAppData : public AppDataModelInterface
+{
+public:
+    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
+    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
+};
+
+void fillAppData(BenchAppData &data)
+{
+    QList<Relation> relations;
+    int location = 0;
+    for (int r = 0; r < kRelations; ++r) {
+        Json locations = Json::array();
+        for (int l = 0; l < kLocationsPerRelation; ++l, ++location) {
+            locations.push_back({{"_id", "loc-" + std::to_string(location)},
+                {"name", locationName(location).toStdString()},
+                {"streetAddress", "Quay " + std::to_string(location % 300)}});
+        }
+        relations.append(Relation::fromJson({{"_id", "rel-" + std::to_string(r)},
+            {"relatedCompany",
+                {{"_id", "cmp-" + std::to_string(r)},
+                    {"name", "Company " + word(r).toStdString() + " " + std::to_string(r)},
+                    {"locations", locations}}}}));
+    }
+    QList<Item> items;
+    for (int i = 0; i < kItems; ++i) {
+        items.append(Item::fromJson({{"_id", "itm-" + std::to_string(i)},
+            {"name", itemName(i).toStdString()}, {"number", "N" + std::to_string(i)},
+            {"coreItem", {{"_id", "ci-" + std::to_string(i)}, {"name", itemName(i).toStdString()}}}}));
+    }
+    data.setRelations(relations);
+    data.setItems(items);
+}
+
+const QStringList kHeader = {u"Order"_s, u"Date"_s, u"From"_s, u"To"_s, u"Item"_s,
+    u"Quantity"_s, u"Status"_s, u"Type"_s, u"Condition"_s, u"Balance"_s, u"Note"_s,
+    u"Number"_s};
+const QStringList kStatuses = {u"accepted"_s, u"created"_s, u"inTransit"_s, u"completed"_s,
+    u"IN TRANSIT"_s};
+const QStringList kConditions = {u"whole"_s, u"damaged"_s, u"missing"_s};
+
+bool writeWorkbook(const QString &path, const QString &scratch, int rows)
+{
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray tmpdir = QFile::encodeName(scratch);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmpdir.data();
+    lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
+    if (!workbook)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Orders");
+    for (int c = 0; c < kHeader.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), kHeader.at(c).toUtf8().constData(), nullptr);
+    const auto text = [sheet](int row, int column, const QString &value) {
+        worksheet_write_string(
+            sheet, lxw_row_t(row), lxw_col_t(column), value.toUtf8().constData(), nullptr);
+    };
+    for (int r = 0; r < rows; ++r) {
+        const int row = r + 1;
+        const int group = r % kGroups; // groups spread over the whole sheet
+        text(row, 0, u"ORD-"_s + QString::number(100000 + group));
+        text(row, 1, QString::asprintf("%02d-%02d-2024", 1 + r % 28, 1 + r % 12));
+        text(row, 2, rawEntityText(u"location"_s, r % kDistinct));
+        text(row, 3, rawEntityText(u"location"_s, (r + 700) % kDistinct));
+        text(row, 4, rawEntityText(u"item"_s, r % kDistinct));
+        worksheet_write_number(sheet, lxw_row_t(row), 5, double(1 + r % 40), nullptr);
+        text(row, 6, kStatuses.at(r % kStatuses.size()));
+        text(row, 7, r % 2 ? u"outboundShipment"_s : u"inboundShipment"_s);
+        text(row, 8, kConditions.at(r % kConditions.size()));
+        text(row, 9, r % 3 ? u"positive"_s : u"negative"_s);
+        text(row, 10, u"Note "_s + QString::number(r % 500));
+        text(row, 11, u"N-"_s + QString::number(r));
+    }
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+// Watches the event loop: the longest time between two turns while it runs.
+class LoopWatch
+{
+public:
+    LoopWatch()
+    {
+        // A 1 ms tick measures the gaps finely enough without spinning the loop.
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(1);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const qint64 now = _clock.nsecsElapsed();
+            if (_last >= 0)
+                _longest = std::max(_longest, now - _last);
+            _last = now;
+        });
+        _clock.start();
+        _timer.start();
+    }
+    void restart() { _last = -1; _longest = 0; }
+    [[nodiscard]] double longestMs() const { return double(_longest) / 1e6; }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _clock;
+    qint64 _last = -1;
+    qint64 _longest = 0;
+};
+
+bool spinUntil(const std::function<bool()> &done, std::chrono::seconds limit = 600s)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > std::chrono::milliseconds(limit).count())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+void runTask(QCoro::Task<> task)
+{
+    bool done = false;
+    auto wrapper = [](QCoro::Task<> inner, bool *flag) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "failed: %s\n", error.what());
+        }
+        *flag = true;
+    };
+    auto running = wrapper(std::move(task), &done);
+    spinUntil([&done] { return done; });
+}
+
+struct Stage
+{
+    const char *name;
+    double ms;
+    double longestBlockMs;
+};
+
+long peakMemoryKb()
+{
+    rusage usage = {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(kGroups, std::atoi(argv[1])) : 100'000;
+
+    QTemporaryDir folder;
+    SqliteDatabase::setDatabasesPath(folder.filePath(u"databases"_s));
+    const QString path = folder.filePath(u"orders.xlsx"_s);
+    std::printf("writing %d rows x %lld columns ...\n", rows, qlonglong(kHeader.size()));
+    if (!writeWorkbook(path, folder.path(), rows)) {
+        std::fprintf(stderr, "could not write the workbook\n");
+        return 1;
+    }
+    BenchAppData appData;
+    fillAppData(appData);
+    EntityFieldsValuesMapper mapper(&appData, u"en"_s);
+
+    QList<Stage> stages;
+    LoopWatch watch;
+    QElapsedTimer clock;
+
+    // 1. The read alone, through the reader worker: the faster of two reads, so that a cold
+    // first read does not flatter the ratio.
+    double fastestRead = 0;
+    double readBlock = 0;
+    for (int run = 0; run < 2; ++run) {
+        ImportedValues cells;
+        bool answered = false;
+        ExcelWorker worker([&](const ImportedValues &values) { cells = values; answered = true; },
+            [&](const QString &reason) {
+                std::fprintf(stderr, "read failed: %s\n", qPrintable(reason));
+                answered = true;
+            });
+        runTask([](Completion ready) -> QCoro::Task<> { co_await ready.wait(); }(worker.ready()));
+        watch.restart();
+        clock.start();
+        worker.readCellValues(XFile{path});
+        spinUntil([&answered] { return answered; });
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (run == 0 || ms < fastestRead)
+            fastestRead = ms;
+        readBlock = std::max(readBlock, watch.longestMs());
+        if (run == 0)
+            std::printf("cells read: %lld\n", qlonglong(cells.size()));
+    }
+    stages.append({"read alone (reader worker)", fastestRead, readBlock});
+
+    // A stored column mapping of the source, as a first import leaves it.
+    const QString number = u"bench-1"_s;
+    const MappingSource source
+        = MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path);
+    {
+        MappingSourcesManager sources;
+        EntityFieldMapsManager fieldMaps;
+        runTask(sources.initDataBase());
+        runTask(fieldMaps.initDataBase());
+        runTask(sources.persist(MappingSource::withChanges(source, {}, MappingSourceStates::mapped)));
+        const QList<std::pair<QString, EntityTypes>> fields = {
+            {u"id"_s, EntityTypes::transaction}, {u"date"_s, EntityTypes::transaction},
+            {u"sender"_s, EntityTypes::transaction}, {u"receiver"_s, EntityTypes::transaction},
+            {u"content"_s, EntityTypes::transaction},
+            {u"initialQuantity"_s, EntityTypes::itemContents},
+            {u"status"_s, EntityTypes::transaction}, {u"type"_s, EntityTypes::transaction},
+            {u"condition"_s, EntityTypes::itemContents},
+            {u"balance"_s, EntityTypes::itemContents}, {u"note"_s, EntityTypes::transaction},
+            {u"number"_s, EntityTypes::transaction}};
+        for (qsizetype c = 0; c < fields.size(); ++c) {
+            runTask(fieldMaps.persist(EntityFieldMap::createNew(
+                kHeader.at(c), fields.at(c).second, fields.at(c).first, number)));
+        }
+    }
+
+    // 2. Restoring the stored column mapping (reads the header row, applies the stored maps).
+    ColumnMappingsController columns(mapper);
+    spinUntil([&columns] { return !columns.isLoadingFromFile(); });
+    watch.restart();
+    clock.start();
+    columns.setSource(MappingSource::withChanges(source, {}, MappingSourceStates::mapped));
+    spinUntil([&columns] {
+        if (columns.isLoadingFromFile() || columns.isLoadingFromDB())
+            return false;
+        int assigned = 0;
+        for (const ColumnMapping &mapping : columns.columnMappings())
+            assigned += mapping.isAssigned() ? 1 : 0;
+        return assigned == 12;
+    });
+    stages.append({"restore column mapping", double(clock.nsecsElapsed()) / 1e6,
+        watch.longestMs()});
+
+    // 3. Reading and indexing every cell for the value mapping. The screens ask for the value
+    // controllers while the file is read and reload them once it has been.
+    FieldsController fields([&appData] { return &appData; },
+        [&columns] { return columns.columnMappings(); }, mapper);
+    spinUntil([&fields] { return fields.storesAreReady(); });
+    watch.restart();
+    clock.start();
+    fields.setSource(source);
+    QList<MappedValuesController *> controllers;
+    for (const ColumnMapping &mapping : columns.columnMappings())
+        controllers.append(fields.getValuesController(mapping.fieldName(), mapping.entityType()));
+    spinUntil([&fields] { return !fields.isLoadingFromFile(); });
+    stages.append({"read + index cells", double(clock.nsecsElapsed()) / 1e6, watch.longestMs()});
+
+    // 4. Every field's value mapping: distinct values, stored choices, prefill.
+    watch.restart();
+    clock.start();
+    for (MappedValuesController *controller : controllers)
+        controller->reloadValues();
+    spinUntil([&controllers] {
+        for (MappedValuesController *controller : controllers) {
+            if (controller->isImportingValues())
+                return false;
+        }
+        return true;
+    });
+    stages.append({"load every value mapping", double(clock.nsecsElapsed()) / 1e6,
+        watch.longestMs()});
+    qsizetype distinct = 0;
+    for (MappedValuesController *controller : controllers)
+        distinct += controller->valueMappings().size();
+    std::printf("distinct values mapped: %lld, groups: %lld\n", qlonglong(distinct),
+        qlonglong(fields.contentLength()));
+
+    // 5. Building every group's transaction, a screenful of groups per turn of the loop.
+    watch.restart();
+    clock.start();
+    const qsizetype groups = fields.contentLength();
+    qsizetype built = 0;
+    qsizetype lines = 0;
+    while (built < groups) {
+        QElapsedTimer slice;
+        slice.start();
+        while (built < groups && slice.elapsed() < 10)
+            lines += fields.buildTransaction(built++).content().size();
+        QCoreApplication::processEvents();
+    }
+    stages.append({"build every transaction", double(clock.nsecsElapsed()) / 1e6,
+        watch.longestMs()});
+    std::printf("transactions built: %lld with %lld lines\n", qlonglong(built), qlonglong(lines));
+
+    // 6. Prefilling 5,000 distinct values of one column against the 10,000 locations.
+    {
+        ImportedValues values;
+        values.append(ImportedValue(u"From"_s, 0, 0, true));
+        for (int i = 0; i < kPrefillValues; ++i)
+            values.append(ImportedValue(rawEntityText(u"location"_s, i) + u" #"_s
+                    + QString::number(i % 3 == 0 ? i : 0), 0, i, false));
+        const ImportedCellsPointer cells = ImportedCells::build(values);
+        EntityValueMapsManager store;
+        runTask(store.initDataBase());
+        const ColumnMapping sender(
+            u"sender"_s, MappingTypes::entityId, EntityTypes::transaction, 0, u"From"_s);
+        const MappingSource other = MappingSource::createNew(u".xlsx"_s, u"P"_s, u"bench-2"_s, {});
+        MappedValuesController prefill([sender] { return sender; }, [cells] { return cells; },
+            [other] { return other; }, [] { return false; }, &store);
+        prefill.getEntityDataValue = [&mapper](const QString &text) {
+            return mapper.matchToFilter(EntityTypes::transaction, u"sender"_s, text);
+        };
+        prefill.prepareEntityDataValues = [&mapper] {
+            return mapper.prepare(EntityTypes::transaction, u"sender"_s);
+        };
+        appData.setRelations(appData.getRelations(true)); // a fresh revision: index anew
+        watch.restart();
+        clock.start();
+        runTask(prefill.loadValues());
+        stages.append({"prefill 5,000 distinct values", double(clock.nsecsElapsed()) / 1e6,
+            watch.longestMs()});
+        qsizetype prefilled = 0;
+        for (const ValueMapping &mapping : prefill.valueMappings())
+            prefilled += mapping.state() == ValueMapStates::prefilled ? 1 : 0;
+        std::printf("prefilled: %lld of %lld\n", qlonglong(prefilled),
+            qlonglong(prefill.valueMappings().size()));
+    }
+
+    std::printf("\n%-32s %12s %18s\n", "stage", "ms", "longest block ms");
+    double pipeline = 0;
+    double longest = 0;
+    for (const Stage &stage : stages) {
+        std::printf("%-32s %12.1f %18.1f\n", stage.name, stage.ms, stage.longestBlockMs);
+        longest = std::max(longest, stage.longestBlockMs);
+    }
+    for (qsizetype i = 1; i <= 4 && i < stages.size(); ++i)
+        pipeline += stages.at(i).ms;
+    const double readAlone = stages.at(0).ms;
+    std::printf("\nwhole pipeline (stages 2-5): %.1f ms = %.2f x the read alone (goal: <= 3)\n",
+        pipeline, pipeline / readAlone);
+    std::printf("prefill of %d values: %.1f ms (goal: < 500)\n", kPrefillValues,
+        stages.last().ms);
+    std::printf("longest blocked stretch of the event loop: %.1f ms (goal: <= 100)\n", longest);
+    std::printf("peak memory: %.1f MB\n", double(peakMemoryKb()) / 1024.0);
+    return 0;
+}
