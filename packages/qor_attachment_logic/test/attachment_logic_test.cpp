@@ -2,10 +2,8 @@
 // position opens.
 #include <qor_attachment_logic/attachment_logic.h>
 
-#include <local_service_test/local_service_process.h>
-#include <qor_auth_api/auth_v1.h>
+#include <local_service_test/signed_in_service_test.h>
 #include <qor_constants/qor_constants.h>
-#include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
@@ -14,7 +12,6 @@
 
 #include <QDesktopServices>
 #include <QObject>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <memory>
@@ -27,30 +24,8 @@ namespace {
 
 const QByteArray pngBytes = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(512, '\x01');
 
-class Uploads : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(_folder.isValid());
-        QorSharedPreferences::setStorageDirectory(_folder.path());
-        _service = std::make_unique<LocalServiceProcess>();
-        ASSERT_TRUE(_service->isRunning()) << _service->errorText().toStdString();
-        QorSharedPreferences preferences;
-        preferences.saveBaseEnv(_service->baseAddress(), QString(), QorServers::localhost);
-        preferences.changeLocation(u"loc-harbor-rotterdam"_s);
-        AuthV1 auth;
-        _token = await(auth.startSession(u"demo@orvane.test"_s, u"demo-password"_s));
-        ASSERT_FALSE(_token.isEmpty());
-        _service->clearReceivedRequests();
-    }
-
-    void TearDown() override { QorSharedPreferences::setStorageDirectory({}); }
-
-    QTemporaryDir _folder;
-    std::unique_ptr<LocalServiceProcess> _service;
-    QString _token;
-};
+class Uploads : public SignedInServiceTest
+{};
 
 TEST_F(Uploads, GiveTheAttachmentTheServiceMade)
 {

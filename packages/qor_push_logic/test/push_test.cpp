@@ -3,18 +3,14 @@
 #include <qor_push_client/push_client.h>
 #include <qor_push_logic/firebase_client.h>
 
-#include <local_service_test/local_service_process.h>
-#include <qor_auth_api/auth_v1.h>
+#include <local_service_test/signed_in_service_test.h>
 #include <qor_constants/qor_constants.h>
-#include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <qor_test_support/await.h>
 #include <qor_test_support/log_capture.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <memory>
 
@@ -23,30 +19,8 @@ using testing_support::await;
 
 namespace {
 
-class Push : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(_folder.isValid());
-        QorSharedPreferences::setStorageDirectory(_folder.path());
-        _service = std::make_unique<LocalServiceProcess>();
-        ASSERT_TRUE(_service->isRunning()) << _service->errorText().toStdString();
-        QorSharedPreferences preferences;
-        preferences.saveBaseEnv(_service->baseAddress(), QString(), QorServers::localhost);
-        preferences.changeLocation(u"loc-harbor-rotterdam"_s);
-        AuthV1 auth;
-        _token = await(auth.startSession(u"demo@orvane.test"_s, u"demo-password"_s));
-        ASSERT_FALSE(_token.isEmpty());
-        _service->clearReceivedRequests();
-    }
-
-    void TearDown() override { QorSharedPreferences::setStorageDirectory({}); }
-
-    QTemporaryDir _folder;
-    std::unique_ptr<LocalServiceProcess> _service;
-    QString _token;
-};
+class Push : public SignedInServiceTest
+{};
 
 TEST_F(Push, MessagingStaysInactiveAndAsksNothingOfTheService)
 {

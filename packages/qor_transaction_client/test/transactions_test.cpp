@@ -2,18 +2,14 @@
 // the service over loopback HTTP.
 #include <qor_transaction_client/transactions.h>
 
-#include <local_service_test/local_service_process.h>
-#include <qor_auth_api/auth_v1.h>
+#include <local_service_test/signed_in_service_test.h>
 #include <qor_constants/qor_constants.h>
 #include <qor_filters/qor_filter_data.h>
-#include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <memory>
 #include <string>
@@ -106,25 +102,14 @@ TEST(QorFilterData, UpdateKeepsCountAndQueryUnlessGivenAndTakesTheRestFromTheArg
         first.transactionTypes(), QList<TransactionTypes> {TransactionTypes::outboundShipment});
 }
 
-class TransactionClientTest : public ::testing::Test
+class TransactionClientTest : public SignedInServiceTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(_folder.isValid());
-        QorSharedPreferences::setStorageDirectory(_folder.path());
-        _service = std::make_unique<LocalServiceProcess>();
-        ASSERT_TRUE(_service->isRunning()) << _service->errorText().toStdString();
-        QorSharedPreferences preferences;
-        preferences.saveBaseEnv(_service->baseAddress(), QString(), QorServers::localhost);
-        preferences.changeLocation(rotterdam);
-        AuthV1 auth;
-        const QString token = await(auth.startSession(u"demo@orvane.test"_s, u"demo-password"_s));
-        ASSERT_FALSE(token.isEmpty());
-        _client = std::make_unique<TransactionClient>(token);
-        _service->clearReceivedRequests();
+        SignedInServiceTest::SetUp();
+        _client = std::make_unique<TransactionClient>(_token);
     }
-    void TearDown() override { QorSharedPreferences::setStorageDirectory({}); }
 
     // The path and query of each request the service saw since the last clear, in order.
     [[nodiscard]] std::vector<std::string> targets() const
@@ -136,8 +121,6 @@ protected:
         return result;
     }
 
-    QTemporaryDir _folder;
-    std::unique_ptr<LocalServiceProcess> _service;
     std::unique_ptr<TransactionClient> _client;
 };
 

@@ -1,18 +1,14 @@
 // The application's data cache against the local stand-in of the service.
 #include <data_model/orvane_data_model.h>
 
-#include <local_service_test/local_service_process.h>
-#include <qor_auth_api/auth_v1.h>
+#include <local_service_test/signed_in_service_test.h>
 #include <qor_constants/qor_constants.h>
 #include <qor_exceptions/exceptions.h>
-#include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <stdexcept>
 
@@ -24,24 +20,9 @@ namespace {
 const QString rotterdam = u"loc-harbor-rotterdam"_s;
 const QString venlo = u"loc-harbor-venlo"_s;
 
-class DataModel : public ::testing::Test
+class DataModel : public SignedInServiceTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(_folder.isValid());
-        QorSharedPreferences::setStorageDirectory(_folder.path());
-        _service = std::make_unique<LocalServiceProcess>();
-        ASSERT_TRUE(_service->isRunning()) << _service->errorText().toStdString();
-        QorSharedPreferences preferences;
-        preferences.saveBaseEnv(_service->baseAddress(), QString(), QorServers::localhost);
-        preferences.changeLocation(rotterdam);
-        AuthV1 auth;
-        _token = await(auth.startSession(u"demo@orvane.test"_s, u"demo-password"_s));
-        ASSERT_FALSE(_token.isEmpty());
-        _service->clearReceivedRequests();
-    }
-    void TearDown() override { QorSharedPreferences::setStorageDirectory({}); }
 
     [[nodiscard]] std::vector<std::string> requestLines() const
     {
@@ -78,10 +59,6 @@ protected:
         ADD_FAILURE() << "no cached relation " << id.toStdString();
         return Relation::placeholder();
     }
-
-    QTemporaryDir _folder;
-    std::unique_ptr<LocalServiceProcess> _service;
-    QString _token;
 };
 
 TEST_F(DataModel, LoadsRelationsThenItemsThenCoreItems)

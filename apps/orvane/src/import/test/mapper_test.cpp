@@ -46,7 +46,7 @@ Relation relation(const QString &id, const QString &companyId, const QString &co
         {"relatedLocations", related}});
 }
 
-struct ItemSpec
+struct ItemFields
 {
     QString id;
     QString coreItemId;
@@ -58,18 +58,18 @@ struct ItemSpec
     QString englishName = {};
 };
 
-Item item(const ItemSpec &spec)
+Item item(const ItemFields &fields)
 {
-    Json record = {{"_id", spec.id.toStdString()}, {"name", spec.name.toStdString()},
-        {"qord", spec.qord.toStdString()}, {"number", spec.number.toStdString()},
+    Json record = {{"_id", fields.id.toStdString()}, {"name", fields.name.toStdString()},
+        {"qord", fields.qord.toStdString()}, {"number", fields.number.toStdString()},
         {"coreItem",
-            {{"_id", spec.coreItemId.toStdString()}, {"name", "core name"},
-                {"gs1code", spec.gs1code.toStdString()},
-                {"ean", {{"code", spec.ean.toStdString()}}}}}};
-    if (!spec.englishName.isEmpty()) {
+            {{"_id", fields.coreItemId.toStdString()}, {"name", "core name"},
+                {"gs1code", fields.gs1code.toStdString()},
+                {"ean", {{"code", fields.ean.toStdString()}}}}}};
+    if (!fields.englishName.isEmpty()) {
         record["displayNames"] = Json::array({{{"_id", "n1"}, {"language", "nl"},
                                                   {"translation", "Dutch name"}},
-            {{"_id", "n2"}, {"language", "en"}, {"translation", spec.englishName.toStdString()}}});
+            {{"_id", "n2"}, {"language", "en"}, {"translation", fields.englishName.toStdString()}}});
     }
     return Item::fromJson(record);
 }
