@@ -103,6 +103,11 @@ TransactionStatuses statusFromWord(const QString &word)
 
 } // namespace transaction_words
 
+QString Transaction::typeWord(TransactionTypes type)
+{
+    return transaction_words::typeWord(type);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Reading
 

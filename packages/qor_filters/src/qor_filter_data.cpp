@@ -6,30 +6,6 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The service filters by direction group, not by the finer transaction type.
-QString groupWord(TransactionTypes type)
-{
-    switch (type) {
-    case TransactionTypes::placeholder:
-    case TransactionTypes::inboundShipment:
-    case TransactionTypes::receiveRequest:
-        return u"inbound"_s;
-    case TransactionTypes::outboundShipment:
-    case TransactionTypes::shipRequest:
-        return u"outbound"_s;
-    case TransactionTypes::marketPlaceRequest:
-    case TransactionTypes::marketPlaceOffer:
-        return u"marketplace"_s;
-    case TransactionTypes::pickUpRequest:
-        return u"request"_s;
-    }
-    return u"inbound"_s;
-}
-
-} // namespace
-
 QorFilterData QorFilterData::withUpdatedValues(const QorFilterData &filter,
     const std::optional<DateTime> &endDate, const std::optional<DateTime> &startDate,
     const QList<TransactionTypes> &transactionTypes, const QorFilterUpdateArgs &args)
@@ -60,7 +36,7 @@ QueryMap QorFilterData::toQueryData() const
         QStringList words;
         words.reserve(_transactionTypes.size());
         for (const TransactionTypes type : _transactionTypes)
-            words << groupWord(type).toUpper();
+            words << Transaction::typeWord(type); // the service filters by direction group
         query.append({u"type"_s, words});
     }
     return query;

@@ -447,7 +447,6 @@ void ColumnMappingsController::_onReadFailed(quint64 load, const QString &reason
 QCoro::Task<> ColumnMappingsController::_setImportedValues(
     quint64 load, ImportedValues values, QString loadError)
 {
-    QPointer<ColumnMappingsController> self(this);
     _importedValues = std::move(values);
     _firstColumnByHeader.clear();
     _firstColumnByHeader.reserve(_importedValues.size());
@@ -458,25 +457,22 @@ QCoro::Task<> ColumnMappingsController::_setImportedValues(
     if (_worker->isReader())
         _worker->dispose();
     notifyListeners();
-
-    auto restoring = _persistMappedFieldsOnMappings();
-    co_await std::move(restoring);
-    if (!self || _loadNumber != load)
-        co_return;
-    _isLoadingFromFile = false;
-    auto validating = _validateMappings();
-    co_await std::move(validating);
-    if (!self || _loadNumber != load)
-        co_return;
-    notifyListeners();
+    auto finishing = _restoreAndValidate(load);
+    co_await std::move(finishing);
 }
 
 QCoro::Task<> ColumnMappingsController::_loadGroupingValues(quint64 load)
 {
-    QPointer<ColumnMappingsController> self(this);
     clearGroupingValues();
-    // Awaited, not just started: the validation below must see the restored assignments, or a
-    // fully mapped source would always be written back as pending.
+    // Awaited, not just started: the validation must see the restored assignments, or a fully
+    // mapped source would always be written back as pending.
+    auto finishing = _restoreAndValidate(load);
+    co_await std::move(finishing);
+}
+
+QCoro::Task<> ColumnMappingsController::_restoreAndValidate(quint64 load)
+{
+    QPointer<ColumnMappingsController> self(this);
     auto restoring = _persistMappedFieldsOnMappings();
     co_await std::move(restoring);
     if (!self || _loadNumber != load)

@@ -137,6 +137,8 @@ private:
     [[nodiscard]] QCoro::Task<> _setImportedValues(
         quint64 load, ImportedValues values, QString loadError);
     [[nodiscard]] QCoro::Task<> _loadGroupingValues(quint64 load);
+    /// The end of a load: the stored assignments restored, loading over, the source validated.
+    [[nodiscard]] QCoro::Task<> _restoreAndValidate(quint64 load);
     [[nodiscard]] QCoro::Task<> _persistMappedFieldsOnMappings();
     void _persistMappedColumn(const ColumnMapping &mapping);
     [[nodiscard]] QCoro::Task<> _validateMappings();

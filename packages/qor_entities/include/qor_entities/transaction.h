@@ -80,6 +80,9 @@ public:
     [[nodiscard]] static QString parseDate(const DateTime &dateTime);
     /// "yyyy-MM-dd", the form of date filters sent to the service.
     [[nodiscard]] static QString parseRequestDate(const DateTime &dateTime);
+    /// The service's word for a type's direction group (INBOUND, OUTBOUND, MARKETPLACE or
+    /// REQUEST), as records carry it and list filters send it.
+    [[nodiscard]] static QString typeWord(TransactionTypes type);
 
     [[nodiscard]] const QString &id() const;
     [[nodiscard]] const QString &name() const;
