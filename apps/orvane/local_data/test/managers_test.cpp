@@ -384,11 +384,15 @@ TEST_F(StoreTest, ManagersDoNothingUntilReady)
     await(early.rebuildTable());
     EXPECT_FALSE(early.dbIsReady());
 
-    // While a rebuild runs, reads are empty and writes dropped.
+    // While a rebuild runs, reads are empty and writes dropped. A long query queued first on the
+    // same connection keeps the rebuild from finishing before the checks below.
+    auto busy = shared().rawQuery(u"WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c "
+                                  "WHERE x < 1000000) SELECT count(*) FROM c"_s);
     auto rebuilding = initialised->rebuildTable();
     EXPECT_FALSE(initialised->dbIsReady());
     EXPECT_TRUE(await(initialised->sources()).isEmpty());
     await(initialised->persist(other));
+    await(std::move(busy));
     await(std::move(rebuilding));
     EXPECT_TRUE(initialised->dbIsReady());
     EXPECT_TRUE(await(initialised->sources()).isEmpty());
