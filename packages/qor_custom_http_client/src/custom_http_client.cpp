@@ -1,5 +1,7 @@
 #include "qor_custom_http_client/custom_http_client.h"
 
+#include "http_reply_p.h"
+
 #include <qor_exceptions/exceptions.h>
 #include <qor_shared_dependencies/dependencies.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
@@ -35,15 +37,6 @@ struct DeleteLater
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
 
-/// What a request received when it got an HTTP response.
-struct RawResponse
-{
-    int status = 0;
-    QString reason;
-    HttpHeaders headers;
-    QByteArray body;
-};
-
 HttpClientLimits &currentLimits()
 {
     static HttpClientLimits limits;
@@ -75,11 +68,6 @@ void writeToDeveloperLog(const QString &text)
 QString errorText(const std::exception &error)
 {
     return QString::fromUtf8(error.what());
-}
-
-bool isSuccess(int status)
-{
-    return status >= 200 && status <= 299;
 }
 
 QString urlText(const QUrl &url)
@@ -115,47 +103,6 @@ bool isLocationScoped(const QString &path)
     static const QRegularExpression separators(u"[?/]"_s);
     const QStringList parts = path.split(separators);
     return parts.size() > 1 && parts.first().isEmpty() && scoped.contains(parts.at(1));
-}
-
-/// The JSON of a reply, refusing bodies nested deeper than the bound before the parser sees them.
-Json decodeJson(const QByteArray &body, const HttpClientLimits &limits)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (const char c : body) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-        } else if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            if (++depth > limits.maxJsonDepth)
-                throw BadApiResponseException(
-                    u"The server's reply is nested deeper than %1 levels"_s.arg(
-                        limits.maxJsonDepth));
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    try {
-        return Json::parse(body.cbegin(), body.cend());
-    } catch (const Json::parse_error &error) {
-        throw ResponseFormatException(
-            u"The server's reply is not valid JSON: "_s + errorText(error));
-    }
-}
-
-Json decodeObject(const QByteArray &body, const HttpClientLimits &limits)
-{
-    Json decoded = decodeJson(body, limits);
-    if (!decoded.is_object())
-        throw ResponseFormatException(u"The server's reply is not a JSON object"_s);
-    return decoded;
 }
 
 QNetworkRequest makeRequest(
@@ -275,14 +222,6 @@ ReplyPtr start(QNetworkAccessManager &manager, const QNetworkRequest &request,
     return ReplyPtr(manager.post(request, body));
 }
 
-Json headersJson(const HttpHeaders &headers)
-{
-    Json json = Json::object();
-    for (const auto &[name, value] : headers)
-        json[name.toStdString()] = value.toStdString();
-    return json;
-}
-
 /// Masks every member named "password", at any depth.
 void maskPasswords(Json &value)
 {
@@ -350,23 +289,9 @@ struct CustomHttpClient::Requests
             QCoro::Task<RawResponse> pending = receive(
                 manager, start(*manager, makeRequest(url, headers, limits), "GET"), limits);
             const RawResponse response = co_await std::move(pending);
-            if (!isSuccess(response.status)) {
+            if (!http_reply::isSuccess(response.status))
                 Curl::curlOf(headers, urlText(url));
-                throw BadApiResponseException(u"Server error (%1): %2"_s.arg(
-                    QString::number(response.status), QString::fromUtf8(response.body)));
-            }
-            Json decoded = decodeJson(response.body, limits);
-            if (decoded.is_array()) {
-                const auto total = decoded.size();
-                Json page = Json::object();
-                page["items"] = std::move(decoded);
-                page["total"] = total;
-                co_return page;
-            }
-            if (!decoded.is_object())
-                throw ResponseFormatException(
-                    u"The server's reply is neither a JSON object nor an array"_s);
-            co_return decoded;
+            co_return http_reply::ofGet(response, limits);
         } catch (const std::exception &error) {
             qorLogger().error(u"Rethrowing error : "_s + errorText(error));
             throw;
@@ -384,12 +309,9 @@ struct CustomHttpClient::Requests
                 start(*manager, makeRequest(url, headers, limits), "PUT", encodedBody(body)),
                 limits);
             const RawResponse response = co_await std::move(pending);
-            if (!isSuccess(response.status)) {
+            if (!http_reply::isSuccess(response.status))
                 Curl::curlOf(headers, urlText(url), body);
-                throw BadApiResponseException(u"Server error (%1): %2"_s.arg(
-                    QString::number(response.status), QString::fromUtf8(response.body)));
-            }
-            co_return decodeObject(response.body, limits);
+            co_return http_reply::ofPut(response, limits);
         } catch (const std::exception &error) {
             qorLogger().error(u"Error: "_s + errorText(error));
             throw;
@@ -406,18 +328,10 @@ struct CustomHttpClient::Requests
             QCoro::Task<RawResponse> pending = receive(manager,
                 start(*manager, makeRequest(url, headers, limits), "POST", encodedBody(body)),
                 limits);
-            RawResponse response = co_await std::move(pending);
-            if (!isSuccess(response.status)) {
+            const RawResponse response = co_await std::move(pending);
+            if (!http_reply::isSuccess(response.status))
                 Curl::curlOf(headers, urlText(url), body);
-                throw BadApiResponseException(HttpResponse {
-                    response.status, response.reason, response.headers, response.body});
-            }
-            // Any JSON value: callers check themselves for a text where they expect an object.
-            Json reply = Json::object();
-            reply["data"]
-                = response.body.isEmpty() ? Json::object() : decodeJson(response.body, limits);
-            reply["headers"] = headersJson(response.headers);
-            co_return reply;
+            co_return http_reply::ofPost(response, limits);
         } catch (const BadApiResponseException &) {
             throw;
         } catch (const std::exception &error) {
@@ -436,12 +350,7 @@ struct CustomHttpClient::Requests
             QCoro::Task<RawResponse> pending = receive(
                 manager, start(*manager, makeRequest(url, headers, limits), "DELETE"), limits);
             const RawResponse response = co_await std::move(pending);
-            if (response.status == 200)
-                co_return decodeObject(response.body, limits);
-            if (response.status == 204)
-                co_return Json::object();
-            throw BadApiResponseException(
-                u"Server error (%1): %2"_s.arg(QString::number(response.status), response.reason));
+            co_return http_reply::ofDelete(response, limits);
         } catch (const std::exception &error) {
             qorLogger().error(u"Error: "_s + errorText(error));
             throw;
@@ -471,24 +380,7 @@ struct CustomHttpClient::Requests
 
             QCoro::Task<RawResponse> pending = receive(manager, std::move(reply), limits);
             const RawResponse response = co_await std::move(pending);
-            const bool success = response.status == 200 || response.status == 204;
-            Json decoded;
-            if (response.status == 204 && response.body.isEmpty()) {
-                // No content: nothing to decode, and still a success.
-            } else {
-                try {
-                    decoded = decodeJson(response.body, limits);
-                } catch (const ResponseFormatException &) {
-                    // A failure answered by a proxy or a default error page is not JSON; its
-                    // status still says what went wrong.
-                    if (success)
-                        throw;
-                    decoded = QString::fromUtf8(response.body).toStdString();
-                }
-            }
-            if (success)
-                co_return decoded;
-            _processError(response.status, decoded);
+            co_return http_reply::ofUpload(response, limits);
         } catch (const std::exception &error) {
             qorLogger().error(u"Error: "_s + errorText(error));
             throw;
@@ -631,26 +523,6 @@ HttpHeaders CustomHttpClient::_buildHeaders(const HttpHeaders &headers, const QS
     for (const auto &[name, value] : headers)
         set(name, value);
     return built;
-}
-
-void CustomHttpClient::_processError(int statusCode, const Json &body)
-{
-    if (statusCode >= 500)
-        throw InternalServerException(body);
-    switch (statusCode) {
-    case 401:
-        throw AccessForbiddenException(body);
-    case 403:
-        throw NotFoundException(body);
-    case 413:
-        throw MaxSizeExceedException(body);
-    case 429:
-        throw RateLimitException(body);
-    default:
-        break;
-    }
-    APIException::build(body)->raise();
-    Q_UNREACHABLE();
 }
 
 // ---------------------------------------------------------------------------------------------

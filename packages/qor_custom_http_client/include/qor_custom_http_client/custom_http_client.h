@@ -144,8 +144,6 @@ private:
     /// each replacing an earlier header of the same name in any letter case, in its place.
     [[nodiscard]] HttpHeaders _buildHeaders(
         const HttpHeaders &headers, const QString &method = QStringLiteral("GET")) const;
-    /// Raises the exception that an upload's failure status selects, carrying `body`.
-    [[noreturn]] static void _processError(int statusCode, const Json &body);
 
     std::shared_ptr<QNetworkAccessManager> _client;
     QString _token;

@@ -1,0 +1,166 @@
+#include "http_reply_p.h"
+
+#include <qor_exceptions/exceptions.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+Json headersJson(const HttpHeaders &headers)
+{
+    Json json = Json::object();
+    for (const auto &[name, value] : headers)
+        json[name.toStdString()] = value.toStdString();
+    return json;
+}
+
+BadApiResponseException unexpectedStatus(const RawResponse &response)
+{
+    return BadApiResponseException(u"Server error (%1): %2"_s.arg(
+        QString::number(response.status), QString::fromUtf8(response.body)));
+}
+
+} // namespace
+
+namespace http_reply {
+
+bool isSuccess(int status)
+{
+    return status >= 200 && status <= 299;
+}
+
+Json decodeJson(const QByteArray &body, const HttpClientLimits &limits)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : body) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limits.maxJsonDepth)
+                throw BadApiResponseException(
+                    u"The server's reply is nested deeper than %1 levels"_s.arg(
+                        limits.maxJsonDepth));
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    try {
+        return Json::parse(body.cbegin(), body.cend());
+    } catch (const Json::parse_error &error) {
+        throw ResponseFormatException(
+            u"The server's reply is not valid JSON: "_s + errorText(error));
+    }
+}
+
+Json decodeObject(const QByteArray &body, const HttpClientLimits &limits)
+{
+    Json decoded = decodeJson(body, limits);
+    if (!decoded.is_object())
+        throw ResponseFormatException(u"The server's reply is not a JSON object"_s);
+    return decoded;
+}
+
+Json ofGet(const RawResponse &response, const HttpClientLimits &limits)
+{
+    if (!isSuccess(response.status))
+        throw unexpectedStatus(response);
+    Json decoded = decodeJson(response.body, limits);
+    if (decoded.is_array()) {
+        const auto total = decoded.size();
+        Json page = Json::object();
+        page["items"] = std::move(decoded);
+        page["total"] = total;
+        return page;
+    }
+    if (!decoded.is_object())
+        throw ResponseFormatException(
+            u"The server's reply is neither a JSON object nor an array"_s);
+    return decoded;
+}
+
+Json ofPut(const RawResponse &response, const HttpClientLimits &limits)
+{
+    if (!isSuccess(response.status))
+        throw unexpectedStatus(response);
+    return decodeObject(response.body, limits);
+}
+
+Json ofPost(const RawResponse &response, const HttpClientLimits &limits)
+{
+    if (!isSuccess(response.status))
+        throw BadApiResponseException(
+            HttpResponse {response.status, response.reason, response.headers, response.body});
+    // Any JSON value: callers check themselves for a text where they expect an object.
+    Json reply = Json::object();
+    reply["data"] = response.body.isEmpty() ? Json::object() : decodeJson(response.body, limits);
+    reply["headers"] = headersJson(response.headers);
+    return reply;
+}
+
+Json ofDelete(const RawResponse &response, const HttpClientLimits &limits)
+{
+    if (response.status == 200)
+        return decodeObject(response.body, limits);
+    if (response.status == 204)
+        return Json::object();
+    throw BadApiResponseException(
+        u"Server error (%1): %2"_s.arg(QString::number(response.status), response.reason));
+}
+
+Json ofUpload(const RawResponse &response, const HttpClientLimits &limits)
+{
+    const bool success = response.status == 200 || response.status == 204;
+    Json decoded;
+    if (response.status == 204 && response.body.isEmpty()) {
+        // No content: nothing to decode, and still a success.
+    } else {
+        try {
+            decoded = decodeJson(response.body, limits);
+        } catch (const ResponseFormatException &) {
+            // A failure answered by a proxy or a default error page is not JSON; its status
+            // still says what went wrong.
+            if (success)
+                throw;
+            decoded = QString::fromUtf8(response.body).toStdString();
+        }
+    }
+    if (success)
+        return decoded;
+    raiseUploadFailure(response.status, decoded);
+}
+
+void raiseUploadFailure(int statusCode, const Json &body)
+{
+    if (statusCode >= 500)
+        throw InternalServerException(body);
+    switch (statusCode) {
+    case 401:
+        throw AccessForbiddenException(body);
+    case 403:
+        throw NotFoundException(body);
+    case 413:
+        throw MaxSizeExceedException(body);
+    case 429:
+        throw RateLimitException(body);
+    default:
+        break;
+    }
+    APIException::build(body)->raise();
+    Q_UNREACHABLE();
+}
+
+} // namespace http_reply

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "qor_custom_http_client/custom_http_client.h"
+
+#include <qor_entities/json.h>
+
+#include <QByteArray>
+#include <QString>
+
+/// What a request received when it got an HTTP response.
+struct RawResponse
+{
+    int status = 0;
+    QString reason;
+    HttpHeaders headers;
+    QByteArray body;
+};
+
+/// How each kind of request reads the response it received: what the request returns, or the
+/// exception it raises. No network and no log line, so the fuzz target drives the same code.
+namespace http_reply {
+
+[[nodiscard]] bool isSuccess(int status);
+
+/// The JSON of a body, refusing bodies nested deeper than the bound before the parser sees
+/// them (BadApiResponseException); a body that is not JSON raises ResponseFormatException.
+[[nodiscard]] Json decodeJson(const QByteArray &body, const HttpClientLimits &limits);
+/// decodeJson, and a value that is not an object raises ResponseFormatException.
+[[nodiscard]] Json decodeObject(const QByteArray &body, const HttpClientLimits &limits);
+
+/// The reply of a GET: an object as it is, an array as {"items": array, "total": length}.
+[[nodiscard]] Json ofGet(const RawResponse &response, const HttpClientLimits &limits);
+/// The reply of a PUT: the object replied.
+[[nodiscard]] Json ofPut(const RawResponse &response, const HttpClientLimits &limits);
+/// The reply of a POST: {"data": any JSON or {} when empty, "headers": the headers}.
+[[nodiscard]] Json ofPost(const RawResponse &response, const HttpClientLimits &limits);
+/// The reply of a DELETE: the object replied with 200, {} for 204.
+[[nodiscard]] Json ofDelete(const RawResponse &response, const HttpClientLimits &limits);
+/// The reply of an upload: whatever JSON it is, null for 204 without a body.
+[[nodiscard]] Json ofUpload(const RawResponse &response, const HttpClientLimits &limits);
+
+/// Raises the exception that an upload's failure status selects, carrying `body`.
+[[noreturn]] void raiseUploadFailure(int statusCode, const Json &body);
+
+} // namespace http_reply
