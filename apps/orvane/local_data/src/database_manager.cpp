@@ -95,6 +95,19 @@ struct BatchOutcome
     QString updateError;
 };
 
+/// Creates the lookup indexes one by one. A failure is only logged: lookups still work without
+/// an index, only slower, so it must never cost the table its readiness.
+QCoro::Task<> createIndexes(SqliteDatabase database, QStringList queries)
+{
+    for (const QString &query : queries) {
+        try {
+            co_await database.execute(query);
+        } catch (const std::exception &e) {
+            qCWarning(lcLocalData, "creating an index failed: %s", e.what());
+        }
+    }
+}
+
 } // namespace
 
 ADatabaseManager::ADatabaseManager(QString tableName, int version, QObject *parent)
@@ -135,25 +148,11 @@ QCoro::Task<> ADatabaseManager::initDataBase()
         if (!self)
             co_return;
     }
-    co_await createIndexes();
+    co_await createIndexes(_database, indexQueries());
     if (!self)
         co_return;
     // Also after a failed rebuild: the manager then meets the missing table in its operations.
     _dbIsReady = true;
-}
-
-QCoro::Task<> ADatabaseManager::createIndexes()
-{
-    const SqliteDatabase database = _database;
-    const QStringList queries = indexQueries();
-    for (const QString &query : queries) {
-        try {
-            co_await database.execute(query);
-        } catch (const std::exception &e) {
-            // Lookups still work without it, only slower.
-            qCWarning(lcLocalData, "creating an index failed: %s", e.what());
-        }
-    }
 }
 
 QCoro::Task<bool> ADatabaseManager::tableExists()
@@ -182,13 +181,12 @@ QCoro::Task<> ADatabaseManager::rebuildTable()
     try {
         co_await database.execute(u"DROP TABLE IF EXISTS "_s + table);
         co_await database.execute(createQuery);
-        for (const QString &query : indexes)
-            co_await database.execute(query);
     } catch (const std::exception &e) {
         // Stays not ready: a later rebuild may succeed.
         qCWarning(lcLocalData, "rebuilding table %ls failed: %s", qUtf16Printable(table), e.what());
         co_return;
     }
+    co_await createIndexes(database, indexes);
     if (self)
         self->_dbIsReady = true;
 }

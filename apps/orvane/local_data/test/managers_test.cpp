@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -396,6 +397,76 @@ TEST_F(StoreTest, ManagersDoNothingUntilReady)
     await(std::move(rebuilding));
     EXPECT_TRUE(initialised->dbIsReady());
     EXPECT_TRUE(await(initialised->sources()).isEmpty());
+}
+
+/// A table of its own whose first lookup index can never be made (it names no column).
+class BadIndexTable final : public ADatabaseManager
+{
+public:
+    BadIndexTable()
+        : ADatabaseManager(u"indexedRows"_s, 1, nullptr)
+    { }
+    QString createTableQuery() const override
+    {
+        return u"CREATE TABLE IF NOT EXISTS indexedRows (id INTEGER PRIMARY KEY ,name TEXT)"_s;
+    }
+    QStringList indexQueries() const override
+    {
+        return {u"CREATE INDEX IF NOT EXISTS indexedRows_gone ON indexedRows (gone)"_s,
+            u"CREATE INDEX IF NOT EXISTS indexedRows_name ON indexedRows (name)"_s};
+    }
+};
+
+/// Collects the warnings logged while it lives.
+class Warnings
+{
+public:
+    Warnings() { _previous = qInstallMessageHandler(&Warnings::handle); }
+    ~Warnings() { qInstallMessageHandler(_previous); }
+    Q_DISABLE_COPY_MOVE(Warnings)
+    [[nodiscard]] static qsizetype count(const QString &text)
+    {
+        return std::count_if(lines().cbegin(), lines().cend(),
+            [&text](const QString &line) { return line.contains(text); });
+    }
+
+private:
+    static QStringList &lines()
+    {
+        static QStringList all;
+        return all;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &message)
+    {
+        if (type == QtWarningMsg)
+            lines().append(message);
+    }
+    QtMessageHandler _previous = nullptr;
+};
+
+TEST_F(StoreTest, AFailedIndexIsLoggedAndLeavesTheTableReady)
+{
+    Warnings warnings;
+    BadIndexTable table;
+    await(table.initDataBase());
+    EXPECT_TRUE(table.dbIsReady());
+    const SqliteValues row {{u"id"_s, qint64(1)}, {u"name"_s, u"a"_s}};
+    await(shared().insert(u"indexedRows"_s, row));
+
+    // A rebuild asked for directly, and one started by a read of a table that has gone.
+    await(table.rebuildTable());
+    EXPECT_TRUE(table.dbIsReady());
+    EXPECT_EQ(rowCount(u"indexedRows"_s), 0);
+    await(shared().execute(u"DROP TABLE indexedRows"_s));
+    EXPECT_TRUE(await(table.fetchAll()).isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return table.dbIsReady() && rowCount(u"indexedRows"_s) == 0; }));
+
+    // The index after the failed one is still made, each time.
+    const SqliteRows indexes = await(
+        shared().rawQuery(u"SELECT name FROM sqlite_master WHERE type = 'index' AND name = ?"_s,
+            {u"indexedRows_name"_s}));
+    EXPECT_EQ(indexes.size(), 1);
+    EXPECT_EQ(Warnings::count(u"creating an index failed"_s), 3);
 }
 
 struct NullCase

@@ -49,7 +49,8 @@ public:
     [[nodiscard]] QCoro::Task<> initDataBase();
     /// Whether the table exists; false on any failure, also before the database is open.
     [[nodiscard]] QCoro::Task<bool> tableExists();
-    /// Drops and creates the table; not ready meanwhile, and still not ready when it failed.
+    /// Drops and creates the table; not ready meanwhile, and still not ready when that failed.
+    /// A failed index is only logged.
     [[nodiscard]] QCoro::Task<> rebuildTable();
     /// Inserts the entity, replacing a row with the same id. Fails with LocalStoreException
     /// "Failed to insert: <entity>."; a missing table is created again for the next insert.
@@ -112,7 +113,6 @@ protected:
     }
 
 private:
-    [[nodiscard]] QCoro::Task<> createIndexes();
     void repairAfterFailedUpdate(const QString &error);
 
     const int _version;
