@@ -122,10 +122,13 @@ Item Item::fromJson(const Json &record, const ItemReadArgs &args)
     if (coreItem->is_object()) {
         const Json *children = find(*coreItem, "items");
         if (children && children->is_array()) {
+            // A compound whose parts can not all be read is not read at all: a made-up part or
+            // quantity would put the wrong goods on every line built from it.
             for (const Json &child : *children) {
-                const Json *item = find(child, "item");
-                const qint64 quantity = optionalInteger(child, "quantity", 1);
-                data.items << fromDynamic(item ? *item : Json(), {.defaultQuantity = quantity});
+                if (!child.is_object())
+                    throw EntityMappingError("a child item entry must be a record");
+                const qint64 quantity = integer(member(child, "quantity"));
+                data.items << fromDynamic(member(child, "item"), {.defaultQuantity = quantity});
             }
         }
     }
