@@ -120,12 +120,9 @@ Template Template::fromJson(const Json &record)
 
 Template Template::placeholder()
 {
-    static const Template value = [] {
-        auto data = std::make_shared<Data>();
-        data->createdAt = DateTime::now();
-        return Template(std::move(data));
-    }();
-    return value;
+    auto data = std::make_shared<Data>();
+    data->createdAt = DateTime::now();
+    return Template(std::move(data));
 }
 
 Template Template::withChanges(const Template &source, const QString &name)

@@ -64,8 +64,7 @@ Transaction Transaction::createNew(TransactionTypes type, const TransactionCreat
 
 Transaction Transaction::placeholder()
 {
-    static const Transaction transaction = create({}, {}, TransactionTypes::placeholder);
-    return transaction;
+    return create({}, {}, TransactionTypes::placeholder);
 }
 
 Transaction Transaction::fromChangesMap(

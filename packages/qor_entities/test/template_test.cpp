@@ -33,6 +33,15 @@ Json record(const char *text)
     return Json::parse(text);
 }
 
+/// Whether `t` is a placeholder by what it holds: each one is made anew.
+::testing::AssertionResult isPlaceholder(const Template &t)
+{
+    if (t.id().isEmpty() && t.type() == TransactionTypes::placeholder
+        && t.toJson() == Template::placeholder().toJson())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "not a placeholder: " << t.toJson().dump();
+}
+
 Template withId(const char *id)
 {
     Json value = Json::object();
@@ -160,7 +169,7 @@ TEST_P(TemplateMalformed, GivesThePlaceholderAndOneLogLine)
     LogCapture capture;
     const Json value = Json::parse(GetParam().record);
     EXPECT_THROW((void)Template::fromJson(value), EntityMappingError);
-    EXPECT_TRUE(Template::fromDynamic(value).isSameObject(Template::placeholder()));
+    EXPECT_TRUE(isPlaceholder(Template::fromDynamic(value)));
     ASSERT_EQ(capture.count(), 1);
     EXPECT_TRUE(capture.messages().first().contains(u"Can not map template: "_s))
         << capture.messages().first().toStdString();
@@ -187,7 +196,7 @@ TEST(TemplateReader, TheErrorTextFollowsThePrefix)
     EXPECT_TRUE(capture.loggedOnce(u"Can not map template: items is missing"_s));
     capture.clear();
     for (const Json &value : {Json(), Json(1), Json("T7"), Json::array()})
-        EXPECT_TRUE(Template::fromDynamic(value).isSameObject(Template::placeholder()));
+        EXPECT_TRUE(isPlaceholder(Template::fromDynamic(value)));
     EXPECT_EQ(capture.count(), 0);
 }
 
@@ -216,6 +225,16 @@ TEST(TemplateWriter, WritesAFullTemplateInKeyOrder)
     })");
     expected["content"] = Json::array({t.content().first().toJson()});
     EXPECT_EQ(t.toJson().dump(2), expected.dump(2));
+}
+
+TEST(TemplatePlaceholder, IsMadeAtEachCallAtTheTimeOfTheCall)
+{
+    const DateTime before = DateTime::now();
+    const Template placeholder = Template::placeholder();
+    EXPECT_FALSE(placeholder.isSameObject(Template::placeholder()));
+    EXPECT_LE(before.microsecondsSinceEpoch(), placeholder.createdAt().microsecondsSinceEpoch());
+    EXPECT_LE(
+        placeholder.createdAt().microsecondsSinceEpoch(), DateTime::now().microsecondsSinceEpoch());
 }
 
 TEST(TemplateWriter, WritesThePlaceholderWithOnlyTheFixedKeys)

@@ -52,6 +52,17 @@ Json minimalRecord(const Json &extra = Json::object())
     return value;
 }
 
+/// Whether `t` is a placeholder by what it holds: each one is made anew, so none is the object
+/// of another.
+::testing::AssertionResult isPlaceholder(const Transaction &t)
+{
+    if (t.type() == TransactionTypes::placeholder && t.isEmpty() && t.name().isEmpty()
+        && t.id().startsWith(u"new_"_s) && t.toJson() == Transaction::placeholder().toJson())
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+        << "not a placeholder: " << t.id().toStdString() << ' ' << t.toJson().dump();
+}
+
 QStringList idsOf(const QList<Transaction> &transactions)
 {
     QStringList ids;
@@ -286,7 +297,7 @@ TEST_P(TransactionMalformed, GivesThePlaceholderAndOneLogLine)
     const Json value = Json::parse(GetParam().record);
     EXPECT_THROW((void)Transaction::fromJson(value, ApiResources::shipment), EntityMappingError);
     const Transaction t = Transaction::fromDynamic(value, ApiResources::shipment);
-    EXPECT_TRUE(t.isSameObject(Transaction::placeholder()));
+    EXPECT_TRUE(isPlaceholder(t));
     EXPECT_TRUE(capture.loggedOnce(u"Failed to map json to Transaction (id = "_s
         + QString::fromUtf8(GetParam().idInLog) + u')'))
         << capture.messages().join(u'\n').toStdString();
@@ -316,8 +327,7 @@ TEST(TransactionReader, NonRecordsGiveThePlaceholderSilently)
 {
     LogCapture capture;
     for (const Json &value : {Json(), Json(3), Json("T1"), Json::array()})
-        EXPECT_TRUE(Transaction::fromDynamic(value, ApiResources::shipment)
-                        .isSameObject(Transaction::placeholder()));
+        EXPECT_TRUE(isPlaceholder(Transaction::fromDynamic(value, ApiResources::shipment)));
     EXPECT_EQ(capture.count(), 0);
 }
 
@@ -329,10 +339,12 @@ TEST(TransactionReader, ABadNestedTransactionCostsOnlyItself)
                                  "previousState": {"_id": "P", "id": "P"}})")),
             ApiResources::shipment);
     ASSERT_EQ(t.linkedShipments().size(), 2);
-    EXPECT_TRUE(t.linkedShipments()[0].isSameObject(Transaction::placeholder()));
-    EXPECT_TRUE(t.linkedShipments()[1].isSameObject(Transaction::placeholder()));
+    EXPECT_TRUE(isPlaceholder(t.linkedShipments()[0]));
+    EXPECT_TRUE(isPlaceholder(t.linkedShipments()[1]));
+    // Two dropped links must stay two: one shared id would make them one on the next save.
+    EXPECT_NE(t.linkedShipments()[0].id(), t.linkedShipments()[1].id());
     ASSERT_TRUE(t.previousState().has_value());
-    EXPECT_TRUE(t.previousState()->isSameObject(Transaction::placeholder()));
+    EXPECT_TRUE(isPlaceholder(*t.previousState()));
     EXPECT_EQ(capture.count(), 2);
     EXPECT_TRUE(capture.messages().last().contains(u"Failed to map json to Transaction (id = P)"_s))
         << capture.messages().join(u'\n').toStdString();
@@ -648,8 +660,12 @@ TEST(TransactionCreation, CreateNewAndThePlaceholder)
     ASSERT_EQ(given.content().size(), 1);
     EXPECT_TRUE(given.content().first().isSameObject(l1));
 
+    const DateTime before = DateTime::now();
     const Transaction placeholder = Transaction::placeholder();
-    EXPECT_TRUE(placeholder.isSameObject(Transaction::placeholder()));
+    const Transaction next = Transaction::placeholder();
+    EXPECT_FALSE(placeholder.isSameObject(next));
+    EXPECT_NE(placeholder.id(), next.id());
+    EXPECT_LE(before.microsecondsSinceEpoch(), placeholder.updatedAt().microsecondsSinceEpoch());
     EXPECT_TRUE(placeholder.isEmpty());
     EXPECT_TRUE(placeholder.isNew());
     EXPECT_TRUE(placeholder.id().startsWith(u"new_"_s));

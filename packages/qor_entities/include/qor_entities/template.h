@@ -30,8 +30,8 @@ public:
     /// Raises EntityMappingError on a malformed record, and on one that carries
     /// "linkedTransactions": templates read from the service have no linked transactions.
     [[nodiscard]] static Template fromJson(const Json &record);
-    /// No id, the type `placeholder`, no texts, lists or parties. Every call gives the same
-    /// object.
+    /// No id, the type `placeholder`, no texts, lists or parties, made anew at every call with
+    /// the current time as `createdAt`.
     [[nodiscard]] static Template placeholder();
     /// A copy under a new name (an empty one keeps the old) that keeps the parties, the
     /// transporter, the goods, the carbon copies and the attachments and drops the rest.

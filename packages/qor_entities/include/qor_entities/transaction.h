@@ -61,8 +61,8 @@ public:
     /// create() with today's date (day-month-year).
     [[nodiscard]] static Transaction createNew(
         TransactionTypes type, const TransactionCreateNewArgs &args = {});
-    /// An empty name and the type `placeholder` (so its id begins "new_"). Every call gives
-    /// the same object.
+    /// An empty name and the type `placeholder`, made anew at every call: its own "new_" id and
+    /// the current time, so records dropped one after another never share an id.
     [[nodiscard]] static Transaction placeholder();
 
     /// The transaction with the map's values for the fields the editors and the import change;
