@@ -3,6 +3,7 @@
 #include "xlsx_zip_p.h"
 
 #include <algorithm>
+#include <new>
 #include <limits>
 
 using namespace Qt::Literals::StringLiterals;
@@ -250,6 +251,12 @@ private:
         _rowCellCount = 0;
         _cellsBefore = _data.cellsRead.load(std::memory_order_relaxed);
         _cells.clear();
+        _rowTextBytes = 0;
+        _heldBeforeRow = _data.heldBytes + _visitor.heldBytes();
+        if (++_rowStamp == 0) { // wrapped: no stamp of an earlier row may match again
+            std::fill(_columnStamps.begin(), _columnStamps.end(), 0u);
+            _rowStamp = 1;
+        }
         const char *number = attribute(attributes, "r");
         if (!number || !*number)
             return;
@@ -333,16 +340,35 @@ private:
             tooManyCells();
             return;
         }
-        QString text;
-        if (!cellText(&text))
+        XlsxCell cell {_column, {}, 0};
+        if (!cellText(&cell.text, &cell.textBytes))
             return;
-        if (_column <= _previousColumn)
-            _sorted = false;
+        // A column given twice in a row keeps its last value, in place, so a row repeating
+        // one cell costs as much as the cells it holds and never a sort per repeat.
+        const std::size_t column = std::size_t(_column);
+        if (_columnStamps.size() <= column) {
+            _columnStamps.resize(std::size_t(_limits.maxColumns), 0u);
+            _columnSlots.resize(std::size_t(_limits.maxColumns), 0u);
+        }
+        if (_columnStamps[column] == _rowStamp) {
+            XlsxCell &kept = _cells[_columnSlots[column]];
+            _rowTextBytes -= kept.textBytes;
+            kept = std::move(cell);
+        } else {
+            if (_column <= _previousColumn)
+                _sorted = false;
+            _columnStamps[column] = _rowStamp;
+            _columnSlots[column] = std::uint32_t(_cells.size());
+            _cells.push_back(std::move(cell));
+        }
+        _rowTextBytes += _cells[_columnSlots[column]].textBytes;
         _previousColumn = _column;
-        _cells.push_back(XlsxCell {_column, std::move(text)});
-        // A row repeating one cell over and over must not grow without end.
-        if (_cells.size() > std::size_t(_limits.maxColumns))
-            sortCells();
+        if (_heldBeforeRow + _rowTextBytes
+                + qint64(_cells.capacity()) * qint64(sizeof(XlsxCell))
+            > _limits.maxHeldBytes) {
+            tooLarge();
+            return;
+        }
         pollCancelled();
     }
 
@@ -355,6 +381,15 @@ private:
             tooManyRows();
             return;
         }
+        // Rows are handed on as they are read, so a row given again or out of order would
+        // give a second value for cells already handed on. No writer does that; refusing it
+        // keeps one value per cell.
+        if (row <= _previousRow) {
+            _stream.fail(u"rows out of order in %1 (row %2 after row %3)"_s.arg(_stream.label())
+                             .arg(row + 1)
+                             .arg(_previousRow + 1));
+            return;
+        }
         _previousRow = row;
         if (_lastSheetRow >= 0 && row > _lastSheetRow) {
             _stream.finishEarly();
@@ -365,47 +400,37 @@ private:
             tooManyCells();
             return;
         }
-        if (!_sorted)
-            sortCells();
+        if (!_sorted) {
+            std::sort(_cells.begin(), _cells.end(),
+                [](const XlsxCell &a, const XlsxCell &b) { return a.column < b.column; });
+        }
         _visitor.row(row, _cells);
+        if (_data.heldBytes + _visitor.heldBytes() > _limits.maxHeldBytes) {
+            tooLarge();
+            return;
+        }
         if (_lastSheetRow >= 0 && row >= _lastSheetRow)
             _stream.finishEarly();
         else
             pollCancelled();
     }
 
-    // Sorted by column; of cells with the same column the last one wins.
-    void sortCells()
-    {
-        std::vector<XlsxCell> &cells = _cells;
-        std::stable_sort(cells.begin(), cells.end(),
-            [](const XlsxCell &a, const XlsxCell &b) { return a.column < b.column; });
-        auto out = cells.begin();
-        for (auto it = cells.begin(); it != cells.end();) {
-            auto next = it + 1;
-            while (next != cells.end() && next->column == it->column)
-                ++next;
-            if (out != next - 1)
-                *out = std::move(*(next - 1));
-            ++out;
-            it = next;
-        }
-        cells.erase(out, cells.end());
-        _sorted = true;
-    }
-
-    bool cellText(QString *text)
+    bool cellText(QString *text, qint64 *bytes)
     {
         if (_hasInline)
-            return keepText(_inline, text);
-        if (!_hasValue) {
-            *text = u"null"_s;
+            return keepText(_inline, text, bytes);
+        // A cell without a value element, or with an empty one (a formula whose result was
+        // never stored), is there but holds nothing.
+        if (!_hasValue || _value.empty()
+            || (_type != CellType::FormulaString && _type != CellType::InlineString
+                && _type != CellType::Error && trimmed(_value).empty())) {
+            *text = nullText();
             return true;
         }
         switch (_type) {
         case CellType::SharedString: {
             const std::string_view value = trimmed(_value);
-            const qint64 index = parseCount(value, std::numeric_limits<qint64>::max() - 1);
+            const qint64 index = parseCount(value, qint64(_data.sharedStrings.size()));
             if (index < 0 || std::size_t(index) >= _data.sharedStrings.size()) {
                 char column[8];
                 const int length = columnName(_column, column);
@@ -424,7 +449,7 @@ private:
             else if (value == "0" || value == "false")
                 *text = u"false"_s;
             else
-                return keepText(_value, text);
+                return keepText(_value, text, bytes);
             return true;
         }
         case CellType::Date: {
@@ -433,23 +458,24 @@ private:
                 if (const std::size_t t = value.find('T'); t != std::string_view::npos)
                     value = value.substr(0, t);
             }
-            return keepText(value, text);
+            return keepText(value, text, bytes);
         }
         case CellType::InlineString:
         case CellType::Error:
         case CellType::FormulaString:
-            return keepText(_value, text);
+            return keepText(_value, text, bytes);
         case CellType::Number:
             break;
         }
         const std::string_view stored = trimmed(_value);
         if (_kind == NumberKind::Number && isPlainInteger(stored)) {
             *text = QString::fromLatin1(stored.data(), qsizetype(stored.size()));
+            *bytes = textHeapBytes(text->size());
             return true; // already in its text form
         }
         double number = 0;
         if (!parseNumber(stored, &number))
-            return keepText(_value, text); // not a number after all: keep what the file says
+            return keepText(_value, text, bytes); // not a number after all: keep what the file says
         char buffer[kNumberTextCapacity];
         int length = 0;
         if (_kind != NumberKind::Number)
@@ -457,10 +483,11 @@ private:
         if (length == 0)
             length = formatNumber(number, buffer);
         *text = QString::fromLatin1(buffer, length);
+        *bytes = textHeapBytes(text->size());
         return true;
     }
 
-    bool keepText(std::string_view utf8, QString *text)
+    bool keepText(std::string_view utf8, QString *text, qint64 *bytes)
     {
         if (const QString *known = _recentTexts.find(utf8)) {
             *text = *known;
@@ -471,8 +498,17 @@ private:
             tooLong();
             return false;
         }
+        *bytes = textHeapBytes(text->size());
         _recentTexts.remember(utf8, *text);
         return true;
+    }
+
+    // One text for every empty cell, so they hold no memory of their own.
+    const QString &nullText()
+    {
+        if (_null.isNull())
+            _null = u"null"_s;
+        return _null;
     }
 
     int currentRowGuess() const
@@ -501,6 +537,7 @@ private:
         _stream.fail(
             u"too many rows in %1 (more than %2)"_s.arg(_stream.label()).arg(_limits.maxRows));
     }
+    void tooLarge() { _stream.fail(tooLargeError(_limits.maxHeldBytes)); }
     void tooManyCells()
     {
         _stream.fail(u"too many cells in the workbook (more than %1)"_s.arg(_limits.maxCells));
@@ -531,6 +568,13 @@ private:
     qint64 _cellsBefore = 0;
     unsigned _pollCount = 0;
     std::vector<XlsxCell> _cells; // of the row being read
+    // By column: the row that last gave the column a cell, and where that cell is in _cells.
+    std::vector<std::uint32_t> _columnStamps;
+    std::vector<std::uint32_t> _columnSlots;
+    std::uint32_t _rowStamp = 0;
+    qint64 _rowTextBytes = 0;
+    qint64 _heldBeforeRow = 0;
+    QString _null;
 
     int _column = 0;
     CellType _type = CellType::Number;
@@ -556,19 +600,31 @@ std::optional<QString> XlsxWorkbook::readSheet(
     if (visitor.cancelled())
         return u"cancelled"_s;
 
-    // Each read opens its own view of the archive, so reads of different sheets may run on
-    // different threads at once.
-    auto zip = ZipArchive::open(_d->bytes);
-    if (!zip)
-        return zip.error();
-    const auto part = zip.value().find(sheet.part);
-    if (!part)
-        return u"missing part %1"_s.arg(sheet.reference);
+    try {
+        // Reads of one workbook share its archive; a read on another thread while it is in
+        // use opens a view of its own, so reads of different sheets may still run at once.
+        std::unique_lock lock(_d->archiveMutex, std::try_to_lock);
+        std::optional<ZipArchive> ownArchive;
+        if (!lock.owns_lock()) {
+            auto zip = ZipArchive::open(_d->bytes);
+            if (!zip)
+                return zip.error();
+            ownArchive.emplace(std::move(zip.value()));
+        }
+        const ZipArchive &archive = ownArchive ? *ownArchive : *_d->archive;
+        const auto part = archive.find(sheet.part);
+        if (!part)
+            return u"missing part %1"_s.arg(sheet.reference);
 
-    ZipPartReader reader(
-        zip.value(), *part, sheet.part, {&_d->bytesRead, _d->limits.maxDecompressedBytes});
-    XmlStream stream(u"sheet %1"_s.arg(index + 1));
-    SheetReader handler(stream, *_d, visitor, lastSheetRow);
-    stream.setHandler(&handler);
-    return stream.parse(reader);
+        ZipPartReader reader(
+            archive, *part, sheet.part, {&_d->bytesRead, _d->limits.maxDecompressedBytes});
+        XmlStream stream(u"sheet %1"_s.arg(index + 1));
+        SheetReader handler(stream, *_d, visitor, lastSheetRow);
+        stream.setHandler(&handler);
+        stream.setMemoryBound(_d->limits.maxHeldBytes,
+            [&data = *_d, &visitor] { return data.heldBytes + visitor.heldBytes(); });
+        return stream.parse(reader);
+    } catch (const std::bad_alloc &) {
+        return u"out of memory"_s;
+    }
 }

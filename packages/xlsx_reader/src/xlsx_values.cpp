@@ -343,13 +343,19 @@ std::int64_t parseCount(std::string_view text, std::int64_t limit)
     if (text.empty())
         return -1;
     std::int64_t value = 0;
+    bool over = false;
     for (const char c : text) {
         if (c < '0' || c > '9')
             return -1;
-        if (value <= limit)
-            value = value * 10 + (c - '0');
+        // Checked before it is computed: a long run of digits must neither overflow nor wrap
+        // around to a small, valid-looking value.
+        const int digit = c - '0';
+        if (over || value > (limit - digit) / 10)
+            over = true;
+        else
+            value = value * 10 + digit;
     }
-    return value > limit ? limit + 1 : value;
+    return over ? limit + 1 : value;
 }
 
 int columnName(int column, char *out)

@@ -46,7 +46,7 @@ enum class RefStatus { Ok, Bad, ColumnOutOfRange, RowOutOfRange };
 
 /// A positive decimal count without sign or spaces, for row numbers and indexes. Returns -1
 /// for anything else and `limit` + 1 for a value above `limit`, so callers can tell the two
-/// apart without overflow.
+/// apart without overflow. `limit` must be below the largest int64.
 [[nodiscard]] std::int64_t parseCount(std::string_view text, std::int64_t limit);
 
 /// "A" for 0, "AA" for 26; writes to `out` (at least 8 chars) and returns the length.

@@ -211,10 +211,12 @@ private:
 class SharedStringsHandler
 {
 public:
-    SharedStringsHandler(XmlStream &stream, const XlsxLimits &limits, std::vector<QString> &strings)
+    SharedStringsHandler(XmlStream &stream, const XlsxLimits &limits, std::vector<QString> &strings,
+        qint64 &held)
         : _stream(stream)
         , _limits(limits)
         , _strings(strings)
+        , _held(held)
     { }
     void start(const char *name, const char **attributes)
     {
@@ -223,8 +225,12 @@ public:
         if (depth == 1) {
             _namespace = element.ns;
             if (const char *count = attribute(attributes, "uniqueCount"))
+            {
+                const std::size_t capacity = _strings.capacity();
                 _strings.reserve(static_cast<std::size_t>(std::max<qint64>(
                     0, parseCount(count, std::min<qint64>(_limits.maxCells, 1 << 16)))));
+                _held += qint64(_strings.capacity() - capacity) * qint64(sizeof(QString));
+            }
             return;
         }
         if (element.ns != _namespace)
@@ -281,7 +287,13 @@ private:
             tooLong();
             return;
         }
+        // Held as UTF-16 for as long as the workbook is open: up to twice the file's text.
+        const std::size_t capacity = _strings.capacity();
+        _held += textHeapBytes(text.size());
         _strings.push_back(std::move(text));
+        _held += qint64(_strings.capacity() - capacity) * qint64(sizeof(QString));
+        if (_held > _limits.maxHeldBytes)
+            _stream.fail(tooLargeError(_limits.maxHeldBytes));
     }
     void tooLong()
     {
@@ -292,6 +304,7 @@ private:
     XmlStream &_stream;
     const XlsxLimits &_limits;
     std::vector<QString> &_strings;
+    qint64 &_held;
     std::string _namespace;
     std::string _text;
     int _itemDepth = 0;
@@ -328,14 +341,19 @@ public:
                 _stream.fail(u"too many number formats in styles"_s);
                 return;
             }
+            // A format without a valid id cannot be referred to; taking it as another id
+            // would change how that format's cells read.
+            const auto id = numberFormatId(attributes);
+            if (!id)
+                return;
             const char *code = attribute(attributes, "formatCode");
-            _customKinds[numberFormatId(attributes)] = classifyFormatCode(code ? code : "");
+            _customKinds[*id] = classifyFormatCode(code ? code : "");
         } else if (_section == Section::CellFormats && element.is("xf")) {
             if (_cellFormats.size() >= kMaxStyleEntries) {
                 _stream.fail(u"too many cell formats in styles"_s);
                 return;
             }
-            _cellFormats.push_back(numberFormatId(attributes));
+            _cellFormats.push_back(numberFormatId(attributes).value_or(kNoFormat));
         }
     }
     void end()
@@ -350,9 +368,11 @@ public:
     {
         std::vector<NumberKind> kinds;
         kinds.reserve(_cellFormats.size());
-        for (const int id : _cellFormats) {
+        for (const qint64 id : _cellFormats) {
             const auto custom = _customKinds.find(id);
-            kinds.push_back(custom != _customKinds.end() ? custom->second : builtinFormatKind(id));
+            kinds.push_back(custom != _customKinds.end() ? custom->second
+                    : id <= kLastBuiltinFormat        ? builtinFormatKind(int(id))
+                                                      : NumberKind::Number);
         }
         return kinds;
     }
@@ -360,18 +380,27 @@ public:
 private:
     enum class Section { Other, NumberFormats, CellFormats };
 
-    static int numberFormatId(const char **attributes)
+    // Ids are unsigned 32-bit numbers; an element without one has format 0 ("General").
+    static constexpr qint64 kMaxFormatId = 0xffffffffLL;
+    static constexpr qint64 kLastBuiltinFormat = 163;
+    static constexpr qint64 kNoFormat = -1; // an invalid id: shown as a plain number
+
+    static std::optional<qint64> numberFormatId(const char **attributes)
     {
         const char *id = attribute(attributes, "numFmtId");
-        const qint64 value = id ? parseCount(id, 1 << 30) : 0;
-        return value < 0 ? 0 : static_cast<int>(value);
+        if (!id)
+            return 0;
+        const qint64 value = parseCount(id, kMaxFormatId);
+        if (value < 0 || value > kMaxFormatId)
+            return std::nullopt;
+        return value;
     }
 
     XmlStream &_stream;
     std::string _namespace;
     Section _section = Section::Other;
-    std::unordered_map<int, NumberKind> _customKinds;
-    std::vector<int> _cellFormats;
+    std::unordered_map<qint64, NumberKind> _customKinds;
+    std::vector<qint64> _cellFormats;
 };
 
 class Loader
@@ -420,8 +449,8 @@ public:
 
         if (auto error = parseOptionalPart(relationships, base, "/sharedStrings",
                 "sharedStrings.xml", [this](const std::string &part) {
-                    return parsePart<SharedStringsHandler>(
-                        part, u"shared strings"_s, _data.limits, _data.sharedStrings);
+                    return parsePart<SharedStringsHandler>(part, u"shared strings"_s,
+                        _data.limits, _data.sharedStrings, _data.heldBytes);
                 }))
             return error;
         return parseOptionalPart(relationships, base, "/styles", "styles.xml",
@@ -468,6 +497,7 @@ private:
             return missing(part);
         ZipPartReader reader(_zip, *index, part, budget());
         XmlStream stream(u"styles"_s);
+        boundMemory(stream);
         StylesHandler handler(stream);
         stream.setHandler(&handler);
         if (auto failure = stream.parse(reader))
@@ -484,6 +514,7 @@ private:
             return missing(part);
         ZipPartReader reader(_zip, *index, part, budget());
         XmlStream stream(label);
+        boundMemory(stream);
         Handler handler(stream, args...);
         stream.setHandler(&handler);
         return stream.parse(reader);
@@ -495,6 +526,11 @@ private:
     }
 
     ByteBudget budget() const { return {&_data.bytesRead, _data.limits.maxDecompressedBytes}; }
+    void boundMemory(XmlStream &stream) const
+    {
+        stream.setMemoryBound(
+            _data.limits.maxHeldBytes, [&data = _data] { return data.heldBytes; });
+    }
 
     XlsxWorkbook::Data &_data;
     const ZipArchive &_zip;
@@ -502,19 +538,36 @@ private:
 
 } // namespace
 
+namespace xlsx_detail {
+
+QString tooLargeError(qint64 limit)
+{
+    return u"too large: reading it needs more than %1 MB of memory"_s.arg(limit >> 20);
+}
+
+} // namespace xlsx_detail
+
 Result<XlsxWorkbook> XlsxWorkbook::open(const QByteArray &bytes, XlsxLimits limits)
 {
     if (bytes.isEmpty())
         return Result<XlsxWorkbook>::failure(u"empty file"_s);
-    auto data = std::make_unique<Data>();
-    data->bytes = bytes;
-    data->limits = limits;
-    auto zip = ZipArchive::open(data->bytes);
-    if (!zip)
-        return Result<XlsxWorkbook>::failure(zip.error());
-    if (auto error = Loader(*data, zip.value()).load())
-        return Result<XlsxWorkbook>::failure(*error);
-    return XlsxWorkbook(std::move(data));
+    if (bytes.size() > limits.maxHeldBytes)
+        return Result<XlsxWorkbook>::failure(tooLargeError(limits.maxHeldBytes));
+    try {
+        auto data = std::make_unique<Data>();
+        data->bytes = bytes;
+        data->limits = limits;
+        data->heldBytes = bytes.size();
+        auto zip = ZipArchive::open(data->bytes);
+        if (!zip)
+            return Result<XlsxWorkbook>::failure(zip.error());
+        if (auto error = Loader(*data, zip.value()).load())
+            return Result<XlsxWorkbook>::failure(*error);
+        data->archive.emplace(std::move(zip.value()));
+        return XlsxWorkbook(std::move(data));
+    } catch (const std::bad_alloc &) {
+        return Result<XlsxWorkbook>::failure(u"out of memory"_s);
+    }
 }
 
 XlsxWorkbook::XlsxWorkbook(std::unique_ptr<Data> data)

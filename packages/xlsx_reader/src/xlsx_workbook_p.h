@@ -2,8 +2,11 @@
 
 #include "xlsx_reader/xlsx_workbook.h"
 #include "xlsx_values_p.h"
+#include "xlsx_zip_p.h"
 
 #include <atomic>
+#include <mutex>
+#include <optional>
 #include <string>
 
 struct XlsxWorkbook::Data
@@ -22,7 +25,31 @@ struct XlsxWorkbook::Data
     std::vector<xlsx_detail::NumberKind> styleKinds; // by cell format index (a cell's s=)
     bool date1904 = false;
 
+    // Opened once: reading its directory costs time in proportion to its entries, and a
+    // workbook may name thousands of sheets. A read that finds it in use by another thread
+    // opens a view of its own instead of waiting.
+    std::optional<xlsx_detail::ZipArchive> archive;
+    mutable std::mutex archiveMutex;
+
+    // What the open workbook holds for as long as it lives (the file, the shared strings);
+    // every read counts it toward XlsxLimits::maxHeldBytes.
+    qint64 heldBytes = 0;
+
     // Both bounds hold for the workbook as a whole, across open() and every readSheet().
     mutable std::atomic<qint64> bytesRead {0};
     mutable std::atomic<qint64> cellsRead {0};
 };
+
+namespace xlsx_detail {
+
+/// The heap memory of a text of `length` UTF-16 units made on its own: the allocation's
+/// header and the allocator's own overhead, roughly.
+[[nodiscard]] inline qint64 textHeapBytes(qsizetype length)
+{
+    return length == 0 ? 0 : 32 + 2 * qint64(length);
+}
+
+/// The error of a read that would hold more than `limit` bytes.
+[[nodiscard]] QString tooLargeError(qint64 limit);
+
+} // namespace xlsx_detail

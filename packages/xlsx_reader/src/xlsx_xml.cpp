@@ -1,7 +1,9 @@
 #include "xlsx_xml_p.h"
 
+#include "xlsx_workbook_p.h"
 #include "xlsx_zip_p.h"
 
+#include <algorithm>
 #include <new>
 
 using namespace Qt::Literals::StringLiterals;
@@ -35,9 +37,12 @@ XmlStream::XmlStream(QString label)
     if (!_parser)
         throw std::bad_alloc();
     XML_SetUserData(_parser, this);
-    // Workbook parts never need a DTD. Refusing entity declarations closes off entity
-    // expansion bombs, and without declarations no external entity can be named either.
+    // Workbook parts never need a DTD, so any document type declaration is refused: that
+    // closes off entity expansion bombs, and an external one can neither be fetched nor
+    // make an entity it would define read as nothing. Entity declarations are refused on
+    // their own as well, in case a declaration slips past.
     XML_SetParamEntityParsing(_parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    XML_SetStartDoctypeDeclHandler(_parser, &onDoctype);
     XML_SetEntityDeclHandler(_parser, &onEntityDeclaration);
 }
 
@@ -84,21 +89,45 @@ void XmlStream::keepException()
     finishEarly();
 }
 
+void XMLCALL XmlStream::onDoctype(void *data, const XML_Char *, const XML_Char *,
+    const XML_Char *, int)
+{
+    static_cast<XmlStream *>(data)->failXml(u"document type declarations are not allowed"_s);
+}
+
 void XMLCALL XmlStream::onEntityDeclaration(void *data, const XML_Char *, int, const XML_Char *,
     int, const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *)
 {
     static_cast<XmlStream *>(data)->failXml(u"entity declarations are not allowed"_s);
 }
 
+void XmlStream::setMemoryBound(qint64 limit, std::function<qint64()> held)
+{
+    _memoryLimit = limit;
+    _held = std::move(held);
+}
+
+qint64 XmlStream::pendingBytes() const
+{
+    // Between two chunks expat's input context starts at the token it could not finish yet.
+    int offset = 0;
+    int size = 0;
+    if (!XML_GetInputContext(_parser, &offset, &size))
+        return 0;
+    return std::max(0, size - offset);
+}
+
 std::optional<QString> XmlStream::parse(ZipPartReader &part)
 {
-    constexpr int kChunkSize = 64 * 1024;
+    constexpr qint64 kChunkSize = 64 * 1024;
+    constexpr qint64 kMaxTokenBytes = 16 << 20;
+    qint64 chunk = kChunkSize;
     for (;;) {
-        void *buffer = XML_GetBuffer(_parser, kChunkSize);
+        void *buffer = XML_GetBuffer(_parser, static_cast<int>(chunk));
         if (!buffer)
             throw std::bad_alloc();
         QString readError;
-        const qint64 count = part.read(buffer, kChunkSize, &readError);
+        const qint64 count = part.read(buffer, chunk, &readError);
         if (count < 0)
             return readError;
         const bool last = count == 0;
@@ -115,6 +144,21 @@ std::optional<QString> XmlStream::parse(ZipPartReader &part)
         }
         if (last)
             return std::nullopt;
+        // The parser scans an unfinished token again from its start with every chunk, so a
+        // token of n bytes fed in fixed chunks costs n squared. Feeding at least as much as is
+        // pending keeps the whole scan linear in the part's size. No workbook part needs a
+        // tag or comment of more than a few kilobytes; a far longer one is refused.
+        const qint64 pending = pendingBytes();
+        if (pending > kMaxTokenBytes) {
+            return u"XML error in %1 at line %2: a tag or comment longer than %3 MB"_s
+                .arg(_label)
+                .arg(XML_GetCurrentLineNumber(_parser))
+                .arg(kMaxTokenBytes >> 20);
+        }
+        chunk = std::max(kChunkSize, pending);
+        if (chunk > kChunkSize && _memoryLimit >= 0
+            && pending + chunk + (_held ? _held() : 0) > _memoryLimit)
+            return tooLargeError(_memoryLimit);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string_view>
 
@@ -81,6 +82,11 @@ public:
     /// Nesting of the element being started or ended: 1 for the root.
     [[nodiscard]] int depth() const { return _depth; }
 
+    /// Bounds the parser's buffer: together with what `held` reports, it may not pass `limit`
+    /// bytes. It only grows beyond one chunk for a single long token (a tag with huge
+    /// attributes, a huge comment), which it must hold whole.
+    void setMemoryBound(qint64 limit, std::function<qint64()> held);
+
     /// Feeds the whole part to the parser; yields the first error in words, or nothing.
     [[nodiscard]] std::optional<QString> parse(ZipPartReader &part);
 
@@ -131,10 +137,13 @@ private:
         }
     }
 
+    static void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *,
+        const XML_Char *, int);
     static void XMLCALL onEntityDeclaration(void *data, const XML_Char *, int, const XML_Char *,
         int, const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *);
     void keepException();
     std::optional<QString> readRest(ZipPartReader &part);
+    [[nodiscard]] qint64 pendingBytes() const;
 
     XML_Parser _parser;
     QString _label;
@@ -142,6 +151,8 @@ private:
     XML_CharacterDataHandler _textCallback = nullptr;
     std::optional<QString> _error;
     std::exception_ptr _exception;
+    qint64 _memoryLimit = -1;
+    std::function<qint64()> _held;
     int _depth = 0;
     bool _stopped = false;
     bool _readRest = false;

@@ -154,7 +154,18 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BrokenWorkbook,
                     "<!DOCTYPE worksheet [<!ENTITY a \"aaaaaaaa\">]>\n");
                 return makeZip(workbookParts({sheet}));
             },
-            {}, "XML error in sheet 1 at line 2: entity declarations are not allowed"},
+            {}, "XML error in sheet 1 at line 2: document type declarations are not allowed"},
+        // An external declaration cannot be read, and an entity it might define must not
+        // quietly read as nothing.
+        BrokenCase {"ExternalDocumentType",
+            [] {
+                QByteArray sheet = sheetXml("<row r=\"1\"><c r=\"A1\" t=\"str\">"
+                                            "<v>x&a;y</v></c></row>");
+                sheet.insert(sheet.indexOf("<worksheet"),
+                    "<!DOCTYPE worksheet SYSTEM \"http://127.0.0.1/sheet.dtd\">\n");
+                return makeZip(workbookParts({sheet}));
+            },
+            {}, "XML error in sheet 1 at line 2: document type declarations are not allowed"},
         BrokenCase {"NestedTooDeep",
             [] {
                 return oneSheet("<row>" + QByteArray("<x>").repeated(300)
@@ -279,7 +290,8 @@ bool isCleanOutcome(const QString &error)
         = {u"empty file"_s, u"damaged ("_s, u"truncated"_s, u"not an .xlsx workbook"_s,
             u"XML error in "_s, u"missing part "_s, u"bad cell reference "_s, u"bad row number "_s,
             u"too many "_s, u"shared string index "_s, u"unsupported compression ("_s,
-            u"encrypted part ("_s, u"file too large when decompressed"_s, u"text too long "_s};
+            u"encrypted part ("_s, u"file too large when decompressed"_s, u"text too long "_s,
+            u"rows out of order "_s, u"too large: "_s};
     if (error.isEmpty())
         return true;
     for (const QString &family : families) {

@@ -122,7 +122,7 @@ TEST(HandMadeWorkbook, ReadsEveryKindOfString)
     const QByteArray bytes = makeZip(workbookParts({sheet}, strings));
     EXPECT_EQ(dumpSheet(bytes),
         QStringList({u"0: A=plain B=rich text C= D=漢字 E= spaced & escaped  F=plain"_s,
-            u"1: A=inline B=inline C=#N/A D=ab E=true F="_s}));
+            u"1: A=inline B=inline C=#N/A D=ab E=true F=null"_s}));
 
     // Cells of one shared string share its text rather than each holding a copy, and so do
     // repeats of an inline text.

@@ -52,6 +52,11 @@ private:
     bool _isHeader = false;
 };
 
+// Moving a value's bytes moves it (its text is a shared handle), so a growing list is
+// reallocated rather than copied value by value: large blocks are remapped, and a read of
+// millions of cells does not hold the old and the new block side by side.
+Q_DECLARE_TYPEINFO(ImportedValue, Q_RELOCATABLE_TYPE);
+
 using ImportedValues = QList<ImportedValue>;
 
 Q_DECLARE_METATYPE(ImportedValue)

@@ -19,6 +19,10 @@ struct XlsxLimits
     int maxColumns = 16'384;                       // the format's own maximum (XFD)
     qint64 maxCells = 20'000'000;                  // present cells of the whole workbook
     int maxTextLength = 1 << 20;                   // characters of one cell text
+    // Memory one read may hold: the file's bytes, the shared strings, the row being read, the
+    // parser's buffer and what the visitor keeps (XlsxRowVisitor::heldBytes). Several times
+    // what real workbooks need (100,000 rows of 12 columns hold about 100 MB).
+    qint64 maxHeldBytes = qint64(256) << 20;
 };
 
 /// One present cell of a row: its position from 0 and its text form.
@@ -26,6 +30,9 @@ struct XlsxCell
 {
     int column;
     QString text;
+    /// Memory made for this text alone; 0 when the text is shared with one already held (a
+    /// shared string, or a repeat of a recent text).
+    qint64 textBytes = 0;
 };
 
 /// Receives the rows of one sheet, in the order the sheet stores them.
@@ -35,7 +42,12 @@ public:
     virtual ~XlsxRowVisitor() = default;
     /// One row: `sheetRow` counts from 0 for the sheet's first row ("1"). The cells are sorted
     /// by column without duplicates; a row element without cells gives an empty list.
+    /// Sheet rows only ever increase: a sheet that gives a row again or out of order fails.
     virtual void row(int sheetRow, const std::vector<XlsxCell> &cells) = 0;
+    /// The memory the visitor holds now, counted toward XlsxLimits::maxHeldBytes after each
+    /// row: a visitor that keeps cells says how much, so that a read whose results would not
+    /// fit fails with "too large" instead of exhausting memory.
+    [[nodiscard]] virtual qint64 heldBytes() const { return 0; }
     /// Polled now and then; true stops the read at once with the error "cancelled".
     [[nodiscard]] virtual bool cancelled() const { return false; }
 };
@@ -47,11 +59,13 @@ public:
 /// number in the shortest form that reads back to the same double; booleans "true"/"false";
 /// a number in a date-only format as "yyyy-MM-dd", in a format with a time as
 /// "yyyy-MM-ddTHH:mm:ss" (with ".zzz" when the milliseconds are not zero); an error cell as
-/// its error text ("#N/A"); a present cell without a value "null".
+/// its error text ("#N/A"); a present cell without a value, or whose value element is empty,
+/// "null".
 class XlsxWorkbook
 {
 public:
-    /// Fails with a reason in words: "empty file", "not an .xlsx workbook", "truncated", ...
+    /// Fails with a reason in words: "empty file", "not an .xlsx workbook", "truncated",
+    /// "too large: ...", "out of memory", ...
     [[nodiscard]] static Result<XlsxWorkbook> open(const QByteArray &bytes, XlsxLimits limits = {});
 
     XlsxWorkbook(XlsxWorkbook &&) noexcept;

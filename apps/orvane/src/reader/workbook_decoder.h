@@ -1,0 +1,26 @@
+#pragma once
+
+#include "reader/imported_value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <optional>
+
+/// Decodes a whole .xlsx file's bytes into imported values, appended to `values`: the header
+/// row of every sheet (`headers`), or every data row of every sheet. Every position of a row
+/// from 0 to its last present cell is one value; absent positions have the text "".
+///
+/// Yields the reason in words when the workbook cannot be read ("truncated", "too large: ..."),
+/// "cancelled" once `cancelled` is set, or nothing on success. The values and their texts
+/// count toward the read's memory budget, and an allocation that fails ends the read with
+/// "out of memory" instead of escaping. `values` may hold part of the answer after a failure.
+/// `maxHeldBytes` replaces the budget (tests).
+[[nodiscard]] std::optional<QString> decodeWorkbook(const QByteArray &bytes, bool headers,
+    ImportedValues &values, const std::atomic_bool &cancelled,
+    std::optional<qint64> maxHeldBytes = {});
+
+/// The largest file the reader takes: the file's bytes are held in memory for the whole read,
+/// so this is the read's memory budget.
+[[nodiscard]] qint64 maxWorkbookFileBytes();
