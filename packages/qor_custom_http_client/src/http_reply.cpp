@@ -60,7 +60,9 @@ Json decodeJson(const QByteArray &body, const HttpClientLimits &limits)
     }
     try {
         return Json::parse(body.cbegin(), body.cend());
-    } catch (const Json::parse_error &error) {
+    } catch (const Json::exception &error) {
+        // Not only malformed text: a number beyond a double's range ("1e400") is refused with
+        // out_of_range, which would otherwise reach callers that expect the client's own kinds.
         throw ResponseFormatException(
             u"The server's reply is not valid JSON: "_s + errorText(error));
     }

@@ -9,6 +9,7 @@
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 
+#include <QFile>
 #include <QHostInfo>
 #include <QTcpServer>
 
@@ -405,6 +406,24 @@ INSTANTIATE_TEST_SUITE_P(Statuses, HttpFailure,
             {.body = R"({"_id":"0123456789"})", .dropAfterBodyBytes = 5},
             kindName<HttpTransportException>(), "closed the connection", false}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// Valid JSON text that the parser still refuses: a number beyond a double's range.
+TEST_F(HttpClientTest, ANumberOutOfRangeIsAFormatFailure)
+{
+    QFile fixture(QStringLiteral(TEST_DATA_DIR "/number_out_of_range.json"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray body = fixture.readAll();
+    const CustomHttpClient client(u"T"_s);
+
+    server.enqueue({.body = body});
+    const auto [kind, text] = kindOf(errorOf(client.get(u"/items"_s)));
+    EXPECT_EQ(kind, kindName<ResponseFormatException>());
+    EXPECT_NE(text.find("not valid JSON"), std::string::npos) << text;
+    // A failed upload keeps a body it cannot decode as text, and its status still decides.
+    server.enqueue({.status = 400, .body = body});
+    EXPECT_EQ(kindOf(errorOf(client.postFile(u"photo.jpg"_s, "bytes"))).first,
+        kindName<APIException>());
+}
 
 TEST_F(HttpClientTest, FailuresAreLoggedAsEachMethodSays)
 {
