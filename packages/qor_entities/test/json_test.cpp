@@ -1,8 +1,15 @@
+#include <qor_entities/item.h>
 #include <qor_entities/json.h>
+#include <qor_entities/template.h>
+#include <qor_entities/transaction.h>
 
+#include <qor_test_support/log_capture.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using namespace json_read;
@@ -47,4 +54,21 @@ TEST(JsonRead, TextForms)
     EXPECT_EQ(textForm(Json("Depot")), u"Depot"_s);
     EXPECT_EQ(textForm(Json::parse(R"({"b": [1, null]})")), uR"({"b":[1,null]})"_s);
     EXPECT_EQ(json_write::textList({u"a"_s, u"ß"_s}).dump(), "[\"a\",\"\xC3\x9F\"]");
+}
+
+TEST(EntityReaders, LogInTheDefaultLayout)
+{
+    const std::vector<std::function<void()>> readers {
+        [] { (void)Item::fromDynamic(Json::parse(R"({"_id": "i"})")); },
+        [] { (void)Transaction::fromDynamic(Json::parse(R"({"_id": "T1"})")); },
+        [] { (void)Template::fromDynamic(Json::parse(R"({"name": 5})")); },
+    };
+    for (const auto &read : readers) {
+        LogCapture capture;
+        read();
+        ASSERT_EQ(capture.count(), 1);
+        // The top rule of the framed block is as wide as the layout's lines.
+        EXPECT_EQ(capture.messages().first().split(u'\n').first().size(),
+            PrettyPrinter::kDefaultLineLength);
+    }
 }
