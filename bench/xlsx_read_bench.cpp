@@ -27,13 +27,17 @@ constexpr int kColumns = 12;
 constexpr int kDistinctStrings = 2'000;
 constexpr int kRuns = 5;
 
-// What the application keeps of every cell.
+// What the application keeps of every cell, in a list that grows the way the application's
+// does: by reallocation, without copying cell by cell.
 struct KeptCell
 {
     int row;
     int column;
     QString value;
 };
+} // namespace
+Q_DECLARE_TYPEINFO(KeptCell, Q_RELOCATABLE_TYPE);
+namespace {
 
 class DiscardCells : public XlsxRowVisitor
 {
@@ -45,17 +49,17 @@ public:
 class KeepEveryCell : public XlsxRowVisitor
 {
 public:
-    explicit KeepEveryCell(std::vector<KeptCell> &cells)
+    explicit KeepEveryCell(QList<KeptCell> &cells)
         : _cells(cells)
     { }
     void row(int sheetRow, const std::vector<XlsxCell> &cells) override
     {
         for (const XlsxCell &cell : cells)
-            _cells.push_back(KeptCell {sheetRow, cell.column, cell.text});
+            _cells.append(KeptCell {sheetRow, cell.column, cell.text});
     }
 
 private:
-    std::vector<KeptCell> &_cells;
+    QList<KeptCell> &_cells;
 };
 
 bool writeWorkbook(const QString &path, const QString &scratch)
@@ -203,13 +207,13 @@ int main(int argc, char **argv)
             return 1;
         dropping = std::min(dropping, secondsOf(start));
 
-        std::vector<KeptCell> cells;
+        QList<KeptCell> cells;
         KeepEveryCell keep(cells);
         start = std::chrono::steady_clock::now();
         if (!readWorkbook(bytes, keep))
             return 1;
         keeping = std::min(keeping, secondsOf(start));
-        cellCount = cells.size();
+        cellCount = std::size_t(cells.size());
     }
 
     rusage usage = {};

@@ -117,6 +117,9 @@ private:
     unsigned _hits = 0;
 };
 
+// Room for a number's cache key: its kind and its stored text.
+constexpr std::size_t kNumberKeyCapacity = 32;
+
 // Streams the rows of one sheet to a visitor. The handlers run once per element of a sheet
 // that may hold millions of cells, so the per-cell work stays free of allocations except the
 // text that the visitor keeps.
@@ -468,22 +471,37 @@ private:
             break;
         }
         const std::string_view stored = trimmed(_value);
+        // Dates, quantities and codes repeat down a column: a repeat shares the text made
+        // the first time instead of being formatted and allocated again. The format's kind
+        // is part of the key, as it decides the text.
+        char key[kNumberKeyCapacity];
+        std::string_view keyText;
+        if (stored.size() < sizeof key) {
+            key[0] = char('0' + int(_kind));
+            std::memcpy(key + 1, stored.data(), stored.size());
+            keyText = std::string_view(key, stored.size() + 1);
+            if (const QString *known = _recentNumbers.find(keyText)) {
+                *text = *known;
+                return true;
+            }
+        }
         if (_kind == NumberKind::Number && isPlainInteger(stored)) {
             *text = QString::fromLatin1(stored.data(), qsizetype(stored.size()));
-            *bytes = textHeapBytes(text->size());
-            return true; // already in its text form
+        } else {
+            double number = 0;
+            if (!parseNumber(stored, &number))
+                return keepText(_value, text, bytes); // not a number after all: keep what the file says
+            char buffer[kNumberTextCapacity];
+            int length = 0;
+            if (_kind != NumberKind::Number)
+                length = formatSerialDate(number, _kind, _data.date1904, buffer);
+            if (length == 0)
+                length = formatNumber(number, buffer);
+            *text = QString::fromLatin1(buffer, length);
         }
-        double number = 0;
-        if (!parseNumber(stored, &number))
-            return keepText(_value, text, bytes); // not a number after all: keep what the file says
-        char buffer[kNumberTextCapacity];
-        int length = 0;
-        if (_kind != NumberKind::Number)
-            length = formatSerialDate(number, _kind, _data.date1904, buffer);
-        if (length == 0)
-            length = formatNumber(number, buffer);
-        *text = QString::fromLatin1(buffer, length);
         *bytes = textHeapBytes(text->size());
+        if (!keyText.empty())
+            _recentNumbers.remember(keyText, *text);
         return true;
     }
 
@@ -585,6 +603,7 @@ private:
     std::string _inline;
     std::string *_capture = &_value;
     RecentTexts _recentTexts;
+    RecentTexts _recentNumbers; // by kind and stored text
 };
 
 } // namespace
