@@ -18,6 +18,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <vector>
@@ -231,6 +232,79 @@ TEST_F(Fields, BuildsAGroupFromItsMappedColumns)
     EXPECT_TRUE(second.content().at(0).id().isEmpty()); // ignored content: a placeholder line
     EXPECT_TRUE(second.content().at(0).item().id().isEmpty());
     EXPECT_EQ(second.content().at(0).getQuantity(), 0);
+}
+
+struct LineCase
+{
+    const char *itemId;
+    qsizetype quantity;
+    ItemConditions condition;
+    ItemBalances balance;
+};
+
+TEST_F(Fields, ALineTakesItsQuantityConditionAndBalanceFromTheChoicesOfItsRow)
+{
+    // Columns 9 and 10 have no header text; only their index matters to the builders.
+    const ColumnMapping contentQuantity(u"contentQuantity"_s, MappingTypes::entityValue,
+        EntityTypes::itemContents, 8, header.value(8));
+    const ColumnMappings withoutContentQuantity = {mapping(u"id"_s, EntityTypes::transaction, 0),
+        mapping(u"content"_s, EntityTypes::transaction, 4),
+        mapping(u"initialQuantity"_s, EntityTypes::itemContents, 5),
+        mapping(u"condition"_s, EntityTypes::itemContents, 9),
+        mapping(u"balance"_s, EntityTypes::itemContents, 10)};
+    _mappings = withoutContentQuantity;
+    _mappings << mapping(u"contentQuantity"_s, EntityTypes::transaction, 8) << contentQuantity;
+    readSource({rows({
+        {u"A-1"_s, {}, {}, {}, u"Euro pallet"_s, u"12"_s, {}, {}, u"40"_s, u"dirty"_s,
+            u"sale"_s},
+        {u"A-1"_s, {}, {}, {}, u"Crate"_s, {}, {}, {}, u"41"_s, u"kapot"_s,
+            u"balance_correction"_s},
+        {u"A-1"_s, {}, {}, {}, u"Crate"_s, u"7"_s, {}, {}, u"5"_s, u"scratched"_s,
+            u"returned"_s},
+    })});
+    for (const ColumnMapping &column : _mappings)
+        loaded(column.fieldName(), column.entityType());
+
+    MappedValuesController *condition = _controller->getValuesController(u"condition"_s,
+        EntityTypes::itemContents);
+    const QList<DataValue> conditions = _mapper->getMap(u"condition"_s, EntityTypes::itemContents);
+    const auto broken = std::find_if(conditions.cbegin(), conditions.cend(),
+        [](const DataValue &value) { return value.identifier() == u"broken"_s; });
+    ASSERT_NE(broken, conditions.cend());
+    // The choice counts, not the cell's text.
+    condition->setSelectedValue(condition->getMappedValue(u"kapot"_s), *broken);
+    condition->ignoreValue(condition->getMappedValue(u"scratched"_s));
+    MappedValuesController *balance = _controller->getValuesController(u"balance"_s,
+        EntityTypes::itemContents);
+    balance->ignoreValue(balance->getMappedValue(u"returned"_s));
+
+    // Ignored choices leave the line as it starts: missing, and the default balance.
+    const std::vector<LineCase> expected {
+        {"itm-1", 12, ItemConditions::dirty, ItemBalances::sale},
+        {"itm-2", 0, ItemConditions::broken, ItemBalances::balance_correction},
+        {"itm-2", 7, ItemConditions::missing, ItemBalances::balance},
+    };
+    const auto checkLines = [&expected](const Transaction &built) {
+        ASSERT_EQ(built.content().size(), qsizetype(expected.size()));
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const ItemContents &line = built.content().at(qsizetype(i));
+            SCOPED_TRACE(i);
+            EXPECT_EQ(line.item().id(), QString::fromUtf8(expected[i].itemId));
+            EXPECT_EQ(line.getQuantity(), expected[i].quantity);
+            EXPECT_EQ(line.condition(), expected[i].condition);
+            EXPECT_EQ(line.balance(), expected[i].balance);
+        }
+    };
+    const Transaction built = _controller->buildTransaction(0);
+    checkLines(built);
+
+    // A content-quantity column changes nothing in either builder.
+    _mappings = withoutContentQuantity;
+    const Transaction plain = _controller->buildTransaction(0);
+    checkLines(plain);
+    EXPECT_EQ(built.amount(), plain.amount());
+    EXPECT_EQ(built.qord(), plain.qord());
+    EXPECT_EQ(built.status(), plain.status());
 }
 
 TEST_F(Fields, DefaultsWithoutColumnsAndAnAmountOfAWholeNumber)
