@@ -1,47 +1,29 @@
 #include "import/mapped_values_controller.h"
 
+#include "import/turn_budget.h"
+
 #include <local_data/entity_value_map.h>
 #include <local_data/entity_value_maps_manager.h>
 #include <qor_core_support/detach.h>
 
-#include <QCoro/QCoroTimer>
-
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
 
-#include <chrono>
+#include <algorithm>
+#include <string>
 #include <vector>
 
 using namespace Qt::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
 
 Q_LOGGING_CATEGORY(lcValueMapping, "orvane.import.value_mapping")
 
-/// Long loops hand the event loop back after this much work, so a column of 100,000 cells
-/// never freezes the screens.
-constexpr qint64 kChunkBudgetMs = 12;
-
-/// Measures one stretch of work of a load.
-class Stretch
-{
-public:
-    Stretch() { _timer.start(); }
-    [[nodiscard]] bool isSpent() const { return _timer.elapsed() >= kChunkBudgetMs; }
-    void restart() { _timer.restart(); }
-
-private:
-    QElapsedTimer _timer;
-};
-
-QCoro::Task<> yieldToEventLoop()
-{
-    co_await QCoro::sleepFor(0ms);
-}
+/// Pre-filled values stored per transaction: a batch's records are made in one go on the
+/// interface thread, so a batch must fit well inside a turn's budget.
+constexpr qsizetype kStoreBatch = 256;
 
 /// One distinct raw value while the list is built: its first cell and its rows. Rows of one
 /// column come in order, so a repeated row is the last one; a set is kept only for a column
@@ -103,6 +85,7 @@ struct MappedValuesController::Private
     EntityValueMapsManager *store = nullptr;
 
     bool _isLoading = false;
+    QString _loadError;
     QList<ValueMapping> _valueMappingList;
     // Raw value → its position in the list, less `frontInserts`: inserting at the front then
     // moves every position by one without touching the hash.
@@ -150,19 +133,15 @@ struct MappedValuesController::Private
             ++invalidCount;
     }
 
-    void replaceList(QList<ValueMapping> list)
+    /// `byRawValue` holds every raw value of `list` with its position; `invalid` counts the
+    /// mappings of `list` that are not valid.
+    void replaceList(QList<ValueMapping> list, QHash<QString, qsizetype> byRawValue,
+        qsizetype invalid)
     {
         _valueMappingList = std::move(list);
-        positions.clear();
-        positions.reserve(_valueMappingList.size());
+        positions = std::move(byRawValue);
         frontInserts = 0;
-        invalidCount = 0;
-        for (qsizetype i = 0; i < _valueMappingList.size(); ++i) {
-            const ValueMapping &mapping = _valueMappingList.at(i);
-            positions.insert(mapping.rawValue(), i);
-            if (!mapping.isValid())
-                ++invalidCount;
-        }
+        invalidCount = invalid;
     }
 
     void noteUserChoice(const ValueMapping &mapping)
@@ -171,6 +150,14 @@ struct MappedValuesController::Private
             return;
         choicesDuringLoad.append(mapping);
         chosenDuringLoad.insert(mapping.rawValue());
+    }
+
+    void endLoad()
+    {
+        loadRunning = false;
+        choicesDuringLoad.clear();
+        chosenDuringLoad.clear();
+        _isLoading = false;
     }
 };
 
@@ -268,6 +255,11 @@ qsizetype MappedValuesController::importedEntries() const
     return d->cells()->rowCount();
 }
 
+const QString &MappedValuesController::loadError() const
+{
+    return d->_loadError;
+}
+
 ValueMapping MappedValuesController::getMappedValue(const QString &rawValue) const
 {
     const qsizetype position = d->positionOf(rawValue);
@@ -279,21 +271,27 @@ QCoro::Task<> MappedValuesController::loadValues()
     QPointer<MappedValuesController> self(this);
     const quint64 load = ++d->lastLoad;
     d->loadRunning = true;
+    d->_loadError.clear();
     // A load that is no longer the newest leaves everything to the newest one.
     const auto isStale = [self, load] { return !self || self->d->lastLoad != load; };
 
     // Every step of one load works on the same column and source.
     const ColumnMapping column = columnMapping();
     const QString sourceNumber = d->sourceNumber();
-    Stretch stretch;
 
-    // Building the list: distinct raw values in the order first met, each with its rows.
+    // The loops draw on the budget that every cooperative loop of the import shares per turn
+    // of the event loop, so controllers loaded together never stack their stretches. Cheap
+    // steps ask after a batch of them; a lookup may be slow and asks before each one.
+
+    // Building the list: distinct raw values in the order first met, each with its rows. The
+    // hash of first-met positions becomes the list's own raw value → position hash.
     QList<ValueMapping> built;
+    QHash<QString, qsizetype> seen;
+    qsizetype invalid = 0;
     if (column.mappingType() != MappingTypes::string) {
         const ImportedCellsPointer cells = d->cells();
         const ImportedValues &values = cells->values();
         const std::span<const qsizetype> positions = cells->dataCellsOfColumn(column.columnIndex());
-        QHash<QString, qsizetype> seen;
         std::vector<RawValueRows> distinct;
         for (qsizetype i = 0; i < qsizetype(positions.size()); ++i) {
             const ImportedValue &cell = values.at(positions[i]);
@@ -305,19 +303,29 @@ QCoro::Task<> MappedValuesController::loadValues()
             } else {
                 distinct[*found].add(row);
             }
-            if ((i & 1023) == 1023 && stretch.isSpent()) {
-                co_await yieldToEventLoop();
+            if ((i & 1023) == 1023 && TurnBudget::isSpent()) {
+                co_await TurnBudget::nextTurn();
                 if (isStale())
                     co_return;
-                stretch.restart();
             }
         }
         built.reserve(qsizetype(distinct.size()));
-        for (RawValueRows &entry : distinct)
+        for (qsizetype i = 0; i < qsizetype(distinct.size()); ++i) {
+            RawValueRows &entry = distinct[std::size_t(i)];
+            // The rows stay for the import's life; growth room would only hold memory.
+            entry.rows.squeeze();
             built.append(ValueMapping(values.at(entry.firstCell).value(), DataValue::empty(),
                 column, std::move(entry.rows), ValueMapStates::unset));
+            if (!built.constLast().isValid())
+                ++invalid;
+            if ((i & 255) == 255 && TurnBudget::isSpent()) {
+                co_await TurnBudget::nextTurn();
+                if (isStale())
+                    co_return;
+            }
+        }
     }
-    d->replaceList(std::move(built));
+    d->replaceList(std::move(built), std::move(seen), invalid);
     // Choices the user made while the list was being built were put into the old list.
     for (const ValueMapping &choice : std::as_const(d->choicesDuringLoad)) {
         const qsizetype position = d->positionOf(choice.rawValue());
@@ -337,42 +345,68 @@ QCoro::Task<> MappedValuesController::loadValues()
     // Binding the stored choices of this field and source.
     QList<EntityValueMap> stored;
     if (d->store) {
-        auto fetch = d->store->valueMaps(column.entityType(), column.fieldName(), sourceNumber);
-        stored = co_await std::move(fetch);
+        QString fetchError;
+        try {
+            auto fetch = d->store->valueMaps(column.entityType(), column.fieldName(), sourceNumber);
+            stored = co_await std::move(fetch);
+        } catch (const std::exception &e) {
+            fetchError = QString::fromUtf8(e.what());
+        }
         if (isStale())
             co_return;
+        if (!fetchError.isEmpty()) {
+            // Without the stored choices a pre-fill would be stored over them, so the load
+            // ends here with the list unbound; a reload tries again.
+            qCWarning(lcValueMapping, "reading the stored value choices failed: %ls",
+                qUtf16Printable(fetchError));
+            d->_loadError = u"The stored choices could not be read: "_s + fetchError;
+            d->endLoad();
+            notifyListeners();
+            co_return;
+        }
     }
-    stretch.restart();
     if (!stored.isEmpty()) {
         // The first mapping of each raw value ignoring case, as the exact raw value: list
-        // positions may still move, raw values do not.
+        // positions may still move, raw values do not. Taken from one copy of the list, since
+        // the user may change the list between two steps.
+        const QList<ValueMapping> listed = d->_valueMappingList;
         QHash<QString, QString> firstIgnoringCase;
-        firstIgnoringCase.reserve(d->_valueMappingList.size());
-        for (const ValueMapping &mapping : std::as_const(d->_valueMappingList)) {
-            const QString key = mapping.rawValue().toLower();
+        firstIgnoringCase.reserve(listed.size());
+        for (qsizetype i = 0; i < listed.size(); ++i) {
+            const QString &rawValue = listed.at(i).rawValue();
+            const QString key = rawValue.toLower();
             if (!firstIgnoringCase.contains(key))
-                firstIgnoringCase.insert(key, mapping.rawValue());
+                firstIgnoringCase.insert(key, rawValue);
+            if ((i & 255) == 255 && TurnBudget::isSpent()) {
+                co_await TurnBudget::nextTurn();
+                if (isStale())
+                    co_return;
+            }
         }
         for (qsizetype i = 0; i < stored.size(); ++i) {
+            if ((i & 63) == 0 && TurnBudget::isSpent()) {
+                co_await TurnBudget::nextTurn();
+                if (isStale())
+                    co_return;
+            }
             const EntityValueMap &map = stored.at(i);
             const auto found = firstIgnoringCase.constFind(map.rawValue().toLower());
             // The store's answer was asked for before the user's choice of that value was
             // stored, so it is older than what the user sees.
-            if (found != firstIgnoringCase.cend() && !d->chosenDuringLoad.contains(*found)) {
-                const DataValue entity = lookUp(getEntityDataValue, map.entityId().toLower());
-                d->put(d->_valueMappingList.at(d->positionOf(*found))
-                           .withChanges({.mappedEntity = entity, .state = map.state()}));
-            }
-            if ((i & 63) == 63 && stretch.isSpent()) {
-                co_await yieldToEventLoop();
-                if (isStale())
-                    co_return;
-                stretch.restart();
-            }
+            if (found == firstIgnoringCase.cend() || d->chosenDuringLoad.contains(*found))
+                continue;
+            const qsizetype position = d->positionOf(*found);
+            if (position < 0)
+                continue;
+            const DataValue entity = lookUp(getEntityDataValue, map.entityId().toLower());
+            if (isStale())
+                co_return;
+            d->put(d->_valueMappingList.at(d->positionOf(*found))
+                       .withChanges({.mappedEntity = entity, .state = map.state()}));
         }
     }
 
-    // Pre-filling what is still open. The user may choose between two stretches, so each value
+    // Pre-filling what is still open. The user may choose between two steps, so each value
     // is read again right before it is filled.
     QStringList open;
     for (const ValueMapping &mapping : std::as_const(d->_valueMappingList)) {
@@ -381,62 +415,79 @@ QCoro::Task<> MappedValuesController::loadValues()
     }
     QList<ValueMapping> prefilled;
     for (qsizetype i = 0; i < open.size(); ++i) {
+        if (TurnBudget::isSpent()) {
+            co_await TurnBudget::nextTurn();
+            if (isStale())
+                co_return;
+        }
         const QString &rawValue = open.at(i);
         const qsizetype position = d->positionOf(rawValue);
         if (position < 0)
             continue;
         const ValueMapping &current = d->_valueMappingList.at(position);
-        if (current.state() == ValueMapStates::unset && current.mappedEntity().isEmpty()) {
-            const DataValue candidate = lookUp(getEntityDataValue, rawValue.toLower());
-            // The lookup is the owner's code; it may have started a newer load.
-            if (isStale())
-                co_return;
-            const ValueMapping &now = d->_valueMappingList.at(d->positionOf(rawValue));
-            if (candidate.isNotEmpty() && now.state() == ValueMapStates::unset
-                && now.mappedEntity().isEmpty()) {
-                const ValueMapping filled = now.withChanges(
-                    {.mappedEntity = candidate, .state = ValueMapStates::prefilled});
-                d->put(filled);
-                prefilled.append(filled);
-            }
-        }
-        if (stretch.isSpent()) {
-            co_await yieldToEventLoop();
-            if (isStale())
-                co_return;
-            stretch.restart();
-        }
-    }
-
-    // One transaction for all of them. A value the user chose meanwhile is left out: the user's
-    // own store was started earlier and must stay the last word.
-    QList<EntityValueMap> maps;
-    maps.reserve(prefilled.size());
-    for (const ValueMapping &filled : std::as_const(prefilled)) {
-        const qsizetype position = d->positionOf(filled.rawValue());
-        if (position < 0 || !d->_valueMappingList.at(position).isSameObject(filled))
+        if (current.state() != ValueMapStates::unset || current.mappedEntity().isNotEmpty())
             continue;
-        maps.append(
-            EntityValueMap::createNew(filled.mappedEntity().identifier(), column.entityType(),
-                column.fieldName(), filled.rawValue(), sourceNumber, ValueMapStates::prefilled));
-    }
-    if (d->store && !maps.isEmpty()) {
-        try {
-            auto store = d->store->persistMany(maps);
-            co_await std::move(store);
-        } catch (const std::exception &e) {
-            // The pre-filled values stay on the screen; the next load fills them again.
-            qCWarning(lcValueMapping, "storing %lld pre-filled values failed: %s",
-                qint64(maps.size()), e.what());
-        }
+        const DataValue candidate = lookUp(getEntityDataValue, rawValue.toLower());
+        // The lookup is the owner's code; it may have started a newer load.
         if (isStale())
             co_return;
+        const ValueMapping &now = d->_valueMappingList.at(d->positionOf(rawValue));
+        if (candidate.isNotEmpty() && now.state() == ValueMapStates::unset
+            && now.mappedEntity().isEmpty()) {
+            const ValueMapping filled
+                = now.withChanges({.mappedEntity = candidate, .state = ValueMapStates::prefilled});
+            d->put(filled);
+            prefilled.append(filled);
+        }
     }
 
-    d->loadRunning = false;
-    d->choicesDuringLoad.clear();
-    d->chosenDuringLoad.clear();
-    d->_isLoading = false;
+    // Stored in batches of one transaction each, at most one batch started per turn, so a long
+    // list never holds the event loop for the records it makes; the batches queue on the
+    // store's worker and are awaited together. A value the user chose before its batch starts
+    // is left out of it: the user's own store was started earlier and must stay the last word.
+    std::vector<QCoro::Task<>> storing;
+    for (qsizetype first = 0; d->store && first < prefilled.size(); first += kStoreBatch) {
+        if (first > 0 || TurnBudget::isSpent()) {
+            co_await TurnBudget::nextTurn();
+            if (isStale())
+                break;
+        }
+        QList<EntityValueMap> maps;
+        const qsizetype last = std::min(prefilled.size(), first + kStoreBatch);
+        maps.reserve(last - first);
+        for (qsizetype i = first; i < last; ++i) {
+            const ValueMapping &filled = prefilled.at(i);
+            const qsizetype position = d->positionOf(filled.rawValue());
+            if (position < 0 || !d->_valueMappingList.at(position).isSameObject(filled))
+                continue;
+            maps.append(EntityValueMap::createNew(filled.mappedEntity().identifier(),
+                column.entityType(), column.fieldName(), filled.rawValue(), sourceNumber,
+                ValueMapStates::prefilled));
+        }
+        if (!maps.isEmpty())
+            storing.push_back(d->store->persistMany(maps));
+    }
+    // Every batch started is awaited, also by a load that has gone stale meanwhile, so none
+    // is left running without an owner.
+    qsizetype failed = 0;
+    std::string firstFailure;
+    for (QCoro::Task<> &batch : storing) {
+        try {
+            co_await std::move(batch);
+        } catch (const std::exception &e) {
+            // The pre-filled values stay on the screen; the next load fills them again.
+            if (failed++ == 0)
+                firstFailure = e.what();
+        }
+    }
+    if (failed > 0) {
+        qCWarning(lcValueMapping, "storing %lld of %lld batches of pre-filled values failed: %s",
+            qint64(failed), qint64(storing.size()), firstFailure.c_str());
+    }
+    if (isStale())
+        co_return;
+
+    d->endLoad();
     notifyListeners();
 }
 

@@ -56,10 +56,14 @@ public:
     [[nodiscard]] QList<ValueMapping> valueMappings() const;
     /// The number of distinct data rows of the source.
     [[nodiscard]] qsizetype importedEntries() const;
+    /// Why the last load ended without binding the stored choices (the store could not be
+    /// read); empty once a load starts and after a good load.
+    [[nodiscard]] const QString &loadError() const;
     /// The mapping of exactly that raw text, else ValueMapping::placeholder().
     [[nodiscard]] ValueMapping getMappedValue(const QString &rawValue) const;
 
     /// Builds the list, binds the stored choices, pre-fills, then ends loading and notifies.
+    /// When the stored choices cannot be read it ends loading there, with loadError().
     [[nodiscard]] QCoro::Task<> loadValues();
     /// Unless importing: marks loading, notifies and starts loadValues.
     void reloadValues();

@@ -3,6 +3,7 @@
 #include <import/fields_controller.h>
 #include <import/mapped_values_controller.h>
 
+#include <local_data/database_manager.h>
 #include <local_data/mapping_progress_manager.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <sqlite_access/sqlite_database.h>
@@ -389,6 +390,28 @@ TEST_F(Fields, MappingCompletesWhenEveryMappedFieldIsValid)
     status->ignoreValue(status->getMappedValue(u"no such state"_s));
     EXPECT_TRUE(_controller->mappingComplete());
     EXPECT_EQ(_controller->invalidValuesIndex(), -1);
+}
+
+TEST_F(Fields, StoredChoicesThatCannotBeReadDoNotHoldUpTheMapping)
+{
+    _mappings = {mapping(u"id"_s, EntityTypes::transaction, 0)};
+    ASSERT_TRUE(waitUntil([this] { return _controller->storesAreReady(); }));
+    // A table whose rows cannot be read back: an id that is no number.
+    const SqliteDatabase database = await(openDatabase(ADatabaseManager::databasePath(), 1));
+    await(database.execute(u"DROP TABLE entityValueMaps"_s));
+    await(database.execute(u"CREATE TABLE entityValueMaps (id TEXT, entityType TEXT, rawValue "
+                           u"TEXT, sourceNumber TEXT, fieldName TEXT, state TEXT, entityId TEXT)"_s));
+    await(database.execute(u"INSERT INTO entityValueMaps VALUES ('x', 'transaction', 'A-1', "
+                           u"'7', 'id', 'selected', '')"_s));
+    readSource({rows({{u"A-1"_s}, {u"A-2"_s}})});
+
+    MappedValuesController *groups
+        = _controller->getValuesController(u"id"_s, EntityTypes::transaction);
+    groups->reloadValues();
+    ASSERT_TRUE(waitUntil([groups] { return !groups->isImportingValues(); }, 5s));
+    EXPECT_FALSE(groups->loadError().isEmpty());
+    EXPECT_EQ(_controller->contentLength(), 2);
+    EXPECT_TRUE(_controller->mappingComplete());
 }
 
 } // namespace

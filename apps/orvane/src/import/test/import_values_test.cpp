@@ -3,10 +3,20 @@
 #include <import/column_mapping.h>
 #include <import/imported_cells.h>
 #include <import/mapping_types.h>
+#include <import/turn_budget.h>
 
+#include <qor_core_support/detach.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <map>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -92,6 +102,68 @@ TEST(ImportedCells, RowsOfTwoSheetsStayApart)
     EXPECT_EQ(firstColumn, (QStringList{u"A-1"_s, u"A-2"_s, u"B-1"_s})); // no headers
     EXPECT_TRUE(cells->dataCellsOfColumn(9).empty());
     EXPECT_EQ(ImportedCells::empty()->rowCount(), 0);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The budget that cooperative loops share per turn of the event loop
+
+constexpr auto kStep = std::chrono::milliseconds(2);
+
+// Steps of 2 ms that ask the budget before each one, noting the turn each step ran in.
+QCoro::Task<> cooperativeLoop(int steps, std::vector<quint64> *turns)
+{
+    int done = 0;
+    while (done < steps) {
+        if (TurnBudget::isSpent()) {
+            co_await TurnBudget::nextTurn();
+            continue;
+        }
+        QThread::msleep(kStep.count());
+        turns->push_back(TurnBudget::turnsOpened());
+        ++done;
+    }
+}
+
+TEST(TurnBudget, EndsOnlyWhenTheEventLoopTurns)
+{
+    QCoreApplication::processEvents();
+    const quint64 before = TurnBudget::turnsOpened();
+    EXPECT_FALSE(TurnBudget::isSpent());
+    EXPECT_EQ(TurnBudget::turnsOpened(), before + 1);
+    QThread::msleep((TurnBudget::kPerTurn + kStep).count());
+    EXPECT_TRUE(TurnBudget::isSpent());
+    EXPECT_TRUE(TurnBudget::isSpent());
+    EXPECT_EQ(TurnBudget::turnsOpened(), before + 1);
+
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(TurnBudget::isSpent());
+    EXPECT_EQ(TurnBudget::turnsOpened(), before + 2);
+}
+
+TEST(TurnBudget, LoopsRunningTogetherShareOneBudgetPerTurn)
+{
+    QCoreApplication::processEvents();
+    const int steps = 12;
+    std::vector<quint64> first;
+    std::vector<quint64> second;
+    detach(cooperativeLoop(steps, &first));
+    detach(cooperativeLoop(steps, &second));
+    QDeadlineTimer deadline(10'000);
+    while ((first.size() < steps || second.size() < steps) && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    ASSERT_EQ(first.size(), size_t(steps));
+    ASSERT_EQ(second.size(), size_t(steps));
+
+    // However the two loops take turns, no turn holds more steps than one budget allows.
+    std::map<quint64, int> stepsPerTurn;
+    for (const quint64 turn : first)
+        ++stepsPerTurn[turn];
+    for (const quint64 turn : second)
+        ++stepsPerTurn[turn];
+    const int mostPerTurn = int(TurnBudget::kPerTurn / kStep);
+    for (const auto &[turn, count] : stepsPerTurn)
+        EXPECT_LE(count, mostPerTurn) << "turn " << turn;
+    EXPECT_GE(stepsPerTurn.size(), size_t(2 * steps / mostPerTurn));
 }
 
 } // namespace

@@ -224,6 +224,18 @@ protected:
         _held.reset();
     }
 
+    /// Replaces the table of choices with one whose rows the store cannot read back (an id
+    /// that is no number), as a damaged or foreign database file holds it.
+    void damageStoredChoices()
+    {
+        await(_database.execute(u"DROP TABLE entityValueMaps"_s));
+        await(_database.execute(u"CREATE TABLE entityValueMaps (id TEXT, entityType TEXT, "
+                                u"rawValue TEXT, sourceNumber TEXT, fieldName TEXT, state TEXT, "
+                                u"entityId TEXT)"_s));
+        await(_database.execute(u"INSERT INTO entityValueMaps VALUES ('x', 'transaction', "
+                                u"'Berlin', '7', 'sender', 'selected', 'L1')"_s));
+    }
+
     /// Runs the event loop until `condition` holds.
     static bool waitUntil(const std::function<bool()> &condition)
     {
@@ -603,6 +615,40 @@ TEST_F(ValueMappingTest, AChoiceMadeWhileTheStoreAnswersIsNotReplacedByTheOlderS
     EXPECT_EQ(controller.getMappedValue(u"Hamburg"_s).state(), ValueMapStates::editing);
     EXPECT_EQ(stored().at(u"Berlin"_s).state(), ValueMapStates::ignored);
     EXPECT_FALSE(stored().contains(u"Hamburg"_s));
+}
+
+TEST_F(ValueMappingTest, StoredChoicesThatCannotBeReadEndTheLoadWithAnError)
+{
+    setColumn({u"Berlin"_s, u"Hamburg"_s});
+    addCandidate(u"L2"_s, u"Hamburg"_s);
+    damageStoredChoices();
+    MappedValuesController &controller = make();
+    int changes = 0;
+    QObject::connect(&controller, &ChangeNotifier::changed, &controller, [&changes] { ++changes; });
+
+    controller.reloadValues();
+    EXPECT_TRUE(controller.isImportingValues());
+    ASSERT_TRUE(waitUntil([&controller] { return !controller.isImportingValues(); }));
+    EXPECT_EQ(changes, 2);
+    EXPECT_TRUE(controller.loadError().startsWith(u"The stored choices could not be read: "_s))
+        << controller.loadError().toStdString();
+    // The list stands, unbound; nothing is pre-filled, since a pre-fill would be stored over
+    // the choices that could not be read.
+    EXPECT_EQ(rawValuesOf(controller), QStringList({u"Berlin"_s, u"Hamburg"_s}));
+    EXPECT_EQ(controller.getMappedValue(u"Hamburg"_s).state(), ValueMapStates::unset);
+    EXPECT_EQ(lookups, 0);
+    EXPECT_FALSE(controller.isValid());
+    controller.ignoreValue(controller.getMappedValue(u"Berlin"_s));
+    controller.ignoreValue(controller.getMappedValue(u"Hamburg"_s));
+    EXPECT_TRUE(controller.isValid());
+
+    // Once the store reads again, a reload clears the error and goes on as usual.
+    await(store->rebuildTable());
+    controller.editValue(controller.getMappedValue(u"Hamburg"_s));
+    controller.reloadValues();
+    ASSERT_TRUE(waitUntil([&controller] { return !controller.isImportingValues(); }));
+    EXPECT_TRUE(controller.loadError().isEmpty());
+    EXPECT_EQ(controller.getMappedValue(u"Hamburg"_s).state(), ValueMapStates::prefilled);
 }
 
 TEST_F(ValueMappingTest, TheNewestOfOverlappingLoadsWins)
