@@ -20,9 +20,10 @@ struct XlsxLimits
     qint64 maxCells = 20'000'000;                  // present cells of the whole workbook
     int maxTextLength = 1 << 20;                   // characters of one cell text
     // Memory one read may hold: the file's bytes, the shared strings, the row being read, the
-    // parser's buffer and what the visitor keeps (XlsxRowVisitor::heldBytes). Several times
-    // what real workbooks need (100,000 rows of 12 columns hold about 100 MB).
-    qint64 maxHeldBytes = qint64(256) << 20;
+    // parser's buffer and what the visitor keeps (XlsxRowVisitor::heldBytes). Well above what
+    // real workbooks need (100,000 rows of 12 columns make a process of about 85 MB), low
+    // enough that a hostile one ends quickly.
+    qint64 maxHeldBytes = qint64(192) << 20;
 };
 
 /// One present cell of a row: its position from 0 and its text form.
