@@ -77,8 +77,11 @@ void FieldsController::initialize()
         [this](TransactionFields field) {
             return getValuesController(enumName(field), EntityTypes::transaction);
         },
-        [this](const QString &coreItemId, const ImportedCells &cells, RowKey row) {
-            return _itemContentsBuilder->build(_mapper.getItem(coreItemId), cells, row);
+        [this]() -> TransactionBuilder::ItemContentsOfRow {
+            return [this, lines = _itemContentsBuilder->lines()](const QString &coreItemId,
+                       const ImportedCells::Row &row) mutable {
+                return lines.build(_mapper.getItem(coreItemId), row);
+            };
         });
     _isLoadingFromFile = false;
     notifyListeners();

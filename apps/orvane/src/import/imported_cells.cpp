@@ -1,16 +1,94 @@
 #include "import/imported_cells.h"
 
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+bool isDataCell(const ImportedValue &cell)
+{
+    return !cell.isHeader() && cell.rowIndex() >= 0;
+}
+
+std::span<const ImportedCells::Position> group(const std::vector<qint32> &offsets,
+    const std::vector<ImportedCells::Position> &positions, qint32 number)
+{
+    const auto begin = std::size_t(offsets[std::size_t(number)]);
+    const auto end = std::size_t(offsets[std::size_t(number) + 1]);
+    return std::span<const ImportedCells::Position>(positions).subspan(begin, end - begin);
+}
+
+} // namespace
+
 std::shared_ptr<const ImportedCells> ImportedCells::build(ImportedValues values)
 {
+    if (values.size() > qsizetype(std::numeric_limits<Position>::max()))
+        throw std::length_error("ImportedCells::build: too many cells");
     auto cells = std::make_shared<ImportedCells>();
     cells->_values = std::move(values);
     const ImportedValues &all = cells->_values;
+
+    // The reader gives a row's cells one after the other, so the last row looked up is
+    // remembered: most cells then cost no row lookup at all.
+    RowKey lastRow = -1;
+    qint32 lastRowNumber = -1;
+    const auto rowNumberOf = [&cells, &lastRow, &lastRowNumber](RowKey row) {
+        if (row != lastRow || lastRowNumber < 0) {
+            const auto found = cells->_rowNumbers.constFind(row);
+            lastRowNumber = found == cells->_rowNumbers.cend()
+                ? cells->_rowNumbers.insert(row, qint32(cells->_rowNumbers.size())).value()
+                : *found;
+            lastRow = row;
+        }
+        return lastRowNumber;
+    };
+    const auto columnGroupOf = [&cells](int column) {
+        const auto found = cells->_columnGroups.constFind(column);
+        if (found != cells->_columnGroups.cend())
+            return *found;
+        return cells->_columnGroups.insert(column, qint32(cells->_columnGroups.size())).value();
+    };
+
+    // First the size of every group, then every position in its place: values() order is kept
+    // inside each group.
+    std::vector<qint32> columnSizes;
+    std::vector<qint32> rowSizes;
+    qsizetype dataCells = 0;
+    for (const ImportedValue &cell : all) {
+        if (!isDataCell(cell))
+            continue;
+        ++dataCells;
+        const auto column = std::size_t(columnGroupOf(cell.columnIndex()));
+        if (column == columnSizes.size())
+            columnSizes.push_back(0);
+        ++columnSizes[column];
+        const auto row = std::size_t(rowNumberOf(rowKeyOf(cell)));
+        if (row == rowSizes.size())
+            rowSizes.push_back(0);
+        ++rowSizes[row];
+    }
+    const auto offsetsOf = [](const std::vector<qint32> &sizes) {
+        std::vector<qint32> offsets(sizes.size() + 1, 0);
+        for (std::size_t i = 0; i < sizes.size(); ++i)
+            offsets[i + 1] = offsets[i] + sizes[i];
+        return offsets;
+    };
+    cells->_columnOffsets = offsetsOf(columnSizes);
+    cells->_rowOffsets = offsetsOf(rowSizes);
+    std::vector<qint32> columnNext(cells->_columnOffsets.begin(), cells->_columnOffsets.end() - 1);
+    std::vector<qint32> rowNext(cells->_rowOffsets.begin(), cells->_rowOffsets.end() - 1);
+    columnSizes = {};
+    rowSizes = {};
+    cells->_columnPositions.resize(std::size_t(dataCells));
+    cells->_rowPositions.resize(std::size_t(dataCells));
     for (qsizetype i = 0; i < all.size(); ++i) {
         const ImportedValue &cell = all.at(i);
-        if (cell.isHeader() || cell.rowIndex() < 0)
+        if (!isDataCell(cell))
             continue;
-        cells->_columns[cell.columnIndex()].push_back(i);
-        cells->_rows[rowKeyOf(cell)].push_back(i);
+        const auto column = std::size_t(cells->_columnGroups.value(cell.columnIndex()));
+        cells->_columnPositions[std::size_t(columnNext[column]++)] = Position(i);
+        const auto row = std::size_t(rowNumberOf(rowKeyOf(cell)));
+        cells->_rowPositions[std::size_t(rowNext[row]++)] = Position(i);
     }
     return cells;
 }
@@ -21,29 +99,34 @@ std::shared_ptr<const ImportedCells> ImportedCells::empty()
     return none;
 }
 
-std::span<const qsizetype> ImportedCells::dataCellsOfColumn(int column) const
+std::span<const ImportedCells::Position> ImportedCells::dataCellsOfColumn(int column) const
 {
-    const auto found = _columns.constFind(column);
-    if (found == _columns.cend())
+    const auto found = _columnGroups.constFind(column);
+    if (found == _columnGroups.cend())
         return {};
-    return {found->data(), found->size()};
+    return group(_columnOffsets, _columnPositions, *found);
 }
 
-std::span<const qsizetype> ImportedCells::cellsOfRow(RowKey row) const
+std::span<const ImportedCells::Position> ImportedCells::cellsOfRow(RowKey row) const
 {
-    const auto found = _rows.constFind(row);
-    if (found == _rows.cend())
+    const auto found = _rowNumbers.constFind(row);
+    if (found == _rowNumbers.cend())
         return {};
-    return {found->data(), found->size()};
+    return group(_rowOffsets, _rowPositions, *found);
 }
 
-const ImportedValue &ImportedCells::cellAt(RowKey row, int column) const
+const ImportedValue &ImportedCells::Row::cellAt(int column) const
 {
     static const ImportedValue none;
-    for (const qsizetype position : cellsOfRow(row)) {
-        const ImportedValue &cell = _values.at(position);
+    for (const Position position : _positions) {
+        const ImportedValue &cell = _values->at(position);
         if (cell.columnIndex() == column)
             return cell;
     }
     return none;
+}
+
+const ImportedValue &ImportedCells::cellAt(RowKey row, int column) const
+{
+    return this->row(row).cellAt(column);
 }

@@ -29,7 +29,32 @@ using RowKey = qint64;
 class ImportedCells
 {
 public:
-    /// Builds the index; a long list is worth building off the interface thread.
+    /// A position in values(). The reader bounds a workbook to far fewer cells than this holds.
+    using Position = qint32;
+
+    /// The cells of one row, for looking several columns up with one row lookup.
+    class Row
+    {
+    public:
+        /// The first cell of the row whose column index is `column`; the placeholder when the
+        /// row has none.
+        [[nodiscard]] const ImportedValue &cellAt(int column) const;
+        /// The positions in values() of the row's cells, in order.
+        [[nodiscard]] std::span<const Position> positions() const { return _positions; }
+
+    private:
+        friend class ImportedCells;
+        Row(const ImportedValues *values, std::span<const Position> positions)
+            : _values(values)
+            , _positions(positions)
+        {
+        }
+        const ImportedValues *_values;
+        std::span<const Position> _positions;
+    };
+
+    /// Builds the index; a long list is worth building off the interface thread. Fails with
+    /// std::length_error for more cells than a Position can name.
     [[nodiscard]] static std::shared_ptr<const ImportedCells> build(ImportedValues values);
     /// No cells. Every call gives the same object.
     [[nodiscard]] static std::shared_ptr<const ImportedCells> empty();
@@ -38,20 +63,28 @@ public:
     [[nodiscard]] const ImportedValues &values() const { return _values; }
     /// The positions in values() of the data cells (headers left out) whose column index is
     /// `column`, in order.
-    [[nodiscard]] std::span<const qsizetype> dataCellsOfColumn(int column) const;
+    [[nodiscard]] std::span<const Position> dataCellsOfColumn(int column) const;
     /// The positions in values() of the data cells of one row, in order.
-    [[nodiscard]] std::span<const qsizetype> cellsOfRow(RowKey row) const;
+    [[nodiscard]] std::span<const Position> cellsOfRow(RowKey row) const;
+    /// The data cells of one row (none for a row the read does not have).
+    [[nodiscard]] Row row(RowKey row) const { return Row(&_values, cellsOfRow(row)); }
     /// The first cell of the row whose column index is `column`; the placeholder when the row
     /// has none.
     [[nodiscard]] const ImportedValue &cellAt(RowKey row, int column) const;
     /// The number of distinct data rows (of all sheets).
-    [[nodiscard]] qsizetype rowCount() const { return _rows.size(); }
+    [[nodiscard]] qsizetype rowCount() const { return _rowNumbers.size(); }
 
 private:
     ImportedValues _values;
-    // Column index → data cell positions; row → its cell positions.
-    QHash<int, std::vector<qsizetype>> _columns;
-    QHash<RowKey, std::vector<qsizetype>> _rows;
+    // Two groupings of the data cells' positions, each one array cut into groups: group g is
+    // positions [offsets[g], offsets[g + 1]). One array per grouping instead of a vector per
+    // column and per row keeps a large read's index at two positions per cell.
+    QHash<int, qint32> _columnGroups; // column index → group
+    std::vector<qint32> _columnOffsets;
+    std::vector<Position> _columnPositions;
+    QHash<RowKey, qint32> _rowNumbers; // row → group, numbered in first-met order
+    std::vector<qint32> _rowOffsets;
+    std::vector<Position> _rowPositions;
 };
 
 using ImportedCellsPointer = std::shared_ptr<const ImportedCells>;

@@ -13,20 +13,33 @@ ItemContentsBuilder::ItemContentsBuilder(std::function<ColumnMappings()> itemCon
 ItemContents ItemContentsBuilder::build(
     const Item &item, const ImportedCells &cells, RowKey row) const
 {
+    Lines one = lines();
+    return one.build(item, cells.row(row));
+}
+
+ItemContents ItemContentsBuilder::Lines::build(const Item &item, const ImportedCells::Row &row)
+{
+    if (!_fields) {
+        _fields.emplace();
+        for (const ColumnMapping &mapping : _builder->_columnMappings()) {
+            const MappingTypes type = mapping.mappingType();
+            if (type != MappingTypes::string && type != MappingTypes::enumValue)
+                continue;
+            const ItemContentsFields field = nameToItemContentsField(mapping.fieldName());
+            _fields->append({field, type, mapping.columnIndex(), _builder->_valueController(field)});
+        }
+    }
+
     ItemContents line = ItemContents::createNew(
         item, {.condition = ItemConditions::missing, .quantity = 0});
-    for (const ColumnMapping &mapping : _columnMappings()) {
-        const MappingTypes type = mapping.mappingType();
-        if (type != MappingTypes::string && type != MappingTypes::enumValue)
-            continue;
-        const ItemContentsFields field = nameToItemContentsField(mapping.fieldName());
-        const ImportedValue &cell = cells.cellAt(row, mapping.columnIndex());
-        const ValueMapping choice = valueChoiceOf(_valueController(field), cell.value());
+    for (const Field &entry : std::as_const(*_fields)) {
+        const ImportedValue &cell = row.cellAt(entry.column);
+        const ValueMapping choice = valueChoiceOf(entry.values, cell.value());
         if (choice.state() == ValueMapStates::ignored)
             continue;
 
-        if (type == MappingTypes::string) {
-            if (field != ItemContentsFields::initialQuantity)
+        if (entry.type == MappingTypes::string) {
+            if (entry.field != ItemContentsFields::initialQuantity)
                 continue;
             bool isNumber = false;
             const qint64 quantity = cell.value().toLongLong(&isNumber, 10);
@@ -34,9 +47,9 @@ ItemContents ItemContentsBuilder::build(
             continue;
         }
         const QString &chosen = choice.mappedEntity().identifier();
-        if (field == ItemContentsFields::condition)
+        if (entry.field == ItemContentsFields::condition)
             line = line.withChanges({.condition = nameToItemCondition(chosen)});
-        else if (field == ItemContentsFields::balance)
+        else if (entry.field == ItemContentsFields::balance)
             line = line.withChanges({.balance = nameToItemBalance(chosen)});
     }
     return line;

@@ -291,7 +291,8 @@ QCoro::Task<> MappedValuesController::loadValues()
     if (column.mappingType() != MappingTypes::string) {
         const ImportedCellsPointer cells = d->cells();
         const ImportedValues &values = cells->values();
-        const std::span<const qsizetype> positions = cells->dataCellsOfColumn(column.columnIndex());
+        const std::span<const ImportedCells::Position> positions
+            = cells->dataCellsOfColumn(column.columnIndex());
         std::vector<RawValueRows> distinct;
         for (qsizetype i = 0; i < qsizetype(positions.size()); ++i) {
             const ImportedValue &cell = values.at(positions[i]);

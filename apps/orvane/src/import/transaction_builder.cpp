@@ -4,6 +4,8 @@
 
 #include <qor_interfaces/app_data_model_interface.h>
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -49,7 +51,7 @@ TransactionBuilder::TransactionBuilder(std::function<AppDataModelInterface *()> 
     std::function<ImportedCellsPointer()> importedValues,
     std::function<ColumnMappings()> transactionColumnMappings,
     std::function<MappedValuesController *(TransactionFields)> valueController,
-    ItemContentsOfRow itemContents)
+    ItemContentsLines itemContents)
     : _appData(std::move(appData))
     , _importedValues(std::move(importedValues))
     , _columnMappings(std::move(transactionColumnMappings))
@@ -78,11 +80,30 @@ Transaction TransactionBuilder::build(const ValueMapping &group) const
     fields[TransactionFields::date] = u"01-01-2000"_s;
     fields[TransactionFields::qord] = group.rawValue();
 
+    // Columns, value controllers and the lines' lookups are taken once per build, at its first
+    // row and in the order in which each row asks for them, so a field's controller is still
+    // made (and loaded) when a row first needs it.
+    std::optional<QList<FieldColumn>> columns;
+    MappedValuesController *contentValues = nullptr;
+    ItemContentsOfRow lineOf;
     QList<ItemContents> content;
     content.reserve(group.rowUsages().size());
-    for (const RowKey row : group.rowUsages()) {
-        applyRow(fields, mappings, *cells, row);
-        content.append(itemContentsOfRow(contentColumn, *cells, row));
+    for (const RowKey rowKey : group.rowUsages()) {
+        const ImportedCells::Row row = cells->row(rowKey);
+        if (!columns)
+            columns = fieldColumnsOf(mappings);
+        applyRow(fields, *columns, row);
+
+        if (!lineOf) {
+            contentValues = _valueController(TransactionFields::content);
+            lineOf = _itemContents();
+        }
+        const ImportedValue &cell = row.cellAt(contentColumn.columnIndex());
+        const ValueMapping choice = valueChoiceOf(contentValues, cell.value());
+        if (choice.state() == ValueMapStates::ignored)
+            content.append(ItemContents::createNew(Item::placeholder(), {.id = QString()}));
+        else
+            content.append(lineOf(choice.mappedEntity().identifier(), row));
     }
 
     const auto *type = std::get_if<TransactionTypes>(&fields[TransactionFields::type]);
@@ -93,22 +114,33 @@ Transaction TransactionBuilder::build(const ValueMapping &group) const
     return Transaction::fromChangesMap(fields, created);
 }
 
-void TransactionBuilder::applyRow(TransactionFieldMap &fields, const ColumnMappings &mappings,
-    const ImportedCells &cells, RowKey row) const
+QList<TransactionBuilder::FieldColumn> TransactionBuilder::fieldColumnsOf(
+    const ColumnMappings &mappings) const
 {
+    QList<FieldColumn> columns;
     for (const ColumnMapping &mapping : mappings) {
         const MappingTypes type = mapping.mappingType();
         if (type == MappingTypes::entityValue || type == MappingTypes::notSet
             || mapping.fieldName() == u"content"_s)
             continue;
         const TransactionFields field = nameToTransactionField(mapping.fieldName());
-        const ImportedValue &cell = cells.cellAt(row, mapping.columnIndex());
-        const ValueMapping choice = valueChoiceOf(_valueController(field), cell.value());
+        columns.append({field, type, mapping.columnIndex(), _valueController(field)});
+    }
+    return columns;
+}
+
+void TransactionBuilder::applyRow(TransactionFieldMap &fields, const QList<FieldColumn> &columns,
+    const ImportedCells::Row &row) const
+{
+    for (const FieldColumn &column : columns) {
+        const TransactionFields field = column.field;
+        const ImportedValue &cell = row.cellAt(column.column);
+        const ValueMapping choice = valueChoiceOf(column.values, cell.value());
         if (choice.state() == ValueMapStates::ignored)
             continue;
 
         const QString &chosen = choice.mappedEntity().identifier();
-        switch (type) {
+        switch (column.type) {
         case MappingTypes::groupBy:
         case MappingTypes::string:
         case MappingTypes::parsedDate:
@@ -133,15 +165,4 @@ void TransactionBuilder::applyRow(TransactionFieldMap &fields, const ColumnMappi
             break;
         }
     }
-}
-
-ItemContents TransactionBuilder::itemContentsOfRow(
-    const ColumnMapping &contentColumn, const ImportedCells &cells, RowKey row) const
-{
-    const ImportedValue &cell = cells.cellAt(row, contentColumn.columnIndex());
-    const ValueMapping choice
-        = valueChoiceOf(_valueController(TransactionFields::content), cell.value());
-    if (choice.state() == ValueMapStates::ignored)
-        return ItemContents::createNew(Item::placeholder(), {.id = QString()});
-    return _itemContents(choice.mappedEntity().identifier(), cells, row);
 }

@@ -20,29 +20,39 @@ class MappedValuesController;
 class TransactionBuilder
 {
 public:
+    /// The lines of one transaction's rows: (core item id, row) → line. A new one is asked for
+    /// each build, so it may look things up once for all the rows of that build.
     using ItemContentsOfRow
-        = std::function<ItemContents(const QString &coreItemId, const ImportedCells &, RowKey)>;
+        = std::function<ItemContents(const QString &coreItemId, const ImportedCells::Row &)>;
+    using ItemContentsLines = std::function<ItemContentsOfRow()>;
 
     TransactionBuilder(std::function<AppDataModelInterface *()> appData,
         std::function<ImportedCellsPointer()> importedValues,
         std::function<ColumnMappings()> transactionColumnMappings,
         std::function<MappedValuesController *(TransactionFields)> valueController,
-        ItemContentsOfRow itemContents);
+        ItemContentsLines itemContents);
 
     /// The transaction of a group: its raw value is the group value, its row usages its rows.
     [[nodiscard]] Transaction build(const ValueMapping &group) const;
 
 private:
-    void applyRow(TransactionFieldMap &fields, const ColumnMappings &mappings,
-        const ImportedCells &cells, RowKey row) const;
-    [[nodiscard]] ItemContents itemContentsOfRow(
-        const ColumnMapping &contentColumn, const ImportedCells &cells, RowKey row) const;
+    // A mapped column that gives a field its value, with the field's value controller.
+    struct FieldColumn
+    {
+        TransactionFields field;
+        MappingTypes type;
+        int column;
+        MappedValuesController *values;
+    };
+    [[nodiscard]] QList<FieldColumn> fieldColumnsOf(const ColumnMappings &mappings) const;
+    void applyRow(TransactionFieldMap &fields, const QList<FieldColumn> &columns,
+        const ImportedCells::Row &row) const;
 
     std::function<AppDataModelInterface *()> _appData;
     std::function<ImportedCellsPointer()> _importedValues;
     std::function<ColumnMappings()> _columnMappings;
     std::function<MappedValuesController *(TransactionFields)> _valueController;
-    ItemContentsOfRow _itemContents;
+    ItemContentsLines _itemContents;
 };
 
 /// The value chosen for a cell's text in a field's value mapping; the placeholder (unset) when
