@@ -1,5 +1,6 @@
 #include "import/entity_fields_values_mapper.h"
 
+#include <qor_core_support/completion.h>
 #include <qor_core_support/enum_names.h>
 #include <qor_entities/entity_enums.h>
 #include <qor_interfaces/app_data_model_interface.h>
@@ -299,6 +300,15 @@ struct EntityFieldsValuesMapper::Private
 
     mutable std::array<std::optional<CandidateIndex>, candidateKindCount> indexes;
 
+    // A build of a kind's index under way off the interface thread, for the revision it reads:
+    // sender and receiver ask for the same index together, and one build serves both.
+    struct Preparing
+    {
+        quint64 revision = 0;
+        Completion done;
+    };
+    mutable std::array<std::shared_ptr<Preparing>, candidateKindCount> preparing;
+
     struct ItemsByCoreItem
     {
         quint64 revision = 0;
@@ -398,7 +408,7 @@ void EntityFieldsValuesMapper::Private::buildFrom(
 }
 
 EntityFieldsValuesMapper::EntityFieldsValuesMapper(AppDataModelInterface *appData, QString language)
-    : d(std::make_shared<Private>(Private {appData, std::move(language), {}, {}}))
+    : d(std::make_shared<Private>(Private {appData, std::move(language), {}, {}, {}}))
 {
     Q_ASSERT(appData);
 }
@@ -440,6 +450,22 @@ QCoro::Task<> EntityFieldsValuesMapper::prepare(
     if (current && current->revision == revision)
         co_return;
 
+    const std::shared_ptr<Private::Preparing> underWay = d->preparing[std::size_t(kind)];
+    if (underWay && underWay->revision == revision) {
+        const Completion done = underWay->done;
+        co_await done.wait();
+        co_return;
+    }
+    const auto preparing = std::make_shared<Private::Preparing>();
+    preparing->revision = revision;
+    d->preparing[std::size_t(kind)] = preparing;
+    // Whatever becomes of this build, whoever waits for it goes on: matching works without it.
+    struct CompleteOnExit
+    {
+        Completion done;
+        ~CompleteOnExit() { done.complete(); }
+    } const release {preparing->done};
+
     Private::Snapshot data;
     if (kind == CandidateKind::locations)
         data.relations = d->appData->getRelations(true);
@@ -458,7 +484,11 @@ QCoro::Task<> EntityFieldsValuesMapper::prepare(
     // Kept only when the data it was built from is still the model's and no build on the
     // interface thread got there first.
     const std::shared_ptr<Private> self = alive.lock();
-    if (!self || self->appData->revision() != revision)
+    if (!self)
+        co_return;
+    if (self->preparing[std::size_t(kind)] == preparing)
+        self->preparing[std::size_t(kind)].reset();
+    if (self->appData->revision() != revision)
         co_return;
     std::optional<CandidateIndex> &slot = self->indexes[std::size_t(kind)];
     if (slot && slot->revision == revision)

@@ -336,6 +336,16 @@ TEST_F(MapperTest, PreparedCandidatesAnswerAlikeAndADataChangeMeanwhileWins)
     EXPECT_EQ(mapper.matchToFilter(tx, u"sender"_s, u"l-rot"_s).identifier(), before.identifier());
     await(mapper.prepare(tx, u"status"_s)); // fixed candidates: nothing to do
 
+    // Sender and receiver offer the same locations: the second prepare waits for the build
+    // the first one started, and both end.
+    model.setRelations(model.getRelations(true));
+    auto senders = mapper.prepare(tx, u"sender"_s);
+    auto receivers = mapper.prepare(tx, u"receiver"_s);
+    await(std::move(receivers));
+    EXPECT_EQ(
+        mapper.matchToFilter(tx, u"receiver"_s, u"l-rot"_s).identifier(), before.identifier());
+    await(std::move(senders));
+
     // The data changes while a build runs: the build is dropped and answers follow the change.
     auto preparing = mapper.prepare(tx, u"content"_s);
     model.setItems({item({.id = u"I-7"_s, .coreItemId = u"CRATE"_s, .name = u"Big Crate"_s})});
