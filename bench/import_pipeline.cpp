@@ -3,8 +3,10 @@
 // against 10,000 locations and 10,000 items. Stages: the read alone (the reader worker, as a
 // baseline), restoring a stored column mapping, reading and indexing the cells for the value
 // mapping, loading every field's value mapping (distinct values, stored choices, prefill),
-// prefilling 5,000 distinct values on their own, and building every group's transaction. It
-// also prints the longest stretch the event loop was blocked and the peak memory.
+// prefilling 5,000 distinct values on their own, and building every group's transaction. Per
+// stage it prints the longest stretch the event loop was blocked, the interface thread's CPU
+// time and the peak memory so far; the event loop waits for events as the application's does,
+// so the workers get the cores it does not use.
 //
 //   build/bin/import_pipeline [rows]
 
@@ -13,6 +15,7 @@
 #include <import/fields_controller.h>
 #include <import/imported_cells.h>
 #include <import/mapped_values_controller.h>
+#include <import/turn_budget.h>
 #include <local_data/entity_field_maps_manager.h>
 #include <local_data/entity_value_maps_manager.h>
 #include <local_data/mapping_sources_manager.h>
@@ -30,6 +33,7 @@
 #include <QTimer>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <xlsxwriter.h>
 
 #include <chrono>
@@ -197,7 +201,8 @@ bool spinUntil(const std::function<bool()> &done, std::chrono::seconds limit = 6
     while (!done()) {
         if (timer.elapsed() > std::chrono::milliseconds(limit).count())
             return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        // Sleeps until an event comes; the loop watch's tick comes every millisecond.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -217,11 +222,27 @@ void runTask(QCoro::Task<> task)
     spinUntil([&done] { return done; });
 }
 
+// Builds every group's transaction as the screens do: as many as one turn's budget allows,
+// shared with every other cooperative loop of the import.
+QCoro::Task<> buildEveryTransaction(FieldsController *fields, qsizetype *built, qsizetype *lines)
+{
+    const qsizetype groups = fields->contentLength();
+    while (*built < groups) {
+        if (TurnBudget::isSpent()) {
+            co_await TurnBudget::nextTurn();
+            continue;
+        }
+        *lines += fields->buildTransaction((*built)++).content().size();
+    }
+}
+
 struct Stage
 {
     const char *name;
     double ms;
     double longestBlockMs;
+    double uiThreadMs; // CPU time of the interface thread: the rest ran on workers or waited
+    double peakMb; // the process's peak so far, so the stage that sets the peak shows
 };
 
 long peakMemoryKb()
@@ -230,6 +251,41 @@ long peakMemoryKb()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+double peakMb()
+{
+    return double(peakMemoryKb()) / 1024.0;
+}
+
+double threadCpuMs()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+/// Times one stage: wall clock, interface-thread CPU and the longest block.
+class StageClock
+{
+public:
+    explicit StageClock(LoopWatch &watch)
+        : _watch(watch)
+    {
+        _watch.restart();
+        _wall.start();
+        _cpuStart = threadCpuMs();
+    }
+    [[nodiscard]] double elapsedMs() const { return double(_wall.nsecsElapsed()) / 1e6; }
+    [[nodiscard]] Stage stop(const char *name) const
+    {
+        return {name, elapsedMs(), _watch.longestMs(), threadCpuMs() - _cpuStart, peakMb()};
+    }
+
+private:
+    LoopWatch &_watch;
+    QElapsedTimer _wall;
+    double _cpuStart = 0;
+};
 
 } // namespace
 
@@ -252,12 +308,11 @@ int main(int argc, char **argv)
 
     QList<Stage> stages;
     LoopWatch watch;
-    QElapsedTimer clock;
+    const double setUpPeakMb = peakMb();
 
     // 1. The read alone, through the reader worker: the faster of two reads, so that a cold
     // first read does not flatter the ratio.
-    double fastestRead = 0;
-    double readBlock = 0;
+    Stage read {"read alone (reader worker)", 0, 0, 0, 0};
     for (int run = 0; run < 2; ++run) {
         ImportedValues cells;
         bool answered = false;
@@ -267,18 +322,20 @@ int main(int argc, char **argv)
                 answered = true;
             });
         runTask([](Completion ready) -> QCoro::Task<> { co_await ready.wait(); }(worker.ready()));
-        watch.restart();
-        clock.start();
+        const StageClock clock(watch);
         worker.readCellValues(XFile{path});
         spinUntil([&answered] { return answered; });
-        const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (run == 0 || ms < fastestRead)
-            fastestRead = ms;
-        readBlock = std::max(readBlock, watch.longestMs());
+        const Stage timed = clock.stop(read.name);
+        if (run == 0 || timed.ms < read.ms) {
+            read.ms = timed.ms;
+            read.uiThreadMs = timed.uiThreadMs;
+        }
+        read.longestBlockMs = std::max(read.longestBlockMs, timed.longestBlockMs);
         if (run == 0)
             std::printf("cells read: %lld\n", qlonglong(cells.size()));
     }
-    stages.append({"read alone (reader worker)", fastestRead, readBlock});
+    read.peakMb = peakMb();
+    stages.append(read);
 
     // A stored column mapping of the source, as a first import leaves it.
     const QString number = u"bench-1"_s;
@@ -308,8 +365,7 @@ int main(int argc, char **argv)
     // 2. Restoring the stored column mapping (reads the header row, applies the stored maps).
     ColumnMappingsController columns(mapper);
     spinUntil([&columns] { return !columns.isLoadingFromFile(); });
-    watch.restart();
-    clock.start();
+    StageClock restore(watch);
     columns.setSource(MappingSource::withChanges(source, {}, MappingSourceStates::mapped));
     spinUntil([&columns] {
         if (columns.isLoadingFromFile() || columns.isLoadingFromDB())
@@ -319,26 +375,23 @@ int main(int argc, char **argv)
             assigned += mapping.isAssigned() ? 1 : 0;
         return assigned == 12;
     });
-    stages.append({"restore column mapping", double(clock.nsecsElapsed()) / 1e6,
-        watch.longestMs()});
+    stages.append(restore.stop("restore column mapping"));
 
     // 3. Reading and indexing every cell for the value mapping. The screens ask for the value
     // controllers while the file is read and reload them once it has been.
     FieldsController fields([&appData] { return &appData; },
         [&columns] { return columns.columnMappings(); }, mapper);
     spinUntil([&fields] { return fields.storesAreReady(); });
-    watch.restart();
-    clock.start();
+    StageClock index(watch);
     fields.setSource(source);
     QList<MappedValuesController *> controllers;
     for (const ColumnMapping &mapping : columns.columnMappings())
         controllers.append(fields.getValuesController(mapping.fieldName(), mapping.entityType()));
     spinUntil([&fields] { return !fields.isLoadingFromFile(); });
-    stages.append({"read + index cells", double(clock.nsecsElapsed()) / 1e6, watch.longestMs()});
+    stages.append(index.stop("read + index cells"));
 
     // 4. Every field's value mapping: distinct values, stored choices, prefill.
-    watch.restart();
-    clock.start();
+    StageClock load(watch);
     for (MappedValuesController *controller : controllers)
         controller->reloadValues();
     spinUntil([&controllers] {
@@ -348,29 +401,19 @@ int main(int argc, char **argv)
         }
         return true;
     });
-    stages.append({"load every value mapping", double(clock.nsecsElapsed()) / 1e6,
-        watch.longestMs()});
+    stages.append(load.stop("load every value mapping"));
     qsizetype distinct = 0;
     for (MappedValuesController *controller : controllers)
         distinct += controller->valueMappings().size();
     std::printf("distinct values mapped: %lld, groups: %lld\n", qlonglong(distinct),
         qlonglong(fields.contentLength()));
 
-    // 5. Building every group's transaction, a screenful of groups per turn of the loop.
-    watch.restart();
-    clock.start();
-    const qsizetype groups = fields.contentLength();
+    // 5. Building every group's transaction, as many per turn of the loop as its budget allows.
+    StageClock build(watch);
     qsizetype built = 0;
     qsizetype lines = 0;
-    while (built < groups) {
-        QElapsedTimer slice;
-        slice.start();
-        while (built < groups && slice.elapsed() < 10)
-            lines += fields.buildTransaction(built++).content().size();
-        QCoreApplication::processEvents();
-    }
-    stages.append({"build every transaction", double(clock.nsecsElapsed()) / 1e6,
-        watch.longestMs()});
+    runTask(buildEveryTransaction(&fields, &built, &lines));
+    stages.append(build.stop("build every transaction"));
     std::printf("transactions built: %lld with %lld lines\n", qlonglong(built), qlonglong(lines));
 
     // 6. Prefilling 5,000 distinct values of one column against the 10,000 locations.
@@ -395,11 +438,9 @@ int main(int argc, char **argv)
             return mapper.prepare(EntityTypes::transaction, u"sender"_s);
         };
         appData.setRelations(appData.getRelations(true)); // a fresh revision: index anew
-        watch.restart();
-        clock.start();
+        StageClock clock(watch);
         runTask(prefill.loadValues());
-        stages.append({"prefill 5,000 distinct values", double(clock.nsecsElapsed()) / 1e6,
-            watch.longestMs()});
+        stages.append(clock.stop("prefill 5,000 distinct values"));
         qsizetype prefilled = 0;
         for (const ValueMapping &mapping : prefill.valueMappings())
             prefilled += mapping.state() == ValueMapStates::prefilled ? 1 : 0;
@@ -407,21 +448,24 @@ int main(int argc, char **argv)
             qlonglong(prefill.valueMappings().size()));
     }
 
-    std::printf("\n%-32s %12s %18s\n", "stage", "ms", "longest block ms");
+    std::printf("\npeak memory before the first read: %.1f MB\n", setUpPeakMb);
+    std::printf("\n%-32s %10s %18s %12s %12s\n", "stage", "ms", "longest block ms", "UI CPU ms",
+        "peak MB");
     double pipeline = 0;
     double longest = 0;
     for (const Stage &stage : stages) {
-        std::printf("%-32s %12.1f %18.1f\n", stage.name, stage.ms, stage.longestBlockMs);
+        std::printf("%-32s %10.1f %18.1f %12.1f %12.1f\n", stage.name, stage.ms,
+            stage.longestBlockMs, stage.uiThreadMs, stage.peakMb);
         longest = std::max(longest, stage.longestBlockMs);
     }
     for (qsizetype i = 1; i <= 4 && i < stages.size(); ++i)
         pipeline += stages.at(i).ms;
     const double readAlone = stages.at(0).ms;
-    std::printf("\nwhole pipeline (stages 2-5): %.1f ms = %.2f x the read alone (goal: <= 3)\n",
+    std::printf("\nwhole pipeline (stages 2-5): %.1f ms = %.2f x the read alone (goal: <= 2.5)\n",
         pipeline, pipeline / readAlone);
     std::printf("prefill of %d values: %.1f ms (goal: < 500)\n", kPrefillValues,
         stages.last().ms);
-    std::printf("longest blocked stretch of the event loop: %.1f ms (goal: <= 100)\n", longest);
-    std::printf("peak memory: %.1f MB\n", double(peakMemoryKb()) / 1024.0);
+    std::printf("longest blocked stretch of the event loop: %.1f ms (goal: <= 50)\n", longest);
+    std::printf("peak memory: %.1f MB (goal: <= 160)\n", peakMb());
     return 0;
 }
