@@ -52,7 +52,7 @@ QList<ItemUid> buildUids(const QStringList &codes, ItemConditions condition, con
         uids << ItemUid::fromCode(code, {.condition = condition, .isInternal = false,
                                          .parentId = id, .state = UidStates::pending});
     }
-    const qint64 missing = quantity - codes.size();
+    const qint64 missing = std::min(quantity, ItemContents::maxUnits) - codes.size();
     if (missing <= 0)
         return uids;
     const bool hasRange = std::any_of(item.preferences().cbegin(), item.preferences().cend(),
@@ -134,6 +134,8 @@ ItemContents ItemContents::fromJson(const Json &record, const DateTime &time)
             data.item = Item::fromCoreItemId(text(*coreItem));
     }
     data.quantity = optionalInteger(record, "quantity");
+    if (data.quantity > maxUnits)
+        throw EntityMappingError("quantity beyond the units a line can hold");
     data.condition = mapStringToItemConditions(optionalName(record, "status"));
     data.balance = mapStringToItemBalances(optionalName(record, "balanceType"));
     data.children = readLines(record, "children");
@@ -331,7 +333,7 @@ ItemContents ItemContents::withChangedQuantity(qint64 count,
 {
     QList<ItemUid> uids = d->uids;
     const qint64 initial = uids.size();
-    for (qint64 unit = initial; unit < count; ++unit) {
+    for (qint64 unit = initial; unit < std::min(count, maxUnits); ++unit) {
         // The id clock keeps the codes of units added in one go apart.
         uids << ItemUid::fromCode(QString::number(IdClock::nextMicroseconds()),
                                   {.condition = ItemConditions::whole,

@@ -163,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                       R"({"_id": "L", "status": 5})", R"({"_id": "L", "balanceType": true})",
                       R"({"_id": "L", "coreItem": 5})", R"({"_id": "L", "children": {}})",
                       R"({"_id": "L", "compoundItems": "x"})",
-                      R"({"_id": "L", "uniqueIds": ["a", 1]})", R"({"_id": 4})"));
+                      R"({"_id": "L", "uniqueIds": ["a", 1]})", R"({"_id": 4})",
+                      R"({"_id": "L", "quantity": 10001})"));
 
 TEST(ItemContentsJson, NestedAndItemFailuresKeepTheLine)
 {
@@ -339,6 +340,27 @@ TEST(ItemContentsQuantity, GrowingAddsUidsThatNeverCollide)
     EXPECT_EQ(codes.size(), 501);
     EXPECT_EQ(ids.size(), 501);
     EXPECT_TRUE(internal.updatedAt().isAfter(kReadTime));
+}
+
+TEST(ItemContentsQuantity, ACountMakesAtMostTheBoundOfUnits)
+{
+    constexpr qint64 huge = 1'000'000'000'000;
+    const Item compound = itemFrom(R"({"_id": "P", "number": "P-1", "coreItem": {"_id": "c",
+        "items": [{"item": {"_id": "k", "coreItem": "c2"}, "quantity": 1000000000000}]}})");
+    const ItemContents made = ItemContents::createNew(compound, {.quantity = huge});
+    EXPECT_EQ(made.uids().size(), ItemContents::maxUnits);
+    ASSERT_EQ(made.compound().size(), 1);
+    EXPECT_EQ(made.compound().first().uids().size(), ItemContents::maxUnits);
+
+    const ItemContents grown = ItemContents::createNew(compound.items().first())
+                                   .withChangedQuantity(huge, {.isInternalCount = false});
+    EXPECT_EQ(grown.getQuantity(), ItemContents::maxUnits);
+
+    // A record may ask for the bound itself, not more (that one is refused as unreadable).
+    const ItemContents read = ItemContents::fromDynamic(
+        Json::parse(R"({"_id": "L", "quantity": 10000, "uniqueIds": ["a"]})"), kReadTime);
+    EXPECT_EQ(read.uids().size(), ItemContents::maxUnits);
+    EXPECT_EQ(read.getQuantity(), 1);
 }
 
 TEST(ItemContentsQuantity, ShrinkingRemovesOnlyUnconfirmedPlaceholders)

@@ -56,13 +56,18 @@ struct ItemContentsGetQuantityArgs
 class ItemContents
 {
 public:
+    /// The most units a count makes on one line. Every unit is an object of its own, so a count
+    /// from a reply or a spreadsheet cell must not decide alone how much memory a line takes.
+    static constexpr qint64 maxUnits = 10'000;
+
     /// A compound item gets one compound line per child item, with quantity times the child's
-    /// default quantity; every missing unit gets an internal uid.
+    /// default quantity; every missing unit gets an internal uid, up to maxUnits units.
     [[nodiscard]] static ItemContents createNew(const Item &item,
                                                 const ItemContentsCreateNewArgs &args = {});
     [[nodiscard]] static ItemContents placeholder();
-    /// Strict: a member of the wrong kind raises EntityMappingError. Nested lines are read by
-    /// fromDynamic, so a bad nested line becomes a placeholder line.
+    /// Strict: a member of the wrong kind, or a quantity beyond maxUnits, raises
+    /// EntityMappingError. Nested lines are read by fromDynamic, so a bad nested line becomes a
+    /// placeholder line.
     [[nodiscard]] static ItemContents fromJson(const Json &record, const DateTime &time);
     /// Never raises: an unreadable record is logged and gives the placeholder. The time
     /// defaults to now.
@@ -107,6 +112,7 @@ public:
     [[nodiscard]] QList<ItemContents> recalculateCompoundQuantities() const;
     /// Grows the uids with pending placeholders, or removes internal uids that are not
     /// confirmed; real codes and confirmed uids stay, so the list may stay longer than `count`.
+    /// It grows to maxUnits at most.
     [[nodiscard]] ItemContents withChangedQuantity(qint64 count,
                                                    const ItemContentsQuantityArgs &args = {}) const;
     /// Replaces the child line with the same id (removes it with isDelete), or appends the
