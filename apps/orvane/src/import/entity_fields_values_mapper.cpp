@@ -472,8 +472,18 @@ QCoro::Task<> EntityFieldsValuesMapper::prepare(
     else
         data.items = d->appData->getItems();
     data.language = d->language;
+    // An index of an older revision never answers again (a lookup would build anew), so it
+    // goes now, and on the worker: it need not sit beside the new one, nor be freed on the
+    // interface thread.
+    auto stale = std::make_shared<std::optional<CandidateIndex>>();
+    std::optional<CandidateIndex> &slot = d->indexes[std::size_t(kind)];
+    if (slot && slot->revision != revision) {
+        *stale = std::move(slot);
+        slot.reset();
+    }
     const std::weak_ptr<Private> alive = d;
-    QFuture<std::shared_ptr<CandidateIndex>> building = QtConcurrent::run([data, kind] {
+    QFuture<std::shared_ptr<CandidateIndex>> building = QtConcurrent::run([data, kind, stale] {
+        stale->reset();
         auto index = std::make_shared<CandidateIndex>();
         Private::buildFrom(data, kind, *index);
         index->finish();
@@ -490,11 +500,11 @@ QCoro::Task<> EntityFieldsValuesMapper::prepare(
         self->preparing[std::size_t(kind)].reset();
     if (self->appData->revision() != revision)
         co_return;
-    std::optional<CandidateIndex> &slot = self->indexes[std::size_t(kind)];
-    if (slot && slot->revision == revision)
+    std::optional<CandidateIndex> &installed = self->indexes[std::size_t(kind)];
+    if (installed && installed->revision == revision)
         co_return;
     built->revision = revision;
-    slot.emplace(std::move(*built));
+    installed.emplace(std::move(*built));
 }
 
 Item EntityFieldsValuesMapper::getItem(const QString &coreItemId) const
