@@ -54,7 +54,11 @@ std::shared_ptr<const ImportedCells> ImportedCells::build(ImportedValues values)
     std::vector<qint32> columnSizes;
     std::vector<qint32> rowSizes;
     qsizetype dataCells = 0;
-    for (const ImportedValue &cell : all) {
+    bool rowsInOnePiece = true;
+    qint32 previousRow = -1;
+    qsizetype previousPosition = -1;
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const ImportedValue &cell = all.at(i);
         if (!isDataCell(cell))
             continue;
         ++dataCells;
@@ -62,10 +66,16 @@ std::shared_ptr<const ImportedCells> ImportedCells::build(ImportedValues values)
         if (column == columnSizes.size())
             columnSizes.push_back(0);
         ++columnSizes[column];
-        const auto row = std::size_t(rowNumberOf(rowKeyOf(cell)));
-        if (row == rowSizes.size())
+        const qint32 row = rowNumberOf(rowKeyOf(cell));
+        if (std::size_t(row) == rowSizes.size()) {
             rowSizes.push_back(0);
-        ++rowSizes[row];
+            cells->_rowFirst.push_back(Position(i));
+        } else if (row != previousRow || i != previousPosition + 1) {
+            rowsInOnePiece = false;
+        }
+        ++rowSizes[std::size_t(row)];
+        previousRow = row;
+        previousPosition = i;
     }
     const auto offsetsOf = [](const std::vector<qint32> &sizes) {
         std::vector<qint32> offsets(sizes.size() + 1, 0);
@@ -76,19 +86,25 @@ std::shared_ptr<const ImportedCells> ImportedCells::build(ImportedValues values)
     cells->_columnOffsets = offsetsOf(columnSizes);
     cells->_rowOffsets = offsetsOf(rowSizes);
     std::vector<qint32> columnNext(cells->_columnOffsets.begin(), cells->_columnOffsets.end() - 1);
-    std::vector<qint32> rowNext(cells->_rowOffsets.begin(), cells->_rowOffsets.end() - 1);
+    std::vector<qint32> rowNext;
     columnSizes = {};
     rowSizes = {};
     cells->_columnPositions.resize(std::size_t(dataCells));
-    cells->_rowPositions.resize(std::size_t(dataCells));
+    if (!rowsInOnePiece) {
+        cells->_rowFirst = {};
+        rowNext.assign(cells->_rowOffsets.begin(), cells->_rowOffsets.end() - 1);
+        cells->_rowPositions.resize(std::size_t(dataCells));
+    }
     for (qsizetype i = 0; i < all.size(); ++i) {
         const ImportedValue &cell = all.at(i);
         if (!isDataCell(cell))
             continue;
         const auto column = std::size_t(cells->_columnGroups.value(cell.columnIndex()));
         cells->_columnPositions[std::size_t(columnNext[column]++)] = Position(i);
-        const auto row = std::size_t(rowNumberOf(rowKeyOf(cell)));
-        cells->_rowPositions[std::size_t(rowNext[row]++)] = Position(i);
+        if (!rowsInOnePiece) {
+            const auto row = std::size_t(rowNumberOf(rowKeyOf(cell)));
+            cells->_rowPositions[std::size_t(rowNext[row]++)] = Position(i);
+        }
     }
     return cells;
 }
@@ -107,19 +123,27 @@ std::span<const ImportedCells::Position> ImportedCells::dataCellsOfColumn(int co
     return group(_columnOffsets, _columnPositions, *found);
 }
 
-std::span<const ImportedCells::Position> ImportedCells::cellsOfRow(RowKey row) const
+ImportedCells::Row ImportedCells::cellsOfRow(RowKey row) const
 {
+    Row cellsOfRow;
+    cellsOfRow._values = &_values;
     const auto found = _rowNumbers.constFind(row);
     if (found == _rowNumbers.cend())
-        return {};
-    return group(_rowOffsets, _rowPositions, *found);
+        return cellsOfRow;
+    const auto number = std::size_t(*found);
+    cellsOfRow._count = std::size_t(_rowOffsets[number + 1] - _rowOffsets[number]);
+    if (_rowPositions.empty())
+        cellsOfRow._first = _rowFirst[number];
+    else
+        cellsOfRow._positions = _rowPositions.data() + _rowOffsets[number];
+    return cellsOfRow;
 }
 
 const ImportedValue &ImportedCells::Row::cellAt(int column) const
 {
     static const ImportedValue none;
-    for (const Position position : _positions) {
-        const ImportedValue &cell = _values->at(position);
+    for (std::size_t i = 0; i < _count; ++i) {
+        const ImportedValue &cell = _values->at(positionAt(i));
         if (cell.columnIndex() == column)
             return cell;
     }
@@ -128,5 +152,5 @@ const ImportedValue &ImportedCells::Row::cellAt(int column) const
 
 const ImportedValue &ImportedCells::cellAt(RowKey row, int column) const
 {
-    return this->row(row).cellAt(column);
+    return cellsOfRow(row).cellAt(column);
 }

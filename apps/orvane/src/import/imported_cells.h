@@ -32,25 +32,29 @@ public:
     /// A position in values(). The reader bounds a workbook to far fewer cells than this holds.
     using Position = qint32;
 
-    /// The cells of one row, for looking several columns up with one row lookup.
+    /// The data cells of one row, for looking several columns up with one row lookup.
     class Row
     {
     public:
         /// The first cell of the row whose column index is `column`; the placeholder when the
         /// row has none.
         [[nodiscard]] const ImportedValue &cellAt(int column) const;
-        /// The positions in values() of the row's cells, in order.
-        [[nodiscard]] std::span<const Position> positions() const { return _positions; }
+        /// The number of the row's cells.
+        [[nodiscard]] std::size_t size() const { return _count; }
+        /// The position in values() of the row's cell `i`, in order.
+        [[nodiscard]] Position positionAt(std::size_t i) const
+        {
+            return _positions ? _positions[i] : Position(_first + Position(i));
+        }
 
     private:
         friend class ImportedCells;
-        Row(const ImportedValues *values, std::span<const Position> positions)
-            : _values(values)
-            , _positions(positions)
-        {
-        }
-        const ImportedValues *_values;
-        std::span<const Position> _positions;
+        Row() = default;
+        const ImportedValues *_values = nullptr;
+        // The row's positions, or none when its cells stand one after the other from _first.
+        const Position *_positions = nullptr;
+        Position _first = 0;
+        std::size_t _count = 0;
     };
 
     /// Builds the index; a long list is worth building off the interface thread. Fails with
@@ -64,10 +68,9 @@ public:
     /// The positions in values() of the data cells (headers left out) whose column index is
     /// `column`, in order.
     [[nodiscard]] std::span<const Position> dataCellsOfColumn(int column) const;
-    /// The positions in values() of the data cells of one row, in order.
-    [[nodiscard]] std::span<const Position> cellsOfRow(RowKey row) const;
-    /// The data cells of one row (none for a row the read does not have).
-    [[nodiscard]] Row row(RowKey row) const { return Row(&_values, cellsOfRow(row)); }
+    /// The data cells of one row, in order (none for a row the read does not have).
+    [[nodiscard]] Row cellsOfRow(RowKey row) const;
+    [[nodiscard]] Row row(RowKey row) const { return cellsOfRow(row); }
     /// The first cell of the row whose column index is `column`; the placeholder when the row
     /// has none.
     [[nodiscard]] const ImportedValue &cellAt(RowKey row, int column) const;
@@ -76,13 +79,16 @@ public:
 
 private:
     ImportedValues _values;
-    // Two groupings of the data cells' positions, each one array cut into groups: group g is
-    // positions [offsets[g], offsets[g + 1]). One array per grouping instead of a vector per
-    // column and per row keeps a large read's index at two positions per cell.
+    // The data cells' positions grouped by column: one array cut into groups, group g being
+    // positions [offsets[g], offsets[g + 1]). One array instead of a vector per column.
     QHash<int, qint32> _columnGroups; // column index → group
     std::vector<qint32> _columnOffsets;
     std::vector<Position> _columnPositions;
-    QHash<RowKey, qint32> _rowNumbers; // row → group, numbered in first-met order
+    // Rows, numbered in first-met order. The reader gives a row's cells one after the other,
+    // so a row is its first position and its count; only when some row's cells are apart are
+    // the positions kept, grouped by row as the columns are.
+    QHash<RowKey, qint32> _rowNumbers;
+    std::vector<Position> _rowFirst;
     std::vector<qint32> _rowOffsets;
     std::vector<Position> _rowPositions;
 };

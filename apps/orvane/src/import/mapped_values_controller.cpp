@@ -12,6 +12,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ Q_LOGGING_CATEGORY(lcValueMapping, "orvane.import.value_mapping")
 /// Pre-filled values stored per transaction: a batch's records are made in one go on the
 /// interface thread, so a batch must fit well inside a turn's budget.
 constexpr qsizetype kStoreBatch = 256;
+constexpr std::size_t kBatchesUnderWay = 2;
 
 /// One distinct raw value while the list is built: its first cell and its rows. Rows of one
 /// column come in order, so a repeated row is the last one; a set is kept only for a column
@@ -443,13 +445,28 @@ QCoro::Task<> MappedValuesController::loadValues()
     }
 
     // Stored in batches of one transaction each, at most one batch started per turn, so a long
-    // list never holds the event loop for the records it makes; the batches queue on the
-    // store's worker and are awaited together. A value the user chose before its batch starts
-    // is left out of it: the user's own store was started earlier and must stay the last word.
-    std::vector<QCoro::Task<>> storing;
+    // list never holds the event loop for the records it makes. Two batches may be under way at
+    // once, so the store's worker always has the next one while its records stay few. A value
+    // the user chose before its batch starts is left out of it: the user's own store was
+    // started earlier and must stay the last word.
+    std::deque<QCoro::Task<>> storing;
+    qsizetype batches = 0;
+    qsizetype failed = 0;
+    std::string firstFailure;
     for (qsizetype first = 0; d->store && first < prefilled.size(); first += kStoreBatch) {
         if (first > 0 || TurnBudget::isSpent()) {
             co_await TurnBudget::nextTurn();
+            if (isStale())
+                break;
+        }
+        if (storing.size() >= kBatchesUnderWay) {
+            try {
+                co_await std::move(storing.front());
+            } catch (const std::exception &e) {
+                if (failed++ == 0)
+                    firstFailure = e.what();
+            }
+            storing.pop_front();
             if (isStale())
                 break;
         }
@@ -465,13 +482,13 @@ QCoro::Task<> MappedValuesController::loadValues()
                 column.entityType(), column.fieldName(), filled.rawValue(), sourceNumber,
                 ValueMapStates::prefilled));
         }
-        if (!maps.isEmpty())
+        if (!maps.isEmpty()) {
             storing.push_back(d->store->persistMany(maps));
+            ++batches;
+        }
     }
     // Every batch started is awaited, also by a load that has gone stale meanwhile, so none
     // is left running without an owner.
-    qsizetype failed = 0;
-    std::string firstFailure;
     for (QCoro::Task<> &batch : storing) {
         try {
             co_await std::move(batch);
@@ -483,7 +500,7 @@ QCoro::Task<> MappedValuesController::loadValues()
     }
     if (failed > 0) {
         qCWarning(lcValueMapping, "storing %lld of %lld batches of pre-filled values failed: %s",
-            qint64(failed), qint64(storing.size()), firstFailure.c_str());
+            qint64(failed), qint64(batches), firstFailure.c_str());
     }
     if (isStale())
         co_return;

@@ -104,6 +104,24 @@ TEST(ImportedCells, RowsOfTwoSheetsStayApart)
     EXPECT_EQ(ImportedCells::empty()->rowCount(), 0);
 }
 
+TEST(ImportedCells, ARowWhoseCellsAreApartIsStillOneRow)
+{
+    // A hand-made list may bring a row's cells apart; the reader never does.
+    const ImportedValues values = {ImportedValue(u"A-1"_s, 0, 0, false),
+        ImportedValue(u"A-2"_s, 0, 1, false), ImportedValue(u"3"_s, 1, 0, false),
+        ImportedValue(u"4"_s, 1, 1, false), ImportedValue(u"x"_s, 2, 0, false)};
+    const ImportedCellsPointer cells = ImportedCells::build(values);
+
+    EXPECT_EQ(cells->rowCount(), 2);
+    EXPECT_EQ(cells->cellsOfRow(0).size(), 3u);
+    EXPECT_EQ(cells->cellsOfRow(1).size(), 2u);
+    EXPECT_EQ(cells->cellAt(0, 1).value(), u"3"_s);
+    EXPECT_EQ(cells->cellAt(0, 2).value(), u"x"_s);
+    EXPECT_EQ(cells->cellAt(1, 1).value(), u"4"_s);
+    EXPECT_TRUE(cells->cellAt(1, 2) == ImportedValue::placeholder());
+    EXPECT_EQ(cells->cellsOfRow(7).size(), 0u);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The budget that cooperative loops share per turn of the event loop
 
