@@ -1,5 +1,6 @@
 #include "import/imported_cells.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -106,7 +107,54 @@ std::shared_ptr<const ImportedCells> ImportedCells::build(ImportedValues values)
             cells->_rowPositions[std::size_t(rowNext[row]++)] = Position(i);
         }
     }
+    cells->_rowCount = cells->_rowNumbers.size();
+    cells->useDenseRowNumbers();
     return cells;
+}
+
+void ImportedCells::useDenseRowNumbers()
+{
+    // A table per sheet costs a number per row index up to the sheet's last row; it is taken
+    // only when that is not much more than the rows there are.
+    int lastSheet = -1;
+    std::vector<qint64> lastRows;
+    for (auto entry = _rowNumbers.cbegin(); entry != _rowNumbers.cend(); ++entry) {
+        const int sheet = int(entry.key() >> 32);
+        const qint64 row = qint64(quint32(entry.key()));
+        if (sheet < 0 || sheet > 0x7fff)
+            return;
+        if (sheet > lastSheet) {
+            lastSheet = sheet;
+            lastRows.resize(std::size_t(sheet) + 1, -1);
+        }
+        lastRows[std::size_t(sheet)] = std::max(lastRows[std::size_t(sheet)], row);
+    }
+    qint64 tableSize = qint64(lastRows.size());
+    for (const qint64 last : lastRows)
+        tableSize += last + 1;
+    if (tableSize > 2 * qint64(_rowCount) + 1024)
+        return;
+    _rowNumbersBySheet.resize(lastRows.size());
+    for (std::size_t sheet = 0; sheet < lastRows.size(); ++sheet)
+        _rowNumbersBySheet[sheet].assign(std::size_t(lastRows[sheet] + 1), -1);
+    for (auto entry = _rowNumbers.cbegin(); entry != _rowNumbers.cend(); ++entry) {
+        const auto sheet = std::size_t(entry.key() >> 32);
+        _rowNumbersBySheet[sheet][std::size_t(quint32(entry.key()))] = *entry;
+    }
+    _rowNumbers = {};
+}
+
+qint32 ImportedCells::rowNumberOf(RowKey row) const
+{
+    if (_rowNumbersBySheet.empty()) {
+        const auto found = _rowNumbers.constFind(row);
+        return found == _rowNumbers.cend() ? -1 : *found;
+    }
+    const auto sheet = std::size_t(quint64(row) >> 32);
+    const auto index = std::size_t(quint32(row));
+    if (sheet >= _rowNumbersBySheet.size() || index >= _rowNumbersBySheet[sheet].size())
+        return -1;
+    return _rowNumbersBySheet[sheet][index];
 }
 
 std::shared_ptr<const ImportedCells> ImportedCells::empty()
@@ -127,10 +175,10 @@ ImportedCells::Row ImportedCells::cellsOfRow(RowKey row) const
 {
     Row cellsOfRow;
     cellsOfRow._values = &_values;
-    const auto found = _rowNumbers.constFind(row);
-    if (found == _rowNumbers.cend())
+    const qint32 found = rowNumberOf(row);
+    if (found < 0)
         return cellsOfRow;
-    const auto number = std::size_t(*found);
+    const auto number = std::size_t(found);
     cellsOfRow._count = std::size_t(_rowOffsets[number + 1] - _rowOffsets[number]);
     if (_rowPositions.empty())
         cellsOfRow._first = _rowFirst[number];

@@ -75,7 +75,7 @@ public:
     /// has none.
     [[nodiscard]] const ImportedValue &cellAt(RowKey row, int column) const;
     /// The number of distinct data rows (of all sheets).
-    [[nodiscard]] qsizetype rowCount() const { return _rowNumbers.size(); }
+    [[nodiscard]] qsizetype rowCount() const { return _rowCount; }
 
 private:
     ImportedValues _values;
@@ -87,6 +87,12 @@ private:
     // Rows, numbered in first-met order. The reader gives a row's cells one after the other,
     // so a row is its first position and its count; only when some row's cells are apart are
     // the positions kept, grouped by row as the columns are.
+    void useDenseRowNumbers();
+    [[nodiscard]] qint32 rowNumberOf(RowKey row) const;
+    qsizetype _rowCount = 0;
+    // Row → number: per sheet, a table by row index when the rows are dense (as a sheet's are),
+    // else a hash.
+    std::vector<std::vector<qint32>> _rowNumbersBySheet;
     QHash<RowKey, qint32> _rowNumbers;
     std::vector<Position> _rowFirst;
     std::vector<qint32> _rowOffsets;

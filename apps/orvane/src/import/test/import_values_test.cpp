@@ -120,6 +120,14 @@ TEST(ImportedCells, ARowWhoseCellsAreApartIsStillOneRow)
     EXPECT_EQ(cells->cellAt(1, 1).value(), u"4"_s);
     EXPECT_TRUE(cells->cellAt(1, 2) == ImportedValue::placeholder());
     EXPECT_EQ(cells->cellsOfRow(7).size(), 0u);
+
+    // Rows far apart (a sparse hand-made list) are found as well.
+    const ImportedCellsPointer sparse = ImportedCells::build({ImportedValue(u"a"_s, 0, 3, false),
+        ImportedValue(u"b"_s, 0, 900'000, false), ImportedValue(u"c"_s, 1, 3, false, 2)});
+    EXPECT_EQ(sparse->rowCount(), 3);
+    EXPECT_EQ(sparse->cellAt(900'000, 0).value(), u"b"_s);
+    EXPECT_EQ(sparse->cellAt(rowKeyOf(2, 3), 1).value(), u"c"_s);
+    EXPECT_TRUE(sparse->cellAt(4, 0) == ImportedValue::placeholder());
 }
 
 // ---------------------------------------------------------------------------------------------
