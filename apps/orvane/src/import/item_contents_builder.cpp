@@ -26,15 +26,16 @@ ItemContents ItemContentsBuilder::Lines::build(const Item &item, const ImportedC
             if (type != MappingTypes::string && type != MappingTypes::enumValue)
                 continue;
             const ItemContentsFields field = nameToItemContentsField(mapping.fieldName());
-            _fields->append({field, type, mapping.columnIndex(), _builder->_valueController(field)});
+            _fields->append(
+                {field, type, mapping.columnIndex(), ValueChoices(_builder->_valueController(field))});
         }
     }
 
     ItemContents line = ItemContents::createNew(
         item, {.condition = ItemConditions::missing, .quantity = 0});
-    for (const Field &entry : std::as_const(*_fields)) {
+    for (Field &entry : *_fields) {
         const ImportedValue &cell = row.cellAt(entry.column);
-        const ValueMapping choice = valueChoiceOf(entry.values, cell.value());
+        const ValueMapping &choice = entry.choices.of(cell.value());
         if (choice.state() == ValueMapStates::ignored)
             continue;
 

@@ -2,6 +2,7 @@
 
 #include "import/column_mapping.h"
 #include "import/imported_cells.h"
+#include "import/transaction_builder.h"
 
 #include <qor_entities/entity_enums.h>
 #include <qor_entities/item.h>
@@ -42,7 +43,7 @@ public:
             ItemContentsFields field;
             MappingTypes type;
             int column;
-            MappedValuesController *values;
+            ValueChoices choices;
         };
         const ItemContentsBuilder *_builder;
         std::optional<QList<Field>> _fields;

@@ -84,7 +84,7 @@ Transaction TransactionBuilder::build(const ValueMapping &group) const
     // row and in the order in which each row asks for them, so a field's controller is still
     // made (and loaded) when a row first needs it.
     std::optional<QList<FieldColumn>> columns;
-    MappedValuesController *contentValues = nullptr;
+    ValueChoices contentChoices;
     ItemContentsOfRow lineOf;
     QList<ItemContents> content;
     content.reserve(group.rowUsages().size());
@@ -95,11 +95,11 @@ Transaction TransactionBuilder::build(const ValueMapping &group) const
         applyRow(fields, *columns, row);
 
         if (!lineOf) {
-            contentValues = _valueController(TransactionFields::content);
+            contentChoices = ValueChoices(_valueController(TransactionFields::content));
             lineOf = _itemContents();
         }
         const ImportedValue &cell = row.cellAt(contentColumn.columnIndex());
-        const ValueMapping choice = valueChoiceOf(contentValues, cell.value());
+        const ValueMapping &choice = contentChoices.of(cell.value());
         if (choice.state() == ValueMapStates::ignored)
             content.append(ItemContents::createNew(Item::placeholder(), {.id = QString()}));
         else
@@ -124,18 +124,18 @@ QList<TransactionBuilder::FieldColumn> TransactionBuilder::fieldColumnsOf(
             || mapping.fieldName() == u"content"_s)
             continue;
         const TransactionFields field = nameToTransactionField(mapping.fieldName());
-        columns.append({field, type, mapping.columnIndex(), _valueController(field)});
+        columns.append({field, type, mapping.columnIndex(), ValueChoices(_valueController(field))});
     }
     return columns;
 }
 
-void TransactionBuilder::applyRow(TransactionFieldMap &fields, const QList<FieldColumn> &columns,
-    const ImportedCells::Row &row) const
+void TransactionBuilder::applyRow(
+    TransactionFieldMap &fields, QList<FieldColumn> &columns, const ImportedCells::Row &row) const
 {
-    for (const FieldColumn &column : columns) {
+    for (FieldColumn &column : columns) {
         const TransactionFields field = column.field;
         const ImportedValue &cell = row.cellAt(column.column);
-        const ValueMapping choice = valueChoiceOf(column.values, cell.value());
+        const ValueMapping &choice = column.choices.of(cell.value());
         if (choice.state() == ValueMapStates::ignored)
             continue;
 
@@ -155,9 +155,11 @@ void TransactionBuilder::applyRow(TransactionFieldMap &fields, const QList<Field
                 fields[field] = std::monostate();
             break;
         case MappingTypes::entityId:
-            if (field == TransactionFields::sender || field == TransactionFields::receiver)
-                fields[field] = _appData()->baseAddressFromRelation(chosen);
-            else
+            if (field == TransactionFields::sender || field == TransactionFields::receiver) {
+                if (!column.lastAddress || column.lastAddress->first != chosen)
+                    column.lastAddress.emplace(chosen, _appData()->baseAddressFromRelation(chosen));
+                fields[field] = column.lastAddress->second;
+            } else
                 fields[field] = std::monostate();
             break;
         case MappingTypes::notSet:

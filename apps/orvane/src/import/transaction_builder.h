@@ -10,9 +10,36 @@
 #include <qor_entities/transaction.h>
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 class AppDataModelInterface;
 class MappedValuesController;
+
+/// The value chosen for a cell's text in a field's value mapping; the placeholder (unset) when
+/// the field has no controller or the text no mapping.
+[[nodiscard]] ValueMapping valueChoiceOf(MappedValuesController *controller, const QString &text);
+
+/// valueChoiceOf for the cells of one field during one build. The rows of a group often repeat
+/// a text, and no choice changes while a build runs, so the last answer is kept.
+class ValueChoices
+{
+public:
+    explicit ValueChoices(MappedValuesController *controller = nullptr)
+        : _controller(controller)
+    {
+    }
+    [[nodiscard]] const ValueMapping &of(const QString &text)
+    {
+        if (!_last || _last->first != text)
+            _last.emplace(text, valueChoiceOf(_controller, text));
+        return _last->second;
+    }
+
+private:
+    MappedValuesController *_controller;
+    std::optional<std::pair<QString, ValueMapping>> _last;
+};
 
 /// Turns one row group of the source into a local transaction: the fields from the mapped
 /// columns of the group's rows (a later row overwrites an earlier one) and one item contents
@@ -36,17 +63,19 @@ public:
     [[nodiscard]] Transaction build(const ValueMapping &group) const;
 
 private:
-    // A mapped column that gives a field its value, with the field's value controller.
+    // A mapped column that gives a field its value, with the field's value choices.
     struct FieldColumn
     {
         TransactionFields field;
         MappingTypes type;
         int column;
-        MappedValuesController *values;
+        ValueChoices choices;
+        // The last location asked for and its address: a group's rows mostly share one.
+        std::optional<std::pair<QString, BaseAddress>> lastAddress = {};
     };
     [[nodiscard]] QList<FieldColumn> fieldColumnsOf(const ColumnMappings &mappings) const;
-    void applyRow(TransactionFieldMap &fields, const QList<FieldColumn> &columns,
-        const ImportedCells::Row &row) const;
+    void applyRow(
+        TransactionFieldMap &fields, QList<FieldColumn> &columns, const ImportedCells::Row &row) const;
 
     std::function<AppDataModelInterface *()> _appData;
     std::function<ImportedCellsPointer()> _importedValues;
@@ -54,7 +83,3 @@ private:
     std::function<MappedValuesController *(TransactionFields)> _valueController;
     ItemContentsLines _itemContents;
 };
-
-/// The value chosen for a cell's text in a field's value mapping; the placeholder (unset) when
-/// the field has no controller or the text no mapping.
-[[nodiscard]] ValueMapping valueChoiceOf(MappedValuesController *controller, const QString &text);
