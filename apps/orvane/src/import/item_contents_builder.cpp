@@ -26,8 +26,8 @@ ItemContents ItemContentsBuilder::Lines::build(const Item &item, const ImportedC
             if (type != MappingTypes::string && type != MappingTypes::enumValue)
                 continue;
             const ItemContentsFields field = nameToItemContentsField(mapping.fieldName());
-            _fields->append(
-                {field, type, mapping.columnIndex(), ValueChoices(_builder->_valueController(field))});
+            _fields->append({field, type, mapping.columnIndex(),
+                ValueChoices(_builder->_valueController(field))});
         }
     }
 

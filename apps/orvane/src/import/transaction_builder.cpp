@@ -129,8 +129,8 @@ QList<TransactionBuilder::FieldColumn> TransactionBuilder::fieldColumnsOf(
     return columns;
 }
 
-void TransactionBuilder::applyRow(
-    TransactionFieldMap &fields, QList<FieldColumn> &columns, const ImportedCells::Row &row) const
+void TransactionBuilder::applyRow(TransactionFieldMap &fields, QList<FieldColumn> &columns,
+    const ImportedCells::Row &row) const
 {
     for (FieldColumn &column : columns) {
         const TransactionFields field = column.field;

@@ -74,8 +74,8 @@ private:
         std::optional<std::pair<QString, BaseAddress>> lastAddress = {};
     };
     [[nodiscard]] QList<FieldColumn> fieldColumnsOf(const ColumnMappings &mappings) const;
-    void applyRow(
-        TransactionFieldMap &fields, QList<FieldColumn> &columns, const ImportedCells::Row &row) const;
+    void applyRow(TransactionFieldMap &fields, QList<FieldColumn> &columns,
+        const ImportedCells::Row &row) const;
 
     std::function<AppDataModelInterface *()> _appData;
     std::function<ImportedCellsPointer()> _importedValues;

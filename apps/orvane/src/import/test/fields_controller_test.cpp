@@ -399,8 +399,9 @@ TEST_F(Fields, StoredChoicesThatCannotBeReadDoNotHoldUpTheMapping)
     // A table whose rows cannot be read back: an id that is no number.
     const SqliteDatabase database = await(openDatabase(ADatabaseManager::databasePath(), 1));
     await(database.execute(u"DROP TABLE entityValueMaps"_s));
-    await(database.execute(u"CREATE TABLE entityValueMaps (id TEXT, entityType TEXT, rawValue "
-                           u"TEXT, sourceNumber TEXT, fieldName TEXT, state TEXT, entityId TEXT)"_s));
+    await(database.execute(u"CREATE TABLE entityValueMaps (id TEXT, entityType TEXT, "
+                           u"rawValue TEXT, sourceNumber TEXT, fieldName TEXT, state TEXT, "
+                           u"entityId TEXT)"_s));
     await(database.execute(u"INSERT INTO entityValueMaps VALUES ('x', 'transaction', 'A-1', "
                            u"'7', 'id', 'selected', '')"_s));
     readSource({rows({{u"A-1"_s}, {u"A-2"_s}})});
