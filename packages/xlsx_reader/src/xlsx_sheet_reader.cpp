@@ -78,10 +78,7 @@ public:
         }
         if (_slots.empty())
             _slots.resize(kFirstSlots);
-        std::uint32_t hash = 2166136261u;
-        for (const char c : utf8)
-            hash = (hash ^ std::uint8_t(c)) * 16777619u;
-        Slot &slot = _slots[(hash ^ (hash >> 16)) & (_slots.size() - 1)];
+        Slot &slot = _slots[hashOf(utf8) & (_slots.size() - 1)];
         if (slot.length == utf8.size() && std::memcmp(slot.key, utf8.data(), utf8.size()) == 0) {
             ++_hits;
             return &slot.text;
@@ -99,6 +96,23 @@ public:
     }
 
 private:
+    // Every text cell is looked up, so the key is mixed eight bytes at a time.
+    static std::size_t hashOf(std::string_view key)
+    {
+        std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ key.size();
+        std::size_t at = 0;
+        for (; at + 8 <= key.size(); at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, key.data() + at, 8);
+            hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+            hash ^= hash >> 32;
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, key.data() + at, key.size() - at);
+        hash = (hash ^ tail) * 0xc4ceb9fe1a85ec53ull;
+        return std::size_t(hash ^ (hash >> 29));
+    }
+
     static constexpr std::size_t kMaxKey = 46;
     static constexpr std::size_t kFirstSlots = 256; // powers of two
     static constexpr std::size_t kMostSlots = 16384;
