@@ -225,9 +225,9 @@ int main(int argc, char **argv)
     std::printf("reader, cells kept:    %.3f s (best of %d)\n", keeping, kRuns);
     std::printf(
         "reader, cells dropped: %.3f s (best of %d; the reader's own work)\n", dropping, kRuns);
-    std::printf("ratio:                 %.2f   (goal <= 2.00: %s)\n", ratio,
-        ratio <= 2.0 ? "met" : "MISSED");
-    std::printf("peak RSS:              %.1f MB (goal <= 150 MB: %s)\n", peakMb,
-        peakMb <= 150.0 ? "met" : "MISSED");
+    std::printf("ratio:                 %.2f   (goal <= 1.50: %s)\n", ratio,
+        ratio <= 1.5 ? "met" : "MISSED");
+    std::printf("peak RSS:              %.1f MB (goal <= 100 MB: %s)\n", peakMb,
+        peakMb <= 100.0 ? "met" : "MISSED");
     return 0;
 }
