@@ -47,7 +47,7 @@ QList<ItemUid> buildUids(const QStringList &codes, ItemConditions condition, con
                          const QString &id, qint64 quantity)
 {
     QList<ItemUid> uids;
-    uids.reserve(codes.size());
+    uids.reserve(std::max<qint64>(codes.size(), std::min(quantity, ItemContents::maxUnits)));
     for (const QString &code : codes) {
         uids << ItemUid::fromCode(code, {.condition = condition, .isInternal = false,
                                          .parentId = id, .state = UidStates::pending});
@@ -333,7 +333,10 @@ ItemContents ItemContents::withChangedQuantity(qint64 count,
 {
     QList<ItemUid> uids = d->uids;
     const qint64 initial = uids.size();
-    for (qint64 unit = initial; unit < std::min(count, maxUnits); ++unit) {
+    const qint64 target = std::min(count, maxUnits);
+    if (target > initial)
+        uids.reserve(target);
+    for (qint64 unit = initial; unit < target; ++unit) {
         // The id clock keeps the codes of units added in one go apart.
         uids << ItemUid::fromCode(QString::number(IdClock::nextMicroseconds()),
                                   {.condition = ItemConditions::whole,

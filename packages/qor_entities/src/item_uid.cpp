@@ -22,7 +22,7 @@ ItemUid::ItemUid(std::shared_ptr<const Data> data)
 
 ItemUid ItemUid::fromCode(const QString &code, const ItemUidFromCodeArgs &args)
 {
-    return ItemUid(std::make_shared<const Data>(Data{code + entity_ids::uidSuffix(),
+    return ItemUid(std::make_shared<const Data>(Data{entity_ids::withUidSuffix(code),
                                                      args.parentId, code, args.state,
                                                      args.condition, args.isInternal}));
 }
@@ -31,7 +31,7 @@ ItemUid ItemUid::fromNumber(ItemConditions condition, qsizetype index, const QSt
                             const QString &parentId)
 {
     return ItemUid(std::make_shared<const Data>(
-        Data{QString::number(index) + entity_ids::uidSuffix(), parentId, itemNumber,
+        Data{entity_ids::withUidSuffix(QString::number(index)), parentId, itemNumber,
              UidStates::pending, condition, true}));
 }
 
@@ -39,7 +39,7 @@ ItemUid ItemUid::fromItem(ItemConditions condition, qsizetype index, const Item 
                           const QString &parentId)
 {
     return ItemUid(std::make_shared<const Data>(
-        Data{QString::number(index) + entity_ids::uidSuffix(), parentId,
+        Data{entity_ids::withUidSuffix(QString::number(index)), parentId,
              item.getName(QString()).left(8), UidStates::pending, condition, true}));
 }
 
