@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QStackedWidget;
+
+/// Makes a page from the arguments of a push.
+using PageBuilder = std::function<std::unique_ptr<QWidget>(const QVariant &arguments)>;
+/// Decides, from the application's current state, whether the page of a guarded route must give
+/// way to another route: the name of that route, or nothing to stay.
+using RouteGuard = std::function<std::optional<QString>()>;
+/// Makes the page shown in place of one whose construction failed.
+using ErrorViewFactory = std::function<std::unique_ptr<QWidget>(const QString &message)>;
+
+/// How names become pages: `routes` first, then `generator` (which may give no builder), then
+/// `notFound`.
+struct RouteTable
+{
+    std::map<QString, PageBuilder> routes;
+    std::function<PageBuilder(const QString &name)> generator;
+    PageBuilder notFound;
+    std::map<QString, RouteGuard> guards;
+};
+
+/// A stack of pages over a QStackedWidget; the top page is the one shown. Each page gets a
+/// Scope of its own, and a page is found by Scope::find() through the navigator's parents, so
+/// what a page's ancestors publish reaches it. Removed pages are deleted with their scopes on
+/// the next turn of the event loop, which lets a page pop itself from its own handler.
+class Navigator final : public QWidget
+{
+    Q_OBJECT
+public:
+    using ResultCallback = std::function<void(const QVariant &result)>;
+    using PagePredicate = std::function<bool(const QString &name)>;
+
+    explicit Navigator(RouteTable routes, QWidget *parent = nullptr);
+    ~Navigator() override;
+    Q_DISABLE_COPY_MOVE(Navigator)
+
+    /// Replaces the view shown for a page that could not be built; an empty factory restores
+    /// the plain one.
+    void setErrorViewFactory(ErrorViewFactory factory);
+
+    /// Pushes the page of the named route. `onResult` receives what pop() hands back; a page
+    /// removed without a pop reports an invalid QVariant, so every caller hears exactly once.
+    void pushNamed(
+        const QString &name, const QVariant &arguments = {}, ResultCallback onResult = {});
+    /// Pushes the named route's page, then removes the pages below it from the top down until
+    /// `keep` accepts one by its route name (unnamed pages have an empty name).
+    void pushNamedAndRemoveUntil(
+        const QString &name, const PagePredicate &keep, const QVariant &arguments = {});
+    /// Pushes the named route's page as the only page.
+    void pushNamedAndRemoveAll(const QString &name, const QVariant &arguments = {});
+    /// Pushes a page that no route names.
+    void push(std::unique_ptr<QWidget> page, ResultCallback onResult = {});
+    /// Removes the top page and hands `result` to its pusher. The last page stays: returns
+    /// false then.
+    bool pop(const QVariant &result = {});
+
+    /// Lets the top page's guard act now; call it when the state its guard reads has changed.
+    /// Navigation calls it itself.
+    void checkGuard();
+
+    [[nodiscard]] QString currentName() const;
+    [[nodiscard]] QWidget *currentPage() const;
+    [[nodiscard]] bool canPop() const { return _pages.size() > 1; }
+    [[nodiscard]] int pageCount() const { return int(_pages.size()); }
+    /// The route names from the bottom page to the top one.
+    [[nodiscard]] QStringList pageNames() const;
+
+Q_SIGNALS:
+    void currentChanged();
+
+private:
+    struct Page
+    {
+        QString name;
+        QPointer<QWidget> widget;
+        ResultCallback onResult;
+    };
+
+    [[nodiscard]] PageBuilder builderFor(const QString &name) const;
+    [[nodiscard]] std::unique_ptr<QWidget> build(const QString &name, const QVariant &arguments);
+    [[nodiscard]] std::unique_ptr<QWidget> errorView(const QString &message) const;
+    void addPage(const QString &name, std::unique_ptr<QWidget> widget, ResultCallback onResult);
+    void discard(Page &page);
+    void settle(std::vector<Page> removed);
+
+    RouteTable _routes;
+    ErrorViewFactory _errorViewFactory;
+    QStackedWidget *_stack = nullptr;
+    std::vector<Page> _pages;
+    bool _isCheckingGuard = false;
+};

@@ -1,0 +1,210 @@
+#include "view_framework/navigator.h"
+
+#include "view_framework/scope.h"
+#include "view_framework_log_p.h"
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+
+// Two guards that send to each other would otherwise push pages without end.
+constexpr int maxRedirectsPerCheck = 16;
+
+std::unique_ptr<QWidget> plainErrorView(const QString &message)
+{
+    auto label = std::make_unique<QLabel>(message);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setObjectName(QStringLiteral("errorView"));
+    return label;
+}
+
+} // namespace
+
+Navigator::Navigator(RouteTable routes, QWidget *parent)
+    : QWidget(parent)
+    , _routes(std::move(routes))
+    , _stack(new QStackedWidget(this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(_stack);
+}
+
+Navigator::~Navigator() = default;
+
+void Navigator::setErrorViewFactory(ErrorViewFactory factory)
+{
+    _errorViewFactory = std::move(factory);
+}
+
+void Navigator::pushNamed(const QString &name, const QVariant &arguments, ResultCallback onResult)
+{
+    addPage(name, build(name, arguments), std::move(onResult));
+    Q_EMIT currentChanged();
+    checkGuard();
+}
+
+void Navigator::pushNamedAndRemoveUntil(
+    const QString &name, const PagePredicate &keep, const QVariant &arguments)
+{
+    auto widget = build(name, arguments);
+    std::vector<Page> removed;
+    while (!_pages.empty() && !(keep && keep(_pages.back().name))) {
+        removed.push_back(std::move(_pages.back()));
+        _pages.pop_back();
+    }
+    addPage(name, std::move(widget), {});
+    settle(std::move(removed));
+}
+
+void Navigator::pushNamedAndRemoveAll(const QString &name, const QVariant &arguments)
+{
+    pushNamedAndRemoveUntil(name, {}, arguments);
+}
+
+void Navigator::push(std::unique_ptr<QWidget> page, ResultCallback onResult)
+{
+    if (!page)
+        page = errorView(tr("This page could not be shown."));
+    addPage(QString(), std::move(page), std::move(onResult));
+    Q_EMIT currentChanged();
+    checkGuard();
+}
+
+bool Navigator::pop(const QVariant &result)
+{
+    if (!canPop())
+        return false;
+    Page top = std::move(_pages.back());
+    _pages.pop_back();
+    discard(top);
+    if (QWidget *page = currentPage())
+        _stack->setCurrentWidget(page);
+    Q_EMIT currentChanged();
+    if (top.onResult)
+        top.onResult(result);
+    checkGuard();
+    return true;
+}
+
+void Navigator::checkGuard()
+{
+    if (_isCheckingGuard)
+        return;
+    _isCheckingGuard = true;
+    for (int redirects = 0; !_pages.empty(); ++redirects) {
+        auto guard = _routes.guards.find(_pages.back().name);
+        if (guard == _routes.guards.end() || !guard->second)
+            break;
+        const std::optional<QString> target = guard->second();
+        // A redirect to the route already on top would stack the same page again and again.
+        if (!target || *target == _pages.back().name)
+            break;
+        if (redirects == maxRedirectsPerCheck) {
+            qCWarning(lcViews) << "route guards keep redirecting; stopped at" << *target;
+            break;
+        }
+        pushNamed(*target);
+    }
+    _isCheckingGuard = false;
+}
+
+QString Navigator::currentName() const
+{
+    return _pages.empty() ? QString() : _pages.back().name;
+}
+
+QWidget *Navigator::currentPage() const
+{
+    return _pages.empty() ? nullptr : _pages.back().widget.data();
+}
+
+QStringList Navigator::pageNames() const
+{
+    QStringList names;
+    names.reserve(qsizetype(_pages.size()));
+    for (const Page &page : _pages)
+        names.append(page.name);
+    return names;
+}
+
+PageBuilder Navigator::builderFor(const QString &name) const
+{
+    if (auto it = _routes.routes.find(name); it != _routes.routes.end() && it->second)
+        return it->second;
+    if (_routes.generator) {
+        if (PageBuilder generated = _routes.generator(name))
+            return generated;
+    }
+    return _routes.notFound;
+}
+
+std::unique_ptr<QWidget> Navigator::build(const QString &name, const QVariant &arguments)
+{
+    // A page that cannot be built must cost the user that page, not the application.
+    try {
+        PageBuilder builder = builderFor(name);
+        if (!builder)
+            return errorView(tr("There is no page named \"%1\".").arg(name));
+        if (auto page = builder(arguments))
+            return page;
+        qCWarning(lcViews) << "route" << name << "made no page";
+    } catch (const std::exception &error) {
+        qCWarning(lcViews) << "route" << name << "failed to build:" << error.what();
+        return errorView(
+            tr("This page could not be shown: %1").arg(QString::fromUtf8(error.what())));
+    } catch (...) {
+        qCWarning(lcViews) << "route" << name << "failed to build";
+    }
+    return errorView(tr("This page could not be shown."));
+}
+
+std::unique_ptr<QWidget> Navigator::errorView(const QString &message) const
+{
+    if (_errorViewFactory) {
+        try {
+            if (auto view = _errorViewFactory(message))
+                return view;
+        } catch (...) {
+            qCWarning(lcViews) << "the error view failed to build; showing the plain one";
+        }
+    }
+    return plainErrorView(message);
+}
+
+void Navigator::addPage(
+    const QString &name, std::unique_ptr<QWidget> widget, ResultCallback onResult)
+{
+    QWidget *page = widget.release();
+    _stack->addWidget(page);
+    (void)Scope::of(page);
+    _pages.push_back(Page {name, page, std::move(onResult)});
+    _stack->setCurrentWidget(page);
+}
+
+void Navigator::discard(Page &page)
+{
+    if (!page.widget)
+        return;
+    _stack->removeWidget(page.widget);
+    page.widget->hide();
+    // Deferred: the page may be the one whose handler asked for its removal.
+    page.widget->deleteLater();
+}
+
+void Navigator::settle(std::vector<Page> removed)
+{
+    for (Page &page : removed)
+        discard(page);
+    Q_EMIT currentChanged();
+    for (Page &page : removed) {
+        if (page.onResult)
+            page.onResult(QVariant());
+    }
+    checkGuard();
+}

@@ -1,0 +1,254 @@
+#include <view_framework/navigator.h>
+#include <view_framework/scope.h>
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPointer>
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PageBuilder named(const QString &objectName)
+{
+    return [objectName](const QVariant &) {
+        auto page = std::make_unique<QWidget>();
+        page->setObjectName(objectName);
+        return page;
+    };
+}
+
+QString shown(const Navigator &navigator)
+{
+    return navigator.currentPage() ? navigator.currentPage()->objectName() : QString();
+}
+
+void deleteLaterNow()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+class PageModel : public ChangeNotifier
+{
+public:
+    explicit PageModel(int *disposed)
+        : _disposed(disposed)
+    { }
+    void dispose() override
+    {
+        ++*_disposed;
+        ChangeNotifier::dispose();
+    }
+
+private:
+    int *_disposed;
+};
+
+} // namespace
+
+struct ResolveCase
+{
+    const char *route;
+    const char *page;
+};
+
+class NavigatorResolves : public ::testing::TestWithParam<ResolveCase>
+{
+};
+
+TEST_P(NavigatorResolves, MapThenGeneratorThenNotFound)
+{
+    RouteTable table;
+    table.routes[u"home"_s] = named(u"home from map"_s);
+    table.generator = [](const QString &name) -> PageBuilder {
+        if (name == u"home"_s || name.startsWith(u"item/"_s))
+            return named(u"generated "_s + name);
+        return {};
+    };
+    table.notFound = named(u"not found"_s);
+    Navigator navigator(std::move(table));
+    navigator.pushNamed(QString::fromUtf8(GetParam().route));
+    EXPECT_EQ(shown(navigator), QString::fromUtf8(GetParam().page));
+    EXPECT_EQ(navigator.currentName(), QString::fromUtf8(GetParam().route));
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, NavigatorResolves,
+    ::testing::Values(ResolveCase {"home", "home from map"},
+        ResolveCase {"item/4", "generated item/4"}, ResolveCase {"elsewhere", "not found"}));
+
+TEST(Navigator, WithoutNotFoundAnUnknownRouteShowsTheErrorView)
+{
+    Navigator navigator(RouteTable {});
+    navigator.pushNamed(u"nowhere"_s);
+    auto *label = qobject_cast<QLabel *>(navigator.currentPage());
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains(u"nowhere"_s));
+}
+
+TEST(Navigator, PushAndPopHandBackTheResult)
+{
+    RouteTable table;
+    table.routes[u"list"_s] = named(u"list"_s);
+    table.routes[u"detail"_s] = [](const QVariant &arguments) {
+        auto page = std::make_unique<QWidget>();
+        page->setObjectName(u"detail "_s + arguments.toString());
+        return page;
+    };
+    Navigator navigator(std::move(table));
+    navigator.pushNamed(u"list"_s);
+    EXPECT_FALSE(navigator.canPop());
+    EXPECT_FALSE(navigator.pop());
+
+    std::optional<QVariant> namedResult;
+    navigator.pushNamed(u"detail"_s, 3, [&](const QVariant &r) { namedResult = r; });
+    EXPECT_EQ(shown(navigator), u"detail 3"_s);
+
+    std::optional<QVariant> unnamedResult;
+    auto dialog = std::make_unique<QWidget>();
+    QPointer<QWidget> dialogPage = dialog.get();
+    navigator.push(std::move(dialog), [&](const QVariant &r) { unnamedResult = r; });
+    EXPECT_EQ(navigator.currentName(), QString());
+    EXPECT_NE(Scope::attached(dialogPage), nullptr);
+
+    EXPECT_TRUE(navigator.pop(42));
+    EXPECT_EQ(unnamedResult, QVariant(42));
+    EXPECT_EQ(navigator.currentName(), u"detail"_s);
+    EXPECT_FALSE(dialogPage->isVisible());
+    deleteLaterNow();
+    EXPECT_FALSE(dialogPage);
+
+    EXPECT_TRUE(navigator.pop());
+    ASSERT_TRUE(namedResult);
+    EXPECT_FALSE(namedResult->isValid());
+    EXPECT_EQ(navigator.pageNames(), QStringList {u"list"_s});
+}
+
+TEST(Navigator, RemovedPagesAreDeletedWithTheirScopes)
+{
+    int disposed = 0;
+    RouteTable table;
+    for (const QString &name : {u"a"_s, u"b"_s, u"c"_s, u"d"_s}) {
+        table.routes[name] = [&disposed, name](const QVariant &) {
+            auto page = std::make_unique<QWidget>();
+            page->setObjectName(name);
+            Scope::of(page.get())->own(std::make_unique<PageModel>(&disposed));
+            return page;
+        };
+    }
+    Navigator navigator(std::move(table));
+    navigator.pushNamed(u"a"_s);
+    navigator.pushNamed(u"b"_s);
+    int removedResults = 0;
+    navigator.pushNamed(
+        u"c"_s, {}, [&](const QVariant &r) { removedResults += r.isValid() ? 10 : 1; });
+    QPointer<QWidget> b = navigator.currentPage()->parentWidget()->findChild<QWidget *>(u"b"_s);
+    ASSERT_TRUE(b);
+
+    navigator.pushNamedAndRemoveUntil(u"d"_s, [](const QString &name) { return name == u"a"_s; });
+    EXPECT_EQ(navigator.pageNames(), (QStringList {u"a"_s, u"d"_s}));
+    EXPECT_EQ(removedResults, 1);
+    deleteLaterNow();
+    EXPECT_FALSE(b);
+    EXPECT_EQ(disposed, 2);
+
+    navigator.pushNamedAndRemoveAll(u"b"_s);
+    EXPECT_EQ(navigator.pageNames(), QStringList {u"b"_s});
+    EXPECT_EQ(shown(navigator), u"b"_s);
+    deleteLaterNow();
+    EXPECT_EQ(disposed, 4);
+}
+
+TEST(Navigator, PagesFindWhatTheNavigatorsParentsPublish)
+{
+    QWidget window;
+    int value = 5;
+    Scope::of(&window)->publish(&value);
+    RouteTable table;
+    table.routes[u"home"_s] = named(u"home"_s);
+    auto *navigator = new Navigator(std::move(table), &window);
+    navigator->pushNamed(u"home"_s);
+    auto *inside = new QWidget(navigator->currentPage());
+    EXPECT_EQ(Scope::find<int>(inside), &value);
+}
+
+TEST(Navigator, OnlyTheTopPagesGuardRedirectsAndNeverToTheTopRoute)
+{
+    bool signedIn = false;
+    int loginGuardRuns = 0;
+    RouteTable table;
+    table.routes[u"home"_s] = named(u"home"_s);
+    table.routes[u"login"_s] = named(u"login"_s);
+    table.guards[u"home"_s] = [&]() -> std::optional<QString> {
+        if (signedIn)
+            return std::nullopt;
+        return u"login"_s;
+    };
+    table.guards[u"login"_s] = [&]() -> std::optional<QString> {
+        ++loginGuardRuns;
+        return u"login"_s;
+    };
+    Navigator navigator(std::move(table));
+    navigator.pushNamed(u"home"_s);
+    EXPECT_EQ(navigator.pageNames(), (QStringList {u"home"_s, u"login"_s}));
+    EXPECT_GE(loginGuardRuns, 1);
+
+    // Home's guard still says "login", but home is not on top; login's own guard points at
+    // itself and does nothing.
+    navigator.checkGuard();
+    EXPECT_EQ(navigator.pageNames(), (QStringList {u"home"_s, u"login"_s}));
+
+    signedIn = true;
+    navigator.pop();
+    EXPECT_EQ(navigator.pageNames(), QStringList {u"home"_s});
+}
+
+TEST(Navigator, GuardsSendingToEachOtherStop)
+{
+    RouteTable table;
+    table.routes[u"a"_s] = named(u"a"_s);
+    table.routes[u"b"_s] = named(u"b"_s);
+    table.guards[u"a"_s] = [] { return std::optional<QString>(u"b"_s); };
+    table.guards[u"b"_s] = [] { return std::optional<QString>(u"a"_s); };
+    Navigator navigator(std::move(table));
+    navigator.pushNamed(u"a"_s);
+    EXPECT_LE(navigator.pageCount(), 20);
+}
+
+TEST(Navigator, ThrowingBuilderShowsTheErrorView)
+{
+    RouteTable table;
+    table.routes[u"home"_s] = named(u"home"_s);
+    table.routes[u"broken"_s] = [](const QVariant &) -> std::unique_ptr<QWidget> {
+        throw std::runtime_error("the model is missing");
+    };
+    Navigator navigator(std::move(table));
+    navigator.pushNamed(u"home"_s);
+    navigator.pushNamed(u"broken"_s);
+    EXPECT_EQ(navigator.currentName(), u"broken"_s);
+    auto *label = qobject_cast<QLabel *>(navigator.currentPage());
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains(u"the model is missing"_s));
+    EXPECT_TRUE(navigator.pop());
+    EXPECT_EQ(shown(navigator), u"home"_s);
+
+    QString seen;
+    navigator.setErrorViewFactory([&seen](const QString &message) {
+        seen = message;
+        return named(u"custom error"_s)(QVariant());
+    });
+    navigator.pushNamed(u"broken"_s);
+    EXPECT_EQ(shown(navigator), u"custom error"_s);
+    EXPECT_TRUE(seen.contains(u"the model is missing"_s));
+
+    navigator.setErrorViewFactory([](const QString &) -> std::unique_ptr<QWidget> {
+        throw std::runtime_error("the error view is broken too");
+    });
+    navigator.pushNamed(u"broken"_s);
+    EXPECT_NE(qobject_cast<QLabel *>(navigator.currentPage()), nullptr);
+}
