@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QEasingCurve>
+#include <QPoint>
+#include <QWidget>
+
+#include <vector>
+
+class QVariantAnimation;
+
+/// A horizontal strip of pages, one page per viewport. Pages sit side by side in a child
+/// container that moves; a mouse drag moves it and the release settles on the nearest page.
+/// A resize keeps the current page.
+class PageView : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PageView(QWidget *parent = nullptr);
+    ~PageView() override;
+    Q_DISABLE_COPY_MOVE(PageView)
+
+    /// Replaces the pages (takes ownership; the old ones are deleted). The position is kept
+    /// when still in range, else clamped.
+    void setPages(std::vector<QWidget *> pages);
+    [[nodiscard]] int count() const;
+    [[nodiscard]] QWidget *page(int index) const;
+    /// The fractional page the viewport shows (1.5 = half way between pages 1 and 2).
+    [[nodiscard]] qreal position() const { return _position; }
+    /// The nearest whole page.
+    [[nodiscard]] int currentPage() const;
+
+    void animateToPage(int page, int durationMs, const QEasingCurve &curve);
+    void jumpToPage(int page);
+    [[nodiscard]] bool isAnimating() const;
+    /// Duration of the settle after a drag.
+    void setSettleDurationMs(int durationMs) { _settleMs = durationMs; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+Q_SIGNALS:
+    void positionChanged(qreal position);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void setPosition(qreal position);
+    void layoutPages();
+    [[nodiscard]] qreal clampPosition(qreal position) const;
+
+    QWidget *_strip;
+    std::vector<QWidget *> _pages;
+    qreal _position = 0;
+    QVariantAnimation *_animation = nullptr;
+    int _settleMs = 300;
+    bool _dragging = false;
+    QPoint _pressPos;
+    qreal _pressPosition = 0;
+};
