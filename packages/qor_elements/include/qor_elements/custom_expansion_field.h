@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPointer>
 #include <QWidget>
 
@@ -78,6 +79,8 @@ private:
     bool _showArrow;
     bool _showDivider;
     QString _arrowIconName;
+    QColor _arrowColor;
+    bool _built = false;
 
     QPointer<QWidget> _title;
     QPointer<QWidget> _collapsed;
