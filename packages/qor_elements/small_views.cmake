@@ -2,8 +2,20 @@
 list(APPEND QOR_ELEMENTS_SOURCES
   include/qor_elements/custom_expansion_controller.h
   include/qor_elements/custom_expansion_field.h
+  include/qor_elements/qor_spinner_overlay.h
+  include/qor_elements/text_search_box.h
+  include/qor_elements/uid_chip.h
+  include/qor_elements/uids_wrap.h
+  src/box_blur.cpp
+  src/box_blur_p.h
   src/custom_expansion_controller.cpp
   src/custom_expansion_field.cpp
   src/expansion_parts.cpp
-  src/expansion_parts_p.h)
+  src/expansion_parts_p.h
+  src/qor_spinner_overlay.cpp
+  src/text_search_box.cpp
+  src/uid_chip.cpp
+  src/uid_chip_paint.cpp
+  src/uid_chip_paint_p.h
+  src/uids_wrap.cpp)
 list(APPEND QOR_ELEMENTS_TEST_SOURCES)

@@ -220,6 +220,7 @@ void CustomExpansionField::refresh()
 {
     Scope::watch<ActiveTheme>(this, &CustomExpansionField::refresh);
     const AppTheme &theme = currentTheme(this);
+    _refreshedWith = &theme;
     const bool open = _controller && _controller->isExpanded();
 
     _header->setTappable(_enabled && _controller);
@@ -246,4 +247,12 @@ void CustomExpansionField::refresh()
     _divider->setPalette(palette);
 
     _built = true;
+}
+
+void CustomExpansionField::showEvent(QShowEvent *event)
+{
+    // It may have been made before it was placed under the theme it shows in.
+    if (_refreshedWith != &currentTheme(this))
+        refresh();
+    QWidget::showEvent(event);
 }

@@ -66,6 +66,9 @@ public:
     /// The view under the title that is shown (collapsed or expanded).
     [[nodiscard]] QWidget *shownView() const;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void bindController();
     void releaseController();
@@ -81,6 +84,7 @@ private:
     QString _arrowIconName;
     QColor _arrowColor;
     bool _built = false;
+    const void *_refreshedWith = nullptr;
 
     QPointer<QWidget> _title;
     QPointer<QWidget> _collapsed;
