@@ -17,7 +17,6 @@ double eccentricity(double hueRadians)
     return 0.25 * (std::cos(hueRadians + 2.0) + 3.8);
 }
 
-
 } // namespace
 
 Cam16::Cam16(double hue, double chroma, double j, double q, double m, double s)
@@ -43,7 +42,7 @@ Cam16 Cam16::fromArgb(QRgb argb)
 Cam16 Cam16::fromXyz(double x, double y, double z)
 {
     const ViewingConditions &vc = defaultViewingConditions();
-    const Vec3 cone = multiply(vc.m16FromXyz, { x, y, z });
+    const Vec3 cone = multiply(vc.m16FromXyz, {x, y, z});
     Vec3 a {};
     for (int i = 0; i < 3; ++i)
         a[i] = compressed(vc.rgbD[i] * cone[i], vc.fl);
@@ -108,9 +107,9 @@ Vec3 linrgbFromJch(double j, double chroma, double hueRadians)
     const double gamma = 23.0 * (p2 + 0.305) * t / (23.0 * p1 + 11.0 * t * hCos + 108.0 * t * hSin);
     const double a = gamma * hCos;
     const double b = gamma * hSin;
-    const Vec3 compressedRgb { (460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0,
-                               (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0,
-                               (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0 };
+    const Vec3 compressedRgb {(460.0 * p2 + 451.0 * a + 288.0 * b) / 1403.0,
+        (460.0 * p2 - 891.0 * a - 261.0 * b) / 1403.0,
+        (460.0 * p2 - 220.0 * a - 6300.0 * b) / 1403.0};
     Vec3 adapted {};
     for (int i = 0; i < 3; ++i)
         adapted[i] = uncompressed(compressedRgb[i], vc.fl);

@@ -10,10 +10,10 @@ namespace {
 
 constexpr double kEpsilon = 216.0 / 24389.0;
 constexpr double kKappa = 24389.0 / 27.0;
-constexpr Vec3 kWhiteD65 { 95.047, 100.0, 108.883 };
+constexpr Vec3 kWhiteD65 {95.047, 100.0, 108.883};
 // Luminance weights of the sRGB primaries as the standard writes them; L* (tone) is read
 // through exactly these.
-constexpr Vec3 kLuminance { 0.2126, 0.7152, 0.0722 };
+constexpr Vec3 kLuminance {0.2126, 0.7152, 0.0722};
 
 Mat3 inverse(const Mat3 &m)
 {
@@ -45,8 +45,8 @@ Mat3 product(const Mat3 &a, const Mat3 &b)
 // lands exactly on D65 (95.047, 100, 108.883), the white the appearance model adapts to.
 Mat3 makeXyzFromLinrgb()
 {
-    constexpr double x[3] { 0.64, 0.30, 0.15 };
-    constexpr double y[3] { 0.33, 0.60, 0.06 };
+    constexpr double x[3] {0.64, 0.30, 0.15};
+    constexpr double y[3] {0.33, 0.60, 0.06};
     Mat3 m {};
     double sumX = 0, sumZ = 0;
     for (int i = 0; i < 3; ++i) {
@@ -89,9 +89,8 @@ double labInvF(double ft)
 ViewingConditions makeDefaultViewingConditions()
 {
     // CAM16's cone space (Li et al. 2017).
-    const Mat3 m16 { { { 0.401288, 0.650173, -0.051461 },
-                       { -0.250268, 1.204414, 0.045854 },
-                       { -0.002079, 0.048952, 0.953127 } } };
+    const Mat3 m16 {{{0.401288, 0.650173, -0.051461}, {-0.250268, 1.204414, 0.045854},
+        {-0.002079, 0.048952, 0.953127}}};
     ViewingConditions vc {};
     vc.m16FromXyz = m16;
     vc.xyzFromM16 = inverse(m16);
@@ -139,16 +138,16 @@ ViewingConditions makeDefaultViewingConditions()
 
 Vec3 multiply(const Mat3 &m, const Vec3 &v)
 {
-    return { m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2],
-             m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
-             m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2] };
+    return {m[0][0] * v[0] + m[0][1] * v[1] + m[0][2] * v[2],
+        m[1][0] * v[0] + m[1][1] * v[1] + m[1][2] * v[2],
+        m[2][0] * v[0] + m[2][1] * v[1] + m[2][2] * v[2]};
 }
 
 double linearized(int channel)
 {
     const double normalized = channel / 255.0;
     const double linear = normalized <= 0.040449936 ? normalized / 12.92
-                                                   : std::pow((normalized + 0.055) / 1.055, 2.4);
+                                                    : std::pow((normalized + 0.055) / 1.055, 2.4);
     return linear * 100.0;
 }
 
@@ -167,7 +166,7 @@ int delinearized(double linear)
 
 Vec3 linrgbFromArgb(QRgb argb)
 {
-    return { linearized(qRed(argb)), linearized(qGreen(argb)), linearized(qBlue(argb)) };
+    return {linearized(qRed(argb)), linearized(qGreen(argb)), linearized(qBlue(argb))};
 }
 
 QRgb argbFromLinrgb(const Vec3 &linrgb)
@@ -198,8 +197,8 @@ double lstarFromY(double y)
 double lstarFromArgb(QRgb argb)
 {
     const Vec3 linrgb = linrgbFromArgb(argb);
-    return lstarFromY(kLuminance[0] * linrgb[0] + kLuminance[1] * linrgb[1]
-                      + kLuminance[2] * linrgb[2]);
+    return lstarFromY(
+        kLuminance[0] * linrgb[0] + kLuminance[1] * linrgb[1] + kLuminance[2] * linrgb[2]);
 }
 
 QRgb argbFromLstar(double lstar)

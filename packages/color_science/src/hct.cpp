@@ -64,8 +64,8 @@ bool inGamut(const Vec3 &linrgb)
 {
     // Round-off at the faces of the cube, far below one step of 8-bit sRGB.
     constexpr double slack = 1e-7;
-    return std::all_of(linrgb.begin(), linrgb.end(),
-                       [](double c) { return c >= -slack && c <= 100.0 + slack; });
+    return std::all_of(
+        linrgb.begin(), linrgb.end(), [](double c) { return c >= -slack && c <= 100.0 + slack; });
 }
 
 // The most chromatic colour of luminance `y` at a hue: where the half-line of that hue leaves
@@ -93,11 +93,11 @@ Vec3 boundaryAt(double y, double hueRadians)
             if (free < 0.0 || free > 100.0)
                 continue;
             p[axis] = free;
-            corners.push_back({ p, sanitizeRadians(hueRadiansOf(p)) });
+            corners.push_back({p, sanitizeRadians(hueRadiansOf(p))});
         }
     }
     std::sort(corners.begin(), corners.end(),
-              [](const Corner &l, const Corner &r) { return l.hue < r.hue; });
+        [](const Corner &l, const Corner &r) { return l.hue < r.hue; });
 
     const double target = sanitizeRadians(hueRadians);
     const size_t count = corners.size();
@@ -118,9 +118,9 @@ Vec3 boundaryAt(double y, double hueRadians)
             mid[i] = (left.rgb[i] + right.rgb[i]) / 2.0;
         const double midHue = sanitizeRadians(hueRadiansOf(mid));
         if (inCyclicOrder(left.hue, target, midHue))
-            right = { mid, midHue };
+            right = {mid, midHue};
         else
-            left = { mid, midHue };
+            left = {mid, midHue};
     }
     Vec3 mid {};
     for (int i = 0; i < 3; ++i)

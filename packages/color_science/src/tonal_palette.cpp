@@ -9,8 +9,7 @@
 TonalPalette::TonalPalette(double hue, double chroma)
     : _hue(hue)
     , _chroma(chroma)
-{
-}
+{ }
 
 TonalPalette TonalPalette::fromArgb(QRgb argb)
 {
@@ -32,10 +31,7 @@ CorePalette CorePalette::of(QRgb seed)
 {
     const Hct hct = Hct::fromArgb(seed);
     const double hue = hct.hue();
-    return CorePalette { TonalPalette(hue, std::max(48.0, hct.chroma())),
-                         TonalPalette(hue, 16.0),
-                         TonalPalette(hue + 60.0, 24.0),
-                         TonalPalette(hue, 4.0),
-                         TonalPalette(hue, 8.0),
-                         TonalPalette(25.0, 84.0) };
+    return CorePalette {TonalPalette(hue, std::max(48.0, hct.chroma())), TonalPalette(hue, 16.0),
+        TonalPalette(hue + 60.0, 24.0), TonalPalette(hue, 4.0), TonalPalette(hue, 8.0),
+        TonalPalette(25.0, 84.0)};
 }

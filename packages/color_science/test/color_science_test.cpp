@@ -32,7 +32,11 @@ void PrintTo(const RoleCase &c, std::ostream *os)
     *os << hex(c.seed) << ' ' << c.role;
 }
 
-#define ROLE(seed, name, expected) RoleCase { seed, #name, &TonalScheme::name, expected }
+#define ROLE(seed, name, expected)                                                                 \
+    RoleCase                                                                                       \
+    {                                                                                              \
+        seed, #name, &TonalScheme::name, expected                                                  \
+    }
 
 class LightScheme : public ::testing::TestWithParam<RoleCase>
 {
@@ -44,10 +48,9 @@ TEST_P(LightScheme, RoleHasTheReferenceColour)
     EXPECT_EQ(hex(TonalScheme::light(c.seed).*c.member), hex(c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Seeds, LightScheme,
-    ::testing::Values(
-        ROLE(0xFF6750A4, primary, 0xFF6750A4), ROLE(0xFF6750A4, primaryContainer, 0xFFE9DDFF),
+INSTANTIATE_TEST_SUITE_P(Seeds, LightScheme,
+    ::testing::Values(ROLE(0xFF6750A4, primary, 0xFF6750A4),
+        ROLE(0xFF6750A4, primaryContainer, 0xFFE9DDFF),
         ROLE(0xFF6750A4, onPrimaryContainer, 0xFF22005D), ROLE(0xFF6750A4, secondary, 0xFF625B71),
         ROLE(0xFF6750A4, tertiary, 0xFF7E5260), ROLE(0xFF6750A4, error, 0xFFBA1A1A),
         ROLE(0xFF6750A4, errorContainer, 0xFFFFDAD6), ROLE(0xFF6750A4, background, 0xFFFFFBFF),
@@ -55,13 +58,14 @@ INSTANTIATE_TEST_SUITE_P(
         ROLE(0xFF6750A4, onSurfaceVariant, 0xFF49454E), ROLE(0xFF6750A4, outline, 0xFF7A757F),
         ROLE(0xFF6750A4, outlineVariant, 0xFFCAC4CF), ROLE(0xFF6750A4, inversePrimary, 0xFFCFBCFF),
         ROLE(0xFF6750A4, onPrimary, 0xFFFFFFFF), ROLE(0xFF6750A4, shadow, 0xFF000000),
-        ROLE(0xFF6750A4, surfaceTint, 0xFF6750A4),
-        ROLE(0xFF5C4EE1, primary, 0xFF5446D9), ROLE(0xFF5C4EE1, primaryContainer, 0xFFE3DFFF),
+        ROLE(0xFF6750A4, surfaceTint, 0xFF6750A4), ROLE(0xFF5C4EE1, primary, 0xFF5446D9),
+        ROLE(0xFF5C4EE1, primaryContainer, 0xFFE3DFFF),
         ROLE(0xFF5C4EE1, onPrimaryContainer, 0xFF140067), ROLE(0xFF5C4EE1, secondary, 0xFF5E5C71),
         ROLE(0xFF5C4EE1, secondaryContainer, 0xFFE4DFF9), ROLE(0xFF5C4EE1, tertiary, 0xFF7B5267),
         ROLE(0xFF5C4EE1, tertiaryContainer, 0xFFFFD8E9), ROLE(0xFF5C4EE1, onSurface, 0xFF1C1B1F),
-        ROLE(0xFF5C4EE1, surfaceVariant, 0xFFE5E1EC), ROLE(0xFF5C4EE1, onSurfaceVariant, 0xFF47464F),
-        ROLE(0xFF5C4EE1, outline, 0xFF787680), ROLE(0xFF5C4EE1, inverseSurface, 0xFF313034),
+        ROLE(0xFF5C4EE1, surfaceVariant, 0xFFE5E1EC),
+        ROLE(0xFF5C4EE1, onSurfaceVariant, 0xFF47464F), ROLE(0xFF5C4EE1, outline, 0xFF787680),
+        ROLE(0xFF5C4EE1, inverseSurface, 0xFF313034),
         ROLE(0xFF5C4EE1, inversePrimary, 0xFFC5C0FF)));
 
 struct SolveCase
@@ -86,14 +90,11 @@ TEST_P(HctSolve, FindsTheColourOfThatHueChromaAndTone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, HctSolve,
-                         ::testing::Values(SolveCase { 270, 36, 40, 0xFF485D92 },
-                                           SolveCase { 25, 84, 40, 0xFFBA1A1A },
-                                           SolveCase { 120, 48, 90, 0xFFD9EC7B },
-                                           SolveCase { 0, 0, 50, 0xFF777777 },
-                                           // Beyond the gamut: the most chromatic colour.
-                                           SolveCase { 300, 200, 60, 0xFFA078FF },
-                                           SolveCase { 0, 50, 0, 0xFF000000 },
-                                           SolveCase { 0, 50, 100, 0xFFFFFFFF }));
+    ::testing::Values(SolveCase {270, 36, 40, 0xFF485D92}, SolveCase {25, 84, 40, 0xFFBA1A1A},
+        SolveCase {120, 48, 90, 0xFFD9EC7B}, SolveCase {0, 0, 50, 0xFF777777},
+        // Beyond the gamut: the most chromatic colour.
+        SolveCase {300, 200, 60, 0xFFA078FF}, SolveCase {0, 50, 0, 0xFF000000},
+        SolveCase {0, 50, 100, 0xFFFFFFFF}));
 
 TEST(Hct, ReadsHueChromaAndToneOfAColour)
 {
@@ -205,9 +206,9 @@ TEST_P(Harmonize, TurnsTheHueTowardTheSource)
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, Harmonize,
-                         ::testing::Values(HarmonizeCase { 0xFFE65050, 0xFF5C4EE1, 0xFFE44D78 },
-                                           HarmonizeCase { 0xFF4CAF50, 0xFF5C4EE1, 0xFF00B171 },
-                                           HarmonizeCase { 0xFF5C4EE1, 0xFF5C4EE1, 0xFF5C4EE1 },
-                                           HarmonizeCase { 0xFF6750A4, 0xFF6750A4, 0xFF6750A4 }));
+    ::testing::Values(HarmonizeCase {0xFFE65050, 0xFF5C4EE1, 0xFFE44D78},
+        HarmonizeCase {0xFF4CAF50, 0xFF5C4EE1, 0xFF00B171},
+        HarmonizeCase {0xFF5C4EE1, 0xFF5C4EE1, 0xFF5C4EE1},
+        HarmonizeCase {0xFF6750A4, 0xFF6750A4, 0xFF6750A4}));
 
 } // namespace

@@ -24,8 +24,8 @@ struct Decimal
         if (magnitude == 0.0)
             return d;
         char text[64];
-        const auto result = std::to_chars(text, text + sizeof text, magnitude,
-                                          std::chars_format::scientific);
+        const auto result
+            = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific);
         const std::string s(text, result.ptr);
         const size_t e = s.find('e');
         for (size_t i = 0; i < e; ++i) {
