@@ -74,4 +74,5 @@ private:
     bool _wrapAnywhere = false;
     mutable Laid _cache;
     mutable Laid _measureCache;
+    mutable Laid _naturalCache;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QObject>
 #include <QPointer>
 
-class QAbstractItemView;
 class QVariantAnimation;
 
 /// The scroll controller a caller hands to a list view: brings a row to the top of the view,

@@ -31,6 +31,8 @@ public:
 
     void animateToPage(int page, int durationMs, const QEasingCurve &curve);
     void jumpToPage(int page);
+    /// Shows a fractional position at once (a scroll controller restoring a page, tests).
+    void jumpToPosition(qreal position);
     [[nodiscard]] bool isAnimating() const;
     /// Duration of the settle after a drag.
     void setSettleDurationMs(int durationMs) { _settleMs = durationMs; }
@@ -57,6 +59,7 @@ private:
     qreal _position = 0;
     QVariantAnimation *_animation = nullptr;
     int _settleMs = 300;
+    bool _pressed = false;
     bool _dragging = false;
     QPoint _pressPos;
     qreal _pressPosition = 0;

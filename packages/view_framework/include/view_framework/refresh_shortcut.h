@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QPointer>
+#include <QShortcut>
 #include <QWidget>
 
 #include <functional>
 
-class QShortcut;
 class QToolButton;
 
 /// The kit's refresh gesture (Widgets have no pull-to-refresh): a small refresh button, placed
@@ -20,7 +21,7 @@ public:
     Q_DISABLE_COPY_MOVE(RefreshTrigger)
 
     [[nodiscard]] QToolButton *button() const { return _button; }
-    [[nodiscard]] QShortcut *shortcut() const { return _shortcut; }
+    [[nodiscard]] QShortcut *shortcut() const { return _shortcut.data(); }
     /// Runs the callback as the button or the shortcut would.
     void trigger();
 
@@ -34,5 +35,6 @@ private:
 
     std::function<void()> _onRefresh;
     QToolButton *_button;
-    QShortcut *_shortcut;
+    // Owned by the widget served; gone first when that widget ends.
+    QPointer<QShortcut> _shortcut;
 };

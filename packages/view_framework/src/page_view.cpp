@@ -1,0 +1,185 @@
+#include "view_framework/page_view.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QVariantAnimation>
+
+#include <cmath>
+
+PageView::PageView(QWidget *parent)
+    : QWidget(parent)
+    , _strip(new QWidget(this))
+    , _animation(new QVariantAnimation(this))
+{
+    // The strip is wider than the view; only the page under the viewport is seen.
+    setAttribute(Qt::WA_NoSystemBackground, false);
+    connect(_animation, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant &value) { setPosition(value.toReal()); });
+    connect(_animation, &QVariantAnimation::finished, this,
+        [this] { setPosition(_animation->endValue().toReal()); });
+}
+
+PageView::~PageView()
+{
+    _animation->stop();
+}
+
+void PageView::setPages(std::vector<QWidget *> pages)
+{
+    _animation->stop();
+    for (QWidget *page : _pages)
+        delete page;
+    _pages = std::move(pages);
+    for (QWidget *page : _pages) {
+        page->setParent(_strip);
+        page->show();
+    }
+    layoutPages();
+    setPosition(clampPosition(_position));
+}
+
+int PageView::count() const
+{
+    return static_cast<int>(_pages.size());
+}
+
+QWidget *PageView::page(int index) const
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    return _pages[static_cast<size_t>(index)];
+}
+
+int PageView::currentPage() const
+{
+    return static_cast<int>(std::lround(_position));
+}
+
+void PageView::animateToPage(int page, int durationMs, const QEasingCurve &curve)
+{
+    const qreal target = clampPosition(page);
+    _animation->stop();
+    if (durationMs <= 0 || qFuzzyCompare(1.0 + target, 1.0 + _position)) {
+        setPosition(target);
+        return;
+    }
+    _animation->setDuration(durationMs);
+    _animation->setEasingCurve(curve);
+    _animation->setStartValue(_position);
+    _animation->setEndValue(target);
+    _animation->start();
+}
+
+void PageView::jumpToPage(int page)
+{
+    jumpToPosition(page);
+}
+
+void PageView::jumpToPosition(qreal position)
+{
+    _animation->stop();
+    setPosition(clampPosition(position));
+}
+
+bool PageView::isAnimating() const
+{
+    return _animation->state() == QAbstractAnimation::Running;
+}
+
+QSize PageView::sizeHint() const
+{
+    QSize hint(0, 0);
+    for (QWidget *page : _pages)
+        hint = hint.expandedTo(page->sizeHint());
+    return hint;
+}
+
+QSize PageView::minimumSizeHint() const
+{
+    QSize hint(0, 0);
+    for (QWidget *page : _pages)
+        hint = hint.expandedTo(page->minimumSizeHint());
+    return hint;
+}
+
+qreal PageView::clampPosition(qreal position) const
+{
+    if (_pages.empty())
+        return 0;
+    return std::clamp<qreal>(position, 0, count() - 1);
+}
+
+void PageView::setPosition(qreal position)
+{
+    if (position == _position) {
+        layoutPages();
+        return;
+    }
+    _position = position;
+    layoutPages();
+    Q_EMIT positionChanged(_position);
+}
+
+void PageView::layoutPages()
+{
+    const int w = width();
+    const int h = height();
+    for (int i = 0; i < count(); ++i)
+        _pages[static_cast<size_t>(i)]->setGeometry(i * w, 0, w, h);
+    _strip->setGeometry(qRound(-_position * w), 0, qMax(1, count()) * w, h);
+}
+
+void PageView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The position is in pages, so the same page stays in view at the new width.
+    layoutPages();
+}
+
+void PageView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || _pages.empty()) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    _pressed = true;
+    _dragging = false;
+    _pressPos = event->position().toPoint();
+    _pressPosition = _position;
+    event->accept();
+}
+
+void PageView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!_pressed || width() <= 0) {
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    const int dx = event->position().toPoint().x() - _pressPos.x();
+    if (!_dragging && std::abs(dx) < QApplication::startDragDistance())
+        return;
+    if (!_dragging) {
+        // Grabbing a moving strip stops it where it is.
+        _dragging = true;
+        _animation->stop();
+        _pressPosition = _position;
+    }
+    setPosition(clampPosition(_pressPosition - qreal(dx) / width()));
+    event->accept();
+}
+
+void PageView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !_pressed) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    _pressed = false;
+    if (_dragging) {
+        _dragging = false;
+        animateToPage(static_cast<int>(std::lround(_position)), _settleMs,
+            QEasingCurve(QEasingCurve::OutCubic));
+    }
+    event->accept();
+}
