@@ -49,6 +49,11 @@ struct DragCase
     qreal settlesOn;
 };
 
+void PrintTo(const DragCase &c, std::ostream *os)
+{
+    *os << "drag " << c.fromX << " -> " << c.toX;
+}
+
 class PageViewDrag : public PageViewTest, public ::testing::WithParamInterface<DragCase> {};
 
 TEST_P(PageViewDrag, ReleaseSettlesOnTheNearestPage)
