@@ -18,4 +18,7 @@ list(APPEND QOR_ELEMENTS_SOURCES
   src/uid_chip_paint.cpp
   src/uid_chip_paint_p.h
   src/uids_wrap.cpp)
-list(APPEND QOR_ELEMENTS_TEST_SOURCES)
+list(APPEND QOR_ELEMENTS_TEST_SOURCES
+  test/expansion_field_test.cpp
+  test/small_views_test.cpp
+  test/uids_wrap_test.cpp)

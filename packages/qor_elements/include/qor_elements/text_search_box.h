@@ -1,11 +1,11 @@
 #pragma once
 
+#include <qor_inputs/text_editing_controller.h>
+
 #include <QLineEdit>
 #include <QPointer>
 
 #include <functional>
-
-class TextEditingController;
 
 /// The search field above a list: one line, dense, filled and outlined, in the body-large style.
 /// It only reports text: every edit calls the text-changed callback, and the trailing clear
