@@ -76,7 +76,9 @@ void ElidingLabel::setText(const QString &text)
 
 void ElidingLabel::setFont(const QFont &font)
 {
-    // changeEvent(FontChange) invalidates when the font differs.
+    if (font == this->font())
+        return;
+    // changeEvent(FontChange) drops the cached layout.
     QWidget::setFont(font);
 }
 

@@ -12,8 +12,7 @@ PageView::PageView(QWidget *parent)
     , _strip(new QWidget(this))
     , _animation(new QVariantAnimation(this))
 {
-    // The strip is wider than the view; only the page under the viewport is seen.
-    setAttribute(Qt::WA_NoSystemBackground, false);
+    // The strip is wider than the view; the view clips it to the page in view.
     connect(_animation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { setPosition(value.toReal()); });
     connect(_animation, &QVariantAnimation::finished, this,
