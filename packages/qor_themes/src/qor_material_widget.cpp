@@ -166,11 +166,12 @@ void QorMaterialApp::applyTheme(bool animate)
 
 void QorMaterialApp::applyToApplication(const AppTheme &theme)
 {
-    _appliedPalette = paletteOf(theme);
     _isApplyingPalette = true;
-    QApplication::setPalette(_appliedPalette);
+    QApplication::setPalette(paletteOf(theme));
     QApplication::setFont(theme.textTheme.bodyMedium.font);
     _isApplyingPalette = false;
+    // As the application holds it, so that its own change event, however late, is recognised.
+    _appliedPalette = QGuiApplication::palette();
 }
 
 void QorMaterialApp::fadeFrom(const QPixmap &before)
@@ -187,6 +188,9 @@ bool QorMaterialApp::event(QEvent *event)
         if (!_isApplyingPalette && QGuiApplication::palette() != _appliedPalette) {
             _systemPalette = QGuiApplication::palette();
             applyTheme(true);
+            // The theme may have stayed; its palette still replaces the system's.
+            if (QGuiApplication::palette() != _appliedPalette)
+                applyToApplication(_active->theme());
         }
         break;
     case QEvent::ThemeChange:

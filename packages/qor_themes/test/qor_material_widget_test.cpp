@@ -172,6 +172,43 @@ TEST(QorMaterialApp, FollowsTheModeAndTheHeldSourceColour)
     EXPECT_EQ(changed.count(), 3);
 }
 
+#ifndef Q_OS_WIN
+TEST(QorMaterialApp, TakesDarkModeFromANewSystemPalette)
+{
+    QorMaterialApp::Config config;
+    config.routes.routes[u"/"_s] = [](const QVariant &) { return std::make_unique<QWidget>(); };
+    config.themeMode = ThemeMode::system;
+    config.themeSettings = std::make_unique<ThemeSettingsHolder>(ThemeSettings {seed});
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(0xEF, 0xEF, 0xEF));
+    QApplication::setPalette(light);
+    QorMaterialApp app(std::move(config));
+    EXPECT_FALSE(app.isDarkModeInForce());
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(app.isDarkModeInForce());
+
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app.isDarkModeInForce());
+    EXPECT_EQ(app.activeTheme()->handle(), app.themeProvider()->light(seed));
+    // The frame's own palette, put back in place of the system's, is not taken for the system's.
+    EXPECT_EQ(
+        QApplication::palette().color(QPalette::Window), app.activeTheme()->theme().canvasColor);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app.isDarkModeInForce());
+
+    // Another dark palette keeps the theme, and the frame's palette again replaces it.
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(app.isDarkModeInForce());
+    EXPECT_EQ(
+        QApplication::palette().color(QPalette::Window), app.activeTheme()->theme().canvasColor);
+}
+#endif
+
 TEST(QorMaterialApp, ShowsTheErrorViewForAPageThatCannotBeBuilt)
 {
     QorMaterialApp::Config config;
