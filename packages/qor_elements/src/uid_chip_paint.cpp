@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPixmapCache>
 
 #include <cmath>
 
@@ -55,6 +56,9 @@ ChipMetrics chipMetrics(const AppTheme &theme, UidChipSizes size)
     metrics.height = std::max(line, metrics.iconSize) + 2 * (vertical + borderWidth);
     metrics.radius = small ? 6 : 8;
     metrics.iconFont = materialIconFont(metrics.iconSize);
+    const QFontMetricsF fontMetrics(metrics.font);
+    metrics.baseline = (metrics.height - fontMetrics.ascent() - fontMetrics.descent()) / 2
+                       + fontMetrics.ascent();
     return metrics;
 }
 
@@ -75,32 +79,84 @@ QRect deleteMarkRect(const QRect &chip, const ChipMetrics &metrics)
             metrics.iconSize, metrics.iconSize};
 }
 
+void paintChipFrame(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
+                    const UidChipColors &colors)
+{
+    const QRectF outline = QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(colors.border, borderWidth));
+    painter.setBrush(colors.background);
+    painter.drawRoundedRect(outline, metrics.radius, metrics.radius);
+}
+
+void paintChipText(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
+                   const QString &text, qreal textAdvance, bool deleteMark)
+{
+    const qreal room = metrics.textRoom(chip.width(), deleteMark);
+    const QPointF origin(chip.left() + borderWidth + metrics.padding,
+                         chip.top() + metrics.baseline);
+    if (textAdvance <= room + 0.5)
+        painter.drawText(origin, text);
+    else
+        painter.drawText(origin, QFontMetricsF(metrics.font).elidedText(text, Qt::ElideRight, room));
+}
+
+void paintChipMark(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
+                   const QColor &color)
+{
+    // The glyph is drawn once per colour, size and pixel ratio and then only copied.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QString key = QStringLiteral("qor-chip-mark-%1-%2-%3")
+                            .arg(color.rgba(), 0, 16)
+                            .arg(metrics.iconSize)
+                            .arg(ratio);
+    QPixmap mark;
+    if (!QPixmapCache::find(key, &mark)) {
+        mark = QPixmap(QSize(metrics.iconSize, metrics.iconSize) * ratio);
+        mark.setDevicePixelRatio(ratio);
+        mark.fill(Qt::transparent);
+        QPainter glyph(&mark);
+        glyph.setFont(metrics.iconFont);
+        glyph.setPen(color);
+        glyph.drawText(QRect(0, 0, metrics.iconSize, metrics.iconSize), Qt::AlignCenter,
+                       closeGlyph());
+        glyph.end();
+        QPixmapCache::insert(key, mark);
+    }
+    painter.drawPixmap(deleteMarkRect(chip, metrics).topLeft(), mark);
+}
+
+AdvanceMeter::AdvanceMeter(const QFont &font)
+    : _metrics(font)
+{
+    _ascii.fill(-1);
+}
+
+qreal AdvanceMeter::advance(const QString &text)
+{
+    qreal total = 0;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if (unit >= 128)
+            return _metrics.horizontalAdvance(text);
+        qreal &known = _ascii[unit];
+        if (known < 0)
+            known = _metrics.horizontalAdvance(c);
+        total += known;
+    }
+    return total;
+}
+
 void paintChip(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
                const QString &text, qreal textAdvance, const UidChipColors &colors,
                bool deleteMark)
 {
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const QRectF outline = QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.setPen(QPen(colors.border, borderWidth));
-    painter.setBrush(colors.background);
-    painter.drawRoundedRect(outline, metrics.radius, metrics.radius);
-
-    const qreal room = metrics.textRoom(chip.width(), deleteMark);
-    const QRectF textRect(chip.left() + borderWidth + metrics.padding, chip.top(), room,
-                          chip.height());
+    paintChipFrame(painter, chip, metrics, colors);
     painter.setFont(metrics.font);
     painter.setPen(colors.text);
-    if (textAdvance <= room + 0.5) {
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    } else {
-        const QString elided = QFontMetricsF(metrics.font).elidedText(text, Qt::ElideRight, room);
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, elided);
-    }
-
-    if (deleteMark) {
-        painter.setFont(metrics.iconFont);
-        painter.drawText(deleteMarkRect(chip, metrics), Qt::AlignCenter, closeGlyph());
-    }
+    paintChipText(painter, chip, metrics, text, textAdvance, deleteMark);
+    if (deleteMark)
+        paintChipMark(painter, chip, metrics, colors.text);
 }
 
 QPixmap dragPixmap(const QSize &size, qreal devicePixelRatio, const ChipMetrics &metrics,

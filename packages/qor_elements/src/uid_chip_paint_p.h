@@ -3,7 +3,10 @@
 #include "qor_elements/uid_chip.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QRect>
+
+#include <array>
 
 class QPainter;
 class QPixmap;
@@ -20,6 +23,8 @@ struct ChipMetrics
     int iconSize = 0;
     int gap = 0;
     qreal radius = 0;
+    /// From the chip's top to the text's baseline.
+    qreal baseline = 0;
 
     /// Width of a chip whose text is `textAdvance` wide.
     [[nodiscard]] int widthFor(qreal textAdvance, bool deleteMark) const;
@@ -34,6 +39,29 @@ struct ChipMetrics
 [[nodiscard]] int runSpacing(UidChipSizes size);
 
 [[nodiscard]] QRect deleteMarkRect(const QRect &chip, const ChipMetrics &metrics);
+
+/// The three layers of a chip, so that a view painting many chips can paint each layer of all
+/// of them in turn and change font and pen far less often. paintChipText() draws in the
+/// painter's font and pen, paintChipMark() needs no set-up.
+void paintChipFrame(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
+                    const UidChipColors &colors);
+void paintChipText(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
+                   const QString &text, qreal textAdvance, bool deleteMark);
+void paintChipMark(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
+                   const QColor &color);
+
+/// Measures a code's width in the chip font quickly: codes are almost always plain ASCII, whose
+/// advances are looked up per character; anything else is measured by the font.
+class AdvanceMeter
+{
+public:
+    explicit AdvanceMeter(const QFont &font);
+    [[nodiscard]] qreal advance(const QString &text);
+
+private:
+    QFontMetricsF _metrics;
+    std::array<qreal, 128> _ascii;
+};
 
 /// Paints one chip into `chip`; a text wider than the room left ends with "…".
 void paintChip(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,

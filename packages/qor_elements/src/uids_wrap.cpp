@@ -117,13 +117,13 @@ void UidsWrap::measure() const
         return;
     _measuredTheme = &theme;
     const ChipMetrics metrics = chipMetrics(theme, _size);
-    const QFontMetricsF fontMetrics(metrics.font);
+    AdvanceMeter meter(metrics.font);
     const bool marks = action() == ChipAction::remove;
     const auto count = std::size_t(_uids.size());
     _advances.resize(count);
     _widths.resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const qreal advance = fontMetrics.horizontalAdvance(_uids[qsizetype(i)].code());
+        const qreal advance = meter.advance(_uids[qsizetype(i)].code());
         _advances[i] = float(advance);
         _widths[i] = metrics.widthFor(advance, marks);
     }
@@ -290,18 +290,43 @@ void UidsWrap::paintEvent(QPaintEvent *event)
     const qsizetype end = lastRun + 1 < runs ? _runStarts[std::size_t(lastRun + 1)]
                                              : qsizetype(_rects.size());
 
+    auto colorsOf = [&](qsizetype i) -> const UidChipColors & {
+        return palette[std::size_t(_uids[i].state())];
+    };
+    const UidChipColors dragged = _dragging >= begin && _dragging < end
+                                      ? QorUidElement::draggedOriginColors(
+                                            _uids[_dragging].state(), theme)
+                                      : UidChipColors{};
+    auto visible = [&](qsizetype i) { return _rects[std::size_t(i)].intersects(exposed); };
+
     QPainter painter(viewport());
     painter.translate(0, -offset);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    // Layer by layer, so pens, brushes and fonts change only when the state does.
     for (qsizetype i = begin; i < end; ++i) {
-        const QRect &chip = _rects[std::size_t(i)];
-        if (!chip.intersects(exposed))
+        if (visible(i))
+            paintChipFrame(painter, _rects[std::size_t(i)], metrics,
+                           i == _dragging ? dragged : colorsOf(i));
+    }
+    painter.setFont(metrics.font);
+    QColor pen;
+    for (qsizetype i = begin; i < end; ++i) {
+        if (!visible(i))
             continue;
-        const UidStates state = _uids[i].state();
-        const UidChipColors colors = i == _dragging
-                                         ? QorUidElement::draggedOriginColors(state, theme)
-                                         : palette[std::size_t(state)];
-        paintChip(painter, chip, metrics, _uids[i].code(), _advances[std::size_t(i)], colors,
-                  marks);
+        const QColor &text = i == _dragging ? dragged.text : colorsOf(i).text;
+        if (text != pen) {
+            pen = text;
+            painter.setPen(pen);
+        }
+        paintChipText(painter, _rects[std::size_t(i)], metrics, _uids[i].code(),
+                      _advances[std::size_t(i)], marks);
+    }
+    if (!marks)
+        return;
+    for (qsizetype i = begin; i < end; ++i) {
+        if (visible(i))
+            paintChipMark(painter, _rects[std::size_t(i)], metrics,
+                          i == _dragging ? dragged.text : colorsOf(i).text);
     }
 }
 
