@@ -57,6 +57,8 @@ void drawLines(QPainter &painter, const QRectF &rect, const QStringList &lines, 
 void drawGlyph(QPainter &painter, const QRectF &rect, const QString &iconName, const QColor &color,
     qreal pixelSize)
 {
+    // Idempotent: the first button drawn registers the icon font.
+    loadApplicationFonts();
     const QString glyph = materialGlyph(iconName);
     if (glyph.isEmpty())
         return;

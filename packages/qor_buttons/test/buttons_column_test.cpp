@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -15,6 +17,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Runs the event loop until `done` holds; false when five seconds pass first.
+[[maybe_unused]] bool eventually(const std::function<bool()> &done)
+{
+    return QTest::qWaitFor(done, 5000);
+}
 
 // An owner of a column: its actions and what happened to them.
 struct Owner
@@ -104,8 +112,8 @@ TEST_F(ColumnTest, ThePressOfAnActionThatDoesNotKeepTheStateTogglesFirst)
     EXPECT_TRUE(column().isExpanded());
     EXPECT_EQ(column().buttonCount(), 3);
     EXPECT_EQ(column().targetHeight(), 3 * 65);
-    QTRY_COMPARE(column().height(), 3 * 65);
-    QTRY_COMPARE(column().toggleButton()->turns(), 0.5);
+    EXPECT_TRUE(eventually([&] { return column().height() == 3 * 65; }));
+    EXPECT_TRUE(eventually([&] { return column().toggleButton()->turns() == 0.5; }));
 
     // An action that keeps the state leaves the column expanded.
     QTest::mouseClick(column().button(2), Qt::LeftButton);
@@ -116,14 +124,14 @@ TEST_F(ColumnTest, ThePressOfAnActionThatDoesNotKeepTheStateTogglesFirst)
     QTest::mouseClick(column().button(1), Qt::LeftButton);
     EXPECT_EQ(owner.presses.last(), std::make_pair(u"delete"_s, false));
     EXPECT_EQ(column().buttonCount(), 1);
-    QTRY_COMPARE(column().height(), 65);
-    QTRY_COMPARE(column().toggleButton()->turns(), 0.0);
+    EXPECT_TRUE(eventually([&] { return column().height() == 65; }));
+    EXPECT_TRUE(eventually([&] { return column().toggleButton()->turns() == 0.0; }));
 }
 
 TEST_F(ColumnTest, TheToggleFlipsTheStateAndRefreshKeepsItWhileUpdatingInPlace)
 {
     ASSERT_NO_FATAL_FAILURE(build());
-    QTRY_COMPARE(column().toggleButton()->parentWidget()->width(), 50);
+    EXPECT_TRUE(eventually([&] { return column().toggleButton()->parentWidget()->width() == 50; }));
     QTest::mouseClick(column().toggleButton(), Qt::LeftButton);
     EXPECT_TRUE(column().isExpanded());
     EXPECT_TRUE(owner.presses.isEmpty());
@@ -146,7 +154,7 @@ TEST_F(ColumnTest, TheToggleFlipsTheStateAndRefreshKeepsItWhileUpdatingInPlace)
     owner.expanded = {u"save"_s};
     column().refresh();
     EXPECT_EQ(column().toggleTargetWidth(), 0);
-    QTRY_COMPARE(column().toggleButton()->parentWidget()->width(), 0);
+    EXPECT_TRUE(eventually([&] { return column().toggleButton()->parentWidget()->width() == 0; }));
     EXPECT_EQ(column().buttonCount(), 1);
 }
 

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPixmap>
@@ -19,6 +21,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Runs the event loop until `done` holds; false when five seconds pass first.
+[[maybe_unused]] bool eventually(const std::function<bool()> &done)
+{
+    return QTest::qWaitFor(done, 5000);
+}
 
 // A shown top-level window, so animations run and layouts settle as on screen.
 std::unique_ptr<QWidget> shownWindow(int width = 400, int height = 300)
@@ -104,13 +112,13 @@ TEST(ActionButton, AHiddenButtonTakesNoSpaceAndShowingGivesItBack)
     button->setShown(false);
     // Fades out first, then gives its space up.
     EXPECT_GT(button->width(), 0);
-    QTRY_COMPARE(button->size(), QSize(0, 0));
+    EXPECT_TRUE(eventually([&] { return button->size() == QSize(0, 0); }));
     EXPECT_EQ(button->opacity(), 0);
 
     button->setShown(true);
-    QTRY_COMPARE(button->height(), 65);
-    QTRY_VERIFY(button->width() > 0);
-    QTRY_COMPARE(button->opacity(), 1.0);
+    EXPECT_TRUE(eventually([&] { return button->height() == 65; }));
+    EXPECT_TRUE(eventually([&] { return button->width() > 0; }));
+    EXPECT_TRUE(eventually([&] { return button->opacity() == 1.0; }));
 
     // Hidden before it is ever on screen: no space from the start.
     QorActionButton unseen(u"Never"_s);
@@ -165,10 +173,10 @@ TEST(RotatingIconButton, TurnsOnlyThroughItsController)
 
     controller.simulateClick();
     EXPECT_TRUE(button->isPlaying());
-    QTRY_COMPARE(button->turns(), 0.5);
+    EXPECT_TRUE(eventually([&] { return button->turns() == 0.5; }));
     controller.simulateClick();
     EXPECT_FALSE(button->isPlaying());
-    QTRY_COMPARE(button->turns(), 0.0);
+    EXPECT_TRUE(eventually([&] { return button->turns() == 0.0; }));
     EXPECT_EQ(presses, 1);
 
     button.reset();

@@ -6,12 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QTest>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// Runs the event loop until `done` holds; false when five seconds pass first.
+[[maybe_unused]] bool eventually(const std::function<bool()> &done)
+{
+    return QTest::qWaitFor(done, 5000);
+}
 
 QList<QorSelectorButton *> buttons(int count)
 {
@@ -36,7 +44,7 @@ TEST(SelectorButton, ASelectedCardSitsOneStepLowerAndTapsReachTheCallback)
 
     button.setSelected(true);
     EXPECT_EQ(button.effectiveElevation(), 1);
-    QTRY_COMPARE(button.edgeColor(), theme.colorScheme.primary);
+    EXPECT_TRUE(eventually([&] { return button.edgeColor() == theme.colorScheme.primary; }));
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(taps, 1);
 
@@ -92,13 +100,13 @@ TEST(SelectorGrid, ARowIsCutAgainWhenTheWindowIsResized)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_EQ(grid->buttonsPerRow(), 4);
     window.resize(600, 400);
-    QTRY_COMPARE(grid->buttonsPerRow(), 2);
+    EXPECT_TRUE(eventually([&] { return grid->buttonsPerRow() == 2; }));
     EXPECT_EQ(grid->rowCount(), 3);
 
     // Replacing the buttons deletes those no longer given.
     QPointer<QorSelectorButton> gone = grid->buttons().first();
     grid->setButtons(buttons(1));
-    QTRY_VERIFY(gone.isNull());
+    EXPECT_TRUE(eventually([&] { return gone.isNull(); }));
     EXPECT_EQ(grid->rowCount(), 1);
 }
 
