@@ -1,0 +1,114 @@
+#include "qor_elements/detail_body_date.h"
+
+#include "detail_style_p.h"
+
+#include <qor_elements/custom_expansion_controller.h>
+#include <qor_elements/custom_expansion_field.h>
+#include <view_framework/animation.h>
+#include <view_framework/scope.h>
+
+#include <QCalendarWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qint64 microsPerSecond = 1'000'000;
+constexpr qint64 dayMicros = 86'400 * microsPerSecond;
+constexpr qint64 yearMicros = 365 * dayMicros;
+constexpr qreal pickerHeight = 300;
+
+QDate localDay(const DateTime &value)
+{
+    const DateTime local = value.toLocal();
+    return QDate(local.year(), local.month(), local.day());
+}
+
+} // namespace
+
+SelectableDates selectableDates(const DateTime &selected, const DateTime &now)
+{
+    const DateTime localNow = now.toLocal();
+    SelectableDates dates {localNow.addMicroseconds(-yearMicros), localNow.addMicroseconds(yearMicros)};
+    if (dates.first.isAfter(selected))
+        dates.first = selected.toLocal().addMicroseconds(-dayMicros);
+    if (dates.last.isBefore(selected))
+        dates.last = selected.toLocal().addMicroseconds(dayMicros);
+    return dates;
+}
+
+DetailBodyDate::DetailBodyDate(CustomExpansionController *controller,
+    std::unique_ptr<QWidget> header, std::unique_ptr<QWidget> collapsed, const DateTime &selected,
+    bool editable, DatePicked onDatePicked, QWidget *parent)
+    : QWidget(parent)
+    , _selected(selected)
+    , _editable(editable)
+    , _onDatePicked(std::move(onDatePicked))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+
+    _picker = new QCalendarWidget;
+    _picker->setGridVisible(false);
+    _picker->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    // Only a click picks: moving through the days with the keys just browses them.
+    connect(_picker, &QCalendarWidget::clicked, this, &DetailBodyDate::picked);
+
+    _field = new CustomExpansionField(controller, header.release(), collapsed.release(), nullptr,
+        _picker, expandDurationMs, pickerHeight, editable, editable, false, this);
+    layout->addWidget(_field);
+    refresh();
+}
+
+DetailBodyDate::~DetailBodyDate() = default;
+
+void DetailBodyDate::setSelectedDate(const DateTime &selected)
+{
+    _selected = selected;
+    refresh();
+}
+
+void DetailBodyDate::setEditable(bool editable)
+{
+    _editable = editable;
+    _field->setFieldEnabled(editable);
+    _field->setShowArrow(editable);
+}
+
+void DetailBodyDate::setHeaderView(std::unique_ptr<QWidget> header)
+{
+    _field->setTitle(header.release());
+}
+
+void DetailBodyDate::setCollapsedView(std::unique_ptr<QWidget> collapsed)
+{
+    _field->setCollapsedView(collapsed.release());
+}
+
+void DetailBodyDate::refresh()
+{
+    const SelectableDates dates = selectableDates(_selected, DateTime::now());
+    _picker->setDateRange(localDay(dates.first), localDay(dates.last));
+    _picker->setSelectedDate(localDay(_selected));
+
+    const AppTheme &theme = currentTheme(this);
+    QPalette palette = _picker->palette();
+    palette.setColor(QPalette::Highlight, theme.primaryColor);
+    palette.setColor(QPalette::HighlightedText, theme.colorScheme.onPrimary);
+    _picker->setPalette(palette);
+}
+
+void DetailBodyDate::picked(const QDate &day)
+{
+    if (!day.isValid() || !_onDatePicked)
+        return;
+    _onDatePicked(DateTime::local(day.year(), day.month(), day.day()));
+}
+
+bool DetailBodyDate::event(QEvent *event)
+{
+    if (detail_style::placesView(event)) {
+        Scope::watch<ActiveTheme>(this, &DetailBodyDate::refresh);
+        refresh();
+    }
+    return QWidget::event(event);
+}

@@ -1,0 +1,86 @@
+#include "qor_elements/header_field.h"
+#include "qor_elements/popup_header.h"
+
+#include "detail_style_p.h"
+
+#include <view_framework/scope.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+
+HeaderField::HeaderField(const QString &text, std::unique_ptr<QWidget> trailing, QWidget *parent)
+    : QWidget(parent)
+    , _layout(new QHBoxLayout(this))
+    , _label(new QLabel(text, this))
+{
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _label->setTextFormat(Qt::PlainText);
+    _label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    _label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    _layout->addWidget(_label, 1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    setTrailing(std::move(trailing));
+    refresh();
+}
+
+HeaderField::~HeaderField() = default;
+
+void HeaderField::setText(const QString &text)
+{
+    _label->setText(text);
+}
+
+QString HeaderField::text() const
+{
+    return _label->text();
+}
+
+void HeaderField::setTrailing(std::unique_ptr<QWidget> trailing)
+{
+    if (_trailing && _trailing != trailing.get())
+        delete _trailing.data();
+    _trailing = trailing.release();
+    if (_trailing) {
+        _trailing->setParent(this);
+        _layout->addWidget(_trailing, 0, Qt::AlignRight | Qt::AlignVCenter);
+        _trailing->show();
+    }
+}
+
+void HeaderField::refresh()
+{
+    detail_style::apply(_label, currentTheme(this).textTheme.titleMedium);
+}
+
+bool HeaderField::event(QEvent *event)
+{
+    if (detail_style::placesView(event)) {
+        Scope::watch<ActiveTheme>(this, &HeaderField::refresh);
+        refresh();
+    }
+    return QWidget::event(event);
+}
+
+PopupHeader::PopupHeader(const QString &text, QWidget *parent)
+    : QLabel(text, parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(true);
+    refresh();
+}
+
+PopupHeader::~PopupHeader() = default;
+
+void PopupHeader::refresh()
+{
+    detail_style::apply(this, currentTheme(this).textTheme.titleMedium);
+}
+
+bool PopupHeader::event(QEvent *event)
+{
+    if (detail_style::placesView(event)) {
+        Scope::watch<ActiveTheme>(this, &PopupHeader::refresh);
+        refresh();
+    }
+    return QLabel::event(event);
+}
