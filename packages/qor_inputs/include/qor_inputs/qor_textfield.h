@@ -1,5 +1,7 @@
 #pragma once
 
+#include "qor_inputs/text_editing_controller.h"
+
 #include <QColor>
 #include <QPointer>
 #include <QRegularExpression>
@@ -16,7 +18,6 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QValidator;
-class TextEditingController;
 
 /// A rule that typed text keeps to: an edit after which the whole text would no longer match
 /// `allowed` is refused, so the box never holds a text that breaks it.
