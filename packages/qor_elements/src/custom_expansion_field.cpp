@@ -3,6 +3,7 @@
 #include "expansion_parts_p.h"
 #include "qor_elements/custom_expansion_controller.h"
 
+#include <qor_buttons/icon_button_rotate.h>
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
 #include <view_framework/animated_height_box.h>
@@ -45,7 +46,8 @@ CustomExpansionField::CustomExpansionField(CustomExpansionController *controller
     _switcher = new CrossFadeSwitcher(durationMs, _header);
     _titleColumn->addWidget(_switcher);
     row->addLayout(_titleColumn, 1);
-    _arrow = new ExpansionArrow(durationMs, _header);
+    _rotation = new RotationIconButtonController(this);
+    _arrow = new RotatingIconButton([this] { _header->onTap(); }, _rotation, QIcon(), _header);
     row->addWidget(_arrow, 0, Qt::AlignTop);
     column->addWidget(_header);
 
@@ -66,7 +68,6 @@ CustomExpansionField::CustomExpansionField(CustomExpansionController *controller
         if (_controller && _enabled)
             _controller->toggleExpansion();
     };
-    _arrow->onPress = _header->onTap;
 
     // The arrow's glyph is picked once: from here on only its turn shows the state.
     _arrowIconName = _controller && _controller->isExpanded() ? u"keyboard_arrow_up"_s
@@ -92,10 +93,10 @@ void CustomExpansionField::bindController()
 {
     if (!_controller)
         return;
-    QPointer<ExpansionArrow> arrow(_arrow);
-    _controller->animateButton = [arrow] {
-        if (arrow)
-            arrow->simulateClick();
+    QPointer<RotationIconButtonController> rotation(_rotation);
+    _controller->animateButton = [rotation] {
+        if (rotation)
+            rotation->simulateClick();
     };
     connect(_controller, &ChangeNotifier::changed, this, &CustomExpansionField::refresh);
     connect(_controller, &QObject::destroyed, this, &CustomExpansionField::refresh);
@@ -226,9 +227,9 @@ void CustomExpansionField::refresh()
     _header->setTappable(_enabled && _controller);
     _arrow->setVisible(_enabled && _showArrow);
     const QColor arrowColor = open ? theme.primaryColor : theme.primaryColorLight;
-    if (arrowColor != _arrowColor || _arrow->icon().isNull()) {
+    if (arrowColor != _arrowColor) {
         _arrowColor = arrowColor;
-        _arrow->setIcon(materialIcon(_arrowIconName, arrowColor, 24));
+        _arrow->setIconImage(materialIcon(_arrowIconName, arrowColor, 24));
     }
 
     switchUnderTitle(_built);

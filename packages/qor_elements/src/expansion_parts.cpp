@@ -60,42 +60,6 @@ void ExpansionHeader::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-ExpansionArrow::ExpansionArrow(int durationMs, QWidget *parent)
-    : RotatingIcon(parent)
-    , _durationMs(durationMs)
-{
-    setIconSize(24);
-    setFixedSize(40, 40);
-    setCursor(Qt::PointingHandCursor);
-}
-
-void ExpansionArrow::simulateClick()
-{
-    _playing = !_playing;
-    animateTo(_playing ? 0.5 : 0.0, _durationMs);
-}
-
-void ExpansionArrow::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton)
-        event->accept();
-    else
-        event->ignore();
-}
-
-void ExpansionArrow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (rect().contains(event->position().toPoint())) {
-        const auto press = onPress;
-        press();
-    }
-}
-
 ViewHolder::ViewHolder(QWidget *view, QWidget *stash)
     : _view(view)
     , _stash(stash)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <view_framework/rotating_icon.h>
-
 #include <QPointer>
 #include <QWidget>
 
@@ -30,25 +28,6 @@ protected:
 private:
     bool _tappable = false;
     bool _pressed = false;
-};
-
-/// The field's arrow: a press calls onPress but does not turn it; simulateClick() turns it half
-/// a turn forward, then back on the next call, so the owner decides when it turns.
-class ExpansionArrow final : public RotatingIcon
-{
-public:
-    explicit ExpansionArrow(int durationMs, QWidget *parent = nullptr);
-
-    void simulateClick();
-    std::function<void()> onPress = [] {};
-
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-
-private:
-    int _durationMs;
-    bool _playing = false;
 };
 
 /// Holds one view of the field inside the cross-fade switcher. The switcher deletes what it

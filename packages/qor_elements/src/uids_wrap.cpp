@@ -262,6 +262,13 @@ void UidsWrap::resizeEvent(QResizeEvent *event)
     updateScrollBar();
 }
 
+void UidsWrap::showEvent(QShowEvent *event)
+{
+    // Placed under its theme by now: follow that theme's changes.
+    Scope::watch<ActiveTheme>(this, &UidsWrap::refresh);
+    QAbstractScrollArea::showEvent(event);
+}
+
 void UidsWrap::scrollContentsBy(int, int)
 {
     viewport()->update();

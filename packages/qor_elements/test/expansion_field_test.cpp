@@ -3,7 +3,7 @@
 #include <qor_test_support/printers.h>
 #include <qor_themes/material_icons.h>
 #include <view_framework/animated_height_box.h>
-#include <view_framework/rotating_icon.h>
+#include <qor_buttons/icon_button_rotate.h>
 
 #include <gtest/gtest.h>
 
@@ -137,7 +137,7 @@ TEST_F(ExpansionField, AClickOnTheHeaderOrTheArrowTogglesOnce)
     EXPECT_TRUE(controller.isExpanded());
     EXPECT_EQ(changed.count(), 1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return settled(*field, bodyHeight); }, waitMs));
-    auto *arrow = static_cast<RotatingIcon *>(field->arrow());
+    auto *arrow = static_cast<RotatingIconButton *>(field->arrow());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !arrow->isAnimating(); }, waitMs));
     EXPECT_DOUBLE_EQ(arrow->turns(), 0.5);
     EXPECT_EQ(field->shownView(), expanded);

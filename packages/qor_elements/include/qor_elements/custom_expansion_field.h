@@ -8,10 +8,11 @@ class AnimatedHeightBox;
 class CrossFadeSwitcher;
 class CustomExpansionController;
 class QFrame;
+class RotatingIconButton;
+class RotationIconButtonController;
 class QVBoxLayout;
 
 namespace qor_elements_detail {
-class ExpansionArrow;
 class ExpansionHeader;
 class ViewHolder;
 } // namespace qor_elements_detail
@@ -96,7 +97,8 @@ private:
     QVBoxLayout *_titleColumn = nullptr;
     qor_elements_detail::ExpansionHeader *_header = nullptr;
     CrossFadeSwitcher *_switcher = nullptr;
-    qor_elements_detail::ExpansionArrow *_arrow = nullptr;
+    RotationIconButtonController *_rotation = nullptr;
+    RotatingIconButton *_arrow = nullptr;
     AnimatedHeightBox *_bodyBox = nullptr;
     QFrame *_divider = nullptr;
     QWidget *_stash = nullptr;
