@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDrag>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTest>
 
@@ -212,6 +214,35 @@ TEST_F(WrapTest, AnElementBuiltForOneIdCarriesTheWrapsRule)
     element->show();
     QTest::mouseClick(element.get(), Qt::LeftButton, {}, element->rect().center());
     EXPECT_EQ(selects, 1);
+}
+
+// The offscreen platform ends a drag as soon as it starts; the drag object lives on until the
+// next turn of the event loop, long enough to look at what it carried.
+TEST_F(WrapTest, ADraggedChipCarriesItsCodeAndACopyInThePrimaryColour)
+{
+    const QList<ItemUid> uids = makeUids(4, UidStates::pending);
+    UidsWrap wrap(
+        uids, [&uids](const ItemUid &uid) { return !uid.isSameObject(uids[0]); },
+        UidChipSizes::medium);
+    show(wrap, 400, 100);
+    const AppTheme &theme = currentTheme(&wrap);
+
+    auto dragFrom = [&wrap](qsizetype index) -> QDrag * {
+        const QPoint grip = wrap.toViewport(wrap.chipRect(index).topLeft() + QPoint(5, 6));
+        QTest::mousePress(wrap.viewport(), Qt::LeftButton, {}, grip);
+        QTest::mouseMove(wrap.viewport(), grip + QPoint(30, 0));
+        QTest::mouseRelease(wrap.viewport(), Qt::LeftButton, {}, grip + QPoint(30, 0));
+        return wrap.viewport()->findChild<QDrag *>();
+    };
+
+    EXPECT_EQ(dragFrom(0), nullptr);
+    QDrag *drag = dragFrom(2);
+    ASSERT_NE(drag, nullptr);
+    EXPECT_EQ(drag->mimeData()->text(), uids[2].code());
+    EXPECT_EQ(drag->hotSpot(), QPoint(5, 6));
+    const QImage copy = drag->pixmap().toImage();
+    const qreal ratio = copy.devicePixelRatio();
+    EXPECT_EQ(copy.pixelColor(int(4 * ratio), copy.height() / 2).rgb(), theme.primaryColor.rgb());
 }
 
 } // namespace
