@@ -1,0 +1,61 @@
+#pragma once
+
+#include <qor_elements/page_content_types.h>
+
+#include <QWidget>
+
+class ListScroller;
+class PageContentRowView;
+class PageContentTableModel;
+class RefreshTrigger;
+
+struct QorTableViewInputs
+{
+    VisibleItemCallback visibleItemCallback;
+    RefreshCallback refreshCallback;
+    ColumnsCallback columnsCallback;
+    /// The header's text when there are no columns.
+    QString emptyText;
+    ItemCountCallback itemCount;
+    IndexedValueTextCallback valueText;
+    IndexedColorCallback color;
+    TapCallback tap;
+};
+
+/// A table: a header row of the columns' labels, a divider and the rows, one bare element per
+/// column, painted by a delegate so the table holds any number of rows. The table keeps a
+/// scroll controller of its own.
+class QorTableView final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit QorTableView(QorTableViewInputs inputs, QWidget *parent = nullptr);
+    ~QorTableView() override;
+    Q_DISABLE_COPY_MOVE(QorTableView)
+
+    void refresh();
+
+    [[nodiscard]] PageContentRowView *listView() const { return _list; }
+    [[nodiscard]] PageContentTableModel *model() const { return _model; }
+    [[nodiscard]] QWidget *headerRow() const { return _header; }
+    /// The header's labels, one per column; none when it shows the empty text.
+    [[nodiscard]] QStringList headerLabels() const;
+    [[nodiscard]] bool headerShowsEmptyText() const { return headerLabels().isEmpty(); }
+    [[nodiscard]] ListScroller *scroller() const { return _scroller; }
+    [[nodiscard]] RefreshTrigger *refreshTrigger() const { return _refresh; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void onRefresh();
+    void placeRefreshTrigger();
+
+    QorTableViewInputs _inputs;
+    PageContentTableModel *_model;
+    PageContentRowView *_list;
+    QWidget *_header;
+    ListScroller *_scroller;
+    RefreshTrigger *_refresh;
+};

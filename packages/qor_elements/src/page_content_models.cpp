@@ -1,0 +1,145 @@
+#include "qor_elements/page_content_models.h"
+
+#include "qor_elements/page_content_element_builder.h"
+
+namespace {
+// Content kept for the rows most recently laid out or painted: a few screens' worth.
+constexpr int keptRows = 512;
+} // namespace
+
+PageContentListModel::PageContentListModel(Callbacks callbacks, QObject *parent)
+    : QAbstractListModel(parent)
+    , _callbacks(std::move(callbacks))
+    , _cache(keptRows)
+{
+    _count = _callbacks.itemCount ? std::max(0, _callbacks.itemCount()) : 0;
+}
+
+PageContentListModel::~PageContentListModel() = default;
+
+int PageContentListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : _count;
+}
+
+QVariant PageContentListModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == Qt::DisplayRole)
+        return content(index.row()).caption;
+    return {};
+}
+
+QString PageContentListModel::shownCaption(int row) const
+{
+    if (!_callbacks.groupCaption || row < 0 || row >= _count)
+        return {};
+    const QString caption = _callbacks.groupCaption(row);
+    const QString previous = row > 0 ? _callbacks.groupCaption(row - 1) : QString();
+    return caption != previous ? caption : QString();
+}
+
+const ListRowContent &PageContentListModel::content(int row) const
+{
+    if (const ListRowContent *kept = _cache.object(row))
+        return *kept;
+    auto built = std::make_unique<ListRowContent>();
+    built->caption = shownCaption(row);
+    if (_callbacks.header)
+        built->header = _callbacks.header(row);
+    const IndexedValueTextCallback &valueText = _callbacks.valueText;
+    const IndexedColorCallback &color = _callbacks.color;
+    const PageContentElementBuilder builder(
+        [&valueText, row](
+            const QString &key) { return valueText ? valueText(row, key) : QString(); },
+        [&color, row](const QString &key) -> std::optional<QColor> {
+            return color ? color(row, key) : std::nullopt;
+        });
+    if (_callbacks.columns) {
+        const QList<DisplayContent> columns = _callbacks.columns();
+        built->rows.reserve(columns.size());
+        for (const DisplayContent &record : columns) {
+            RowSpec spec = builder.rowSpec(record);
+            if (!spec.isEmpty())
+                built->rows.append(std::move(spec));
+        }
+    }
+    const ListRowContent *kept = built.get();
+    _cache.insert(row, built.release());
+    return *kept;
+}
+
+void PageContentListModel::refresh()
+{
+    beginResetModel();
+    _cache.clear();
+    _count = _callbacks.itemCount ? std::max(0, _callbacks.itemCount()) : 0;
+    endResetModel();
+}
+
+PageContentTableModel::PageContentTableModel(Callbacks callbacks, QObject *parent)
+    : QAbstractListModel(parent)
+    , _callbacks(std::move(callbacks))
+    , _cache(keptRows)
+{
+    _count = _callbacks.itemCount ? std::max(0, _callbacks.itemCount()) : 0;
+}
+
+PageContentTableModel::~PageContentTableModel() = default;
+
+int PageContentTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : _count;
+}
+
+QVariant PageContentTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role != Qt::DisplayRole)
+        return {};
+    const TableRowContent &row = content(index.row());
+    if (row.noColumns)
+        return row.emptyKeyText;
+    QStringList texts;
+    for (const ElementSpec &cell : row.cells)
+        texts << cell.text;
+    return texts.join(u'\t');
+}
+
+const TableRowContent &PageContentTableModel::content(int row) const
+{
+    if (const TableRowContent *kept = _cache.object(row))
+        return *kept;
+    auto built = std::make_unique<TableRowContent>();
+    const IndexedValueTextCallback &valueText = _callbacks.valueText;
+    const IndexedColorCallback &color = _callbacks.color;
+    const QList<DisplayContent> columns
+        = _callbacks.columns ? _callbacks.columns() : QList<DisplayContent>();
+    if (columns.isEmpty()) {
+        built->noColumns = true;
+        built->emptyKeyText = valueText ? valueText(row, QString()) : QString();
+    } else {
+        const PageContentElementBuilder builder(
+            [&valueText, row](
+                const QString &key) { return valueText ? valueText(row, key) : QString(); },
+            [&color, row](const QString &key) -> std::optional<QColor> {
+                return color ? color(row, key) : std::nullopt;
+            });
+        built->cells.reserve(columns.size());
+        for (const DisplayContent &record : columns)
+            built->cells.append(builder.elementSpec(record));
+    }
+    const TableRowContent *kept = built.get();
+    _cache.insert(row, built.release());
+    return *kept;
+}
+
+void PageContentTableModel::refresh()
+{
+    beginResetModel();
+    _cache.clear();
+    _count = _callbacks.itemCount ? std::max(0, _callbacks.itemCount()) : 0;
+    endResetModel();
+}

@@ -1,0 +1,109 @@
+#include "page_content_widgets_p.h"
+
+#include "page_content_paint_p.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+constexpr int preferredWidth = 240;
+
+int toPixels(qreal value)
+{
+    return static_cast<int>(std::ceil(value - 0.001));
+}
+} // namespace
+
+ElementView::ElementView(ElementSpec spec, QWidget *parent)
+    : QWidget(parent)
+    , _spec(std::move(spec))
+{
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QSize ElementView::sizeHint() const
+{
+    const qreal own = page_content::elementWidth(_spec, currentTheme(this));
+    const int width = own < 0 ? preferredWidth : toPixels(own);
+    return {width, heightForWidth(width)};
+}
+
+int ElementView::heightForWidth(int width) const
+{
+    return toPixels(page_content::elementHeight(_spec, width, currentTheme(this)));
+}
+
+void ElementView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    page_content::paintElement(painter, rect(), _spec, currentTheme(this));
+}
+
+RowView::RowView(RowSpec spec, QWidget *parent)
+    : QWidget(parent)
+    , _spec(std::move(spec))
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QSize RowView::sizeHint() const
+{
+    return {preferredWidth, heightForWidth(preferredWidth)};
+}
+
+int RowView::heightForWidth(int width) const
+{
+    return toPixels(page_content::rowHeight(_spec, width, currentTheme(this)));
+}
+
+void RowView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    page_content::paintRow(painter, rect(), _spec, currentTheme(this));
+}
+
+HeaderView::HeaderView(HeaderSpec spec, QWidget *parent)
+    : QWidget(parent)
+    , _spec(std::move(spec))
+{
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QSize HeaderView::sizeHint() const
+{
+    return {preferredWidth, heightForWidth(preferredWidth)};
+}
+
+int HeaderView::heightForWidth(int width) const
+{
+    return toPixels(page_content::headerHeight(_spec, width, currentTheme(this)));
+}
+
+void HeaderView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    page_content::paintHeader(painter, rect(), _spec, currentTheme(this));
+}
+
+namespace {
+class EmptyView final : public QWidget
+{
+public:
+    [[nodiscard]] QSize sizeHint() const override { return {0, 0}; }
+};
+} // namespace
+
+std::unique_ptr<QWidget> makeEmptyView()
+{
+    auto view = std::make_unique<EmptyView>();
+    view->setFixedSize(0, 0);
+    view->hide();
+    return view;
+}

@@ -1,0 +1,129 @@
+#include "qor_elements/qor_list_view.h"
+
+#include "no_data_card_p.h"
+#include "page_content_delegates_p.h"
+#include "page_content_paint_p.h"
+#include "qor_elements_log_p.h"
+
+#include <qor_elements/page_content_models.h>
+#include <qor_elements/page_content_row_view.h>
+
+#include <qor_core_support/detach.h>
+#include <view_framework/list_scroller.h>
+#include <view_framework/refresh_shortcut.h>
+#include <view_framework/scope.h>
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace {
+void logFailure(const char *what, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        qCWarning(lcElements) << what << "failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcElements) << what << "failed";
+    }
+}
+} // namespace
+
+QorListView::QorListView(QorListViewInputs inputs, QWidget *parent)
+    : QWidget(parent)
+    , _inputs(std::move(inputs))
+{
+    _model
+        = new PageContentListModel({_inputs.columnsCallback, _inputs.itemCount, _inputs.valueText,
+                                       _inputs.color, _inputs.headerBuilder, _inputs.groupCaption},
+            this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _headerTile = new NoDataCard(this);
+    column->addWidget(_headerTile);
+    _list = new PageContentRowView(this);
+    _list->setItemDelegate(new PageContentListDelegate(_list));
+    _list->setModel(_model);
+    column->addWidget(_list, 1);
+    _headerTile->setVisible(_model->rowCount() == 0);
+
+    _list->setVisibleItemCallback([this](int row) {
+        if (_inputs.visibleItemCallback)
+            _inputs.visibleItemCallback(row);
+    });
+    connect(_list, &PageContentRowView::rowTapped, this, &QorListView::onTapped);
+    if (_inputs.scroller)
+        _inputs.scroller->attach(_list);
+
+    _refresh = RefreshTrigger::attach(this, [this] { onRefresh(); });
+    placeRefreshTrigger();
+}
+
+QorListView::~QorListView()
+{
+    if (_inputs.scroller && _inputs.scroller->view() == _list)
+        _inputs.scroller->detach();
+}
+
+void QorListView::refresh()
+{
+    _model->refresh();
+    _headerTile->setVisible(_model->rowCount() == 0);
+}
+
+QRect QorListView::cardRect(int row) const
+{
+    if (row < 0 || row >= _model->rowCount())
+        return {};
+    const QRect rowRect = _list->visualRect(_model->index(row, 0));
+    return page_content::listCardRect(_model->content(row), rowRect, currentTheme(_list))
+        .toAlignedRect();
+}
+
+void QorListView::onRefresh()
+{
+    if (!_inputs.refreshCallback)
+        return;
+    // The refresh action ends at once; the load it starts reports through the owner.
+    detach(
+        _inputs.refreshCallback(), [](std::exception_ptr error) { logFailure("refresh", error); });
+}
+
+void QorListView::onTapped(int row, QPoint position)
+{
+    if (!_inputs.tap)
+        return;
+    // A click on the caption above a card is not a tap on the card.
+    if (position.x() >= 0) {
+        const QRect rowRect = _list->visualRect(_model->index(row, 0));
+        if (!cardRect(row).contains(position + rowRect.topLeft()))
+            return;
+    }
+    detach(_inputs.tap(row), [](std::exception_ptr error) { logFailure("tap", error); });
+}
+
+void QorListView::placeRefreshTrigger()
+{
+    if (!_refresh)
+        return;
+    const QSize size = _refresh->sizeHint();
+    const int scrollBar = _list->verticalScrollBar()->sizeHint().width();
+    _refresh->setGeometry(width() - size.width() - scrollBar - 4, 4, size.width(), size.height());
+    _refresh->raise();
+}
+
+void QorListView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeRefreshTrigger();
+}
+
+void QorListView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Scope::watch<ActiveTheme>(this, &QorListView::refresh);
+}

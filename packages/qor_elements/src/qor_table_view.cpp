@@ -1,0 +1,107 @@
+#include "qor_elements/qor_table_view.h"
+
+#include "page_content_delegates_p.h"
+#include "qor_elements_log_p.h"
+#include "table_header_row_p.h"
+
+#include <qor_elements/page_content_models.h>
+#include <qor_elements/page_content_row_view.h>
+
+#include <qor_core_support/detach.h>
+#include <qor_themes/app_theme.h>
+#include <view_framework/list_scroller.h>
+#include <view_framework/refresh_shortcut.h>
+#include <view_framework/scope.h>
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+void logFailure(const char *what, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        qCWarning(lcElements) << what << "failed:" << e.what();
+    } catch (...) {
+        qCWarning(lcElements) << what << "failed";
+    }
+}
+} // namespace
+
+QorTableView::QorTableView(QorTableViewInputs inputs, QWidget *parent)
+    : QWidget(parent)
+    , _inputs(std::move(inputs))
+{
+    _model = new PageContentTableModel(
+        {_inputs.columnsCallback, _inputs.itemCount, _inputs.valueText, _inputs.color}, this);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _header = new TableHeaderRow(_inputs.columnsCallback, _inputs.emptyText, this);
+    column->addWidget(_header);
+    column->addWidget(new TableDivider(this));
+    _list = new PageContentRowView(this);
+    _list->setItemDelegate(new PageContentTableDelegate(_list));
+    _list->setModel(_model);
+    column->addWidget(_list, 1);
+
+    _list->setVisibleItemCallback([this](int row) {
+        if (_inputs.visibleItemCallback)
+            _inputs.visibleItemCallback(row);
+    });
+    connect(_list, &PageContentRowView::rowTapped, this, [this](int row) {
+        if (_inputs.tap)
+            detach(_inputs.tap(row), [](std::exception_ptr error) { logFailure("tap", error); });
+    });
+    _scroller = new ListScroller(this);
+    _scroller->attach(_list);
+
+    _refresh = RefreshTrigger::attach(this, [this] { onRefresh(); });
+    placeRefreshTrigger();
+}
+
+QorTableView::~QorTableView() = default;
+
+void QorTableView::refresh()
+{
+    static_cast<TableHeaderRow *>(_header)->refresh();
+    _model->refresh();
+}
+
+QStringList QorTableView::headerLabels() const
+{
+    return static_cast<const TableHeaderRow *>(_header)->labels();
+}
+
+void QorTableView::onRefresh()
+{
+    if (!_inputs.refreshCallback)
+        return;
+    // The refresh action ends at once; the load it starts reports through the owner.
+    detach(
+        _inputs.refreshCallback(), [](std::exception_ptr error) { logFailure("refresh", error); });
+}
+
+void QorTableView::placeRefreshTrigger()
+{
+    if (!_refresh)
+        return;
+    const QSize size = _refresh->sizeHint();
+    const int scrollBar = _list->verticalScrollBar()->sizeHint().width();
+    _refresh->setGeometry(width() - size.width() - scrollBar - 4, 4, size.width(), size.height());
+    _refresh->raise();
+}
+
+void QorTableView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeRefreshTrigger();
+}
+
+void QorTableView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Scope::watch<ActiveTheme>(this, &QorTableView::refresh);
+}

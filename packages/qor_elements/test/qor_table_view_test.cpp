@@ -1,0 +1,136 @@
+#include <qor_elements/page_content_models.h>
+#include <qor_elements/page_content_row_view.h>
+#include <qor_elements/qor_table_view.h>
+
+#include <qor_test_support/printers.h>
+#include <qor_themes/app_theme.h>
+#include <view_framework/refresh_shortcut.h>
+
+#include <QAbstractItemModelTester>
+#include <QImage>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+DisplayContent column(DisplayContentTypes type, const QString &key)
+{
+    return DisplayContent(type, key.toUpper(), key, true, false, true, 1);
+}
+
+struct TableFixture
+{
+    explicit TableFixture(QList<DisplayContent> tableColumns, int rows = 20)
+        : columns(std::move(tableColumns))
+        , count(rows)
+    {
+        QorTableViewInputs inputs;
+        inputs.visibleItemCallback = [this](int row) { visible.append(row); };
+        inputs.refreshCallback = [this]() -> QCoro::Task<> {
+            ++refreshes;
+            co_return;
+        };
+        inputs.columnsCallback = [this] { return columns; };
+        inputs.emptyText = u"Nothing to show"_s;
+        inputs.itemCount = [this] { return count; };
+        inputs.valueText = [this](int row, const QString &key) -> QString {
+            keysAsked.append(key);
+            if (key == u"blank"_s)
+                return QString();
+            return key + u' ' + QString::number(row);
+        };
+        inputs.tap = [this](int row) -> QCoro::Task<> {
+            taps.append(row);
+            co_return;
+        };
+        view = std::make_unique<QorTableView>(inputs);
+        tester = std::make_unique<QAbstractItemModelTester>(
+            view->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+        view->resize(500, 400);
+        view->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
+    }
+
+    QList<DisplayContent> columns;
+    int count;
+    QList<int> visible;
+    QList<int> taps;
+    QStringList keysAsked;
+    int refreshes = 0;
+    std::unique_ptr<QorTableView> view;
+    std::unique_ptr<QAbstractItemModelTester> tester;
+};
+
+TEST(TableView, WithoutColumnsShowsTheEmptyTextAndEachRowsEmptyKeyValue)
+{
+    TableFixture fixture({});
+    EXPECT_TRUE(fixture.view->headerShowsEmptyText());
+    const TableRowContent &row = fixture.view->model()->content(3);
+    EXPECT_TRUE(row.noColumns);
+    EXPECT_EQ(row.emptyKeyText, u" 3"_s);
+    EXPECT_TRUE(fixture.keysAsked.contains(QString()));
+    EXPECT_EQ(fixture.view->model()->data(fixture.view->model()->index(3, 0), Qt::DisplayRole),
+        QVariant(u" 3"_s));
+}
+
+TEST(TableView, GivesEveryColumnACellWithItsBareElement)
+{
+    TableFixture fixture({column(DisplayContentTypes::value, u"name"_s),
+        column(DisplayContentTypes::value, u"blank"_s),
+        column(DisplayContentTypes::multiLine, u"lines"_s),
+        column(DisplayContentTypes::hidden, u"secret"_s),
+        column(DisplayContentTypes::status, u"state"_s)});
+    EXPECT_FALSE(fixture.view->headerShowsEmptyText());
+    EXPECT_EQ(fixture.view->headerLabels(),
+        (QStringList {u"NAME"_s, u"BLANK"_s, u"LINES"_s, u"SECRET"_s, u"STATE"_s}));
+
+    const TableRowContent &row = fixture.view->model()->content(2);
+    ASSERT_EQ(row.cells.size(), 5);
+    EXPECT_EQ(row.cells[0].kind, ElementKind::itemText);
+    EXPECT_EQ(row.cells[0].text, u"name 2"_s);
+    // An empty value is still an element in a cell.
+    EXPECT_EQ(row.cells[1].kind, ElementKind::itemText);
+    EXPECT_EQ(row.cells[1].text, QString());
+    EXPECT_TRUE(row.cells[2].isEmpty());
+    EXPECT_TRUE(row.cells[3].isEmpty());
+    EXPECT_EQ(row.cells[4].kind, ElementKind::itemStatus);
+}
+
+TEST(TableView, TapsARowByClickOrEnterAndHighlightsTheHoveredRow)
+{
+    TableFixture fixture({column(DisplayContentTypes::value, u"name"_s)});
+    PageContentRowView *list = fixture.view->listView();
+    const QRect second = list->visualRect(list->model()->index(1, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(fixture.taps, QList<int> {1});
+
+    list->setFocus();
+    list->setCurrentIndex(list->model()->index(3, 0));
+    QTest::keyClick(list, Qt::Key_Enter);
+    EXPECT_EQ(fixture.taps, (QList<int> {1, 3}));
+
+    QTest::mouseMove(list->viewport(), second.center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->hoveredRow() == 1; }));
+    const AppTheme &theme = currentTheme(list);
+    ASSERT_NE(theme.highlightColor, theme.cardColor);
+    const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QColor hovered = image.pixelColor(second.left() + 10, second.center().y());
+    const QColor plain
+        = image.pixelColor(second.left() + 10, second.center().y() + second.height());
+    EXPECT_NE(hovered, plain);
+    EXPECT_EQ(plain, theme.cardColor);
+    if (theme.highlightColor.alpha() == 255) {
+        EXPECT_EQ(hovered, theme.highlightColor);
+    }
+
+    fixture.view->refreshTrigger()->trigger();
+    EXPECT_EQ(fixture.refreshes, 1);
+    EXPECT_FALSE(fixture.visible.isEmpty());
+}
+
+} // namespace
