@@ -1,7 +1,7 @@
 // Times the unique-id wrap at 5,000 chips, offscreen: measuring and laying out every chip plus
 // painting one screen of them (goal: within one 16 ms frame), and, for scale, painting every chip
-// once, screen by screen. Needs a QApplication (QT_QPA_PLATFORM=offscreen); makes one when none runs.
-// Prints the figures; never fails on them.
+// once, screen by screen. Needs a QApplication (QT_QPA_PLATFORM=offscreen); makes one when none
+// runs. Prints the figures; never fails on them.
 
 #include <qor_elements/uids_wrap.h>
 #include <qor_themes/material_icons.h>
@@ -30,8 +30,8 @@ double msSince(Clock::time_point start)
 
 QList<ItemUid> benchUids(int count)
 {
-    constexpr std::array states{UidStates::confirmed, UidStates::pending, UidStates::discarded,
-                                UidStates::selected};
+    constexpr std::array states {
+        UidStates::confirmed, UidStates::pending, UidStates::discarded, UidStates::selected};
     QList<ItemUid> uids;
     uids.reserve(count);
     for (int i = 0; i < count; ++i) {
@@ -60,8 +60,8 @@ struct Figures
         for (const double run : runs)
             sum += run;
         std::printf("%-44s mean %6.2f ms, worst %6.2f ms over %zu runs%s\n", what,
-                    sum / double(runs.size()), *std::max_element(runs.begin(), runs.end()),
-                    runs.size(), goal);
+            sum / double(runs.size()), *std::max_element(runs.begin(), runs.end()), runs.size(),
+            goal);
     }
 };
 

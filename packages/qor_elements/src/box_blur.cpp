@@ -20,9 +20,9 @@ std::array<int, 3> boxRadii(qreal sigma)
         --lower;
     const int upper = lower + 2;
     const qreal m = (12 * sigma * sigma - passes * lower * lower - 4 * passes * lower - 3 * passes)
-                    / (-4 * lower - 4);
+        / (-4 * lower - 4);
     const int lowerCount = int(std::lround(m));
-    std::array<int, 3> radii{};
+    std::array<int, 3> radii {};
     for (int i = 0; i < passes; ++i)
         radii[std::size_t(i)] = ((i < lowerCount ? lower : upper) - 1) / 2;
     return radii;
@@ -37,7 +37,7 @@ void boxLine(const std::uint32_t *in, std::uint32_t *out, int count, int stride,
         return;
     }
     const int window = 2 * radius + 1;
-    std::array<std::uint32_t, 4> sum{};
+    std::array<std::uint32_t, 4> sum {};
     auto add = [&sum](std::uint32_t pixel, int times) {
         for (int c = 0; c < 4; ++c)
             sum[std::size_t(c)] += ((pixel >> (8 * c)) & 0xffu) * std::uint32_t(times);
@@ -54,7 +54,7 @@ void boxLine(const std::uint32_t *in, std::uint32_t *out, int count, int stride,
         std::uint32_t pixel = 0;
         for (int c = 0; c < 4; ++c)
             pixel |= ((sum[std::size_t(c)] + std::uint32_t(window / 2)) / std::uint32_t(window))
-                     << (8 * c);
+                << (8 * c);
         out[i * stride] = pixel;
         add(at(i + radius + 1), 1);
         remove(at(i - radius));

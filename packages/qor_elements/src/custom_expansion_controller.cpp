@@ -5,8 +5,7 @@
 CustomExpansionController::CustomExpansionController(bool initiallyExpanded, QObject *parent)
     : ChangeNotifier(parent)
     , _isExpanded(initiallyExpanded)
-{
-}
+{ }
 
 CustomExpansionController::~CustomExpansionController() = default;
 

@@ -18,9 +18,8 @@ using namespace qor_elements_detail;
 using namespace Qt::StringLiterals;
 
 CustomExpansionField::CustomExpansionField(CustomExpansionController *controller, QWidget *title,
-                                           QWidget *collapsed, QWidget *expanded, QWidget *body,
-                                           int durationMs, qreal bodyHeight, bool enabled,
-                                           bool showArrow, bool showDivider, QWidget *parent)
+    QWidget *collapsed, QWidget *expanded, QWidget *body, int durationMs, qreal bodyHeight,
+    bool enabled, bool showArrow, bool showDivider, QWidget *parent)
     : QWidget(parent)
     , _controller(controller)
     , _durationMs(durationMs)

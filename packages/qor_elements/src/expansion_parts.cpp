@@ -10,8 +10,7 @@ namespace qor_elements_detail {
 
 ExpansionHeader::ExpansionHeader(QWidget *parent)
     : QWidget(parent)
-{
-}
+{ }
 
 void ExpansionHeader::setTappable(bool tappable)
 {

@@ -98,7 +98,7 @@ void QorSpinnerOverlay::refresh()
             if (!sibling || sibling == this || sibling->isWindow() || sibling->isHidden())
                 continue;
             sibling->render(&painter, sibling->pos(), QRegion(),
-                            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+                QWidget::DrawWindowBackground | QWidget::DrawChildren);
         }
     }
     _backdrop = qor_elements_detail::gaussianBlur(snapshot.toImage(), _blurSigma * ratio);

@@ -10,7 +10,7 @@
 using namespace Qt::StringLiterals;
 
 TextSearchBox::TextSearchBox(TextEditingController *controller,
-                             std::function<void(const QString &)> onTextChanged, QWidget *parent)
+    std::function<void(const QString &)> onTextChanged, QWidget *parent)
     : QLineEdit(parent)
     , _controller(controller)
     , _onTextChanged(std::move(onTextChanged))
@@ -22,10 +22,11 @@ TextSearchBox::TextSearchBox(TextEditingController *controller,
 
     if (_controller) {
         setText(_controller->text());
-        connect(_controller, &TextEditingController::textChanged, this, [this](const QString &text) {
-            if (text != this->text())
-                setText(text);
-        });
+        connect(
+            _controller, &TextEditingController::textChanged, this, [this](const QString &text) {
+                if (text != this->text())
+                    setText(text);
+            });
     }
     connect(this, &QLineEdit::textEdited, this, [this](const QString &text) {
         if (_controller)
@@ -65,12 +66,12 @@ void TextSearchBox::refresh()
     _clear->setIcon(materialIcon(u"backspace", scheme.onSurfaceVariant, 20));
     // A dense field: tight padding, filled behind an outline that takes the primary colour
     // while the field has the focus.
-    setStyleSheet(QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
-                                 " border-radius: 4px; padding: 4px 8px; }"
-                                 " QLineEdit:focus { border: 2px solid %4; padding: 3px 7px; }")
-                      .arg(scheme.surfaceVariant.name(QColor::HexArgb),
-                           textColor.name(QColor::HexArgb), scheme.outline.name(QColor::HexArgb),
-                           scheme.primary.name(QColor::HexArgb)));
+    setStyleSheet(
+        QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3;"
+                       " border-radius: 4px; padding: 4px 8px; }"
+                       " QLineEdit:focus { border: 2px solid %4; padding: 3px 7px; }")
+            .arg(scheme.surfaceVariant.name(QColor::HexArgb), textColor.name(QColor::HexArgb),
+                scheme.outline.name(QColor::HexArgb), scheme.primary.name(QColor::HexArgb)));
 }
 
 void TextSearchBox::showEvent(QShowEvent *event)

@@ -13,14 +13,14 @@
 using namespace uid_chip_detail;
 
 UidChip::UidChip(std::function<void()> onDelete, std::function<void(bool)> onSelect,
-                 UidChipSizes size, const QString &text, const QColor &textColor,
-                 const QColor &borderColor, const QColor &backgroundColor, QWidget *parent)
+    UidChipSizes size, const QString &text, const QColor &textColor, const QColor &borderColor,
+    const QColor &backgroundColor, QWidget *parent)
     : QWidget(parent)
     , _onDelete(std::move(onDelete))
     , _onSelect(std::move(onSelect))
     , _size(size)
     , _text(text)
-    , _colors{textColor, borderColor, backgroundColor}
+    , _colors {textColor, borderColor, backgroundColor}
 {
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     if (_onSelect)
@@ -91,8 +91,8 @@ void UidChip::paintEvent(QPaintEvent *)
     const ChipMetrics metrics = chipMetrics(currentTheme(this), _size);
     QPainter painter(this);
     const QRect chip(0, (height() - metrics.height) / 2, width(), metrics.height);
-    paintChip(painter, chip, metrics, _text,
-              QFontMetricsF(metrics.font).horizontalAdvance(_text), colors(), hasDeleteMark());
+    paintChip(painter, chip, metrics, _text, QFontMetricsF(metrics.font).horizontalAdvance(_text),
+        colors(), hasDeleteMark());
 }
 
 void UidChip::mousePressEvent(QMouseEvent *event)
@@ -136,13 +136,12 @@ void UidChip::mouseReleaseEvent(QMouseEvent *event)
 }
 
 QorUidElement::QorUidElement(const QString &text, UidStates state, UidChipSizes size,
-                             std::function<void()> onDelete, std::function<void(bool)> onSelect,
-                             bool draggable, QWidget *parent)
+    std::function<void()> onDelete, std::function<void(bool)> onSelect, bool draggable,
+    QWidget *parent)
     : UidChip(std::move(onDelete), std::move(onSelect), size, text, {}, {}, {}, parent)
     , _state(state)
     , _draggable(draggable)
-{
-}
+{ }
 
 QorUidElement::~QorUidElement() = default;
 
@@ -230,8 +229,8 @@ bool QorUidElement::startDrag(const QPoint &pressPos)
     const AppTheme &theme = currentTheme(this);
     const ChipMetrics metrics = chipMetrics(theme, chipSize());
     const qreal advance = QFontMetricsF(metrics.font).horizontalAdvance(text());
-    const QPixmap pixmap = dragPixmap(size(), devicePixelRatioF(), metrics, text(),
-                                      advance, dragColors(theme), hasDeleteMark());
+    const QPixmap pixmap = dragPixmap(
+        size(), devicePixelRatioF(), metrics, text(), advance, dragColors(theme), hasDeleteMark());
     QPointer<QorUidElement> self(this);
     _dragging = true;
     update();

@@ -31,8 +31,8 @@ const QString &closeGlyph()
 
 int ChipMetrics::widthFor(qreal textAdvance, bool deleteMark) const
 {
-    const qreal width = 2 * (padding + borderWidth) + textAdvance
-                        + (deleteMark ? gap + iconSize : 0);
+    const qreal width
+        = 2 * (padding + borderWidth) + textAdvance + (deleteMark ? gap + iconSize : 0);
     return int(std::ceil(width));
 }
 
@@ -58,7 +58,7 @@ ChipMetrics chipMetrics(const AppTheme &theme, UidChipSizes size)
     metrics.iconFont = materialIconFont(metrics.iconSize);
     const QFontMetricsF fontMetrics(metrics.font);
     metrics.baseline = (metrics.height - fontMetrics.ascent() - fontMetrics.descent()) / 2
-                       + fontMetrics.ascent();
+        + fontMetrics.ascent();
     return metrics;
 }
 
@@ -76,11 +76,11 @@ QRect deleteMarkRect(const QRect &chip, const ChipMetrics &metrics)
 {
     const int right = chip.right() - borderWidth - metrics.padding + 1;
     return {right - metrics.iconSize, chip.top() + (chip.height() - metrics.iconSize) / 2,
-            metrics.iconSize, metrics.iconSize};
+        metrics.iconSize, metrics.iconSize};
 }
 
-void paintChipFrame(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
-                    const UidChipColors &colors)
+void paintChipFrame(
+    QPainter &painter, const QRect &chip, const ChipMetrics &metrics, const UidChipColors &colors)
 {
     const QRectF outline = QRectF(chip).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setPen(QPen(colors.border, borderWidth));
@@ -89,19 +89,20 @@ void paintChipFrame(QPainter &painter, const QRect &chip, const ChipMetrics &met
 }
 
 void paintChipText(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
-                   const QString &text, qreal textAdvance, bool deleteMark)
+    const QString &text, qreal textAdvance, bool deleteMark)
 {
     const qreal room = metrics.textRoom(chip.width(), deleteMark);
-    const QPointF origin(chip.left() + borderWidth + metrics.padding,
-                         chip.top() + metrics.baseline);
+    const QPointF origin(
+        chip.left() + borderWidth + metrics.padding, chip.top() + metrics.baseline);
     if (textAdvance <= room + 0.5)
         painter.drawText(origin, text);
     else
-        painter.drawText(origin, QFontMetricsF(metrics.font).elidedText(text, Qt::ElideRight, room));
+        painter.drawText(
+            origin, QFontMetricsF(metrics.font).elidedText(text, Qt::ElideRight, room));
 }
 
-void paintChipMark(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
-                   const QColor &color)
+void paintChipMark(
+    QPainter &painter, const QRect &chip, const ChipMetrics &metrics, const QColor &color)
 {
     // The glyph is drawn once per colour, size and pixel ratio and then only copied.
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
@@ -117,8 +118,8 @@ void paintChipMark(QPainter &painter, const QRect &chip, const ChipMetrics &metr
         QPainter glyph(&mark);
         glyph.setFont(metrics.iconFont);
         glyph.setPen(color);
-        glyph.drawText(QRect(0, 0, metrics.iconSize, metrics.iconSize), Qt::AlignCenter,
-                       closeGlyph());
+        glyph.drawText(
+            QRect(0, 0, metrics.iconSize, metrics.iconSize), Qt::AlignCenter, closeGlyph());
         glyph.end();
         QPixmapCache::insert(key, mark);
     }
@@ -147,8 +148,7 @@ qreal AdvanceMeter::advance(const QString &text)
 }
 
 void paintChip(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
-               const QString &text, qreal textAdvance, const UidChipColors &colors,
-               bool deleteMark)
+    const QString &text, qreal textAdvance, const UidChipColors &colors, bool deleteMark)
 {
     painter.setRenderHint(QPainter::Antialiasing, true);
     paintChipFrame(painter, chip, metrics, colors);
@@ -160,8 +160,7 @@ void paintChip(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
 }
 
 QPixmap dragPixmap(const QSize &size, qreal devicePixelRatio, const ChipMetrics &metrics,
-                   const QString &text, qreal textAdvance, const UidChipColors &colors,
-                   bool deleteMark)
+    const QString &text, qreal textAdvance, const UidChipColors &colors, bool deleteMark)
 {
     QPixmap pixmap(size * devicePixelRatio);
     pixmap.setDevicePixelRatio(devicePixelRatio);

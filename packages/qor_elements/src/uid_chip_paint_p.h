@@ -43,12 +43,12 @@ struct ChipMetrics
 /// The three layers of a chip, so that a view painting many chips can paint each layer of all
 /// of them in turn and change font and pen far less often. paintChipText() draws in the
 /// painter's font and pen, paintChipMark() needs no set-up.
-void paintChipFrame(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
-                    const UidChipColors &colors);
+void paintChipFrame(
+    QPainter &painter, const QRect &chip, const ChipMetrics &metrics, const UidChipColors &colors);
 void paintChipText(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
-                   const QString &text, qreal textAdvance, bool deleteMark);
-void paintChipMark(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
-                   const QColor &color);
+    const QString &text, qreal textAdvance, bool deleteMark);
+void paintChipMark(
+    QPainter &painter, const QRect &chip, const ChipMetrics &metrics, const QColor &color);
 
 /// Measures a code's width in the chip font quickly: codes are almost always plain ASCII, whose
 /// advances are looked up per character; anything else is measured by the font.
@@ -65,13 +65,12 @@ private:
 
 /// Paints one chip into `chip`; a text wider than the room left ends with "…".
 void paintChip(QPainter &painter, const QRect &chip, const ChipMetrics &metrics,
-               const QString &text, qreal textAdvance, const UidChipColors &colors,
-               bool deleteMark);
+    const QString &text, qreal textAdvance, const UidChipColors &colors, bool deleteMark);
 
 /// The copy of a chip that the pointer carries while it is dragged.
 [[nodiscard]] QPixmap dragPixmap(const QSize &size, qreal devicePixelRatio,
-                                 const ChipMetrics &metrics, const QString &text,
-                                 qreal textAdvance, const UidChipColors &colors, bool deleteMark);
+    const ChipMetrics &metrics, const QString &text, qreal textAdvance, const UidChipColors &colors,
+    bool deleteMark);
 
 /// Starts a drag carrying `code` as plain text from `source`; returns when it ends.
 void runDrag(QWidget *source, const QString &code, const QPixmap &pixmap, const QPoint &hotSpot);

@@ -20,7 +20,7 @@
 using namespace uid_chip_detail;
 
 UidsWrap::UidsWrap(QList<ItemUid> uids, DraggableTest isDraggable, UidChipSizes size,
-                   UidCallback onDelete, UidCallback onSelect, QWidget *parent)
+    UidCallback onDelete, UidCallback onSelect, QWidget *parent)
     : QAbstractScrollArea(parent)
     , _uids(std::move(uids))
     , _isDraggable(std::move(isDraggable))
@@ -105,8 +105,8 @@ std::unique_ptr<QorUidElement> UidsWrap::buildElement(const ItemUid &uid) const
         break;
     }
     const bool draggable = _isDraggable && _isDraggable(uid);
-    return std::make_unique<QorUidElement>(uid.code(), uid.state(), _size, std::move(onDelete),
-                                           std::move(onSelect), draggable);
+    return std::make_unique<QorUidElement>(
+        uid.code(), uid.state(), _size, std::move(onDelete), std::move(onSelect), draggable);
 }
 
 void UidsWrap::measure() const
@@ -205,10 +205,10 @@ qsizetype UidsWrap::chipAt(const QPoint &contentPoint) const
     // Runs of small chips overlap: the later run is painted on top, so it is asked first.
     for (qsizetype run = last; run >= 0 && run >= last - 1; --run) {
         const auto begin = _rects.begin() + _runStarts[std::size_t(run)];
-        const auto end = run + 1 < runs ? _rects.begin() + _runStarts[std::size_t(run + 1)]
-                                        : _rects.end();
-        const auto hit = std::upper_bound(begin, end, contentPoint.x(),
-                                          [](int x, const QRect &rect) { return x < rect.left(); });
+        const auto end
+            = run + 1 < runs ? _rects.begin() + _runStarts[std::size_t(run + 1)] : _rects.end();
+        const auto hit = std::upper_bound(
+            begin, end, contentPoint.x(), [](int x, const QRect &rect) { return x < rect.left(); });
         if (hit == begin)
             continue;
         const auto candidate = hit - 1;
@@ -294,16 +294,15 @@ void UidsWrap::paintEvent(QPaintEvent *event)
         = std::clamp<qsizetype>((exposed.top() - _chipHeight) / pitch, 0, runs - 1);
     const qsizetype lastRun = std::clamp<qsizetype>(exposed.bottom() / pitch + 1, 0, runs - 1);
     const qsizetype begin = _runStarts[std::size_t(firstRun)];
-    const qsizetype end = lastRun + 1 < runs ? _runStarts[std::size_t(lastRun + 1)]
-                                             : qsizetype(_rects.size());
+    const qsizetype end
+        = lastRun + 1 < runs ? _runStarts[std::size_t(lastRun + 1)] : qsizetype(_rects.size());
 
     auto colorsOf = [&](qsizetype i) -> const UidChipColors & {
         return palette[std::size_t(_uids[i].state())];
     };
     const UidChipColors dragged = _dragging >= begin && _dragging < end
-                                      ? QorUidElement::draggedOriginColors(
-                                            _uids[_dragging].state(), theme)
-                                      : UidChipColors{};
+        ? QorUidElement::draggedOriginColors(_uids[_dragging].state(), theme)
+        : UidChipColors {};
     auto visible = [&](qsizetype i) { return _rects[std::size_t(i)].intersects(exposed); };
 
     QPainter painter(viewport());
@@ -312,8 +311,8 @@ void UidsWrap::paintEvent(QPaintEvent *event)
     // Layer by layer, so pens, brushes and fonts change only when the state does.
     for (qsizetype i = begin; i < end; ++i) {
         if (visible(i))
-            paintChipFrame(painter, _rects[std::size_t(i)], metrics,
-                           i == _dragging ? dragged : colorsOf(i));
+            paintChipFrame(
+                painter, _rects[std::size_t(i)], metrics, i == _dragging ? dragged : colorsOf(i));
     }
     painter.setFont(metrics.font);
     QColor pen;
@@ -326,14 +325,14 @@ void UidsWrap::paintEvent(QPaintEvent *event)
             painter.setPen(pen);
         }
         paintChipText(painter, _rects[std::size_t(i)], metrics, _uids[i].code(),
-                      _advances[std::size_t(i)], marks);
+            _advances[std::size_t(i)], marks);
     }
     if (!marks)
         return;
     for (qsizetype i = begin; i < end; ++i) {
         if (visible(i))
             paintChipMark(painter, _rects[std::size_t(i)], metrics,
-                          i == _dragging ? dragged.text : colorsOf(i).text);
+                i == _dragging ? dragged.text : colorsOf(i).text);
     }
 }
 
@@ -409,12 +408,11 @@ void UidsWrap::startDrag(qsizetype index, const QPoint &pressContentPoint)
     const ChipMetrics metrics = chipMetrics(theme, _size);
     const QRect chip = _rects[std::size_t(index)];
     const QPixmap pixmap = dragPixmap(chip.size(), devicePixelRatioF(), metrics,
-                                      _uids[index].code(), _advances[std::size_t(index)],
-                                      QorUidElement::dragColors(theme),
-                                      action() == ChipAction::remove);
+        _uids[index].code(), _advances[std::size_t(index)], QorUidElement::dragColors(theme),
+        action() == ChipAction::remove);
     _dragging = index;
-    viewport()->update(toViewport(chip.topLeft()).x(), toViewport(chip.topLeft()).y(),
-                       chip.width(), chip.height());
+    viewport()->update(toViewport(chip.topLeft()).x(), toViewport(chip.topLeft()).y(), chip.width(),
+        chip.height());
     QPointer<UidsWrap> self(this);
     runDrag(viewport(), _uids[index].code(), pixmap, pressContentPoint - chip.topLeft());
     if (!self)

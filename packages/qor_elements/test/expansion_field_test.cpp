@@ -1,9 +1,9 @@
+#include <qor_buttons/icon_button_rotate.h>
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_elements/custom_expansion_field.h>
 #include <qor_test_support/printers.h>
 #include <qor_themes/material_icons.h>
 #include <view_framework/animated_height_box.h>
-#include <qor_buttons/icon_button_rotate.h>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct Journal
     void watch(CustomExpansionController &controller)
     {
         QObject::connect(&controller, &ChangeNotifier::changed, &controller,
-                         [this] { entries.push_back(u"notify"_s); });
+            [this] { entries.push_back(u"notify"_s); });
         controller.animateButton = [this] { entries.push_back(u"animate"_s); };
         controller.onExpandField = [this] { entries.push_back(u"expand"_s); };
         controller.onCollapseField = [this] { entries.push_back(u"collapse"_s); };
@@ -46,8 +46,8 @@ TEST(CustomExpansionController, TurnsTheArrowAfterTheListenersAndBeforeTheStateC
     controller.toggleExpansion();
     EXPECT_FALSE(controller.isExpanded());
 
-    const std::vector<QString> expected{u"notify"_s, u"animate"_s, u"expand"_s,
-                                        u"notify"_s, u"animate"_s, u"collapse"_s};
+    const std::vector<QString> expected {
+        u"notify"_s, u"animate"_s, u"expand"_s, u"notify"_s, u"animate"_s, u"collapse"_s};
     EXPECT_EQ(journal.entries, expected);
 }
 
@@ -92,15 +92,14 @@ class ExpansionField : public ::testing::Test
 protected:
     void SetUp() override { loadApplicationFonts(); }
 
-    std::unique_ptr<CustomExpansionField> makeField(CustomExpansionController *controller,
-                                                    bool enabled, bool showDivider = false)
+    std::unique_ptr<CustomExpansionField> makeField(
+        CustomExpansionController *controller, bool enabled, bool showDivider = false)
     {
         collapsed = new QLabel(u"collapsed"_s);
         expanded = new QLabel(u"expanded"_s);
         body = new QLabel(u"body"_s);
-        auto field = std::make_unique<CustomExpansionField>(
-            controller, new QLabel(u"title"_s), collapsed, expanded, body, 300, bodyHeight,
-            enabled, true, showDivider);
+        auto field = std::make_unique<CustomExpansionField>(controller, new QLabel(u"title"_s),
+            collapsed, expanded, body, 300, bodyHeight, enabled, true, showDivider);
         field->resize(300, 200);
         field->show();
         return field;

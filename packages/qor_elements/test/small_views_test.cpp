@@ -32,12 +32,12 @@ TEST(TextSearchBox, ReportsEveryEditAndAnEmptyTextWhenCleared)
 
     QTest::keyClicks(&box, u"ab"_s);
     EXPECT_EQ(controller.text(), u"ab"_s);
-    EXPECT_EQ(reported, (std::vector<QString>{u"a"_s, u"ab"_s}));
+    EXPECT_EQ(reported, (std::vector<QString> {u"a"_s, u"ab"_s}));
 
     box.clearAction()->trigger();
     EXPECT_EQ(controller.text(), QString());
     EXPECT_EQ(box.text(), QString());
-    EXPECT_EQ(reported, (std::vector<QString>{u"a"_s, u"ab"_s, QString()}));
+    EXPECT_EQ(reported, (std::vector<QString> {u"a"_s, u"ab"_s, QString()}));
 
     // The owner's own change shows, and is not reported back to it.
     controller.setText(u"pallet"_s);
@@ -104,8 +104,8 @@ TEST(QorSpinnerOverlay, CoversItsParentBlurredAndTakesItsClicks)
     EXPECT_EQ(clicks, 0);
 
     page.resize(400, 300);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return overlay->backdrop().size() == page.size() * ratio; },
-                                waitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return overlay->backdrop().size() == page.size() * ratio; }, waitMs));
     EXPECT_EQ(overlay->geometry(), page.rect());
 
     delete overlay;

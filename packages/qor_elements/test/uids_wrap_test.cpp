@@ -56,7 +56,8 @@ struct CallbackCase
 };
 
 class WrapCallbacks : public WrapTest, public ::testing::WithParamInterface<CallbackCase>
-{};
+{
+};
 
 TEST_P(WrapCallbacks, OnlyALoneCallbackGivesTheChipsAnAction)
 {
@@ -70,8 +71,8 @@ TEST_P(WrapCallbacks, OnlyALoneCallbackGivesTheChipsAnAction)
     if (c.withSelect)
         onSelect = [&selected](const ItemUid &uid) { selected.push_back(uid.code()); };
     const QList<ItemUid> uids = makeUids(6);
-    UidsWrap wrap(uids, [](const ItemUid &) { return false; }, UidChipSizes::medium, onDelete,
-                  onSelect);
+    UidsWrap wrap(
+        uids, [](const ItemUid &) { return false; }, UidChipSizes::medium, onDelete, onSelect);
     show(wrap, 400);
 
     const QRect mark = wrap.deleteMarkRect(2);
@@ -92,12 +93,10 @@ TEST_P(WrapCallbacks, OnlyALoneCallbackGivesTheChipsAnAction)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Rule, WrapCallbacks,
-    ::testing::Values(CallbackCase{"onlyDelete", true, false, 1, 0},
-                      CallbackCase{"onlySelect", false, true, 0, 1},
-                      CallbackCase{"both", true, true, 0, 0},
-                      CallbackCase{"neither", false, false, 0, 0}),
+INSTANTIATE_TEST_SUITE_P(Rule, WrapCallbacks,
+    ::testing::Values(CallbackCase {"onlyDelete", true, false, 1, 0},
+        CallbackCase {"onlySelect", false, true, 0, 1}, CallbackCase {"both", true, true, 0, 0},
+        CallbackCase {"neither", false, false, 0, 0}),
     [](const ::testing::TestParamInfo<CallbackCase> &info) { return info.param.name; });
 
 std::vector<QRect> rectsOf(const UidsWrap &wrap)
@@ -124,7 +123,7 @@ TEST_F(WrapTest, FiveThousandChipsLieWhereTheWidthAloneSays)
             const QRect &before = first[i - 1];
             // In list order: further along the same run, or at the start of a lower one.
             ASSERT_TRUE((rect.top() == before.top() && rect.left() > before.right())
-                        || (rect.top() > before.top() && rect.left() == 0))
+                || (rect.top() > before.top() && rect.left() == 0))
                 << i;
         }
     }
@@ -166,7 +165,7 @@ TEST_F(WrapTest, RunsOfSmallChipsOverlapAndTheLaterRunIsOnTop)
     EXPECT_LT(small.chipRect(smallSecond).top(), small.chipRect(0).bottom());
     EXPECT_GT(medium.chipRect(mediumSecond).top(), medium.chipRect(0).bottom());
     EXPECT_LT(small.chipRect(1).left() - small.chipRect(0).right(),
-              medium.chipRect(1).left() - medium.chipRect(0).right());
+        medium.chipRect(1).left() - medium.chipRect(0).right());
 
     const QPoint overlap(small.chipRect(smallSecond).left() + 2, small.chipRect(0).bottom());
     EXPECT_EQ(small.chipAt(overlap), smallSecond);

@@ -30,9 +30,9 @@ public:
     /// `expanded` may be null: the collapsed view then stays while open. `enabled` lets a click
     /// on the header toggle and lets the arrow show (with `showArrow`).
     CustomExpansionField(CustomExpansionController *controller, QWidget *title, QWidget *collapsed,
-                         QWidget *expanded, QWidget *body, int durationMs = 300,
-                         qreal bodyHeight = 0, bool enabled = true, bool showArrow = true,
-                         bool showDivider = false, QWidget *parent = nullptr);
+        QWidget *expanded, QWidget *body, int durationMs = 300, qreal bodyHeight = 0,
+        bool enabled = true, bool showArrow = true, bool showDivider = false,
+        QWidget *parent = nullptr);
     ~CustomExpansionField() override;
 
     [[nodiscard]] CustomExpansionController *controller() const { return _controller; }

@@ -16,8 +16,8 @@ class QorSpinnerOverlay : public QWidget
 {
     Q_OBJECT
 public:
-    explicit QorSpinnerOverlay(qreal indicatorSize = 50, qreal blurSigma = 2,
-                               QWidget *parent = nullptr);
+    explicit QorSpinnerOverlay(
+        qreal indicatorSize = 50, qreal blurSigma = 2, QWidget *parent = nullptr);
     ~QorSpinnerOverlay() override;
 
     [[nodiscard]] qreal indicatorSize() const { return _indicatorSize; }

@@ -18,7 +18,7 @@ class TextSearchBox : public QLineEdit
     Q_OBJECT
 public:
     TextSearchBox(TextEditingController *controller,
-                  std::function<void(const QString &)> onTextChanged, QWidget *parent = nullptr);
+        std::function<void(const QString &)> onTextChanged, QWidget *parent = nullptr);
     ~TextSearchBox() override;
 
     [[nodiscard]] TextEditingController *controller() const { return _controller; }

@@ -27,8 +27,8 @@ class UidChip : public QWidget
     Q_OBJECT
 public:
     UidChip(std::function<void()> onDelete, std::function<void(bool)> onSelect, UidChipSizes size,
-            const QString &text, const QColor &textColor, const QColor &borderColor,
-            const QColor &backgroundColor, QWidget *parent = nullptr);
+        const QString &text, const QColor &textColor, const QColor &borderColor,
+        const QColor &backgroundColor, QWidget *parent = nullptr);
     ~UidChip() override;
 
     void setText(const QString &text);
@@ -77,8 +77,8 @@ class QorUidElement : public UidChip
     Q_OBJECT
 public:
     QorUidElement(const QString &text, UidStates state, UidChipSizes size,
-                  std::function<void()> onDelete = {}, std::function<void(bool)> onSelect = {},
-                  bool draggable = false, QWidget *parent = nullptr);
+        std::function<void()> onDelete = {}, std::function<void(bool)> onSelect = {},
+        bool draggable = false, QWidget *parent = nullptr);
     ~QorUidElement() override;
 
     [[nodiscard]] UidStates state() const { return _state; }

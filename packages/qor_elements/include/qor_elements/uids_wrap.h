@@ -29,7 +29,7 @@ public:
     using DraggableTest = std::function<bool(const ItemUid &)>;
 
     UidsWrap(QList<ItemUid> uids, DraggableTest isDraggable, UidChipSizes size,
-             UidCallback onDelete = {}, UidCallback onSelect = {}, QWidget *parent = nullptr);
+        UidCallback onDelete = {}, UidCallback onSelect = {}, QWidget *parent = nullptr);
     ~UidsWrap() override;
 
     void setUids(QList<ItemUid> uids);
