@@ -1,4 +1,5 @@
 #include <qor_elements/detail_image.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/printers.h>
 #include <view_framework/progress_ring.h>
 
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <QTest>
 #include <QUuid>
@@ -340,4 +342,20 @@ TEST_F(DetailImageTest, ANewPathShowsTheNewPicture)
     // An unbounded width follows the parent.
     EXPECT_EQ(image.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     EXPECT_EQ(image.height(), 80);
+}
+
+TEST_F(DetailImageTest, WithoutABaseAddressTheStoredServerIsAsked)
+{
+    QTemporaryDir folder;
+    const QString previous = QorSharedPreferences::storageDirectory();
+    QorSharedPreferences::setStorageDirectory(folder.path());
+    QorSharedPreferences().saveBaseEnv(server.base(), QString(), QorServers::localhost);
+
+    const QString path = freshPath(u"stored.png"_s);
+    server.route(path, {200, pngOf(8, 8)});
+    DetailImage image(path, 50, 50);
+    const bool loaded = waitUntil([&] { return image.hasImage(); });
+    QorSharedPreferences::setStorageDirectory(previous);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(image.url().toString(), server.base() + path);
 }

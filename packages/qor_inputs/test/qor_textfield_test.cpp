@@ -1,6 +1,7 @@
 #include <qor_inputs/qor_textfield.h>
 #include <qor_inputs/text_editing_controller.h>
 #include <qor_test_support/printers.h>
+#include <qor_themes/app_theme.h>
 
 #include <QApplication>
 #include <QFrame>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -176,4 +178,37 @@ TEST(TextFieldWidget, OutlivesItsController)
     controller.reset();
     QTest::keyClicks(field.lineEdit(), u"y"_s);
     EXPECT_EQ(field.lineEdit()->text(), u"xy"_s);
+}
+
+TEST(TextFieldWidget, TheUnderlineIsTheGivenColourAtRestAndThePrimaryWhenFocused)
+{
+    TextEditingController controller;
+    TextFieldInputs inputs = editableInputs(&controller);
+    inputs.color = QColor(0xff, 0x00, 0x00);
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *fieldPointer = new TextFieldWidget(inputs);
+    auto *other = new QLineEdit;
+    layout->addWidget(fieldPointer);
+    layout->addWidget(other);
+    TextFieldWidget &field = *fieldPointer;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    other->setFocus();
+
+    const auto bottomLine = [&field] {
+        const QImage image = field.lineEdit()->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() - 1);
+    };
+    EXPECT_EQ(bottomLine(), QColor(0xff, 0x00, 0x00));
+
+    field.lineEdit()->setFocus();
+    ASSERT_TRUE(field.lineEdit()->hasFocus());
+    EXPECT_EQ(bottomLine(), currentTheme(&field).primaryColor);
+
+    // Without a colour of its own the line at rest is the theme's disabled colour.
+    other->setFocus();
+    inputs.color.reset();
+    field.setInputs(inputs);
+    EXPECT_EQ(bottomLine().rgb(), currentTheme(&field).disabledColor.rgb());
 }
