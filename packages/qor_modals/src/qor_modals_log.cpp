@@ -1,0 +1,3 @@
+#include "qor_modals_log_p.h"
+
+Q_LOGGING_CATEGORY(lcModals, "orvane.modals")
