@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <memory>
+
+class LocalizedLanguageModel;
+class QWidget;
+
+namespace app_settings_detail {
+
+/// The language model a settings view translates with: the one published above the view, or,
+/// when none is, one the settings model builds, once, and the view keeps.
+class SettingsLanguage
+{
+public:
+    SettingsLanguage();
+    ~SettingsLanguage();
+    SettingsLanguage(const SettingsLanguage &) = delete;
+    SettingsLanguage &operator=(const SettingsLanguage &) = delete;
+
+    [[nodiscard]] LocalizedLanguageModel *model(QWidget *view);
+    /// `key` translated and capitalised; the key itself without a model.
+    [[nodiscard]] QString header(QWidget *view, const QString &key);
+
+private:
+    std::unique_ptr<LocalizedLanguageModel> _built;
+};
+
+} // namespace app_settings_detail
