@@ -224,6 +224,10 @@ void DetailImage::fetch()
     _reply = networkAccessManager()->get(request);
     _ring->setValue(std::nullopt);
     connect(_reply, &QNetworkReply::downloadProgress, this, &DetailImage::onProgress);
+    // Progress reports are throttled by the network layer; the size is checked as the header
+    // and the bytes arrive, so an oversized reply is cut off before it fills the memory.
+    connect(_reply, &QNetworkReply::metaDataChanged, this, &DetailImage::checkSize);
+    connect(_reply, &QNetworkReply::readyRead, this, &DetailImage::checkSize);
     connect(_reply, &QNetworkReply::finished, this, &DetailImage::onFinished);
     placeIndicators();
 }
@@ -239,13 +243,28 @@ void DetailImage::abortFetch()
     reply->deleteLater();
 }
 
+void DetailImage::checkSize()
+{
+    if (!_reply)
+        return;
+    const qint64 declared = _reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (declared > maxImageBytes || _reply->bytesAvailable() > maxImageBytes)
+        cutOff();
+}
+
+void DetailImage::cutOff()
+{
+    qCDebug(lcElements) << "An image larger than the limit was not loaded:" << _url;
+    abortFetch();
+    placeIndicators();
+    update();
+    Q_EMIT finished();
+}
+
 void DetailImage::onProgress(qint64 received, qint64 total)
 {
     if (received > maxImageBytes || total > maxImageBytes) {
-        qCDebug(lcElements) << "An image larger than the limit was not loaded:" << _url;
-        abortFetch();
-        placeIndicators();
-        Q_EMIT finished();
+        cutOff();
         return;
     }
     const bool sizeKnown = total > 0;

@@ -50,6 +50,8 @@ public:
         int status = 200;
         QByteArray body;
         qsizetype holdAfter = -1;
+        /// The Content-Length sent; -1: the body's.
+        qint64 declaredLength = -1;
     };
 
     TinyHttpServer()
@@ -105,7 +107,10 @@ private:
             QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status)
                 + (response.status == 200 ? " OK" : " Not Found") + "\r\n"
                 + "Content-Type: image/png\r\nCache-Control: max-age=3600\r\nConnection: close\r\n"
-                + "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n\r\n";
+                + "Content-Length: "
+                + QByteArray::number(response.declaredLength < 0 ? response.body.size()
+                                                                 : response.declaredLength)
+                + "\r\n\r\n";
             if (response.holdAfter >= 0) {
                 socket->write(head + response.body.left(response.holdAfter));
                 _held.emplace_back(QPointer<QTcpSocket>(socket), response.body.mid(response.holdAfter));
@@ -358,4 +363,17 @@ TEST_F(DetailImageTest, WithoutABaseAddressTheStoredServerIsAsked)
     QorSharedPreferences::setStorageDirectory(previous);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(image.url().toString(), server.base() + path);
+}
+
+TEST_F(DetailImageTest, AReplyLargerThanTheLimitIsCutOff)
+{
+    const QString path = freshPath(u"huge.png"_s);
+    server.route(path, {200, QByteArray(1000, 'x'), 1000, DetailImage::maxImageBytes + 1});
+    DetailImage image(path, 50, 50);
+    image.setBaseAddress(server.base());
+    QSignalSpy finished(&image, &DetailImage::finished);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_FALSE(image.isDownloading());
+    EXPECT_FALSE(image.hasImage());
+    EXPECT_FALSE(image.progressRing()->isVisible());
 }

@@ -25,7 +25,8 @@ struct DetailBodySelectInputs
     /// False: the value shows but the list cannot be opened.
     bool editable = true;
     std::vector<DataValue> options;
-    /// Receives the tapped option after the list has closed; unset: a tap changes nothing.
+    /// Receives the tapped option after the list has closed; unset: a tap changes nothing. It
+    /// runs inside the list's mouse handler: replace the body with deleteLater(), not delete.
     std::function<void(const DataValue &)> onOptionChosen;
 };
 

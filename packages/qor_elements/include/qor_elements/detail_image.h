@@ -34,7 +34,8 @@ public:
     /// The manager every image fetches with: made on first use, with the disk cache in the
     /// application's data folder ("image_cache") and a transfer timeout.
     [[nodiscard]] static QNetworkAccessManager *networkAccessManager();
-    /// Largest picture accepted; a longer download is cut off and the box stays blank.
+    /// Largest picture accepted (declared or received); a longer download is cut off and the
+    /// box stays blank.
     static constexpr qint64 maxImageBytes = 32 * 1024 * 1024;
 
     /// A new path resolves and fetches again.
@@ -71,6 +72,8 @@ private:
     void init();
     void fetch();
     void abortFetch();
+    void checkSize();
+    void cutOff();
     void onProgress(qint64 received, qint64 total);
     void onFinished();
     void placeIndicators();
