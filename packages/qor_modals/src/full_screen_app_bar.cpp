@@ -23,6 +23,8 @@ FullScreenAppBar::FullScreenAppBar(
     _close->setAutoRaise(true);
     _close->setIconSize(QSize(24, 24));
     _close->setFixedSize(48, 48);
+    // The bar's own colour shows through; the style's button panel would hide the icon.
+    _close->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     row->addWidget(_close);
     _title = new QLabel(title, this);
     _title->setObjectName(QStringLiteral("title"));

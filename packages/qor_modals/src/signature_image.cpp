@@ -1,5 +1,7 @@
 #include <qor_modals/signature_image.h>
 
+#include <qor_themes/material_icons.h>
+
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -94,6 +96,7 @@ QByteArray renderSignaturePng(const SignatureStrokes &strokes, const QColor &ink
 
 QFont stampFont()
 {
+    loadApplicationFonts();
     QFont font(QStringLiteral("Open Sans"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(24);
