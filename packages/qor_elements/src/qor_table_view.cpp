@@ -97,6 +97,9 @@ void QorTableView::placeRefreshTrigger()
 void QorTableView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // The rows' scroll bar is always shown, so the header leaves its width free.
+    static_cast<TableHeaderRow *>(_header)->setTrailingInset(
+        _list->verticalScrollBar()->sizeHint().width());
     placeRefreshTrigger();
 }
 

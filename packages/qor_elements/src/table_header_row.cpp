@@ -33,6 +33,15 @@ void TableHeaderRow::refresh()
     update();
 }
 
+void TableHeaderRow::setTrailingInset(int inset)
+{
+    if (inset == _trailingInset)
+        return;
+    _trailingInset = inset;
+    updateGeometry();
+    update();
+}
+
 QSize TableHeaderRow::sizeHint() const
 {
     const int width = std::max(200, this->width());
@@ -44,7 +53,7 @@ int TableHeaderRow::heightForWidth(int width) const
     using namespace page_content;
     const AppTheme &theme = currentTheme(this);
     const TextStyle &style = theme.textTheme.displayMedium;
-    const QRectF inner = tableContentRect(QRectF(0, 0, width, 0));
+    const QRectF inner = tableContentRect(QRectF(0, 0, width - _trailingInset, 0));
     qreal height = 0;
     if (_labels.isEmpty()) {
         height = textHeight(_emptyText, style, inner.width());
@@ -62,7 +71,7 @@ void TableHeaderRow::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const AppTheme &theme = currentTheme(this);
     const TextStyle &style = theme.textTheme.displayMedium;
-    const QRectF inner = tableContentRect(rect());
+    const QRectF inner = tableContentRect(QRectF(rect()).adjusted(0, 0, -_trailingInset, 0));
     if (_labels.isEmpty()) {
         drawText(painter, inner, _emptyText, style, style.color, 0, false, Qt::AlignCenter);
         return;

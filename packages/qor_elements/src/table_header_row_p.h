@@ -16,6 +16,9 @@ public:
     void refresh();
     [[nodiscard]] const QStringList &labels() const { return _labels; }
     [[nodiscard]] bool showsEmptyText() const { return _labels.isEmpty(); }
+    /// Width at the right end that the rows below do not use (their scroll bar), so the
+    /// header's cells line up with the rows' cells.
+    void setTrailingInset(int inset);
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
@@ -28,6 +31,7 @@ private:
     ColumnsCallback _columns;
     QString _emptyText;
     QStringList _labels;
+    int _trailingInset = 0;
 };
 
 /// A one-pixel rule in the theme's divider colour.
