@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QCoro/QCoroSignal>
 
 #include <QCoreApplication>
@@ -290,6 +292,11 @@ struct FlagCase
 {
     QLocale locale;
     std::optional<QString> code;
+
+    friend void PrintTo(const FlagCase &c, std::ostream *os)
+    {
+        *os << c.locale.name().toStdString();
+    }
 };
 
 class FlagCodes : public ::testing::TestWithParam<FlagCase>

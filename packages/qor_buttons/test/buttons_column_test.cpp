@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include <QPointer>
@@ -76,6 +78,11 @@ struct ToggleCase
 {
     int fullListSize;
     int toggleWidth;
+
+    friend void PrintTo(const ToggleCase &c, std::ostream *os)
+    {
+        *os << c.fullListSize << " actions in the full list";
+    }
 };
 
 class ColumnToggle : public ::testing::TestWithParam<ToggleCase>

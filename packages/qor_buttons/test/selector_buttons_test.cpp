@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include <QTest>
@@ -58,6 +60,11 @@ struct GridCase
     int buttonCount;
     int perRow;
     int rows;
+
+    friend void PrintTo(const GridCase &c, std::ostream *os)
+    {
+        *os << c.buttonCount << " buttons in a window " << c.windowWidth << " wide";
+    }
 };
 
 class SelectorGrid : public ::testing::TestWithParam<GridCase>

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <functional>
 
 #include <QLabel>
@@ -83,6 +85,8 @@ struct SizeCase
 {
     int width;
     ScreenSize size;
+
+    friend void PrintTo(const SizeCase &c, std::ostream *os) { *os << c.width << " px"; }
 };
 
 class ScreenSizes : public ::testing::TestWithParam<SizeCase>
@@ -108,6 +112,8 @@ struct ShareCase
 {
     int width;
     std::array<int, 3> shares;
+
+    friend void PrintTo(const ShareCase &c, std::ostream *os) { *os << c.width << " px"; }
 };
 
 class AdaptiveRowShares : public ::testing::TestWithParam<ShareCase>
