@@ -18,12 +18,3 @@ list(APPEND QOR_ELEMENTS_TEST_SOURCES
   test/detail_bodies_test.cpp
   test/detail_image_test.cpp)
 
-# The image tests serve their pictures over loopback HTTP and store a server address, so they
-# need the network module and the preferences. The test executable is declared after this file
-# is read, so the link is added once the directory has been read.
-function(qor_elements_detail_test_links)
-  if(TARGET qor_elements_tests)
-    target_link_libraries(qor_elements_tests PRIVATE qor_shared_preferences Qt6::Network)
-  endif()
-endfunction()
-cmake_language(DEFER CALL qor_elements_detail_test_links)

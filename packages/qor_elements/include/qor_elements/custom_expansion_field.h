@@ -1,12 +1,13 @@
 #pragma once
 
+#include <qor_elements/custom_expansion_controller.h>
+
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
 
 class AnimatedHeightBox;
 class CrossFadeSwitcher;
-class CustomExpansionController;
 class QFrame;
 class RotatingIconButton;
 class RotationIconButtonController;
