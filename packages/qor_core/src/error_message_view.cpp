@@ -44,9 +44,13 @@ ErrorMessageView::ErrorMessageView(
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_switcher);
-    // Starts from the gap so that a first error fades in like any later one.
-    _switcher->switchTo(std::make_unique<Gap>());
-    setError(error, description);
+    _error = error;
+    _description = description;
+    // The first state shows at once; only changes fade.
+    if (showsError())
+        _switcher->switchTo(makeMessage());
+    else
+        _switcher->switchTo(std::make_unique<Gap>());
 }
 
 ErrorMessageView::~ErrorMessageView() = default;
@@ -64,6 +68,11 @@ void ErrorMessageView::setError(const QString &error, const QString &description
         _switcher->switchTo(std::make_unique<Gap>());
         return;
     }
+    _switcher->switchTo(makeMessage());
+}
+
+std::unique_ptr<QWidget> ErrorMessageView::makeMessage()
+{
     const AppTheme &theme = currentTheme(this);
     auto message = std::make_unique<QWidget>();
     auto *column = new QVBoxLayout(message.get());
@@ -75,7 +84,7 @@ void ErrorMessageView::setError(const QString &error, const QString &description
     column->addWidget(_errorLabel);
     column->addWidget(_descriptionLabel);
     refresh();
-    _switcher->switchTo(std::move(message));
+    return message;
 }
 
 void ErrorMessageView::refresh()

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 class CrossFadeSwitcher;
 class QLabel;
 
@@ -33,6 +35,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    [[nodiscard]] std::unique_ptr<QWidget> makeMessage();
+
     QString _error;
     QString _description;
     CrossFadeSwitcher *_switcher = nullptr;
