@@ -40,6 +40,8 @@ FullScreenMedia::FullScreenMedia(
     constexpr qreal unbounded = std::numeric_limits<qreal>::infinity();
     _image = new DetailImage(imagePath, unbounded, unbounded);
     _viewer->setWidget(_image);
+    // A scroll area fills its child's background; the blurred page must show around the picture.
+    _image->setAutoFillBackground(false);
     body->addWidget(_viewer, 1);
     _caption = new QLabel(caption, this);
     _caption->setObjectName(QStringLiteral("caption"));
