@@ -37,6 +37,9 @@ QorActionButton::QorActionButton(
         }
     });
     connect(this, &QAbstractButton::clicked, this, [this] {
+        // A hidden button, or one fading out, is gone for the user, keyboard included.
+        if (!_isShown)
+            return;
         // A copy: the callback may replace the button's callback or delete the button.
         const auto onPressed = _onPressed;
         if (onPressed)
@@ -97,6 +100,7 @@ void QorActionButton::setShown(bool shown)
     if (shown == _isShown)
         return;
     _isShown = shown;
+    applyGeometry();
     if (!isVisible()) {
         _fade->stop();
         _takesSpace = shown;
@@ -166,6 +170,9 @@ QSize QorActionButton::minimumSizeHint() const
 
 void QorActionButton::applyGeometry()
 {
+    setFocusPolicy(_isShown ? Qt::StrongFocus : Qt::NoFocus);
+    if (!_isShown && hasFocus())
+        clearFocus();
     if (!_takesSpace) {
         setFixedSize(0, 0);
     } else {

@@ -99,7 +99,8 @@ TEST(ActionButton, AHiddenButtonTakesNoSpaceAndShowingGivesItBack)
 {
     auto window = shownWindow();
     auto *layout = new QHBoxLayout(window.get());
-    auto *button = new QorActionButton(u"Later"_s);
+    int presses = 0;
+    auto *button = new QorActionButton(u"Later"_s, [&] { ++presses; });
     button->setButtonHeight(65);
     auto *neighbour = new QWidget;
     neighbour->setMinimumWidth(10);
@@ -114,6 +115,11 @@ TEST(ActionButton, AHiddenButtonTakesNoSpaceAndShowingGivesItBack)
     EXPECT_GT(button->width(), 0);
     EXPECT_TRUE(eventually([&] { return button->size() == QSize(0, 0); }));
     EXPECT_EQ(button->opacity(), 0);
+    // Gone for the keyboard as well.
+    EXPECT_EQ(button->focusPolicy(), Qt::NoFocus);
+    QTest::keyClick(button, Qt::Key_Space);
+    button->click();
+    EXPECT_EQ(presses, 0);
 
     button->setShown(true);
     EXPECT_TRUE(eventually([&] { return button->height() == 65; }));
