@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QWheelEvent>
@@ -102,10 +104,15 @@ TEST_F(FullScreenMediaTest, WheelZoomsWithinBoundsAndDragPansWithoutClosing)
         wheel(120);
     EXPECT_EQ(media->zoom(), 5);
 
+    auto *area = qobject_cast<QScrollArea *>(media->viewer());
+    ASSERT_TRUE(area);
+    const QPoint scrolled(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value());
     QTest::mousePress(viewport, Qt::LeftButton, {}, centre.toPoint());
     QTest::mouseMove(viewport, centre.toPoint() + QPoint(60, 40));
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre.toPoint() + QPoint(60, 40));
     EXPECT_EQ(pages(), 2);
+    EXPECT_EQ(QPoint(area->horizontalScrollBar()->value(), area->verticalScrollBar()->value()),
+        scrolled - QPoint(60, 40));
 
     for (int i = 0; i < 20; ++i)
         wheel(-120);
