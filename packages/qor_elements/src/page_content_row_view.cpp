@@ -28,6 +28,7 @@ PageContentRowView::PageContentRowView(QWidget *parent)
     setMouseTracking(true);
     setFrameShape(QFrame::NoFrame);
     viewport()->setAttribute(Qt::WA_Hover);
+    connect(verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] { _targetRow = -1; });
     viewport()->setAutoFillBackground(false);
 }
 
@@ -182,6 +183,14 @@ void PageContentRowView::layoutViewport()
     // Measuring the rows on screen moves only the rows below the top one; when the end of the
     // content comes up short, scroll up and measure again.
     for (int pass = 0; pass < 4; ++pass) {
+        // The aim stays until the user scrolls: an animated scroll passes through other values
+        // and arrives at the aimed one last.
+        if (_targetRow >= 0 && _targetRow < count
+            && (bar->value() == _targetValue || bar->value() == _targetAim)) {
+            _targetValue = rowTop(_targetRow);
+            bar->setMaximum(static_cast<int>(std::max<qint64>(bar->maximum(), _targetValue)));
+            bar->setValue(static_cast<int>(_targetValue));
+        }
         const qint64 y = bar->value();
         // A list scrolled to its end stays at its end while the rows there are measured.
         const bool atEnd = y > 0 && y >= bar->maximum();
@@ -250,6 +259,9 @@ void PageContentRowView::scrollTo(const QModelIndex &index, ScrollHint hint)
     switch (hint) {
     case PositionAtTop:
         target = top;
+        _targetRow = row;
+        _targetValue = top;
+        _targetAim = top;
         break;
     case PositionAtBottom:
         target = top + height - viewportHeight;
@@ -329,6 +341,7 @@ QRegion PageContentRowView::visualRegionForSelection(const QItemSelection &) con
 void PageContentRowView::reset()
 {
     QAbstractItemView::reset();
+    _targetRow = -1;
     _hoveredRow = -1;
     _pressedRow = -1;
     rebuild(true);
@@ -442,6 +455,7 @@ void PageContentRowView::paintEvent(QPaintEvent *event)
 
 void PageContentRowView::mousePressEvent(QMouseEvent *event)
 {
+    _targetRow = -1;
     QAbstractItemView::mousePressEvent(event);
     const QModelIndex index = indexAt(event->position().toPoint());
     _pressedRow = event->button() == Qt::LeftButton && index.isValid() ? index.row() : -1;
@@ -466,7 +480,14 @@ void PageContentRowView::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    _targetRow = -1;
     QAbstractItemView::keyPressEvent(event);
+}
+
+void PageContentRowView::wheelEvent(QWheelEvent *event)
+{
+    _targetRow = -1;
+    QAbstractItemView::wheelEvent(event);
 }
 
 void PageContentRowView::setHoveredRow(int row)

@@ -28,8 +28,11 @@ QorContentTile::~QorContentTile() = default;
 void QorContentTile::refresh()
 {
     while (QLayoutItem *item = _column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            // Not deleted at once: refresh() may run inside an event of one of these views.
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     if (_inputs.headerBuilder) {

@@ -7,15 +7,19 @@
 #include <qor_themes/app_theme.h>
 #include <view_framework/list_scroller.h>
 #include <view_framework/refresh_shortcut.h>
+#include <view_framework/scope.h>
 
 #include <QAbstractItemModelTester>
 #include <QImage>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 using namespace Qt::StringLiterals;
 
@@ -168,13 +172,17 @@ TEST(ListView, ReportsTheLastFullyVisibleRowAfterAScroll)
     EXPECT_GT(fixture.visible.last(), before);
     EXPECT_EQ(fixture.visible.last(), fixture.lastFullyVisible());
 
-    // The caller's scroller brings a row to the top.
+    // The caller's scroller brings a row to the top, also when the rows it passes on the way
+    // turn out taller or shorter than counted.
     fixture.scroller.scrollToIndex(150, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        return fixture.list()->visualRect(fixture.list()->model()->index(150, 0)).top() == 0;
-    }));
+    EXPECT_EQ(fixture.list()->visualRect(fixture.list()->model()->index(150, 0)).top(), 0);
     EXPECT_EQ(fixture.list()->firstFullyVisibleRow(), 150);
     EXPECT_EQ(fixture.visible.last(), fixture.lastFullyVisible());
+    fixture.scroller.scrollToIndex(20, 0);
+    EXPECT_EQ(fixture.list()->firstFullyVisibleRow(), 20);
+    fixture.scroller.scrollToIndex(120, 300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !fixture.scroller.isAnimating(); }));
+    EXPECT_EQ(fixture.list()->visualRect(fixture.list()->model()->index(120, 0)).top(), 0);
 }
 
 TEST(ListView, RefreshCompletesAtOnceAndKeepsTheTopRow)
@@ -223,6 +231,62 @@ TEST(ListView, TapsTheCardNotItsCaption)
     fixture.list()->setCurrentIndex(fixture.list()->model()->index(1, 0));
     QTest::keyClick(fixture.list(), Qt::Key_Return);
     EXPECT_EQ(fixture.taps, (QList<int> {2, 1}));
+}
+
+TEST(ListView, PaintsAPainterHeaderOnlyForTheRowsOnScreen)
+{
+    std::set<int> painted;
+    QorListViewInputs inputs;
+    inputs.columnsCallback = [] { return columns(); };
+    inputs.itemCount = [] { return 10'000; };
+    inputs.valueText = [](int, const QString &) { return u"x"_s; };
+    inputs.groupCaption = [](int) { return u"One group"_s; };
+    inputs.headerBuilder = [&painted](int row) {
+        HeaderSpec spec;
+        spec.height = [row](qreal) { return row % 2 ? 60.0 : 20.0; };
+        spec.paint = [&painted, row](QPainter &painter, const QRectF &rect, const AppTheme &theme) {
+            painted.insert(row);
+            painter.fillRect(rect, theme.colorScheme.primary);
+        };
+        return spec;
+    };
+    QorListView view(inputs);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    PageContentRowView *list = view.listView();
+    list->viewport()->repaint();
+
+    ASSERT_FALSE(painted.empty());
+    EXPECT_LE(*painted.rbegin(), list->lastFullyVisibleRow() + 1);
+    // The header's own height is laid out: odd rows are 40 pixels taller than even ones.
+    EXPECT_EQ(list->rowHeight(3) - list->rowHeight(2), 40);
+}
+
+TEST(ListView, MeasuresItsRowsAgainWhenTheThemeChanges)
+{
+    QWidget host;
+    auto *active = Scope::of(&host)->own(std::make_unique<ActiveTheme>(defaultTheme()));
+    auto *layout = new QVBoxLayout(&host);
+    QorListViewInputs inputs;
+    inputs.columnsCallback = [] { return columns(); };
+    inputs.itemCount = [] { return 50; };
+    inputs.valueText = [](int, const QString &) { return u"x"_s; };
+    inputs.groupCaption = [](int row) { return QString::number(row / 5); };
+    auto *view = new QorListView(inputs);
+    layout->addWidget(view);
+    host.resize(400, 600);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    PageContentRowView *list = view->listView();
+    const int before = list->rowHeight(1);
+
+    AppTheme larger = *defaultTheme();
+    for (TextStyle *style : {&larger.textTheme.bodyMedium, &larger.textTheme.displayMedium,
+             &larger.textTheme.titleMedium})
+        *style = style->withPixelSize(style->font.pixelSize() * 2);
+    active->setTheme(std::make_shared<const AppTheme>(larger));
+    EXPECT_GT(list->rowHeight(1), before);
 }
 
 bool hasInk(const QImage &image, const QRect &band, const QColor &background)

@@ -61,6 +61,7 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
@@ -79,6 +80,12 @@ private:
     mutable std::vector<qint64> _tree;
     mutable std::vector<bool> _measured;
     int _estimate = 0;
+    // The row a "to the top" scroll aims at, the scroll value it was first aimed with and the
+    // row's top when last seen. Rows measured on the way move the row; when the scroll arrives
+    // at either value, the row is put at the top exactly.
+    int _targetRow = -1;
+    qint64 _targetAim = 0;
+    qint64 _targetValue = 0;
     int _measuredWidth = -1;
     int _pressedRow = -1;
     int _hoveredRow = -1;
