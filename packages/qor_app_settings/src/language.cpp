@@ -16,8 +16,6 @@
 #include <view_framework/post_frame.h>
 #include <view_framework/scope.h>
 
-#include <QDir>
-#include <QSettings>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -47,16 +45,16 @@ QString storedLanguageTag()
     }
 }
 
-// The preferences offer no writer for the language yet; this writes the same key of the same
-// file, which every later read in the process sees.
 bool storeLanguageTag(const QString &tag)
 {
-    QSettings settings(
-        QDir(QorSharedPreferences::storageDirectory()).filePath(u"preferences.ini"_s),
-        QSettings::IniFormat);
-    settings.setValue(u"current_language"_s, tag);
-    settings.sync();
-    return settings.status() == QSettings::NoError;
+    try {
+        QorSharedPreferences().changeCurrentLanguage(tag);
+        return true;
+    } catch (const std::exception &error) {
+        qCWarning(lcAppSettings).noquote()
+            << u"The language could not be stored:"_s << QString::fromUtf8(error.what());
+        return false;
+    }
 }
 
 QString capitalised(QString text)

@@ -188,6 +188,11 @@ QString QorSharedPreferences::currentLanguage() const
     return text(kCurrentLanguage);
 }
 
+void QorSharedPreferences::changeCurrentLanguage(const QString &tag)
+{
+    setText(kCurrentLanguage, tag);
+}
+
 QString QorSharedPreferences::appLandingPage() const
 {
     return text(kLandingPage);

@@ -71,6 +71,8 @@ public:
     void setTouchEnabled();
 
     [[nodiscard]] QString currentLanguage() const;
+    /// Stores the language tag ("nl-NL") that the language model reads at its next load.
+    void changeCurrentLanguage(const QString &tag);
     [[nodiscard]] QString appLandingPage() const;
     /// Always writes the empty text.
     void changeAppLandingPage();
