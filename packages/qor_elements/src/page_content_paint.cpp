@@ -345,9 +345,8 @@ void paintCard(QPainter &painter, const QRectF &rect, const QColor &color, const
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     const qreal radius = theme.card.radius;
-    if (elevated && theme.card.elevation > 0) {
-        QColor shadow
-            = theme.colorScheme.shadow.isValid() ? theme.colorScheme.shadow : QColor(Qt::black);
+    if (elevated && theme.card.elevation > 0 && theme.colorScheme.shadow.isValid()) {
+        QColor shadow = theme.colorScheme.shadow;
         shadow.setAlphaF(0.18);
         painter.setBrush(shadow);
         painter.drawRoundedRect(rect.translated(0, theme.card.elevation), radius, radius);

@@ -1,6 +1,7 @@
 #include "qor_elements/page_content_row_view.h"
 
 #include <qor_themes/app_theme.h>
+#include <view_framework/post_frame.h>
 
 #include <QHoverEvent>
 #include <QKeyEvent>
@@ -235,6 +236,14 @@ int PageContentRowView::lastFullyVisibleRow() const
     return last;
 }
 
+void PageContentRowView::notifyVisible()
+{
+    if (!_visibleItemCallback)
+        return;
+    if (const int last = lastFullyVisibleRow(); last >= 0)
+        _visibleItemCallback(last);
+}
+
 // --- QAbstractItemView ---
 
 QRect PageContentRowView::visualRect(const QModelIndex &index) const
@@ -345,10 +354,8 @@ void PageContentRowView::reset()
     _hoveredRow = -1;
     _pressedRow = -1;
     rebuild(true);
-    if (_visibleItemCallback) {
-        if (const int last = lastFullyVisibleRow(); last >= 0)
-            _visibleItemCallback(last);
-    }
+    // Not from inside the model's reset: the callback may well change the model again.
+    afterFrame(this, [this] { notifyVisible(); });
 }
 
 void PageContentRowView::dataChanged(
@@ -399,10 +406,7 @@ void PageContentRowView::scrollContentsBy(int, int)
     }
     layoutViewport();
     viewport()->update();
-    if (_visibleItemCallback) {
-        if (const int last = lastFullyVisibleRow(); last >= 0)
-            _visibleItemCallback(last);
-    }
+    notifyVisible();
 }
 
 void PageContentRowView::resizeEvent(QResizeEvent *event)
@@ -412,10 +416,7 @@ void PageContentRowView::resizeEvent(QResizeEvent *event)
         rebuild(true);
     else
         layoutViewport();
-    if (_visibleItemCallback) {
-        if (const int last = lastFullyVisibleRow(); last >= 0)
-            _visibleItemCallback(last);
-    }
+    notifyVisible();
 }
 
 void PageContentRowView::paintEvent(QPaintEvent *event)

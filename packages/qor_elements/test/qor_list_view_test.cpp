@@ -208,7 +208,8 @@ TEST(ListView, RefreshCompletesAtOnceAndKeepsTheTopRow)
     fixture.captions = manyRows(50, 4);
     fixture.view->refresh();
     EXPECT_EQ(fixture.lastFullyVisible(), 49);
-    EXPECT_EQ(fixture.visible.last(), 49);
+    // Told after the reset, not from inside it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.visible.last() == 49; }));
 
     fixture.pending.complete();
     EXPECT_TRUE(QTest::qWaitFor([&] { return fixture.refreshesDone == 2; }));

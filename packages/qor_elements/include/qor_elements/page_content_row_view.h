@@ -71,6 +71,7 @@ private:
     [[nodiscard]] int rowAt(qint64 y) const;
     [[nodiscard]] qint64 totalHeight() const;
     void layoutViewport();
+    void notifyVisible();
     void setHoveredRow(int row);
 
     std::function<void(int)> _visibleItemCallback;
