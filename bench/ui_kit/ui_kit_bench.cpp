@@ -3,13 +3,15 @@
 // the callbacks (goal: at most 100 ms), one paint of a full viewport (goal: at most 8 ms; the
 // very first paint also pays for the first glyphs drawn, so it is shown apart) and
 // scrolling from the top to the bottom in 100 steps, each step laid out and painted (goal: at
-// most 8 ms a step, mean and worst printed). Then the kit's other benchmarks, one after the
-// other. Prints the figures and the goals; never fails on them.
+// most 8 ms a step, mean and worst printed); then a QorTableView over the same rows. Then the
+// kit's other benchmarks, one after the other. Prints the figures and the goals; never fails on
+// them.
 //
 //   QT_QPA_PLATFORM=offscreen build/bin/ui_kit_bench
 
 #include <qor_elements/page_content_row_view.h>
 #include <qor_elements/qor_list_view.h>
+#include <qor_elements/qor_table_view.h>
 #include <qor_themes/material_icons.h>
 
 #include <QApplication>
@@ -141,6 +143,48 @@ void runListBench()
         "  reached the last row: %s; visible-item calls: %d\n", atEnd ? "yes" : "no", visibleCalls);
 }
 
+// The table over the same rows: its delegate paints one bare element per column.
+void runTableBench()
+{
+    int visibleCalls = 0;
+    const QorListViewInputs list = listInputs(&visibleCalls);
+    QorTableViewInputs inputs;
+    inputs.columnsCallback = list.columnsCallback;
+    inputs.emptyText = u"No columns"_s;
+    inputs.itemCount = list.itemCount;
+    inputs.valueText = list.valueText;
+    inputs.color = list.color;
+    inputs.tap = list.tap;
+    QElapsedTimer timer;
+    timer.start();
+    auto view = std::make_unique<QorTableView>(inputs);
+    view->resize(kWindow.height(), kWindow.width());
+    view->show();
+    QCoreApplication::sendPostedEvents();
+    const double build = milliseconds(timer);
+
+    PageContentRowView *rows = view->listView();
+    QImage image(rows->viewport()->size(), QImage::Format_ARGB32_Premultiplied);
+    paintViewport(rows, &image);
+    std::vector<double> steps;
+    QScrollBar *bar = rows->verticalScrollBar();
+    for (int step = 1; step <= kSteps; ++step) {
+        timer.restart();
+        bar->setValue(static_cast<int>(static_cast<qint64>(bar->maximum()) * step / kSteps));
+        paintViewport(rows, &image);
+        steps.push_back(milliseconds(timer));
+    }
+    double sum = 0;
+    for (double ms : steps)
+        sum += ms;
+    std::printf("QorTableView, %d rows, viewport %dx%d\n", kRows, image.width(), image.height());
+    std::printf("  build the view over the callbacks: %8.2f ms   (goal <= 100 ms)\n", build);
+    std::printf(
+        "  scroll top to bottom, %d steps:   mean %6.2f ms, worst %6.2f ms   (goal <= 8 ms a "
+        "step)\n",
+        kSteps, sum / kSteps, *std::max_element(steps.begin(), steps.end()));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -151,6 +195,8 @@ int main(int argc, char **argv)
     loadApplicationFonts();
 
     runListBench();
+    std::printf("\n");
+    runTableBench();
     std::printf("\n");
     runColourBench();
     std::printf("\n");
