@@ -95,8 +95,7 @@ QList<DisplayContent> listColumns()
 {
     return {DisplayContent(DisplayContentTypes::value, u"Item"_s, u"item"_s, true, false, true, 1),
         DisplayContent(DisplayContentTypes::value, u"Amount"_s, u"amount"_s, true, false, true, 1),
-        DisplayContent(
-            DisplayContentTypes::multiLine, u"Note"_s, u"note"_s, true, false, true, 1)};
+        DisplayContent(DisplayContentTypes::multiLine, u"Note"_s, u"note"_s, true, false, true, 1)};
 }
 
 QString sampleValue(int row, const QString &key)
@@ -143,8 +142,8 @@ QWidget *buttonsAndInputsPage(QObject *owner)
     buttons->addWidget(caption(u"QorActionButtonsColumn, 3 actions (expanded)"_s));
     QorActionButtonsColumn::Callbacks callbacks;
     callbacks.actions = [](bool expanded) {
-        return expanded ? QStringList{u"accept"_s, u"reject"_s, u"forward"_s}
-                        : QStringList{u"accept"_s};
+        return expanded ? QStringList {u"accept"_s, u"reject"_s, u"forward"_s}
+                        : QStringList {u"accept"_s};
     };
     callbacks.enabled = [](const QString &action) { return action != u"forward"_s; };
     callbacks.label = [](const QString &action) {
@@ -156,9 +155,8 @@ QWidget *buttonsAndInputsPage(QObject *owner)
     };
     callbacks.keepExpanded = [](const QString &) { return true; };
     callbacks.press = [](const QString &) {};
-    callbacks.icon = [](const QString &action) {
-        return action == u"reject"_s ? u"close"_s : QString();
-    };
+    callbacks.icon
+        = [](const QString &action) { return action == u"reject"_s ? u"close"_s : QString(); };
     auto *actions = new QorActionButtonsColumn(callbacks);
     actions->refresh();
     actions->toggle();
@@ -168,7 +166,8 @@ QWidget *buttonsAndInputsPage(QObject *owner)
     const QStringList names
         = {u"Whole"_s, u"Dirty"_s, u"Broken"_s, u"Consolidated"_s, u"Missing units"_s};
     for (int i = 0; i < names.size(); ++i)
-        choices.append(new QorSelectorButton(names[i], [] {}, i == 1));
+        choices.append(new QorSelectorButton(
+            names[i], [] {}, i == 1));
     buttons->addWidget(new QorSelectorButtonGrid(choices, 200));
     buttons->addStretch();
 
@@ -208,7 +207,8 @@ QWidget *buttonsAndInputsPage(QObject *owner)
     DetailBodySelectInputs select;
     select.caption = u"Condition"_s;
     for (int i = 0; i < 12; ++i)
-        select.options.emplace_back(u"opt%1"_s.arg(i), u"Option %1"_s.arg(i + 1)
+        select.options.emplace_back(u"opt%1"_s.arg(i),
+            u"Option %1"_s.arg(i + 1)
                 + (i == 7 ? u" with a rather long name that may not fit"_s : QString()),
             u"option %1"_s.arg(i + 1), i == 3);
     select.selected = select.options[3];
@@ -238,9 +238,8 @@ QWidget *chipsAndListsPage(QObject *owner)
     row->setSpacing(0);
 
     QVBoxLayout *chips = column(row, 420);
-    const UidStates states[]
-        = {UidStates::pending, UidStates::confirmed, UidStates::discarded, UidStates::selected,
-            UidStates::added};
+    const UidStates states[] = {UidStates::pending, UidStates::confirmed, UidStates::discarded,
+        UidStates::selected, UidStates::added};
     QList<ItemUid> uids;
     for (int i = 0; i < 60; ++i) {
         ItemUidFromCodeArgs args;
@@ -257,8 +256,9 @@ QWidget *chipsAndListsPage(QObject *owner)
     chips->addWidget(new UidsWrap(
         uids, draggable, UidChipSizes::small, [](const ItemUid &) {}, [](const ItemUid &) {}));
     chips->addWidget(caption(u"UidsWrap, medium"_s));
-    chips->addWidget(new UidsWrap(
-        uids, draggable, UidChipSizes::medium, [](const ItemUid &) {}, [](const ItemUid &) {}),
+    chips->addWidget(
+        new UidsWrap(
+            uids, draggable, UidChipSizes::medium, [](const ItemUid &) {}, [](const ItemUid &) {}),
         1);
 
     QVBoxLayout *lists = column(row, 440);
@@ -328,15 +328,15 @@ void drawSignature(SignatureInput *input)
     std::vector<QPointF> wave;
     for (int i = 0; i <= 40; ++i) {
         const qreal t = i / 40.0;
-        wave.emplace_back(size.width() * (0.15 + 0.7 * t),
-            size.height() * (0.5 + 0.2 * std::sin(t * 4 * M_PI)));
+        wave.emplace_back(
+            size.width() * (0.15 + 0.7 * t), size.height() * (0.5 + 0.2 * std::sin(t * 4 * M_PI)));
     }
     drawStroke(area, wave);
     drawStroke(area,
         {{size.width() * 0.2, size.height() * 0.75}, {size.width() * 0.5, size.height() * 0.78},
             {size.width() * 0.8, size.height() * 0.74}});
-    drawStroke(area, {{size.width() * 0.3, size.height() * 0.25},
-                         {size.width() * 0.32, size.height() * 0.6}});
+    drawStroke(area,
+        {{size.width() * 0.3, size.height() * 0.25}, {size.width() * 0.32, size.height() * 0.6}});
 }
 
 QWidget *coreAndModalsPage(QObject *, FullScreenDrawPad **pad)
@@ -372,8 +372,8 @@ QWidget *coreAndModalsPage(QObject *, FullScreenDrawPad **pad)
 
     QVBoxLayout *modals = column(row, 520);
     modals->addWidget(caption(u"FullScreenDrawPad with three strokes"_s));
-    *pad = new FullScreenDrawPad(u"Signature"_s, u"Cancel"_s, u"Submit"_s, u"signature.png"_s,
-        [](const XFile &) {}, [] {});
+    *pad = new FullScreenDrawPad(
+        u"Signature"_s, u"Cancel"_s, u"Submit"_s, u"signature.png"_s, [](const XFile &) {}, [] {});
     (*pad)->setMinimumHeight(560);
     modals->addWidget(*pad, 1);
 
