@@ -2,7 +2,8 @@
 
 #include "qor_buttons/selector_button.h"
 
-#include <QEvent>
+#include <view_framework/window_resize_watch.h>
+
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -15,6 +16,7 @@ QorSelectorButtonGrid::QorSelectorButtonGrid(
     _rows->setContentsMargins(0, 0, 0, 0);
     _rows->setSpacing(0);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    new WindowResizeWatch(this, [this](WindowResizeWatch::Change) { relayout(false); });
     setButtons(std::move(buttons));
 }
 
@@ -52,7 +54,6 @@ int QorSelectorButtonGrid::perRowFor(int windowWidth) const
 
 void QorSelectorButtonGrid::relayout(bool force)
 {
-    watchWindow();
     const int perRow = perRowFor(window()->width());
     if (!force && perRow == _perRow)
         return;
@@ -76,39 +77,4 @@ void QorSelectorButtonGrid::relayout(bool force)
         _rows->addLayout(row);
     }
     updateGeometry();
-}
-
-void QorSelectorButtonGrid::watchWindow()
-{
-    QWidget *current = window();
-    if (current == _window)
-        return;
-    if (_window)
-        _window->removeEventFilter(this);
-    _window = current;
-    if (_window && _window != this)
-        _window->installEventFilter(this);
-}
-
-bool QorSelectorButtonGrid::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == _window && event->type() == QEvent::Resize)
-        relayout(false);
-    return QWidget::eventFilter(watched, event);
-}
-
-bool QorSelectorButtonGrid::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (event->type() == QEvent::ParentChange)
-        relayout(false);
-    else if (event->type() == QEvent::Resize && window() == this)
-        relayout(false);
-    return handled;
-}
-
-void QorSelectorButtonGrid::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    relayout(false);
 }

@@ -4,6 +4,8 @@
 
 #include <qor_themes/app_theme.h>
 
+#include <view_framework/window_resize_watch.h>
+
 #include <QEvent>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
@@ -80,6 +82,7 @@ AdaptiveContainer::AdaptiveContainer(QWidget *child, bool onCard, QWidget *paren
         _row->addStretch(1);
     }
     _row->addStretch(1);
+    new WindowResizeWatch(this, [this](WindowResizeWatch::Change) { applyScreenSize(); });
     applyScreenSize();
 }
 
@@ -92,7 +95,6 @@ std::array<int, 3> AdaptiveContainer::shares() const
 
 void AdaptiveContainer::applyScreenSize()
 {
-    watchWindow();
     const ScreenSize size = CoreHelpers::getScreenSize(this);
     if (_hasApplied && size == _screenSize)
         return;
@@ -102,43 +104,6 @@ void AdaptiveContainer::applyScreenSize()
     _row->setStretch(0, side);
     _row->setStretch(1, middleShare(size));
     _row->setStretch(2, side);
-}
-
-void AdaptiveContainer::watchWindow()
-{
-    QWidget *current = window();
-    if (current == _window)
-        return;
-    if (_window)
-        _window->removeEventFilter(this);
-    _window = current;
-    if (_window && _window != this)
-        _window->installEventFilter(this);
-}
-
-bool AdaptiveContainer::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == _window && event->type() == QEvent::Resize)
-        applyScreenSize();
-    return QWidget::eventFilter(watched, event);
-}
-
-bool AdaptiveContainer::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::ParentChange:
-    case QEvent::Show:
-        applyScreenSize();
-        break;
-    case QEvent::Resize:
-        if (window() == this)
-            applyScreenSize();
-        break;
-    default:
-        break;
-    }
-    return handled;
 }
 
 AdaptiveForm::AdaptiveForm(QWidget *child, QWidget *parent)

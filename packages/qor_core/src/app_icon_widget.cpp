@@ -2,6 +2,8 @@
 
 #include "core_log_p.h"
 
+#include <view_framework/window_resize_watch.h>
+
 #include <QEvent>
 #include <QImageReader>
 #include <QPainter>
@@ -35,6 +37,13 @@ AppIconWidget::AppIconWidget(double sizeFactor, QWidget *parent)
     connect(_animation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { setFixedSize(value.toSize()); });
     setAttribute(Qt::WA_TranslucentBackground);
+    new WindowResizeWatch(this, [this](WindowResizeWatch::Change change) {
+        // Moved into another window: take its size at once; a resize is followed smoothly.
+        if (change == WindowResizeWatch::Change::moved)
+            followWindow(false);
+        else if (change == WindowResizeWatch::Change::resized)
+            followWindow(isVisible());
+    });
     followWindow(false);
 }
 
@@ -53,21 +62,8 @@ void AppIconWidget::setSizeFactor(double sizeFactor)
     followWindow(isVisible());
 }
 
-void AppIconWidget::watchWindow()
-{
-    QWidget *current = window();
-    if (current == _window)
-        return;
-    if (_window)
-        _window->removeEventFilter(this);
-    _window = current;
-    if (_window && _window != this)
-        _window->installEventFilter(this);
-}
-
 void AppIconWidget::followWindow(bool animate)
 {
-    watchWindow();
     const QWidget *holder = window();
     // Inside its own window the box would chase itself: it keeps the size it has.
     if (holder == this && !_target.isEmpty())
@@ -103,20 +99,10 @@ void AppIconWidget::resolveImage()
     update();
 }
 
-bool AppIconWidget::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == _window && event->type() == QEvent::Resize)
-        followWindow(isVisible());
-    return QWidget::eventFilter(watched, event);
-}
-
 bool AppIconWidget::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
     switch (event->type()) {
-    case QEvent::ParentChange:
-        followWindow(false);
-        break;
     case QEvent::Show:
     case QEvent::ScreenChangeInternal:
         resolveImage();

@@ -18,19 +18,6 @@
 
 #include <exception>
 
-namespace {
-void logFailure(const char *what, std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        qCWarning(lcElements) << what << "failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcElements) << what << "failed";
-    }
-}
-} // namespace
-
 QorListView::QorListView(QorListViewInputs inputs, QWidget *parent)
     : QWidget(parent)
     , _inputs(std::move(inputs))
@@ -89,8 +76,8 @@ void QorListView::onRefresh()
     if (!_inputs.refreshCallback)
         return;
     // The refresh action ends at once; the load it starts reports through the owner.
-    detach(
-        _inputs.refreshCallback(), [](std::exception_ptr error) { logFailure("refresh", error); });
+    detach(_inputs.refreshCallback(),
+        [](std::exception_ptr error) { logElementFailure("refresh", error); });
 }
 
 void QorListView::onTapped(int row, QPoint position)
@@ -103,7 +90,7 @@ void QorListView::onTapped(int row, QPoint position)
         if (!cardRect(row).contains(position + rowRect.topLeft()))
             return;
     }
-    detach(_inputs.tap(row), [](std::exception_ptr error) { logFailure("tap", error); });
+    detach(_inputs.tap(row), [](std::exception_ptr error) { logElementFailure("tap", error); });
 }
 
 void QorListView::placeRefreshTrigger()

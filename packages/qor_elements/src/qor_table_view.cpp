@@ -16,19 +16,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace {
-void logFailure(const char *what, std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        qCWarning(lcElements) << what << "failed:" << e.what();
-    } catch (...) {
-        qCWarning(lcElements) << what << "failed";
-    }
-}
-} // namespace
-
 QorTableView::QorTableView(QorTableViewInputs inputs, QWidget *parent)
     : QWidget(parent)
     , _inputs(std::move(inputs))
@@ -53,7 +40,8 @@ QorTableView::QorTableView(QorTableViewInputs inputs, QWidget *parent)
     });
     connect(_list, &PageContentRowView::rowTapped, this, [this](int row) {
         if (_inputs.tap)
-            detach(_inputs.tap(row), [](std::exception_ptr error) { logFailure("tap", error); });
+            detach(_inputs.tap(row),
+                [](std::exception_ptr error) { logElementFailure("tap", error); });
     });
     _scroller = new ListScroller(this);
     _scroller->attach(_list);
@@ -80,8 +68,8 @@ void QorTableView::onRefresh()
     if (!_inputs.refreshCallback)
         return;
     // The refresh action ends at once; the load it starts reports through the owner.
-    detach(
-        _inputs.refreshCallback(), [](std::exception_ptr error) { logFailure("refresh", error); });
+    detach(_inputs.refreshCallback(),
+        [](std::exception_ptr error) { logElementFailure("refresh", error); });
 }
 
 void QorTableView::placeRefreshTrigger()

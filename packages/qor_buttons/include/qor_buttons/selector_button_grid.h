@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QList>
-#include <QPointer>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -25,13 +24,7 @@ public:
     [[nodiscard]] int buttonsPerRow() const { return _perRow; }
     [[nodiscard]] int rowCount() const;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
-    void watchWindow();
     void relayout(bool force);
     [[nodiscard]] int perRowFor(int windowWidth) const;
 
@@ -39,5 +32,4 @@ private:
     int _maxButtonWidth;
     int _perRow = 0;
     QVBoxLayout *_rows = nullptr;
-    QPointer<QWidget> _window;
 };

@@ -26,16 +26,12 @@ public:
 
 protected:
     AdaptiveContainer(QWidget *child, bool onCard, QWidget *parent);
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    bool event(QEvent *event) override;
 
 private:
-    void watchWindow();
     void applyScreenSize();
 
     QPointer<QWidget> _child;
     QHBoxLayout *_row = nullptr;
-    QPointer<QWidget> _window;
     ScreenSize _screenSize = ScreenSize::small;
     bool _hasApplied = false;
 };

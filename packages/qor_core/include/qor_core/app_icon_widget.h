@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QImage>
-#include <QPointer>
 #include <QWidget>
 
 class QVariantAnimation;
@@ -30,12 +29,10 @@ public:
     [[nodiscard]] QSize minimumSizeHint() const override { return {0, 0}; }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void watchWindow();
     void followWindow(bool animate);
     void resolveImage();
 
@@ -43,6 +40,5 @@ private:
     QSize _target;
     QImage _image;
     qreal _imageRatio = 0;
-    QPointer<QWidget> _window;
     QVariantAnimation *_animation = nullptr;
 };
