@@ -4,6 +4,7 @@
 #include "page_content_delegates_p.h"
 #include "page_content_paint_p.h"
 #include "qor_elements_log_p.h"
+#include "refresh_bar_p.h"
 
 #include <qor_elements/page_content_models.h>
 #include <qor_elements/page_content_row_view.h>
@@ -46,8 +47,7 @@ QorListView::QorListView(QorListViewInputs inputs, QWidget *parent)
     if (_inputs.scroller)
         _inputs.scroller->attach(_list);
 
-    _refresh = RefreshTrigger::attach(this, [this] { onRefresh(); });
-    placeRefreshTrigger();
+    _refresh = page_content::addRefreshBar(this, column, [this] { onRefresh(); });
 }
 
 QorListView::~QorListView()
@@ -60,6 +60,7 @@ void QorListView::refresh()
 {
     _model->refresh();
     _headerTile->setVisible(_model->rowCount() == 0);
+    page_content::themeRefreshTrigger(_refresh, this);
 }
 
 QRect QorListView::cardRect(int row) const
@@ -91,22 +92,6 @@ void QorListView::onTapped(int row, QPoint position)
             return;
     }
     detach(_inputs.tap(row), [](std::exception_ptr error) { logElementFailure("tap", error); });
-}
-
-void QorListView::placeRefreshTrigger()
-{
-    if (!_refresh)
-        return;
-    const QSize size = _refresh->sizeHint();
-    const int scrollBar = _list->verticalScrollBar()->sizeHint().width();
-    _refresh->setGeometry(width() - size.width() - scrollBar - 4, 4, size.width(), size.height());
-    _refresh->raise();
-}
-
-void QorListView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    placeRefreshTrigger();
 }
 
 void QorListView::showEvent(QShowEvent *event)

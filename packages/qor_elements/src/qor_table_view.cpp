@@ -2,6 +2,7 @@
 
 #include "page_content_delegates_p.h"
 #include "qor_elements_log_p.h"
+#include "refresh_bar_p.h"
 #include "table_header_row_p.h"
 
 #include <qor_elements/page_content_models.h>
@@ -46,8 +47,7 @@ QorTableView::QorTableView(QorTableViewInputs inputs, QWidget *parent)
     _scroller = new ListScroller(this);
     _scroller->attach(_list);
 
-    _refresh = RefreshTrigger::attach(this, [this] { onRefresh(); });
-    placeRefreshTrigger();
+    _refresh = page_content::addRefreshBar(this, column, [this] { onRefresh(); });
 }
 
 QorTableView::~QorTableView() = default;
@@ -56,6 +56,7 @@ void QorTableView::refresh()
 {
     static_cast<TableHeaderRow *>(_header)->refresh();
     _model->refresh();
+    page_content::themeRefreshTrigger(_refresh, this);
 }
 
 QStringList QorTableView::headerLabels() const
@@ -72,23 +73,12 @@ void QorTableView::onRefresh()
         [](std::exception_ptr error) { logElementFailure("refresh", error); });
 }
 
-void QorTableView::placeRefreshTrigger()
-{
-    if (!_refresh)
-        return;
-    const QSize size = _refresh->sizeHint();
-    const int scrollBar = _list->verticalScrollBar()->sizeHint().width();
-    _refresh->setGeometry(width() - size.width() - scrollBar - 4, 4, size.width(), size.height());
-    _refresh->raise();
-}
-
 void QorTableView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     // The rows' scroll bar is always shown, so the header leaves its width free.
     static_cast<TableHeaderRow *>(_header)->setTrailingInset(
         _list->verticalScrollBar()->sizeHint().width());
-    placeRefreshTrigger();
 }
 
 void QorTableView::showEvent(QShowEvent *event)

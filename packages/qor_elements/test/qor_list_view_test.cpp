@@ -141,7 +141,8 @@ TEST(ListView, ShowsNoDataOnlyWithoutItems)
 
     ListFixture some({u"A"_s, u"A"_s});
     EXPECT_FALSE(some.view->headerTile()->isVisible());
-    EXPECT_EQ(some.list()->geometry().top(), 0);
+    // Nothing stands between the refresh bar and the rows.
+    EXPECT_EQ(some.list()->geometry().top(), some.view->refreshTrigger()->geometry().bottom() + 1);
 
     // Rows that go away bring the card back, and the other way round.
     some.captions.clear();

@@ -50,13 +50,11 @@ public:
     [[nodiscard]] QRect cardRect(int row) const;
 
 protected:
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
     void onRefresh();
     void onTapped(int row, QPoint position);
-    void placeRefreshTrigger();
 
     QorListViewInputs _inputs;
     PageContentListModel *_model;

@@ -50,7 +50,6 @@ protected:
 
 private:
     void onRefresh();
-    void placeRefreshTrigger();
 
     QorTableViewInputs _inputs;
     PageContentTableModel *_model;
