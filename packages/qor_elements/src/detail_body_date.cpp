@@ -4,11 +4,17 @@
 
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_elements/custom_expansion_field.h>
+#include <qor_themes/app_theme.h>
+#include <qor_themes/material_icons.h>
 #include <view_framework/animation.h>
 #include <view_framework/scope.h>
 
 #include <QCalendarWidget>
+#include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -16,6 +22,7 @@ constexpr qint64 microsPerSecond = 1'000'000;
 constexpr qint64 dayMicros = 86'400 * microsPerSecond;
 constexpr qint64 yearMicros = 365 * dayMicros;
 constexpr qreal pickerHeight = 300;
+constexpr int navigationIconSize = 20;
 
 QDate localDay(const DateTime &value)
 {
@@ -28,7 +35,8 @@ QDate localDay(const DateTime &value)
 SelectableDates selectableDates(const DateTime &selected, const DateTime &now)
 {
     const DateTime localNow = now.toLocal();
-    SelectableDates dates {localNow.addMicroseconds(-yearMicros), localNow.addMicroseconds(yearMicros)};
+    SelectableDates dates {
+        localNow.addMicroseconds(-yearMicros), localNow.addMicroseconds(yearMicros)};
     if (dates.first.isAfter(selected))
         dates.first = selected.toLocal().addMicroseconds(-dayMicros);
     if (dates.last.isBefore(selected))
@@ -95,6 +103,20 @@ void DetailBodyDate::refresh()
     palette.setColor(QPalette::Highlight, theme.primaryColor);
     palette.setColor(QPalette::HighlightedText, theme.colorScheme.onPrimary);
     _picker->setPalette(palette);
+
+    // The calendar's own look (red weekends, the desktop's arrow icons, a black menu mark on the
+    // primary bar) is replaced by the theme's.
+    QTextCharFormat days;
+    days.setForeground(theme.colorScheme.onSurface);
+    for (Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+        _picker->setWeekdayTextFormat(day, days);
+    const QColor onBar = theme.colorScheme.onPrimary;
+    if (auto *previous = _picker->findChild<QToolButton *>(u"qt_calendar_prevmonth"_s))
+        previous->setIcon(materialIcon(u"chevron_left", onBar, navigationIconSize));
+    if (auto *next = _picker->findChild<QToolButton *>(u"qt_calendar_nextmonth"_s))
+        next->setIcon(materialIcon(u"chevron_right", onBar, navigationIconSize));
+    if (auto *month = _picker->findChild<QToolButton *>(u"qt_calendar_monthbutton"_s))
+        month->setStyleSheet(u"QToolButton::menu-indicator { image: none; width: 0px; }"_s);
 }
 
 void DetailBodyDate::picked(const QDate &day)
