@@ -1,0 +1,135 @@
+// The application's settings: the camel-case texts of translation keys, the theme and its
+// mode, and the language model the settings build.
+#include <settings/camel_case.h>
+#include <settings/settings_controller.h>
+
+#include <qor_shared_preferences/qor_shared_preferences.h>
+
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <ostream>
+
+using namespace Qt::StringLiterals;
+using testing_support::await;
+
+namespace {
+
+struct CamelCase
+{
+    const char *key;
+    const char *expected;
+};
+
+void PrintTo(const CamelCase &c, std::ostream *os)
+{
+    *os << '"' << c.key << "\" -> \"" << c.expected << '"';
+}
+
+class CamelCaseKey : public ::testing::TestWithParam<CamelCase>
+{
+};
+
+TEST_P(CamelCaseKey, FollowsTheWordRules)
+{
+    EXPECT_EQ(camelCase(QString::fromUtf8(GetParam().key)), QString::fromUtf8(GetParam().expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CamelCaseKey,
+    ::testing::Values(CamelCase {"orvane.files_dropzone", "orvaneFilesDropzone"},
+        CamelCase {"core.login_email", "coreLoginEmail"}, CamelCase {"map", "map"},
+        CamelCase {"", ""}, CamelCase {"  ._- ", ""},
+        // Separators: any run of other characters, with the ends trimmed.
+        CamelCase {
+            "  editor_element.shipment__sender_details  ", "editorElementShipmentSenderDetails"},
+        CamelCase {"first second-third", "firstSecondThird"},
+        // Case changes inside a word: lower or digit before a capital, and the last capital of
+        // a run that starts a lower-case run.
+        CamelCase {"camelCaseKey", "camelCaseKey"}, CamelCase {"HTMLParser", "htmlParser"},
+        CamelCase {"myXMLFile", "myXmlFile"}, CamelCase {"ABC", "abc"},
+        CamelCase {"version2Beta", "version2Beta"}, CamelCase {"a1b_2c", "a1b2c"},
+        CamelCase {"MAP", "map"}, CamelCase {"Map_KEY", "mapKey"},
+        // The apostrophe belongs to the word; letters beyond A to Z part words.
+        CamelCase {"don't_stop", "don'tStop"}, CamelCase {"caf\u00e9_bar", "cafBar"}));
+
+class SettingsControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_folder.isValid());
+        QorSharedPreferences::setStorageDirectory(_folder.path());
+        LocalizedLanguageModel::setApplicationSupportDirectory(_folder.path());
+        LanguageModel::setSystemLocaleName(u"en_US"_s);
+    }
+
+    void TearDown() override
+    {
+        QorSharedPreferences::setStorageDirectory({});
+        LocalizedLanguageModel::setApplicationSupportDirectory({});
+        LanguageModel::setSystemLocaleName({});
+    }
+
+    QTemporaryDir _folder;
+};
+
+TEST_F(SettingsControllerTest, LoadingTheSettingsFollowsTheSystemAndNotifies)
+{
+    SettingsController controller;
+    EXPECT_FALSE(controller.themeMode().has_value());
+
+    QSignalSpy changes(&controller, &ChangeNotifier::changed);
+    await(controller.loadSettings());
+    EXPECT_EQ(controller.themeMode(), std::optional(ThemeMode::system));
+    EXPECT_EQ(changes.count(), 1);
+}
+
+TEST_F(SettingsControllerTest, SourceColorIsTheThemesPrimary)
+{
+    SettingsController controller;
+    const ThemeHandle theme = controller.materialTheme();
+    ASSERT_TRUE(theme);
+    EXPECT_TRUE(theme->primaryColor.isValid());
+    EXPECT_EQ(controller.sourceColor(), theme->primaryColor);
+}
+
+TEST_F(SettingsControllerTest, LanguageModelShowsKeysInCamelCase)
+{
+    SettingsController controller;
+    auto model = controller.buildLanguageModel();
+    ASSERT_TRUE(model);
+    await(model->isLoaded());
+
+    EXPECT_EQ(model->translate(u"core.login_email"_s), u"coreLoginEmail"_s);
+    EXPECT_EQ(model->translate(u"core.login_email"_s, {.capitalize = true}), u"CoreLoginEmail"_s);
+    EXPECT_EQ(model->translate(u"map"_s), u"map"_s);
+}
+
+TEST_F(SettingsControllerTest, EveryLanguageModelIsNewAndOffersTheSupportedLocales)
+{
+    SettingsController controller;
+    auto first = controller.buildLanguageModel();
+    auto second = controller.buildLanguageModel();
+    ASSERT_TRUE(first && second);
+    EXPECT_NE(first.get(), second.get());
+    await(first->isLoaded());
+    await(second->isLoaded());
+
+    // Only the two supported locales are found by their tags; any other falls back to English.
+    EXPECT_EQ(second->getLocale(u"nl-NL"_s), QLocale(QLocale::Dutch, QLocale::Netherlands));
+    EXPECT_EQ(second->getLocale(u"de-DE"_s), QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST_F(SettingsControllerTest, MembersTheApplicationDoesNotOfferRaise)
+{
+    SettingsController controller;
+    EXPECT_THROW((void)controller.statusColor(TransactionStatuses::active), NotImplementedError);
+    EXPECT_THROW((void)controller.localeDisplayName(QLocale(QLocale::Dutch)), NotImplementedError);
+}
+
+} // namespace
