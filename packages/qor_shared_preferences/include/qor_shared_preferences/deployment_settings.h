@@ -24,4 +24,9 @@ inline constexpr std::string_view localhostPlaceholderTokenKey
     = "deployment/localhostPlaceholderToken";
 inline constexpr std::string_view defaultLocalhostPlaceholderToken = "858";
 
+/// PIN stored when a user without a PIN chooses to go on without one; PIN use is switched off
+/// at the same time, so it is never asked for.
+inline constexpr std::string_view withoutPinCodeKey = "deployment/withoutPinCode";
+inline constexpr std::string_view defaultWithoutPinCode = "7979";
+
 } // namespace deployment_settings

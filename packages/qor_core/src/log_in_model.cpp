@@ -1,0 +1,596 @@
+#include "qor_core/log_in_model.h"
+
+#include "core_log_p.h"
+
+#include <qor_auth_api/auth_v1.h>
+#include <qor_auth_client/authentication.h>
+#include <qor_core_support/detach.h>
+#include <qor_custom_http_client/custom_http_client.h>
+#include <qor_entities/json.h>
+#include <qor_exceptions/exceptions.h>
+#include <qor_inputs/text_editing_controller.h>
+#include <qor_language/qor_language.h>
+#include <qor_shared_preferences/deployment_settings.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
+
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSettings>
+
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int pinLength = 4;
+
+QString fromView(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+class UnavailableBiometrics final : public BiometricAuthenticator
+{
+public:
+    QCoro::Task<bool> canCheckBiometrics() override { co_return false; }
+    QCoro::Task<Outcome> authenticate(const QString &) override
+    {
+        co_return Outcome::platformError;
+    }
+};
+
+// The widely published general pattern for e-mail addresses; it is matched anywhere in the
+// text, so a stray capital before the local part's last characters still passes.
+const QRegularExpression &emailPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(
+        R"((?:[a-z0-9!#$%&'*+/=?^_`{|}~-]+(?:\.[a-z0-9!#$%&'*+/=?^_`{|}~-]+)*|")"
+        R"((?:[\x01-\x08\x0b\x0c\x0e-\x1f\x21\x23-\x5b\x5d-\x7f]|\\[\x01-\x09\x0b\x0c\x0e-\x7f])*"))"
+        R"(@(?:(?:[a-z0-9](?:[a-z0-9-]*[a-z0-9])?\.)+[a-z0-9](?:[a-z0-9-]*[a-z0-9])?|\[(?:(?:25[0-5])"
+        R"(|2[0-4][0-9]|[01]?[0-9][0-9]?)\.){3}(?:25[0-5]|2[0-4][0-9]|[01]?[0-9][0-9]?|[a-z0-9-]*)"
+        R"([a-z0-9]:(?:[\x01-\x08\x0b\x0c\x0e-\x1f\x21-\x5a\x53-\x7f]|\\[\x01-\x09\x0b\x0c\x0e-\x7f])+)\]))"));
+    return pattern;
+}
+
+QString emailErrorKey(const HttpResponse &response)
+{
+    try {
+        const Json body = Json::parse(response.body.cbegin(), response.body.cend());
+        const Json *data = body.is_object() ? json_read::find(body, "data") : nullptr;
+        const Json *email = data && data->is_object() ? json_read::find(*data, "email") : nullptr;
+        if (email && email->is_string())
+            return u"core.error_"_s + json_read::text(*email).toLower();
+    } catch (const Json::exception &) {
+        // A proxy's or a web server's own error page: nothing the user can act on.
+    }
+    return u"core.internal_error"_s;
+}
+
+} // namespace
+
+FocusHandle::FocusHandle(QObject *parent)
+    : QObject(parent)
+{ }
+
+FocusHandle::~FocusHandle() = default;
+
+void FocusHandle::requestFocus()
+{
+    ++_requests;
+    Q_EMIT focusRequested();
+}
+
+std::unique_ptr<BiometricAuthenticator> BiometricAuthenticator::unavailable()
+{
+    return std::make_unique<UnavailableBiometrics>();
+}
+
+LogInModel::LogInModel(AuthModelLookup getAuthModel, LanguageModelLookup getLanguageModel,
+    std::function<void()> onAuthenticated, std::unique_ptr<BiometricAuthenticator> biometrics,
+    LogInTimings timings, QObject *parent)
+    : ChangeNotifier(parent)
+    , _getAuthModel(std::move(getAuthModel))
+    , _getLanguageModel(std::move(getLanguageModel))
+    , _onAuthenticated(std::move(onAuthenticated))
+    , _localAuthentication(
+          biometrics ? std::move(biometrics) : BiometricAuthenticator::unavailable())
+    , _client(std::make_unique<AuthV1>())
+    , _emailController(new TextEditingController({}, this))
+    , _passwordController(new TextEditingController({}, this))
+    , _proxyController(new TextEditingController({}, this))
+    , _emailFocus(new FocusHandle(this))
+    , _passwordFocus(new FocusHandle(this))
+    , _proxyFocus(new FocusHandle(this))
+{
+    _server = _getAuthModel()->activeDomain().server();
+    for (QTimer *timer : {&_pinResetTimer, &_confirmationTimer, &_proxySaveTimer})
+        timer->setSingleShot(true);
+    _pinResetTimer.setInterval(timings.pinResetMs);
+    _confirmationTimer.setInterval(timings.confirmationMs);
+    _proxySaveTimer.setInterval(timings.proxySaveMs);
+
+    connect(&_pinResetTimer, &QTimer::timeout, this, [this] {
+        _pinCode.clear();
+        _isAuthenticating = false;
+        notifyListeners();
+    });
+    connect(&_confirmationTimer, &QTimer::timeout, this, [this] {
+        _pinCode.clear();
+        _isAuthenticating = false;
+        _getAuthModel()->didAuthenticate(true);
+        if (_onAuthenticated)
+            _onAuthenticated();
+    });
+    connect(&_proxySaveTimer, &QTimer::timeout, this, [this] { detach(_updateServer()); });
+
+    detach(init());
+}
+
+LogInModel::~LogInModel() = default;
+
+const QList<QorServers> &LogInModel::proxyServers()
+{
+    static const QList<QorServers> servers {
+        QorServers::live, QorServers::stage, QorServers::development};
+    return servers;
+}
+
+QMap<QorServers, QString> LogInModel::serverUrls()
+{
+    QorSharedPreferences preferences;
+    return {
+        {QorServers::live, preferences.productionAddress()},
+        {QorServers::stage, u"https://stage.api.orvane.example"_s},
+        {QorServers::development, u"https://dev.api.orvane.example"_s},
+        {QorServers::sandbox, u"https://sandbox.api.orvane.example"_s},
+        {QorServers::localhost, u"http://localhost:8080"_s},
+        {QorServers::proxy, u"http://192.168.1.10:8888"_s},
+    };
+}
+
+QString LogInModel::email() const
+{
+    return _emailController->text().trimmed();
+}
+
+QString LogInModel::password() const
+{
+    return _passwordController->text().trimmed();
+}
+
+QString LogInModel::proxyAddress() const
+{
+    return _proxyController->text().trimmed();
+}
+
+bool LogInModel::canLogIn() const
+{
+    return !password().isEmpty() && isValidEmail(email());
+}
+
+bool LogInModel::hasProxyOption() const
+{
+    return proxyServers().contains(_server);
+}
+
+bool LogInModel::hasProxyValue() const
+{
+    return hasProxyOption() && !proxyAddress().isEmpty();
+}
+
+bool LogInModel::canUseBiometrics() const
+{
+    return _formContent == FormContents::authentication && _canCheckBiometrics
+        && _pinCode.isEmpty();
+}
+
+QString LogInModel::translate(const QString &key, bool withParams) const
+{
+    if (key.isEmpty())
+        return key;
+    TranslateArgs args;
+    args.capitalize = true;
+    if (withParams)
+        args.params = TranslationParams {};
+    const LanguageModel *language = _getLanguageModel ? _getLanguageModel() : nullptr;
+    if (!language) {
+        QString text = key;
+        text[0] = text[0].toUpper();
+        return text;
+    }
+    return language->translate(key, args);
+}
+
+QString LogInModel::error() const
+{
+    return translate(_errorHeaderKey);
+}
+
+QString LogInModel::errorDescription() const
+{
+    return translate(_errorMessageKey);
+}
+
+QString LogInModel::authenticationHeaderMessage() const
+{
+    return translate(_getAuthModel()->pinCodeIsSet() ? u"core.confirm_pin"_s : u"core.setup_pin"_s);
+}
+
+QString LogInModel::pinCodeDescriptionMessage() const
+{
+    if (level() == pinLength)
+        return translate(u"core.validate_pin"_s, true);
+    return translate(
+        _getAuthModel()->pinCodeIsSet() ? u"core.enter_pin"_s : u"core.setup_pin"_s, true);
+}
+
+QString LogInModel::cancelAuthenticationMessage() const
+{
+    return translate(_getAuthModel()->pinCodeIsSet() ? u"core.button_login_screen"_s
+                                                     : u"core.button_authentication_screen"_s);
+}
+
+bool LogInModel::isValidEmail(const QString &text)
+{
+    return emailPattern().match(text.trimmed()).hasMatch();
+}
+
+QString LogInModel::signInErrorKey(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const RateLimitException &) {
+        // Said apart from wrong credentials: trying the same password again will not help now.
+        return u"error.too_many_requests"_s;
+    } catch (const APIException &) {
+        return u"core.wrong_credentials"_s;
+    } catch (...) {
+        return u"core.internal_error"_s;
+    }
+}
+
+QString LogInModel::resetErrorKey(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const BadApiResponseException &refused) {
+        if (const HttpResponse *response = refused.response())
+            return emailErrorKey(*response);
+        return u"core.internal_error"_s;
+    } catch (const APIException &) {
+        return u"core.internal_error"_s;
+    } catch (...) {
+        return u"error.network_connection"_s;
+    }
+}
+
+QString LogInModel::withoutPinCode()
+{
+    // Read like the other deployment settings: the key in the preferences file wins.
+    const QSettings settings(
+        QorSharedPreferences::storageDirectory() + u"/preferences.ini"_s, QSettings::IniFormat);
+    return settings
+        .value(fromView(deployment_settings::withoutPinCodeKey),
+            fromView(deployment_settings::defaultWithoutPinCode))
+        .toString();
+}
+
+QCoro::Task<> LogInModel::init()
+{
+    const QPointer<LogInModel> self(this);
+    AuthModel *auth = _getAuthModel();
+    _proxyController->setText(auth->activeDomain().proxy());
+    connect(_proxyController, &TextEditingController::textChanged, this,
+        &LogInModel::_scheduleProxySave);
+    connect(_emailController, &TextEditingController::textChanged, this, &LogInModel::_checkEmail);
+
+    if (!auth->pinCodeIsSet() || !auth->isAuthenticated())
+        _formContent = FormContents::authentication;
+    if (auth->sessionToken().isEmpty())
+        _formContent = FormContents::login;
+
+    if (auth->usesBiometrics()) {
+        QCoro::Task<bool> check = _localAuthentication->canCheckBiometrics();
+        const bool canCheck = co_await std::move(check);
+        if (!self)
+            co_return;
+        _canCheckBiometrics = canCheck;
+    }
+    notifyListeners();
+    if (canUseBiometrics())
+        detach(authenticateWithBiometrics());
+}
+
+void LogInModel::_checkEmail()
+{
+    const bool valid = isValidEmail(email());
+    if (valid == _validEmail)
+        return;
+    _validEmail = valid;
+    notifyListeners();
+}
+
+void LogInModel::_displayError(const QString &key)
+{
+    _errorHeaderKey = key;
+    _errorMessageKey = key.isEmpty() ? QString() : key + u"_descr"_s;
+    notifyListeners();
+}
+
+void LogInModel::toggleLogin()
+{
+    _displayError({});
+    // Submitting the proxy field lands here: store what was typed without waiting for the pause.
+    if (_proxySaveTimer.isActive()) {
+        _proxySaveTimer.stop();
+        detach(_updateServer());
+    }
+    _formContent = FormContents::login;
+    if (email().isEmpty())
+        _emailFocus->requestFocus();
+    else if (password().isEmpty())
+        _passwordFocus->requestFocus();
+    notifyListeners();
+}
+
+void LogInModel::toggleForgotPassword()
+{
+    _displayError({});
+    _formContent = FormContents::reset;
+    notifyListeners();
+}
+
+void LogInModel::toggleAuthentication()
+{
+    _displayError({});
+    _formContent = FormContents::authentication;
+    notifyListeners();
+}
+
+void LogInModel::toggleServerSettings()
+{
+    _displayError({});
+    _formContent = FormContents::server;
+    notifyListeners();
+}
+
+void LogInModel::togglePasswordVisibility()
+{
+    _passwordIsVisible = !_passwordIsVisible;
+    notifyListeners();
+}
+
+bool LogInModel::_validateInput()
+{
+    if (email().isEmpty()) {
+        _emailFocus->requestFocus();
+        return false;
+    }
+    if (_formContent != FormContents::login)
+        return true;
+    if (password().isEmpty()) {
+        _passwordFocus->requestFocus();
+        return false;
+    }
+    return true;
+}
+
+QCoro::Task<> LogInModel::login()
+{
+    if (_isAuthenticating)
+        co_return;
+    _displayError({});
+    if (!_validateInput()) {
+        _displayError(u"error.wrong_input"_s);
+        co_return;
+    }
+    _isAuthenticating = true;
+    notifyListeners();
+
+    const QPointer<LogInModel> self(this);
+    const QorServers server = _server;
+    QString errorKey;
+    try {
+        QCoro::Task<QString> request = _client->startSession(email(), password());
+        QString token = co_await std::move(request);
+        if (!self)
+            co_return;
+        if (server == QorServers::localhost)
+            token = QorSharedPreferences().localhostPlaceholderToken();
+        if (token.isEmpty()) {
+            errorKey = u"core.internal_error"_s;
+        } else {
+            QorSharedPreferences().saveAuthToken(token);
+            QCoro::Task<> reload = _getAuthModel()->appInit();
+            co_await std::move(reload);
+            if (!self)
+                co_return;
+            toggleAuthentication();
+        }
+    } catch (...) {
+        errorKey = signInErrorKey(std::current_exception());
+        qCWarning(lcCore) << "Signing in failed; showing" << errorKey;
+    }
+    if (!self)
+        co_return;
+    if (!errorKey.isEmpty())
+        _displayError(errorKey);
+    _isAuthenticating = false;
+}
+
+QCoro::Task<> LogInModel::reset()
+{
+    _displayError({});
+    if (!_validateInput()) {
+        _displayError(u"core.password_reset_error"_s);
+        co_return;
+    }
+    const QPointer<LogInModel> self(this);
+    QString key;
+    try {
+        QCoro::Task<> request = _client->resetPassword(email());
+        co_await std::move(request);
+        key = u"core.password_reset_success"_s;
+    } catch (...) {
+        key = resetErrorKey(std::current_exception());
+    }
+    if (self)
+        _displayError(key);
+}
+
+QCoro::Task<> LogInModel::setServer(QorServers server)
+{
+    if (server == _server)
+        co_return;
+    _server = server;
+    if (hasProxyOption())
+        _proxyFocus->requestFocus();
+    notifyListeners();
+    // This stores the proxy text as well; a pending save would only repeat it.
+    _proxySaveTimer.stop();
+    detach(_updateServer());
+}
+
+void LogInModel::_scheduleProxySave()
+{
+    // Each keystroke restarts the pause, so the session reloads once per address, not per key.
+    _proxySaveTimer.start();
+}
+
+QCoro::Task<> LogInModel::_updateServer()
+{
+    const QMap<QorServers, QString> urls = serverUrls();
+    const QString address = urls.value(_server, urls.value(QorServers::live));
+    QorSharedPreferences().saveBaseEnv(address, proxyAddress(), _server);
+    detach(_getAuthModel()->appInit());
+    notifyListeners();
+    co_return;
+}
+
+void LogInModel::addToPinCode(const QString &digit)
+{
+    if (_isAuthenticating || level() >= pinLength)
+        return;
+    _pinCode += digit;
+    _displayError({});
+    if (level() == pinLength)
+        detach(authenticateWithPin());
+}
+
+void LogInModel::removeFromPinCode(int characters)
+{
+    if (_isAuthenticating)
+        return;
+    if (level() >= characters)
+        _pinCode.chop(characters);
+    notifyListeners();
+}
+
+void LogInModel::_startPinTimer(QTimer &timer)
+{
+    // Only one PIN step is ever pending: the one it replaces must not fire later.
+    _pinResetTimer.stop();
+    _confirmationTimer.stop();
+    timer.start();
+}
+
+QCoro::Task<> LogInModel::authenticateWithPin()
+{
+    const QPointer<LogInModel> self(this);
+    _isAuthenticating = true;
+    notifyListeners();
+    AuthModel *auth = _getAuthModel();
+    // Without PIN use the user is through whatever the PIN steps find; told once, after them,
+    // so a first PIN is stored before the start-up decision runs again.
+    const bool pinInUse = auth->usesPinCode();
+    bool confirming = false;
+    if (level() == pinLength) {
+        if (!auth->pinCodeIsSet()) {
+            QCoro::Task<> store = auth->setPinCode(_pinCode);
+            co_await std::move(store);
+            if (!self)
+                co_return;
+            _resetPinCode({});
+        } else {
+            QCoro::Task<bool> check = auth->confirmPinCode(_pinCode);
+            const bool matches = co_await std::move(check);
+            if (!self)
+                co_return;
+            if (matches) {
+                confirming = true;
+                _confirmAuthentication();
+            } else {
+                _resetPinCode(u"core.pin_mismatch"_s);
+            }
+        }
+    }
+    if (!pinInUse && !confirming && _onAuthenticated)
+        _onAuthenticated();
+}
+
+void LogInModel::_resetPinCode(const QString &key)
+{
+    _displayError(key);
+    notifyListeners();
+    _startPinTimer(_pinResetTimer);
+}
+
+void LogInModel::_confirmAuthentication()
+{
+    _displayError({});
+    notifyListeners();
+    _startPinTimer(_confirmationTimer);
+}
+
+QCoro::Task<> LogInModel::authenticateWithBiometrics()
+{
+    const QPointer<LogInModel> self(this);
+    _isAuthenticating = true;
+    QCoro::Task<BiometricAuthenticator::Outcome> check
+        = _localAuthentication->authenticate(translate(u"core.authenticate_with_biometrics"_s));
+    const BiometricAuthenticator::Outcome outcome = co_await std::move(check);
+    if (!self)
+        co_return;
+    switch (outcome) {
+    case BiometricAuthenticator::Outcome::confirmed:
+        _confirmAuthentication();
+        break;
+    case BiometricAuthenticator::Outcome::refused:
+        _isAuthenticating = false;
+        notifyListeners();
+        break;
+    case BiometricAuthenticator::Outcome::platformError:
+        _isAuthenticating = false;
+        break;
+    }
+}
+
+QCoro::Task<> LogInModel::cancelAuthentication()
+{
+    const QPointer<LogInModel> self(this);
+    AuthModel *auth = _getAuthModel();
+    if (auth->pinCodeIsSet()) {
+        toggleLogin();
+        QCoro::Task<> logout = auth->logout();
+        co_await std::move(logout);
+        co_return;
+    }
+    QCoro::Task<> store = auth->setPinCode(withoutPinCode());
+    co_await std::move(store);
+    if (!self)
+        co_return;
+    QCoro::Task<> off = auth->togglePinCode();
+    co_await std::move(off);
+    if (!self)
+        co_return;
+    _confirmAuthentication();
+}
+
+void LogInModel::dispose()
+{
+    _pinResetTimer.stop();
+    _confirmationTimer.stop();
+    _proxySaveTimer.stop();
+    ChangeNotifier::dispose();
+}
