@@ -282,6 +282,28 @@ TEST_F(LogInModelTest, StoredPinWithoutPinUseTellsOnceWhateverTheEntry)
     EXPECT_EQ(_authenticated, 2) << "a confirmed PIN tells once, from the confirmation";
 }
 
+TEST_F(LogInModelTest, EmailValidityIsPublishedOnlyWhenItTurns)
+{
+    start();
+    QSignalSpy changes(_model.get(), &ChangeNotifier::changed);
+    const struct
+    {
+        const char *text;
+        bool valid;
+        int notifications;
+    } steps[] = {{"ada@", false, 0}, {"ada@example.com", true, 1}, {"ada@example.org", true, 1},
+        {"ada@example.", false, 2}};
+    for (const auto &step : steps) {
+        _model->emailController()->setText(QString::fromUtf8(step.text));
+        EXPECT_EQ(_model->validEmail(), step.valid) << step.text;
+        EXPECT_EQ(changes.count(), step.notifications) << step.text;
+    }
+    _model->passwordController()->setText(u" secret "_s);
+    EXPECT_FALSE(_model->canLogIn());
+    _model->emailController()->setText(u"ada@example.com"_s);
+    EXPECT_TRUE(_model->canLogIn());
+}
+
 TEST_F(LogInModelTest, RemovingDigitsDropsThemOnlyWhenThatManyAreThere)
 {
     start();
@@ -562,6 +584,9 @@ TEST_F(AppLogoTest, GrowsWithTheScreenAndOpensTheServerChoiceOnALongPress)
         EXPECT_EQ(logo->title()->text(), u"Halvet"_s);
         EXPECT_EQ(logo->subtitle()->text(), u"for QOR dashboard"_s);
         EXPECT_DOUBLE_EQ(logo->icon()->sizeFactor(), 0.3);
+        EXPECT_EQ(logo->title()->font().pixelSize(), 30);
+        EXPECT_EQ(logo->title()->font().weight(), QFont::Bold);
+        EXPECT_EQ(logo->subtitle()->font().pixelSize(), 30);
     }
 
     auto host = window(1200);
