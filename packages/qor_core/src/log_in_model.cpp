@@ -243,6 +243,11 @@ QString LogInModel::signInErrorKey(std::exception_ptr error)
     } catch (const RateLimitException &) {
         // Said apart from wrong credentials: trying the same password again will not help now.
         return u"error.too_many_requests"_s;
+    } catch (const BadApiResponseException &refused) {
+        // The client hands a refused sign-in back whole, so too many attempts arrive as a 429.
+        const HttpResponse *response = refused.response();
+        return response && response->statusCode == 429 ? u"error.too_many_requests"_s
+                                                       : u"core.wrong_credentials"_s;
     } catch (const APIException &) {
         return u"core.wrong_credentials"_s;
     } catch (...) {

@@ -158,6 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Failures, SignInErrors,
                           "error.too_many_requests"},
         ErrorCase {
             "refused", raising<BadApiResponseException>(refusal("{}")), "core.wrong_credentials"},
+        ErrorCase {"refused as too many",
+            raising<BadApiResponseException>(
+                HttpResponse {429, u"Too Many Requests"_s, {}, QByteArray("{}")}),
+            "error.too_many_requests"},
         ErrorCase {
             "forbidden", raising<AccessForbiddenException>(u"no"_s), "core.wrong_credentials"},
         ErrorCase {"validation", raising<ValidationException>(u"no"_s), "core.wrong_credentials"},
@@ -490,6 +494,12 @@ TEST_F(LogInOverLoopback, RefusedOrIncompleteSignInShowsItsErrorAndStoresNothing
     EXPECT_EQ(_model->errorMessageKey(), u"core.wrong_credentials_descr"_s);
     EXPECT_EQ(_model->formContent(), FormContents::login);
     EXPECT_FALSE(_model->isAuthenticating());
+    EXPECT_TRUE(QorSharedPreferences().authToken().isEmpty());
+
+    ASSERT_TRUE(_service->setNextFailure({{"status", 429}, {"path", "/login"}}));
+    enter(u"demo@orvane.test"_s, u"demo-password"_s);
+    awaitTask(_model->login());
+    EXPECT_EQ(_model->errorHeaderKey(), u"error.too_many_requests"_s);
     EXPECT_TRUE(QorSharedPreferences().authToken().isEmpty());
 
     _service->clearReceivedRequests();
