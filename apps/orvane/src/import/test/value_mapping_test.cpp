@@ -624,11 +624,18 @@ TEST_F(ValueMappingTest, StoredChoicesThatCannotBeReadEndTheLoadWithAnError)
     damageStoredChoices();
     MappedValuesController &controller = make();
     int changes = 0;
-    QObject::connect(&controller, &ChangeNotifier::changed, &controller, [&changes] { ++changes; });
+    bool sawImporting = false;
+    QObject::connect(&controller, &ChangeNotifier::changed, &controller,
+        [&changes, &sawImporting, &controller] {
+            ++changes;
+            sawImporting = sawImporting || controller.isImportingValues();
+        });
 
+    // The store may answer before reloadValues() returns (its worker thread can be done by the
+    // time the load awaits it), so the importing state is seen through the notifications.
     controller.reloadValues();
-    EXPECT_TRUE(controller.isImportingValues());
     ASSERT_TRUE(waitUntil([&controller] { return !controller.isImportingValues(); }));
+    EXPECT_TRUE(sawImporting);
     EXPECT_EQ(changes, 2);
     EXPECT_TRUE(controller.loadError().startsWith(u"The stored choices could not be read: "_s))
         << controller.loadError().toStdString();
