@@ -1,0 +1,224 @@
+#include <qor_core/qor_core_model.h>
+
+#include "core_log_p.h"
+
+#include <qor_auth_client/authentication.h>
+#include <qor_core_support/detach.h>
+#include <qor_interfaces/app_data_model_interface.h>
+#include <qor_language/qor_language.h>
+
+#include <exception>
+#include <stdexcept>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString describe(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) { }
+    return u"unknown error"_s;
+}
+
+class AuthModelSession final : public CoreSession
+{
+public:
+    explicit AuthModelSession(AuthModel *model)
+        : _model(model)
+    {
+        if (_model)
+            connect(_model, &ChangeNotifier::changed, this, [this] { notifyListeners(); });
+    }
+
+    QCoro::Task<> initSettings() override
+    {
+        QPointer<AuthModel> model = _model;
+        if (model)
+            co_await model->initSettings();
+    }
+    QCoro::Task<> isInitialized() override
+    {
+        if (!_model)
+            throw std::runtime_error("the session has gone");
+        const Completion initialized = _model->isInitialized();
+        co_await initialized.wait();
+    }
+    QCoro::Task<> getUserProfile() override
+    {
+        QPointer<AuthModel> model = _model;
+        if (!model)
+            throw std::runtime_error("the session has gone");
+        co_await model->getUserProfile();
+    }
+    QString sessionToken() const override { return _model ? _model->sessionToken() : QString(); }
+    bool pinCodeIsSet() const override { return _model && _model->pinCodeIsSet(); }
+    bool isAuthenticated() const override { return _model && _model->isAuthenticated(); }
+    QString defaultLocationId() const override
+    {
+        return _model ? _model->defaultLocationId() : QString();
+    }
+    QString currentLocationId() const override { return _model ? _model->locationId() : QString(); }
+    QString landingPage() const override { return _model ? _model->landingPage() : QString(); }
+
+private:
+    QPointer<AuthModel> _model;
+};
+
+} // namespace
+
+std::unique_ptr<CoreSession> CoreSession::over(AuthModel *model)
+{
+    return std::make_unique<AuthModelSession>(model);
+}
+
+QorCoreModel::QorCoreModel(AppDataModelInterface *appData, AuthModel *session,
+    LanguageModel *language, AsyncCallback onStop, AsyncCallback onStart, QObject *parent)
+    : QorCoreModel(appData, CoreSession::over(session), language, std::move(onStop),
+        std::move(onStart), parent)
+{ }
+
+QorCoreModel::QorCoreModel(AppDataModelInterface *appData, std::unique_ptr<CoreSession> session,
+    LanguageModel *language, AsyncCallback onStop, AsyncCallback onStart, QObject *parent)
+    : ChangeNotifier(parent)
+    , _appData(appData)
+    , _session(std::move(session))
+    , _language(language)
+    , _onStop(std::move(onStop))
+    , _onStart(std::move(onStart))
+{
+    detach(_init(), [](std::exception_ptr error) {
+        qCWarning(lcCore) << "start-up could not begin:" << describe(error);
+    });
+}
+
+QorCoreModel::~QorCoreModel() = default;
+
+QCoro::Task<> QorCoreModel::_init()
+{
+    QPointer<QorCoreModel> self = this;
+    try {
+        co_await _session->initSettings();
+    } catch (...) {
+        // The decision itself reports the unreadable settings through isInitialized().
+        qCWarning(lcCore) << "the stored settings could not be read:"
+                          << describe(std::current_exception());
+    }
+    if (!self || self->isDisposed())
+        co_return;
+    detach(self->loadApp());
+}
+
+QCoro::Task<> QorCoreModel::loadApp()
+{
+    QPointer<QorCoreModel> self = this;
+    const quint64 generation = ++_generation;
+    _isLoading = true;
+    try {
+        if (!_language)
+            throw std::runtime_error("no language model");
+        QPointer<LanguageModel> language = _language;
+        co_await language->isLoaded();
+        if (!self || !self->_isCurrent(generation))
+            co_return;
+        co_await self->_loadUserData(generation);
+    } catch (...) {
+        // A failed start must still end on a page the user can act on, never on the splash.
+        qCWarning(lcCore) << "start-up decision failed, signing in again:"
+                          << describe(std::current_exception());
+        if (self && self->_isCurrent(generation))
+            self->_setLandingPage(u"/login"_s);
+    }
+}
+
+QCoro::Task<> QorCoreModel::_loadUserData(quint64 generation)
+{
+    QPointer<QorCoreModel> self = this;
+    co_await _session->isInitialized();
+    if (!self || !self->_isCurrent(generation))
+        co_return;
+
+    if (!_session->isLoggedIn()) {
+        if (_onStop) {
+            AsyncCallback onStop = _onStop;
+            co_await onStop();
+            if (!self || !self->_isCurrent(generation))
+                co_return;
+        }
+        _setLandingPage(u"/login"_s);
+        co_return;
+    }
+
+    co_await _session->getUserProfile();
+    if (!self || !self->_isCurrent(generation))
+        co_return;
+    if (!_session->pinCodeIsSet() || !_session->isAuthenticated()) {
+        _setLandingPage(u"/login"_s);
+        co_return;
+    }
+    if (_session->defaultLocationId().isEmpty()) {
+        _setLandingPage(u"/chooseLocation"_s);
+        co_return;
+    }
+
+    if (!_appData)
+        throw std::runtime_error("no application data model");
+    _startDataLoad();
+    QPointer<AppDataModelInterface> appData = _appData;
+    co_await appData->loadingData();
+    if (!self || !self->_isCurrent(generation))
+        co_return;
+    if (_onStart) {
+        AsyncCallback onStart = _onStart;
+        co_await onStart();
+        if (!self || !self->_isCurrent(generation))
+            co_return;
+    }
+    const QString stored = _session->landingPage();
+    _setLandingPage(stored.isEmpty() ? u"/home"_s : stored);
+}
+
+void QorCoreModel::_startDataLoad()
+{
+    const quint64 load = ++_dataLoadGeneration;
+    _dataLoadError.clear();
+    QPointer<QorCoreModel> self = this;
+    detach(_appData->initAppData(_session->currentLocationId(), _session->sessionToken()),
+        [self, load](std::exception_ptr error) {
+            qCWarning(lcCore) << "the application data could not be loaded:" << describe(error);
+            // Only the latest load speaks for the lists the user sees.
+            if (!self || self->isDisposed() || load != self->_dataLoadGeneration)
+                return;
+            self->_dataLoadError = u"error.app_data_load_failed"_s;
+            self->notifyListeners();
+        });
+}
+
+void QorCoreModel::retryDataLoad()
+{
+    if (!_appData || !_session->isLoggedIn())
+        return;
+    _startDataLoad();
+    notifyListeners();
+}
+
+std::optional<QString> QorCoreModel::authorizedRedirect() const
+{
+    if (_isLoading)
+        return u"/"_s;
+    if (!_session->isLoggedIn() || !_session->isAuthenticated())
+        return u"/login"_s;
+    return std::nullopt;
+}
+
+void QorCoreModel::_setLandingPage(const QString &routeName)
+{
+    _activePage.clear();
+    _landingPage = routeName;
+    _isLoading = false;
+    notifyListeners();
+}
