@@ -1,5 +1,7 @@
 #include "data_model/orvane_data_model.h"
 
+#include <QPointer>
+
 #include <exception>
 #include <stdexcept>
 
@@ -97,6 +99,29 @@ QCoro::Task<> OrvaneDataModel::loadingData()
 QCoro::Task<> OrvaneDataModel::persistRelation(const Relation &relation)
 {
     const Relation given = relation;
+    const Completion previous = _persisting;
+    Completion mine;
+    _persisting = mine;
+    QPointer<OrvaneDataModel> self(this);
+    try {
+        // The call before this one may fail; this one goes on all the same.
+        try {
+            co_await previous.wait();
+        } catch (...) {
+        }
+        if (!self)
+            throw std::runtime_error("the data model ended before the relation was saved");
+        co_await self->persistRelationNow(given);
+    } catch (...) {
+        mine.complete();
+        throw;
+    }
+    mine.complete();
+}
+
+QCoro::Task<> OrvaneDataModel::persistRelationNow(Relation given)
+{
+    QPointer<OrvaneDataModel> self(this);
 
     // A relation the server knows is matched by its id: two companies may share a name. One
     // without an id is matched by its company's name.
@@ -136,11 +161,13 @@ QCoro::Task<> OrvaneDataModel::persistRelation(const Relation &relation)
         const Relation changed = Relation::withChanges(cached, company);
         const auto client = requireClient();
         const Relation saved = co_await client->updateRelation(changed);
-        cacheRelation(saved);
+        if (self)
+            self->cacheRelation(saved);
         co_return;
     }
 
     const auto client = requireClient();
     const Relation saved = co_await client->addRelation(given);
-    cacheRelation(saved);
+    if (self)
+        self->cacheRelation(saved);
 }

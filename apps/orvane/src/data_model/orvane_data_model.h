@@ -32,6 +32,8 @@ public:
     [[nodiscard]] QCoro::Task<> loadingData() override;
     /// Saves a relation that an editor created or changed on the server (unless only the
     /// cache needs it) and caches what the server answers. A failed save leaves the cache.
+    /// Calls run one after another, so each matches against what the one before it cached and
+    /// the answers are cached in the order of the calls.
     [[nodiscard]] QCoro::Task<> persistRelation(const Relation &relation) override;
 
     [[nodiscard]] const QString &sessionToken() const { return _token; }
@@ -44,6 +46,10 @@ private:
     // Counts the loads started; a load whose number is no longer the newest stores nothing.
     quint64 _loadNumber = 0;
     std::shared_ptr<const QorAppDataClient> _client;
+    // Completes when the newest persistRelation call has ended.
+    Completion _persisting = completedSignal();
+
+    [[nodiscard]] QCoro::Task<> persistRelationNow(Relation given);
 
     [[nodiscard]] static Completion completedSignal();
     [[nodiscard]] std::shared_ptr<const QorAppDataClient> requireClient() const;
