@@ -1,0 +1,43 @@
+#pragma once
+
+#include <qor_core/page_guards.h>
+#include <view_framework/navigator.h>
+
+#include <QString>
+
+namespace qor_core {
+
+/// Which page, and which guard, every route name of the shell gets. Named routes (the core's,
+/// overridden by the application's) come first; every other name reaches the generator, which
+/// always answers, so a push never fails for want of a page.
+class Routes final
+{
+public:
+    /// `coreModel` is what the session guards ask.
+    explicit Routes(CoreModelLookup coreModel);
+
+    /// The core's named routes and their guards.
+    [[nodiscard]] RouteTable coreRoutes() const;
+    /// The core's named routes with every route of `appRoutes` written over them, except "/":
+    /// the start page stays the core's. An application route replaces the core route of its
+    /// name together with its guard.
+    [[nodiscard]] RouteTable withAppRoutes(const RouteTable &appRoutes) const;
+    /// The page of a name the named routes do not hold; never empty. An empty name shows as
+    /// "unknown".
+    [[nodiscard]] PageBuilder onGenerateRoute(const QString &name) const;
+    /// The whole table for the navigator: withAppRoutes(), the generator, and the guards of the
+    /// generated names that the named routes leave to it.
+    [[nodiscard]] RouteTable table(const RouteTable &appRoutes) const;
+
+private:
+    struct Generated
+    {
+        PageBuilder page;
+        bool isAuthorized = false;
+    };
+    [[nodiscard]] static std::map<QString, Generated> generated();
+
+    CoreModelLookup _coreModel;
+};
+
+} // namespace qor_core
