@@ -1,27 +1,62 @@
+#include <qor_core/app_logo.h>
+#include <qor_core/error_message_view.h>
+#include <qor_core/log_in_model.h>
 #include <qor_core/login_screen.h>
+
+#include <local_service_test/signed_in_service_test.h>
+#include <qor_auth_client/authentication.h>
+#include <qor_buttons/action_button.h>
+#include <qor_buttons/selector_button.h>
+#include <qor_inputs/qor_textfield.h>
+#include <qor_inputs/text_editing_controller.h>
+#include <qor_language/localized_language_model.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+#include <qor_themes/app_theme.h>
+#include <view_framework/animated_height_box.h>
+#include <view_framework/navigator.h>
+#include <view_framework/scope.h>
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+using namespace Qt::StringLiterals;
+
 namespace {
+
+bool eventually(const std::function<bool()> &done)
+{
+    return QTest::qWaitFor(done, 5000);
+}
 
 struct LayoutCase
 {
     int windowHeight;
     int keyboardHeight;
     LoginLayout layout;
-};
 
-void PrintTo(const LayoutCase &c, std::ostream *os)
-{
-    *os << "H " << c.windowHeight << ", K " << c.keyboardHeight;
-}
+    friend void PrintTo(const LayoutCase &c, std::ostream *os)
+    {
+        *os << "H " << c.windowHeight << ", K " << c.keyboardHeight;
+    }
+};
 
 class LoginScreenLayout : public ::testing::TestWithParam<LayoutCase>
 {};
 
 TEST_P(LoginScreenLayout, FollowsWindowAndKeyboardHeight)
 {
-    const LoginLayout got = LoginScreen::layoutFor(GetParam().windowHeight, GetParam().keyboardHeight);
+    const LoginLayout got
+        = LoginScreen::layoutFor(GetParam().windowHeight, GetParam().keyboardHeight);
     EXPECT_EQ(got.topGap, GetParam().layout.topGap);
     EXPECT_EQ(got.logoSize, GetParam().layout.logoSize);
     EXPECT_EQ(got.showsButtons, GetParam().layout.showsButtons);
@@ -33,5 +68,276 @@ INSTANTIATE_TEST_SUITE_P(Heights, LoginScreenLayout,
         LayoutCase {600, 0, {80, 35, true}}, LayoutCase {600, 250, {80, 35, false}},
         LayoutCase {599, 0, {0, 30, true}}, LayoutCase {599, 200, {0, 12, false}},
         LayoutCase {300, 1, {0, 12, false}}));
+
+QCoro::Task<Json> noTranslations(QLocale)
+{
+    co_return Json::object();
+}
+
+// A window that publishes a session and a language model marking every translated text, with
+// the sign-in page inside a navigator as the application shows it.
+class LoginScreenTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_ownFolder.isValid());
+        QorSharedPreferences::setStorageDirectory(_ownFolder.path());
+    }
+    void TearDown() override
+    {
+        _window.reset();
+        _auth.reset();
+        LocalizedLanguageModel::setApplicationSupportDirectory({});
+        QorSharedPreferences::setStorageDirectory({});
+    }
+
+    void start(int height = 1000)
+    {
+        LocalizedLanguageModel::setApplicationSupportDirectory(QorSharedPreferences::storageDirectory());
+        _auth = std::make_unique<AuthModel>();
+        testing_support::await(_auth->appInit());
+        _window = std::make_unique<QWidget>();
+        _window->resize(800, height);
+        Scope *scope = Scope::of(_window.get());
+        scope->publish<AuthModel>(_auth.get());
+        scope->own(std::make_unique<LocalizedLanguageModel>(
+            &noTranslations,
+            [](const QString &key, const TranslationParams &) { return u"T(%1)"_s.arg(key); },
+            [] { return QList<QLocale> {QLocale(QLocale::English, QLocale::UnitedStates)}; }));
+        RouteTable routes;
+        routes.routes[u"/login"_s] = [](const QVariant &) {
+            return std::make_unique<LoginScreen>();
+        };
+        routes.routes[u"/"_s] = [](const QVariant &) { return std::make_unique<QWidget>(); };
+        _navigator = new Navigator(std::move(routes), _window.get());
+        _navigator->resize(_window->size());
+        _navigator->pushNamed(u"/login"_s);
+        _window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(_window.get()));
+        _screen = qobject_cast<LoginScreen *>(_navigator->currentPage());
+        ASSERT_NE(_screen, nullptr);
+        ASSERT_NE(_screen->model(), nullptr) << "the page made its model below the session";
+    }
+
+    LogInModel *model() const { return _screen->model(); }
+    template<typename Form>
+    Form *form() const
+    {
+        return qobject_cast<Form *>(_screen->userElement()->form());
+    }
+    void click(QAbstractButton *button)
+    {
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    }
+    bool shows(FormContents content)
+    {
+        return eventually([&] {
+            return model()->formContent() == content
+                && _screen->userElement()->shownForm() == content;
+        });
+    }
+
+    QTemporaryDir _ownFolder;
+    std::unique_ptr<AuthModel> _auth;
+    std::unique_ptr<QWidget> _window;
+    Navigator *_navigator = nullptr;
+    LoginScreen *_screen = nullptr;
+};
+
+TEST_F(LoginScreenTest, TheButtonsAndTheLogoSwitchTheFormsAndTheBoxFollows)
+{
+    start();
+    ASSERT_TRUE(shows(FormContents::login));
+    ASSERT_NE(form<LoginForm>(), nullptr);
+    EXPECT_EQ(_screen->userElement()->box()->targetHeight(), 250);
+    ASSERT_NE(_screen->buttons()->mainButton(), nullptr);
+    EXPECT_EQ(_screen->buttons()->mainButton()->label(), u"T(core.login_btn_log_in)"_s);
+    EXPECT_EQ(_screen->buttons()->secondaryButton()->label(), u"T(core.login_forgot_password)"_s);
+
+    click(_screen->buttons()->secondaryButton());
+    ASSERT_TRUE(shows(FormContents::reset));
+    ASSERT_NE(form<ResetForm>(), nullptr);
+    EXPECT_EQ(_screen->userElement()->box()->targetHeight(), 200);
+    EXPECT_EQ(_screen->buttons()->mainButton()->label(), u"T(core.button_password_reset)"_s);
+    EXPECT_EQ(form<ResetForm>()->emailField()->inputs().controller, model()->emailController())
+        << "both forms edit one e-mail";
+
+    click(_screen->buttons()->secondaryButton());
+    ASSERT_TRUE(shows(FormContents::login));
+
+    QTest::mousePress(_screen->logo()->iconSquare(), Qt::LeftButton);
+    ASSERT_TRUE(shows(FormContents::server));
+    QTest::mouseRelease(_screen->logo()->iconSquare(), Qt::LeftButton);
+    EXPECT_EQ(_screen->userElement()->box()->targetHeight(), 300);
+    EXPECT_EQ(_screen->buttons()->mainButton(), nullptr) << "the server form has no main button";
+    EXPECT_EQ(_screen->buttons()->secondaryButton()->label(), u"T(core.button_login_screen)"_s);
+
+    // Only live, stage and development go through a proxy.
+    ServerForm *servers = form<ServerForm>();
+    ASSERT_EQ(servers->serverButtons().size(), 6);
+    EXPECT_EQ(servers->serverButtons().at(3)->label(), u"T(core.environment_sandbox)"_s);
+    const struct
+    {
+        QorServers server;
+        bool proxy;
+    } choices[] = {{QorServers::stage, true}, {QorServers::sandbox, false},
+        {QorServers::localhost, false}, {QorServers::development, true}};
+    for (const auto &c : choices) {
+        click(servers->serverButtons().at(int(c.server)));
+        ASSERT_TRUE(eventually([&] { return model()->server() == c.server; }));
+        EXPECT_TRUE(servers->serverButtons().at(int(c.server))->isSelected());
+        EXPECT_EQ(servers->proxyField() != nullptr, c.proxy) << int(c.server);
+    }
+    click(_screen->buttons()->secondaryButton());
+    ASSERT_TRUE(shows(FormContents::login));
+}
+
+TEST_F(LoginScreenTest, MainButtonLooksDisabledUntilTheInputFitsButAlwaysPresses)
+{
+    start();
+    ASSERT_TRUE(shows(FormContents::login));
+    const AppTheme &theme = currentTheme(_screen);
+    QorActionButton *main = _screen->buttons()->mainButton();
+    EXPECT_EQ(main->colors().background, theme.disabledColor);
+    EXPECT_EQ(form<LoginForm>()->emailCheckColor(), theme.disabledColor);
+
+    click(main);
+    ASSERT_TRUE(eventually([&] { return form<LoginForm>()->errorView()->showsError(); }));
+    EXPECT_EQ(model()->errorHeaderKey(), u"error.wrong_input"_s)
+        << "an empty field is refused by the model, not by a dead button";
+
+    LoginForm *login = form<LoginForm>();
+    QTest::keyClicks(login->emailField()->lineEdit(), u"demo@orvane.test"_s);
+    QTest::keyClicks(login->passwordField()->lineEdit(), u"secret"_s);
+    EXPECT_EQ(model()->email(), u"demo@orvane.test"_s);
+    EXPECT_EQ(_screen->buttons()->mainButton()->colors().background, theme.colorScheme.primary);
+    EXPECT_EQ(login->emailCheckColor(), theme.primaryColor);
+
+    EXPECT_EQ(login->passwordField()->lineEdit()->echoMode(), QLineEdit::Password);
+    click(login->visibilityButton());
+    EXPECT_EQ(login->passwordField()->lineEdit()->echoMode(), QLineEdit::Normal);
+}
+
+TEST_F(LoginScreenTest, KeyboardHidesTheButtonsAndShrinksTheLogoOnLowWindows)
+{
+    start(500);
+    ASSERT_TRUE(eventually([&] { return _screen->window()->height() == 500; }));
+    EXPECT_TRUE(_screen->buttons()->isVisible());
+    EXPECT_DOUBLE_EQ(_screen->logo()->logoSize(), 30);
+    _screen->setKeyboardHeight(200);
+    EXPECT_FALSE(_screen->buttons()->isVisible());
+    EXPECT_DOUBLE_EQ(_screen->logo()->logoSize(), 12);
+    _screen->setKeyboardHeight(0);
+    EXPECT_TRUE(_screen->buttons()->isVisible());
+    EXPECT_DOUBLE_EQ(_screen->logo()->logoSize(), 30);
+}
+
+TEST_F(LoginScreenTest, KeypadFillsTheDotsAndEraseKeysEmptyThem)
+{
+    QorSharedPreferences preferences;
+    preferences.saveAuthToken(u"t-1"_s);
+    preferences.changePinCode(u"2468"_s);
+    preferences.setPinEnabled(true);
+    start();
+    ASSERT_TRUE(shows(FormContents::authentication));
+    EXPECT_EQ(_screen->userElement()->box()->targetHeight(), 480);
+    AuthenticationForm *pin = form<AuthenticationForm>();
+    const AppTheme &theme = currentTheme(_screen);
+    auto filled = [pin] {
+        int n = 0;
+        for (const PinCodeDigit *dot : pin->digits())
+            n += dot->isFilled() ? 1 : 0;
+        return n;
+    };
+    EXPECT_EQ(pin->extraKeyKind(), AuthenticationForm::ExtraKey::undo)
+        << "the desktop cannot check a fingerprint";
+    EXPECT_EQ(pin->backspaceColor(), theme.disabledColor) << "nothing to erase";
+
+    click(pin->digitKey(2));
+    click(pin->digitKey(4));
+    click(pin->digitKey(6));
+    EXPECT_EQ(model()->level(), 3);
+    EXPECT_EQ(filled(), 3);
+    EXPECT_TRUE(pin->digits()[2]->isFilled());
+    EXPECT_FALSE(pin->digits()[3]->isFilled());
+    EXPECT_EQ(pin->backspaceColor(), theme.primaryColor);
+    EXPECT_EQ(pin->extraKeyColor(), theme.primaryColor);
+
+    click(pin->backspaceKey());
+    EXPECT_EQ(filled(), 2);
+    click(pin->extraKey());
+    EXPECT_EQ(model()->level(), 0);
+    EXPECT_EQ(filled(), 0) << "the undo key removes every digit";
+
+    // A wrong PIN: the model clears it after its pause and every dot empties together.
+    for (int digit : {1, 1, 1, 1})
+        click(pin->digitKey(digit));
+    EXPECT_EQ(filled(), 4);
+    EXPECT_EQ(pin->digitColor(), theme.disabledColor) << "digits are dimmed during the check";
+    ASSERT_TRUE(eventually([&] { return model()->level() == 0; }));
+    EXPECT_EQ(filled(), 0);
+    EXPECT_TRUE(pin->errorView()->showsError());
+    EXPECT_EQ(pin->digitColor(), theme.primaryColor);
+}
+
+// Signing in and setting a PIN through the page's own widgets, against the stand-in.
+class LoginScreenOverLoopback : public SignedInServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        SignedInServiceTest::SetUp();
+        QorSharedPreferences().removeAuthToken();
+        LocalizedLanguageModel::setApplicationSupportDirectory(_folder.path());
+    }
+    void TearDown() override
+    {
+        _window.reset();
+        _auth.reset();
+        LocalizedLanguageModel::setApplicationSupportDirectory({});
+        SignedInServiceTest::TearDown();
+    }
+
+    std::unique_ptr<AuthModel> _auth;
+    std::unique_ptr<QWidget> _window;
+};
+
+TEST_F(LoginScreenOverLoopback, SignsInSetsAPinAndReturnsToTheStart)
+{
+    _auth = std::make_unique<AuthModel>();
+    testing_support::await(_auth->appInit());
+    _window = std::make_unique<QWidget>();
+    _window->resize(800, 1000);
+    Scope::of(_window.get())->publish<AuthModel>(_auth.get());
+    RouteTable routes;
+    routes.routes[u"/login"_s] = [](const QVariant &) { return std::make_unique<LoginScreen>(); };
+    routes.routes[u"/"_s] = [](const QVariant &) { return std::make_unique<QWidget>(); };
+    auto *navigator = new Navigator(std::move(routes), _window.get());
+    navigator->resize(_window->size());
+    navigator->pushNamed(u"/login"_s);
+    _window->show();
+    auto *screen = qobject_cast<LoginScreen *>(navigator->currentPage());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(eventually([&] { return qobject_cast<LoginForm *>(screen->userElement()->form()); }));
+
+    auto *login = qobject_cast<LoginForm *>(screen->userElement()->form());
+    QTest::keyClicks(login->emailField()->lineEdit(), u"demo@orvane.test"_s);
+    QTest::keyClicks(login->passwordField()->lineEdit(), u"demo-password"_s);
+    QTest::keyClick(login->passwordField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] {
+        return qobject_cast<AuthenticationForm *>(screen->userElement()->form()) != nullptr;
+    }));
+    EXPECT_FALSE(QorSharedPreferences().authToken().isEmpty());
+
+    auto *pin = qobject_cast<AuthenticationForm *>(screen->userElement()->form());
+    for (int digit : {1, 3, 5, 7})
+        QTest::mouseClick(pin->digitKey(digit), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return navigator->currentName() == u"/"_s; }))
+        << "a confirmed sign-in returns to the start";
+    EXPECT_EQ(navigator->pageCount(), 1);
+    EXPECT_EQ(QorSharedPreferences().appPinCode(), u"1357"_s);
+}
 
 } // namespace
