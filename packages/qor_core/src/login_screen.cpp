@@ -71,7 +71,10 @@ QVBoxLayout *scrollingColumn(QWidget *form)
     auto *scroll = new QScrollArea(form);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // The form stands on its card: the scroll area must not paint a surface of its own.
+    scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
+    scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
     auto *content = new QWidget(scroll);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
@@ -383,7 +386,7 @@ AuthenticationForm::AuthenticationForm(QWidget *parent)
     // Telephone order; the extra key sits left of the zero, the backspace right of it.
     auto *keypad = new QGridLayout();
     keypad->setSpacing(4);
-    QFont digitFont = theme.textTheme.headlineMedium.font;
+    QFont digitFont = theme.textTheme.headlineLarge.font;
     for (int digit = 0; digit < 10; ++digit) {
         QToolButton *key = keyButton(this);
         key->setText(QString::number(digit));
@@ -638,6 +641,8 @@ Buttons::Buttons(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     _switcher = new CrossFadeSwitcher(formFadeMs);
+    // The buttons take the row's whole share.
+    _switcher->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     column->addWidget(new AdaptiveRow(_switcher, this));
     refresh();
 }
@@ -783,7 +788,15 @@ void LoginScreen::build()
     _logo = new AppLogo(_layout.logoSize);
     _contentColumn->addWidget(new AdaptiveRow(_logo, _content), 3);
     _userElement = new UserElement();
-    _contentColumn->addWidget(new AdaptiveForm(_userElement, _content));
+    _userElement->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *form = new AdaptiveForm(_userElement, _content);
+    // The form container centres its card at the card's own width; the forms are meant to
+    // fill their share of the window, so the card is told to take it.
+    if (QWidget *card = _userElement->parentWidget(); card && card != form) {
+        card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        form->layout()->setAlignment(card, Qt::AlignVCenter);
+    }
+    _contentColumn->addWidget(form);
     _bottomSpace = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
     _contentColumn->addItem(_bottomSpace);
     _contentColumn->setStretch(_contentColumn->count() - 1, 1);
