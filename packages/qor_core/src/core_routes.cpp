@@ -28,8 +28,7 @@ PageBuilder notFound(const QString &name)
 
 Routes::Routes(CoreModelLookup coreModel)
     : _coreModel(std::move(coreModel))
-{
-}
+{ }
 
 RouteTable Routes::coreRoutes() const
 {

@@ -5,6 +5,7 @@
 #include <qor_auth_client/authentication.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces/app_settings_model_interface.h>
+#include <qor_language/localized_language_model.h>
 #include <qor_language/qor_language.h>
 #include <view_framework/scope.h>
 
@@ -74,16 +75,22 @@ ThemeMode QorCoreApp::currentThemeMode() const
 
 void QorCoreApp::build()
 {
+    // The core pages translate through the translating model; the application publishes it
+    // as the plain language model, so it is published here under its own type as well.
+    auto *language
+        = dynamic_cast<LocalizedLanguageModel *>(Scope::find<LanguageModel>(parentWidget()));
+    if (language && !Scope::find<LocalizedLanguageModel>(parentWidget()))
+        Scope::of(this)->publish<LocalizedLanguageModel>(language);
+
     _settings = Scope::find<AppSettingsModelInterface>(parentWidget());
     if (_settings) {
-        connect(_settings, &ChangeNotifier::changed, this, &QorCoreApp::refresh,
-            Qt::UniqueConnection);
+        connect(
+            _settings, &ChangeNotifier::changed, this, &QorCoreApp::refresh, Qt::UniqueConnection);
     }
 
     QPointer<QorCoreApp> self(this);
-    const CoreModelLookup lookup = [self]() -> const QorCoreModel * {
-        return self ? self->coreModel() : nullptr;
-    };
+    const CoreModelLookup lookup
+        = [self]() -> const QorCoreModel * { return self ? self->coreModel() : nullptr; };
     RouteTable appRoutes;
     if (_config.appRoutes)
         _config.appRoutes(appRoutes, lookup);

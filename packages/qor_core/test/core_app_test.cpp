@@ -7,6 +7,7 @@
 
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces/app_settings_model_interface.h>
+#include <qor_language/localized_language_model.h>
 #include <qor_language/qor_language.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <view_framework/navigator.h>
@@ -70,8 +71,7 @@ class AppPage final : public QWidget
 public:
     explicit AppPage(QString name)
         : name(std::move(name))
-    {
-    }
+    { }
     const QString name;
 };
 
@@ -89,8 +89,12 @@ protected:
     {
         ASSERT_TRUE(_folder.isValid());
         QorSharedPreferences::setStorageDirectory(_folder.path());
-        _language = std::make_unique<LanguageModel>(&noTranslations, &QorCoreApp::supportedLocales);
+        _language = std::make_unique<LocalizedLanguageModel>(
+            &noTranslations, [](const QString &key, const TranslationParams &) { return key; },
+            &QorCoreApp::supportedLocales);
         Scope::of(&_host)->publish<AppSettingsModelInterface>(&_settings);
+        // As the application publishes it: under the plain type only.
+        Scope::of(&_host)->publish<LanguageModel>(_language.get());
 
         QorCoreApp::Config config;
         config.appRoutes = [](RouteTable &table, const CoreModelLookup &coreModel) {
@@ -103,9 +107,8 @@ protected:
         config.themeMode = [this] { return _mode; };
         config.coreModel = [this](QorCoreApp &) {
             ++_coreModelsMade;
-            return std::make_unique<QorCoreModel>(&_appData,
-                std::make_unique<SignedOutSession>(), _language.get(), _stopCallback(),
-                _startCallback());
+            return std::make_unique<QorCoreModel>(&_appData, std::make_unique<SignedOutSession>(),
+                _language.get(), _stopCallback(), _startCallback());
         };
         config.systemPrefersDark = [] { return false; };
         auto *column = new QVBoxLayout(&_host);
@@ -147,7 +150,7 @@ protected:
     QWidget _host;
     FakeSettings _settings;
     NoAppData _appData;
-    std::unique_ptr<LanguageModel> _language;
+    std::unique_ptr<LocalizedLanguageModel> _language;
     QorCoreApp *_app = nullptr;
     ThemeMode _mode = ThemeMode::light;
     int _coreModelsMade = 0;
@@ -270,6 +273,8 @@ TEST_F(CoreAppTest, TheFrameStartsWithTheSettingsColourAndTheTwoLocales)
             QLocale(QLocale::Dutch, QLocale::Netherlands)}));
     // A signed-out start runs the stop callback, never the start one.
     ASSERT_TRUE(landedOnSignIn());
+    // The core pages translate through the application's language model.
+    EXPECT_EQ(Scope::find<LocalizedLanguageModel>(navigator().currentPage()), _language.get());
     EXPECT_EQ(_stops, 1);
     EXPECT_EQ(_starts, 0);
 }
