@@ -190,8 +190,12 @@ TEST_F(LoginScreenTest, TheButtonsAndTheLogoSwitchTheFormsAndTheBoxFollows)
         EXPECT_TRUE(servers->serverButtons().at(int(c.server))->isSelected());
         EXPECT_EQ(servers->proxyField() != nullptr, c.proxy) << int(c.server);
     }
-    click(_screen->buttons()->secondaryButton());
-    ASSERT_TRUE(shows(FormContents::login));
+    ASSERT_NE(servers->proxyField(), nullptr);
+    EXPECT_EQ(servers->proxyField()->inputs().controller, model()->proxyController());
+    QTest::keyClicks(servers->proxyField()->lineEdit(), u"10.0.0.7"_s);
+    QTest::keyClick(servers->proxyField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(shows(FormContents::login)) << "submitting the proxy returns to the sign-in";
+    EXPECT_EQ(model()->proxyAddress(), u"10.0.0.7"_s);
 }
 
 TEST_F(LoginScreenTest, MainButtonLooksDisabledUntilTheInputFitsButAlwaysPresses)
