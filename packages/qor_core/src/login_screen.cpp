@@ -74,7 +74,8 @@ QVBoxLayout *scrollingColumn(QWidget *form)
     // The form stands on its card: the scroll area must not paint a surface of its own.
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
-    scroll->setStyleSheet(u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
+    scroll->setStyleSheet(
+        u"QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"_s);
     auto *content = new QWidget(scroll);
     content->setAutoFillBackground(false);
     scroll->setWidget(content);
@@ -169,7 +170,8 @@ void LoginForm::refresh()
 {
     LogInModel *model = watchModel(this, &LoginForm::refresh);
     const AppTheme &theme = currentTheme(this);
-    _error->setError(model ? model->error() : QString(), model ? model->errorDescription() : QString());
+    _error->setError(
+        model ? model->error() : QString(), model ? model->errorDescription() : QString());
 
     TextFieldInputs email = emailInputs(
         tr_(this, u"core.login_email"_s), tr_(this, u"core.login_field_email"_s), model);
@@ -189,8 +191,8 @@ void LoginForm::refresh()
             detach(m->login());
     };
     _password->setInputs(password);
-    _visibility->setIcon(materialIcon(
-        password.obscure ? u"visibility_off" : u"visibility", theme.primaryColor, 24));
+    _visibility->setIcon(
+        materialIcon(password.obscure ? u"visibility_off" : u"visibility", theme.primaryColor, 24));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -217,7 +219,8 @@ void ResetForm::refresh()
 {
     LogInModel *model = watchModel(this, &ResetForm::refresh);
     const AppTheme &theme = currentTheme(this);
-    _error->setError(model ? model->error() : QString(), model ? model->errorDescription() : QString());
+    _error->setError(
+        model ? model->error() : QString(), model ? model->errorDescription() : QString());
     TextFieldInputs email = emailInputs(tr_(this, u"core.forgot_password_email"_s),
         tr_(this, u"core.forgot_password_field_email"_s), model);
     email.onSubmitted = [this](const QString &) {
@@ -435,7 +438,8 @@ void AuthenticationForm::refresh()
     const bool hasDigits = model && model->level() > 0;
 
     _header->setText(model ? model->authenticationHeaderMessage() : QString());
-    _error->setError(model ? model->error() : QString(), model ? model->errorDescription() : QString());
+    _error->setError(
+        model ? model->error() : QString(), model ? model->errorDescription() : QString());
     _description->setText(model ? model->pinCodeDescriptionMessage() : QString());
     for (PinCodeDigit *digit : _digits)
         digit->refresh();
@@ -551,11 +555,13 @@ public:
         column->setContentsMargins(0, 8, 0, 8);
         column->setSpacing(12);
         if (form == FormContents::login || form == FormContents::reset) {
-            main = new QorActionButton(QString(), [this] { pressMain(); }, this);
+            main = new QorActionButton(
+                QString(), [this] { pressMain(); }, this);
             main->setButtonHeight(60);
             column->addWidget(main);
         }
-        secondary = new QorActionButton(QString(), [this] { pressSecondary(); }, this);
+        secondary = new QorActionButton(
+            QString(), [this] { pressSecondary(); }, this);
         secondary->setButtonHeight(50);
         column->addWidget(secondary);
     }
@@ -753,8 +759,7 @@ void LoginScreen::ensureModel()
     if (_model || !Scope::find<AuthModel>(this))
         return;
     // Both lookups only look, anew at each use.
-    auto model = std::make_unique<LogInModel>(
-        [this] { return Scope::find<AuthModel>(this); },
+    auto model = std::make_unique<LogInModel>([this] { return Scope::find<AuthModel>(this); },
         [this]() -> LanguageModel * {
             if (auto *language = Scope::find<LanguageModel>(this))
                 return language;

@@ -51,7 +51,8 @@ struct LayoutCase
 };
 
 class LoginScreenLayout : public ::testing::TestWithParam<LayoutCase>
-{};
+{
+};
 
 TEST_P(LoginScreenLayout, FollowsWindowAndKeyboardHeight)
 {
@@ -74,8 +75,29 @@ QCoro::Task<Json> noTranslations(QLocale)
     co_return Json::object();
 }
 
-// A window that publishes a session and a language model marking every translated text, with
+// A window that publishes `auth` and a language model marking every translated text, with
 // the sign-in page inside a navigator as the application shows it.
+std::unique_ptr<QWidget> loginWindow(AuthModel *auth, int height, Navigator **navigator)
+{
+    auto window = std::make_unique<QWidget>();
+    window->resize(800, height);
+    Scope *scope = Scope::of(window.get());
+    scope->publish<AuthModel>(auth);
+    scope->own(std::make_unique<LocalizedLanguageModel>(
+        &noTranslations,
+        [](const QString &key, const TranslationParams &) { return u"T(%1)"_s.arg(key); },
+        [] { return QList<QLocale> {QLocale(QLocale::English, QLocale::UnitedStates)}; }));
+    RouteTable routes;
+    routes.routes[u"/login"_s] = [](const QVariant &) { return std::make_unique<LoginScreen>(); };
+    routes.routes[u"/"_s] = [](const QVariant &) { return std::make_unique<QWidget>(); };
+    *navigator = new Navigator(std::move(routes), window.get());
+    (*navigator)->resize(window->size());
+    (*navigator)->pushNamed(u"/login"_s);
+    window->show();
+    return window;
+}
+
+// The sign-in page over a session read from preferences of the test's own.
 class LoginScreenTest : public ::testing::Test
 {
 protected:
@@ -94,26 +116,11 @@ protected:
 
     void start(int height = 1000)
     {
-        LocalizedLanguageModel::setApplicationSupportDirectory(QorSharedPreferences::storageDirectory());
+        LocalizedLanguageModel::setApplicationSupportDirectory(
+            QorSharedPreferences::storageDirectory());
         _auth = std::make_unique<AuthModel>();
         testing_support::await(_auth->appInit());
-        _window = std::make_unique<QWidget>();
-        _window->resize(800, height);
-        Scope *scope = Scope::of(_window.get());
-        scope->publish<AuthModel>(_auth.get());
-        scope->own(std::make_unique<LocalizedLanguageModel>(
-            &noTranslations,
-            [](const QString &key, const TranslationParams &) { return u"T(%1)"_s.arg(key); },
-            [] { return QList<QLocale> {QLocale(QLocale::English, QLocale::UnitedStates)}; }));
-        RouteTable routes;
-        routes.routes[u"/login"_s] = [](const QVariant &) {
-            return std::make_unique<LoginScreen>();
-        };
-        routes.routes[u"/"_s] = [](const QVariant &) { return std::make_unique<QWidget>(); };
-        _navigator = new Navigator(std::move(routes), _window.get());
-        _navigator->resize(_window->size());
-        _navigator->pushNamed(u"/login"_s);
-        _window->show();
+        _window = loginWindow(_auth.get(), height, &_navigator);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(_window.get()));
         _screen = qobject_cast<LoginScreen *>(_navigator->currentPage());
         ASSERT_NE(_screen, nullptr);
@@ -312,19 +319,12 @@ TEST_F(LoginScreenOverLoopback, SignsInSetsAPinAndReturnsToTheStart)
 {
     _auth = std::make_unique<AuthModel>();
     testing_support::await(_auth->appInit());
-    _window = std::make_unique<QWidget>();
-    _window->resize(800, 1000);
-    Scope::of(_window.get())->publish<AuthModel>(_auth.get());
-    RouteTable routes;
-    routes.routes[u"/login"_s] = [](const QVariant &) { return std::make_unique<LoginScreen>(); };
-    routes.routes[u"/"_s] = [](const QVariant &) { return std::make_unique<QWidget>(); };
-    auto *navigator = new Navigator(std::move(routes), _window.get());
-    navigator->resize(_window->size());
-    navigator->pushNamed(u"/login"_s);
-    _window->show();
+    Navigator *navigator = nullptr;
+    _window = loginWindow(_auth.get(), 1000, &navigator);
     auto *screen = qobject_cast<LoginScreen *>(navigator->currentPage());
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(eventually([&] { return qobject_cast<LoginForm *>(screen->userElement()->form()); }));
+    ASSERT_TRUE(
+        eventually([&] { return qobject_cast<LoginForm *>(screen->userElement()->form()); }));
 
     auto *login = qobject_cast<LoginForm *>(screen->userElement()->form());
     QTest::keyClicks(login->emailField()->lineEdit(), u"demo@orvane.test"_s);
