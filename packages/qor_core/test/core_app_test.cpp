@@ -218,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(Routes, Resolution,
         PushCase {"/authenticate", "/login", "LoginScreen", false},
         PushCase {"/settings", "/settings", "SettingsScreen", false},
         PushCase {"/404", "/404", "notFound:\"\"", false},
+        // The navigator keys its guards by name, so a name nobody knows is shown in the session
+        // wrapper without being sent to sign-in.
         PushCase {"/nowhere", "/nowhere", "notFound:\"/nowhere\"", true}));
 
 TEST_F(CoreAppTest, TheStartPageIsTheSplashWhateverTheApplicationBrings)
