@@ -62,13 +62,23 @@ void AppIconWidget::setSizeFactor(double sizeFactor)
     followWindow(isVisible());
 }
 
+void AppIconWidget::setBound(const QSize &bound)
+{
+    if (bound == _bound)
+        return;
+    _bound = bound;
+    followWindow(isVisible());
+}
+
 void AppIconWidget::followWindow(bool animate)
 {
     const QWidget *holder = window();
     // Inside its own window the box would chase itself: it keeps the size it has.
     if (holder == this && !_target.isEmpty())
         return;
-    const QSize target(int(holder->width() * _sizeFactor), int(holder->height() * _sizeFactor));
+    QSize target(int(holder->width() * _sizeFactor), int(holder->height() * _sizeFactor));
+    if (_bound.isValid())
+        target = target.boundedTo(_bound);
     if (target == _target && !_target.isEmpty())
         return;
     _target = target;

@@ -64,6 +64,8 @@ AppLogo::AppLogo(double logoSize, QWidget *parent)
     : QWidget(parent)
     , _logoSize(logoSize)
 {
+    // The logo takes its row's whole share, so its titles wrap only where the row ends.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -130,6 +132,7 @@ void AppLogo::refresh()
 
     const int side = int(std::lround(_logoSize * sideFactor(CoreHelpers::getScreenSize(this))));
     _iconSquare->setFixedSize(side, side);
+    _icon->setBound(QSize(side, side));
 
     const AppTheme &theme = currentTheme(this);
     const int fontSize = int(std::lround(_logoSize));

@@ -21,6 +21,8 @@ public:
 
     [[nodiscard]] double sizeFactor() const { return _sizeFactor; }
     void setSizeFactor(double sizeFactor);
+    /// The largest box the icon may take, whatever the window's size (a square it stands in).
+    void setBound(const QSize &bound);
     /// The size the box is at or animating to.
     [[nodiscard]] QSize targetSize() const { return _target; }
     [[nodiscard]] const QImage &image() const { return _image; }
@@ -38,6 +40,7 @@ private:
 
     double _sizeFactor;
     QSize _target;
+    QSize _bound;
     QImage _image;
     qreal _imageRatio = 0;
     QVariantAnimation *_animation = nullptr;
