@@ -10,12 +10,10 @@
 #include <qor_exceptions/exceptions.h>
 #include <qor_inputs/text_editing_controller.h>
 #include <qor_language/qor_language.h>
-#include <qor_shared_preferences/deployment_settings.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSettings>
 
 #include <utility>
 
@@ -24,11 +22,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int pinLength = 4;
-
-QString fromView(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), qsizetype(text.size()));
-}
 
 class UnavailableBiometrics final : public BiometricAuthenticator
 {
@@ -272,13 +265,7 @@ QString LogInModel::resetErrorKey(std::exception_ptr error)
 
 QString LogInModel::withoutPinCode()
 {
-    // Read like the other deployment settings: the key in the preferences file wins.
-    const QSettings settings(
-        QorSharedPreferences::storageDirectory() + u"/preferences.ini"_s, QSettings::IniFormat);
-    return settings
-        .value(fromView(deployment_settings::withoutPinCodeKey),
-            fromView(deployment_settings::defaultWithoutPinCode))
-        .toString();
+    return QorSharedPreferences().withoutPinCode();
 }
 
 QCoro::Task<> LogInModel::init()

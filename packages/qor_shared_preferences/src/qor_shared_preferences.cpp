@@ -246,6 +246,12 @@ QString QorSharedPreferences::localhostPlaceholderToken() const
         fromView(deployment_settings::defaultLocalhostPlaceholderToken));
 }
 
+QString QorSharedPreferences::withoutPinCode() const
+{
+    return text(fromView(deployment_settings::withoutPinCodeKey),
+        fromView(deployment_settings::defaultWithoutPinCode));
+}
+
 QString QorSharedPreferences::text(const QString &key, const QString &fallback) const
 {
     return _sharedPreferences->value(key, fallback).toString();

@@ -125,9 +125,13 @@ void QorOrvaneApp::publish(std::unique_ptr<SettingsController> settings, Makers 
     _authModel = scope->own<AuthModel>(std::move(authModel));
     _appData = data;
     scope->own<AppDataModelInterface>(std::move(appData));
-    scope->provide<LanguageModel>([appSettings]() -> std::unique_ptr<LanguageModel> {
-        return appSettings->buildLanguageModel();
-    });
+    // The translating model: the shared views look it up under its own type, the start-up
+    // model under its base. One object, made on the first lookup of either.
+    scope->provide<LocalizedLanguageModel>(
+        [appSettings]() -> std::unique_ptr<LocalizedLanguageModel> {
+            return appSettings->buildLanguageModel();
+        });
+    scope->alias<LanguageModel, LocalizedLanguageModel>();
     _client = scope->own<FirebaseClient>(std::move(client));
     _fieldsController = scope->own<FieldsController>(std::move(fieldsController));
     _columnsController = scope->own<ColumnMappingsController>(std::move(columnsController));

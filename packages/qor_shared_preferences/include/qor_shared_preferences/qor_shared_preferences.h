@@ -89,6 +89,8 @@ public:
     [[nodiscard]] QString productionAddress() const;
     [[nodiscard]] QString landingPageProfileId() const;
     [[nodiscard]] QString localhostPlaceholderToken() const;
+    /// The PIN stored when the user goes on without choosing one.
+    [[nodiscard]] QString withoutPinCode() const;
 
 private:
     [[nodiscard]] QString text(const QString &key, const QString &fallback = {}) const;

@@ -182,6 +182,8 @@ TEST_F(AppStateTest, PublishesTheNineEntriesByTypeToTheWidgetsBelow)
     ASSERT_NE(language, nullptr);
     EXPECT_EQ(Scope::find<LanguageModel>(child), language);
     EXPECT_NE(dynamic_cast<LocalizedLanguageModel *>(language), nullptr);
+    // The shared views look the translating model up under its own type: the same object.
+    EXPECT_EQ(Scope::find<LocalizedLanguageModel>(child), language);
     EXPECT_EQ(language->translate(u"orvane.files_dropzone"_s), u"orvaneFilesDropzone"_s);
 }
 
