@@ -271,7 +271,7 @@ QWidget *chipsAndListsPage(QObject *owner)
     list.valueText = sampleValue;
     list.color = sampleColor;
     list.headerBuilder
-        = [](int row) { return HeaderSpec::ofText(u"Shipment "_s + QString::number(row)); };
+        = [](int row) { return HeaderShape::ofText(u"Shipment "_s + QString::number(row)); };
     list.groupCaption = [](int row) -> QString { return u"Group "_s + QString::number(row / 6); };
     list.tap = [](int) -> QCoro::Task<> { co_return; };
     auto *listView = new QorListView(list);
@@ -296,7 +296,7 @@ QWidget *chipsAndListsPage(QObject *owner)
     QorContentTile::Inputs tile;
     tile.tap = [] {};
     tile.headerBuilder
-        = [] { return buildHeaderView(HeaderSpec::ofText(u"Inbound shipment 4711"_s)); };
+        = [] { return buildHeaderView(HeaderShape::ofText(u"Inbound shipment 4711"_s)); };
     tile.valueText = [](const QString &key) { return sampleValue(4, key); };
     tile.color = [](const QString &key) { return sampleColor(4, key); };
     tile.columns = [] { return listColumns(); };

@@ -70,7 +70,7 @@ QorListViewInputs listInputs(int *visibleCalls)
         return row % 3 ? QColor(0xFF2E7D32) : QColor(0xFFC62828);
     };
     inputs.headerBuilder
-        = [](int row) { return HeaderSpec::ofText(u"Shipment "_s + QString::number(row)); };
+        = [](int row) { return HeaderShape::ofText(u"Shipment "_s + QString::number(row)); };
     inputs.groupCaption
         = [](int row) -> QString { return u"Group "_s + QString::number(row / kPerGroup); };
     inputs.tap = [](int) -> QCoro::Task<> { co_return; };

@@ -2,7 +2,7 @@
 list(APPEND QOR_ELEMENTS_SOURCES
   src/refresh_bar.cpp
   src/refresh_bar_p.h
-  include/qor_elements/element_spec.h
+  include/qor_elements/element_shape.h
   include/qor_elements/page_content_types.h
   include/qor_elements/page_content_element_builder.h
   include/qor_elements/page_content_models.h

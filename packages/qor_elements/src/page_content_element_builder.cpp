@@ -57,24 +57,24 @@ QList<MultiLineRow> multiLineRows(const QString &text)
 
 namespace {
 
-ElementSpec itemText(const QString &text, std::optional<QColor> color, bool bold)
+ElementShape itemText(const QString &text, std::optional<QColor> color, bool bold)
 {
-    ElementSpec spec;
-    spec.kind = ElementKind::itemText;
-    spec.text = text;
-    spec.role = bold ? TextRole::displaySmall : TextRole::displayMedium;
-    spec.color = std::move(color);
-    spec.bold = bold;
-    return spec;
+    ElementShape shape;
+    shape.kind = ElementKind::itemText;
+    shape.text = text;
+    shape.role = bold ? TextRole::displaySmall : TextRole::displayMedium;
+    shape.color = std::move(color);
+    shape.bold = bold;
+    return shape;
 }
 
-ElementSpec itemDate(const QString &text)
+ElementShape itemDate(const QString &text)
 {
-    ElementSpec spec;
-    spec.kind = ElementKind::itemDate;
-    spec.text = text;
-    spec.role = TextRole::displayMedium;
-    return spec;
+    ElementShape shape;
+    shape.kind = ElementKind::itemDate;
+    shape.text = text;
+    shape.role = TextRole::displayMedium;
+    return shape;
 }
 
 double decimalOf(const QString &text)
@@ -92,7 +92,7 @@ PageContentElementBuilder::PageContentElementBuilder(
     , _color(std::move(color))
 { }
 
-ElementSpec PageContentElementBuilder::elementSpec(const DisplayContent &record) const
+ElementShape PageContentElementBuilder::elementShape(const DisplayContent &record) const
 {
     const auto text = [&] { return _valueText ? _valueText(record.key()) : QString(); };
     const auto color
@@ -104,27 +104,27 @@ ElementSpec PageContentElementBuilder::elementSpec(const DisplayContent &record)
     case DisplayContentTypes::summary:
         return itemText(text(), color(), true);
     case DisplayContentTypes::currency: {
-        ElementSpec spec;
-        spec.kind = ElementKind::decimalValue;
-        spec.value = decimalOf(text());
-        spec.prefix = u"€ "_s;
-        spec.text = formatDecimal(spec.value, spec.prefix);
-        spec.role = TextRole::bodyMedium;
-        spec.color = color();
-        spec.alignment = Qt::AlignHCenter;
-        return spec;
+        ElementShape shape;
+        shape.kind = ElementKind::decimalValue;
+        shape.value = decimalOf(text());
+        shape.prefix = u"€ "_s;
+        shape.text = formatDecimal(shape.value, shape.prefix);
+        shape.role = TextRole::bodyMedium;
+        shape.color = color();
+        shape.alignment = Qt::AlignHCenter;
+        return shape;
     }
     case DisplayContentTypes::date:
     case DisplayContentTypes::dateTime:
         return itemDate(text());
     case DisplayContentTypes::status: {
-        ElementSpec spec;
-        spec.kind = ElementKind::itemStatus;
-        spec.text = text();
-        spec.role = TextRole::titleMedium;
-        spec.color = color();
-        spec.alignment = Qt::AlignLeft;
-        return spec;
+        ElementShape shape;
+        shape.kind = ElementKind::itemStatus;
+        shape.text = text();
+        shape.role = TextRole::titleMedium;
+        shape.color = color();
+        shape.alignment = Qt::AlignLeft;
+        return shape;
     }
     case DisplayContentTypes::placeholder:
     case DisplayContentTypes::multiLine:
@@ -134,17 +134,17 @@ ElementSpec PageContentElementBuilder::elementSpec(const DisplayContent &record)
     return {};
 }
 
-RowSpec PageContentElementBuilder::rowSpec(const DisplayContent &record) const
+RowShape PageContentElementBuilder::rowShape(const DisplayContent &record) const
 {
     const QString text = _valueText ? _valueText(record.key()) : QString();
     if (text.isEmpty())
         return {};
-    RowSpec row;
+    RowShape row;
     row.label = record.label();
     switch (record.type()) {
     case DisplayContentTypes::detail:
         row.form = RowForm::detailRow;
-        row.element = elementSpec(record);
+        row.element = elementShape(record);
         return row;
     case DisplayContentTypes::multiLine:
         row.form = RowForm::detailRow;
@@ -159,11 +159,11 @@ RowSpec PageContentElementBuilder::rowSpec(const DisplayContent &record) const
     case DisplayContentTypes::status:
     case DisplayContentTypes::value:
         row.form = RowForm::valueRow;
-        row.element = elementSpec(record);
+        row.element = elementShape(record);
         return row;
     case DisplayContentTypes::summary:
         row.form = RowForm::summaryRow;
-        row.element = elementSpec(record);
+        row.element = elementShape(record);
         return row;
     case DisplayContentTypes::placeholder:
     case DisplayContentTypes::hidden:
@@ -175,16 +175,16 @@ RowSpec PageContentElementBuilder::rowSpec(const DisplayContent &record) const
 std::unique_ptr<QWidget> PageContentElementBuilder::buildRowElement(
     const DisplayContent &record) const
 {
-    RowSpec spec = rowSpec(record);
-    if (spec.isEmpty())
+    RowShape shape = rowShape(record);
+    if (shape.isEmpty())
         return makeEmptyView();
-    return std::make_unique<RowView>(std::move(spec));
+    return std::make_unique<RowView>(std::move(shape));
 }
 
 std::unique_ptr<QWidget> PageContentElementBuilder::buildElement(const DisplayContent &record) const
 {
-    ElementSpec spec = elementSpec(record);
-    if (spec.isEmpty())
+    ElementShape shape = elementShape(record);
+    if (shape.isEmpty())
         return makeEmptyView();
-    return std::make_unique<ElementView>(std::move(spec));
+    return std::make_unique<ElementView>(std::move(shape));
 }

@@ -60,9 +60,9 @@ const ListRowContent &PageContentListModel::content(int row) const
         const QList<DisplayContent> columns = _callbacks.columns();
         built->rows.reserve(columns.size());
         for (const DisplayContent &record : columns) {
-            RowSpec spec = builder.rowSpec(record);
-            if (!spec.isEmpty())
-                built->rows.append(std::move(spec));
+            RowShape shape = builder.rowShape(record);
+            if (!shape.isEmpty())
+                built->rows.append(std::move(shape));
         }
     }
     const ListRowContent *kept = built.get();
@@ -103,7 +103,7 @@ QVariant PageContentTableModel::data(const QModelIndex &index, int role) const
     if (row.noColumns)
         return row.emptyKeyText;
     QStringList texts;
-    for (const ElementSpec &cell : row.cells)
+    for (const ElementShape &cell : row.cells)
         texts << cell.text;
     return texts.join(u'\t');
 }
@@ -129,7 +129,7 @@ const TableRowContent &PageContentTableModel::content(int row) const
             });
         built->cells.reserve(columns.size());
         for (const DisplayContent &record : columns)
-            built->cells.append(builder.elementSpec(record));
+            built->cells.append(builder.elementShape(record));
     }
     const TableRowContent *kept = built.get();
     _cache.insert(row, built.release());

@@ -67,7 +67,7 @@ qreal contentHeight(const ListRowContent &content, qreal width, const AppTheme &
         height += headerHeight(content.header, width, theme);
         ++parts;
     }
-    for (const RowSpec &row : content.rows) {
+    for (const RowShape &row : content.rows) {
         if (row.isEmpty())
             continue;
         height += rowHeight(row, width, theme);
@@ -161,66 +161,66 @@ TextStyle labelStyle(const AppTheme &theme)
     return theme.textTheme.bodyMedium.withWeight(QFont::Light);
 }
 
-TextStyle elementStyle(const ElementSpec &spec, const AppTheme &theme)
+TextStyle elementStyle(const ElementShape &shape, const AppTheme &theme)
 {
-    TextStyle style = textStyleFor(theme, spec.role);
-    if (spec.color && spec.color->isValid())
-        style.color = *spec.color;
+    TextStyle style = textStyleFor(theme, shape.role);
+    if (shape.color && shape.color->isValid())
+        style.color = *shape.color;
     return style;
 }
 
-qreal elementHeight(const ElementSpec &spec, qreal width, const AppTheme &theme)
+qreal elementHeight(const ElementShape &shape, qreal width, const AppTheme &theme)
 {
-    switch (spec.kind) {
+    switch (shape.kind) {
     case ElementKind::empty:
         return 0;
     case ElementKind::itemText:
     case ElementKind::itemDate:
     case ElementKind::itemStatus:
-        return textHeight(spec.text, elementStyle(spec, theme), width);
+        return textHeight(shape.text, elementStyle(shape, theme), width);
     case ElementKind::decimalValue:
     case ElementKind::ellipseText:
-        return textHeight(spec.text, elementStyle(spec, theme), width, 1);
+        return textHeight(shape.text, elementStyle(shape, theme), width, 1);
     case ElementKind::multiLineText: {
-        const TextStyle style = elementStyle(spec, theme);
+        const TextStyle style = elementStyle(shape, theme);
         const qreal inner = width - 2 * containerPadding - 2;
         qreal height = 2 * containerPadding + 2;
-        for (qsizetype i = 0; i < spec.lines.size(); ++i)
-            height += multiLineRowHeight(spec.lines[i], inner, style) + (i ? rowGap : 0);
+        for (qsizetype i = 0; i < shape.lines.size(); ++i)
+            height += multiLineRowHeight(shape.lines[i], inner, style) + (i ? rowGap : 0);
         return ceilPx(height);
     }
     }
     return 0;
 }
 
-qreal elementWidth(const ElementSpec &spec, const AppTheme &theme)
+qreal elementWidth(const ElementShape &shape, const AppTheme &theme)
 {
-    switch (spec.kind) {
+    switch (shape.kind) {
     case ElementKind::empty:
         return 0;
     case ElementKind::multiLineText:
         return -1;
     default:
-        return ceilPx(textWidth(spec.text, elementStyle(spec, theme)));
+        return ceilPx(textWidth(shape.text, elementStyle(shape, theme)));
     }
 }
 
 void paintElement(
-    QPainter &painter, const QRectF &rect, const ElementSpec &spec, const AppTheme &theme)
+    QPainter &painter, const QRectF &rect, const ElementShape &shape, const AppTheme &theme)
 {
-    const TextStyle style = elementStyle(spec, theme);
-    switch (spec.kind) {
+    const TextStyle style = elementStyle(shape, theme);
+    switch (shape.kind) {
     case ElementKind::empty:
         return;
     case ElementKind::itemText:
     case ElementKind::itemDate:
     case ElementKind::itemStatus:
-        drawText(painter, rect, spec.text, style, style.color, 0, false, spec.alignment);
+        drawText(painter, rect, shape.text, style, style.color, 0, false, shape.alignment);
         return;
     case ElementKind::decimalValue:
     case ElementKind::ellipseText:
-        drawText(painter, rect, ellipseDisplayText(spec.text), style, style.color, 1, true,
-            spec.alignment);
+        drawText(painter, rect, ellipseDisplayText(shape.text), style, style.color, 1, true,
+            shape.alignment);
         return;
     case ElementKind::multiLineText: {
         painter.save();
@@ -233,7 +233,7 @@ void paintElement(
         const QRectF inner = rect.adjusted(containerPadding + 1, containerPadding + 1,
             -containerPadding - 1, -containerPadding - 1);
         qreal y = inner.top();
-        for (const MultiLineRow &row : spec.lines) {
+        for (const MultiLineRow &row : shape.lines) {
             const QList<qreal> widths = multiLineCellWidths(row, inner.width(), style);
             const qreal height = multiLineRowHeight(row, inner.width(), style);
             qreal x = inner.left();
@@ -254,87 +254,87 @@ namespace {
 constexpr qreal valueShare = 0.6;
 constexpr qreal labelGap = 8;
 
-qreal valueElementWidth(const RowSpec &spec, qreal width, const AppTheme &theme)
+qreal valueElementWidth(const RowShape &shape, qreal width, const AppTheme &theme)
 {
-    const qreal own = elementWidth(spec.element, theme);
+    const qreal own = elementWidth(shape.element, theme);
     const qreal cap = std::floor(width * valueShare);
     return own < 0 ? cap : std::min(own, cap);
 }
 } // namespace
 
-qreal rowHeight(const RowSpec &spec, qreal width, const AppTheme &theme)
+qreal rowHeight(const RowShape &shape, qreal width, const AppTheme &theme)
 {
-    switch (spec.form) {
+    switch (shape.form) {
     case RowForm::empty:
         return 0;
     case RowForm::detailRow:
-        return textHeight(spec.label, labelStyle(theme), width, 1)
-            + elementHeight(spec.element, width, theme);
+        return textHeight(shape.label, labelStyle(theme), width, 1)
+            + elementHeight(shape.element, width, theme);
     case RowForm::valueRow: {
-        const qreal elementW = valueElementWidth(spec, width, theme);
-        return std::max(textHeight(spec.label, labelStyle(theme), width, 1),
-            elementHeight(spec.element, elementW, theme));
+        const qreal elementW = valueElementWidth(shape, width, theme);
+        return std::max(textHeight(shape.label, labelStyle(theme), width, 1),
+            elementHeight(shape.element, elementW, theme));
     }
     case RowForm::summaryRow:
-        return elementHeight(spec.element, width, theme);
+        return elementHeight(shape.element, width, theme);
     }
     return 0;
 }
 
-void paintRow(QPainter &painter, const QRectF &rect, const RowSpec &spec, const AppTheme &theme)
+void paintRow(QPainter &painter, const QRectF &rect, const RowShape &shape, const AppTheme &theme)
 {
     const TextStyle label = labelStyle(theme);
-    switch (spec.form) {
+    switch (shape.form) {
     case RowForm::empty:
         return;
     case RowForm::detailRow: {
-        const qreal labelH = textHeight(spec.label, label, rect.width(), 1);
-        drawText(painter, QRectF(rect.left(), rect.top(), rect.width(), labelH), spec.label, label,
+        const qreal labelH = textHeight(shape.label, label, rect.width(), 1);
+        drawText(painter, QRectF(rect.left(), rect.top(), rect.width(), labelH), shape.label, label,
             label.color, 1, false, Qt::AlignLeft);
         paintElement(painter,
             QRectF(rect.left(), rect.top() + labelH, rect.width(),
-                elementHeight(spec.element, rect.width(), theme)),
-            spec.element, theme);
+                elementHeight(shape.element, rect.width(), theme)),
+            shape.element, theme);
         return;
     }
     case RowForm::valueRow: {
-        const qreal elementW = valueElementWidth(spec, rect.width(), theme);
+        const qreal elementW = valueElementWidth(shape, rect.width(), theme);
         const qreal labelW = std::max<qreal>(0, rect.width() - elementW - labelGap);
-        drawText(painter, QRectF(rect.left(), rect.top(), labelW, rect.height()), spec.label, label,
-            label.color, 1, false, Qt::AlignLeft | Qt::AlignVCenter);
-        const qreal elementH = elementHeight(spec.element, elementW, theme);
+        drawText(painter, QRectF(rect.left(), rect.top(), labelW, rect.height()), shape.label,
+            label, label.color, 1, false, Qt::AlignLeft | Qt::AlignVCenter);
+        const qreal elementH = elementHeight(shape.element, elementW, theme);
         paintElement(painter,
             QRectF(rect.right() - elementW, rect.top() + (rect.height() - elementH) / 2, elementW,
                 elementH),
-            spec.element, theme);
+            shape.element, theme);
         return;
     }
     case RowForm::summaryRow:
-        paintElement(painter, rect, spec.element, theme);
+        paintElement(painter, rect, shape.element, theme);
         return;
     }
 }
 
-qreal headerHeight(const HeaderSpec &spec, qreal width, const AppTheme &theme)
+qreal headerHeight(const HeaderShape &shape, qreal width, const AppTheme &theme)
 {
-    if (spec.height && spec.paint)
-        return ceilPx(spec.height(width));
-    if (spec.text.isEmpty())
+    if (shape.height && shape.paint)
+        return ceilPx(shape.height(width));
+    if (shape.text.isEmpty())
         return 0;
-    return textHeight(spec.text, textStyleFor(theme, spec.role), width, spec.maxLines);
+    return textHeight(shape.text, textStyleFor(theme, shape.role), width, shape.maxLines);
 }
 
 void paintHeader(
-    QPainter &painter, const QRectF &rect, const HeaderSpec &spec, const AppTheme &theme)
+    QPainter &painter, const QRectF &rect, const HeaderShape &shape, const AppTheme &theme)
 {
-    if (spec.height && spec.paint) {
+    if (shape.height && shape.paint) {
         painter.save();
-        spec.paint(painter, rect, theme);
+        shape.paint(painter, rect, theme);
         painter.restore();
         return;
     }
-    const TextStyle &style = textStyleFor(theme, spec.role);
-    drawText(painter, rect, spec.text, style, spec.color.value_or(style.color), spec.maxLines,
+    const TextStyle &style = textStyleFor(theme, shape.role);
+    drawText(painter, rect, shape.text, style, shape.color.value_or(style.color), shape.maxLines,
         false, Qt::AlignLeft);
 }
 
@@ -411,7 +411,7 @@ void paintListRow(
         paintHeader(painter, QRectF(inner.left(), y, inner.width(), height), content.header, theme);
         y += height + rowGap;
     }
-    for (const RowSpec &row : content.rows) {
+    for (const RowShape &row : content.rows) {
         if (row.isEmpty())
             continue;
         const qreal height = rowHeight(row, inner.width(), theme);
@@ -457,7 +457,7 @@ void paintTableRow(QPainter &painter, const QRectF &rect, const TableRowContent 
     }
     const QList<QRectF> cells = cellRects(inner, static_cast<int>(content.cells.size()));
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        const ElementSpec &cell = content.cells[i];
+        const ElementShape &cell = content.cells[i];
         const qreal height = elementHeight(cell, cells[i].width(), theme);
         paintElement(painter,
             QRectF(cells[i].left(), cells[i].top() + (cells[i].height() - height) / 2,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <qor_elements/element_spec.h>
+#include <qor_elements/element_shape.h>
 #include <qor_elements/page_content_models.h>
 
 #include <qor_themes/app_theme.h>
@@ -9,7 +9,7 @@
 
 class QPainter;
 
-// Layout and painting of the page content specs, shared by the element widgets and the list
+// Layout and painting of the page content shapes, shared by the element widgets and the list
 // and table delegates so a card looks the same in a tile and in a list of any size.
 namespace page_content {
 
@@ -36,20 +36,20 @@ void drawText(QPainter &painter, const QRectF &rect, const QString &text, const 
 
 [[nodiscard]] TextStyle labelStyle(const AppTheme &theme);
 /// The style an element draws with: its role's, bold as display-small, in its colour.
-[[nodiscard]] TextStyle elementStyle(const ElementSpec &spec, const AppTheme &theme);
+[[nodiscard]] TextStyle elementStyle(const ElementShape &shape, const AppTheme &theme);
 
-[[nodiscard]] qreal elementHeight(const ElementSpec &spec, qreal width, const AppTheme &theme);
+[[nodiscard]] qreal elementHeight(const ElementShape &shape, qreal width, const AppTheme &theme);
 /// The width an element takes at its own size; a multi-line text takes what it is given (-1).
-[[nodiscard]] qreal elementWidth(const ElementSpec &spec, const AppTheme &theme);
+[[nodiscard]] qreal elementWidth(const ElementShape &shape, const AppTheme &theme);
 void paintElement(
-    QPainter &painter, const QRectF &rect, const ElementSpec &spec, const AppTheme &theme);
+    QPainter &painter, const QRectF &rect, const ElementShape &shape, const AppTheme &theme);
 
-[[nodiscard]] qreal rowHeight(const RowSpec &spec, qreal width, const AppTheme &theme);
-void paintRow(QPainter &painter, const QRectF &rect, const RowSpec &spec, const AppTheme &theme);
+[[nodiscard]] qreal rowHeight(const RowShape &shape, qreal width, const AppTheme &theme);
+void paintRow(QPainter &painter, const QRectF &rect, const RowShape &shape, const AppTheme &theme);
 
-[[nodiscard]] qreal headerHeight(const HeaderSpec &spec, qreal width, const AppTheme &theme);
+[[nodiscard]] qreal headerHeight(const HeaderShape &shape, qreal width, const AppTheme &theme);
 void paintHeader(
-    QPainter &painter, const QRectF &rect, const HeaderSpec &spec, const AppTheme &theme);
+    QPainter &painter, const QRectF &rect, const HeaderShape &shape, const AppTheme &theme);
 
 void paintCard(QPainter &painter, const QRectF &rect, const QColor &color, const AppTheme &theme,
     bool elevated);

@@ -15,9 +15,9 @@ int toPixels(qreal value)
 }
 } // namespace
 
-ElementView::ElementView(ElementSpec spec, QWidget *parent)
+ElementView::ElementView(ElementShape shape, QWidget *parent)
     : QWidget(parent)
-    , _spec(std::move(spec))
+    , _shape(std::move(shape))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -26,25 +26,25 @@ ElementView::ElementView(ElementSpec spec, QWidget *parent)
 
 QSize ElementView::sizeHint() const
 {
-    const qreal own = page_content::elementWidth(_spec, currentTheme(this));
+    const qreal own = page_content::elementWidth(_shape, currentTheme(this));
     const int width = own < 0 ? preferredWidth : toPixels(own);
     return {width, heightForWidth(width)};
 }
 
 int ElementView::heightForWidth(int width) const
 {
-    return toPixels(page_content::elementHeight(_spec, width, currentTheme(this)));
+    return toPixels(page_content::elementHeight(_shape, width, currentTheme(this)));
 }
 
 void ElementView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    page_content::paintElement(painter, rect(), _spec, currentTheme(this));
+    page_content::paintElement(painter, rect(), _shape, currentTheme(this));
 }
 
-RowView::RowView(RowSpec spec, QWidget *parent)
+RowView::RowView(RowShape shape, QWidget *parent)
     : QWidget(parent)
-    , _spec(std::move(spec))
+    , _shape(std::move(shape))
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -58,18 +58,18 @@ QSize RowView::sizeHint() const
 
 int RowView::heightForWidth(int width) const
 {
-    return toPixels(page_content::rowHeight(_spec, width, currentTheme(this)));
+    return toPixels(page_content::rowHeight(_shape, width, currentTheme(this)));
 }
 
 void RowView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    page_content::paintRow(painter, rect(), _spec, currentTheme(this));
+    page_content::paintRow(painter, rect(), _shape, currentTheme(this));
 }
 
-HeaderView::HeaderView(HeaderSpec spec, QWidget *parent)
+HeaderView::HeaderView(HeaderShape shape, QWidget *parent)
     : QWidget(parent)
-    , _spec(std::move(spec))
+    , _shape(std::move(shape))
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -83,13 +83,13 @@ QSize HeaderView::sizeHint() const
 
 int HeaderView::heightForWidth(int width) const
 {
-    return toPixels(page_content::headerHeight(_spec, width, currentTheme(this)));
+    return toPixels(page_content::headerHeight(_shape, width, currentTheme(this)));
 }
 
 void HeaderView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    page_content::paintHeader(painter, rect(), _spec, currentTheme(this));
+    page_content::paintHeader(painter, rect(), _shape, currentTheme(this));
 }
 
 namespace {

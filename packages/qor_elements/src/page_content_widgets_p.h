@@ -1,17 +1,17 @@
 #pragma once
 
-#include <qor_elements/element_spec.h>
+#include <qor_elements/element_shape.h>
 
 #include <QWidget>
 
-// Views of single specs. They lay out and paint through the same code as the delegates.
+// Views of single shapes. They lay out and paint through the same code as the delegates.
 
 class ElementView final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ElementView(ElementSpec spec, QWidget *parent = nullptr);
-    [[nodiscard]] const ElementSpec &spec() const { return _spec; }
+    explicit ElementView(ElementShape shape, QWidget *parent = nullptr);
+    [[nodiscard]] const ElementShape &shape() const { return _shape; }
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
@@ -21,15 +21,15 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    ElementSpec _spec;
+    ElementShape _shape;
 };
 
 class RowView final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit RowView(RowSpec spec, QWidget *parent = nullptr);
-    [[nodiscard]] const RowSpec &spec() const { return _spec; }
+    explicit RowView(RowShape shape, QWidget *parent = nullptr);
+    [[nodiscard]] const RowShape &shape() const { return _shape; }
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
@@ -39,14 +39,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    RowSpec _spec;
+    RowShape _shape;
 };
 
 class HeaderView final : public QWidget
 {
     Q_OBJECT
 public:
-    explicit HeaderView(HeaderSpec spec, QWidget *parent = nullptr);
+    explicit HeaderView(HeaderShape shape, QWidget *parent = nullptr);
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] bool hasHeightForWidth() const override { return true; }
@@ -56,7 +56,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    HeaderSpec _spec;
+    HeaderShape _shape;
 };
 
 /// The empty view: zero size, hidden, so a layout gives it no space and no spacing.

@@ -81,9 +81,9 @@ void QorContentTile::mouseReleaseEvent(QMouseEvent *event)
         _inputs.tap();
 }
 
-std::unique_ptr<QWidget> buildHeaderView(const HeaderSpec &spec)
+std::unique_ptr<QWidget> buildHeaderView(const HeaderShape &shape)
 {
-    if (spec.isEmpty())
+    if (shape.isEmpty())
         return makeEmptyView();
-    return std::make_unique<HeaderView>(spec);
+    return std::make_unique<HeaderView>(shape);
 }

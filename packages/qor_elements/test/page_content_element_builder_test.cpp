@@ -51,13 +51,13 @@ TEST_P(ContentTypes, ChooseTheRowAndTheElement)
     const auto color = [](const QString &) -> std::optional<QColor> { return kRed; };
 
     const PageContentElementBuilder builder([](const QString &) { return u"12.5"_s; }, color);
-    const RowSpec row = builder.rowSpec(record(c.type));
+    const RowShape row = builder.rowShape(record(c.type));
     EXPECT_EQ(row.form, c.row);
     EXPECT_EQ(row.element.kind, c.rowElement);
     if (!row.isEmpty()) {
         EXPECT_EQ(row.label, u"Label"_s);
     }
-    const ElementSpec element = builder.elementSpec(record(c.type));
+    const ElementShape element = builder.elementShape(record(c.type));
     EXPECT_EQ(element.kind, c.element);
     if (!element.isEmpty()) {
         EXPECT_EQ(element.role, c.role);
@@ -66,8 +66,8 @@ TEST_P(ContentTypes, ChooseTheRowAndTheElement)
 
     // An empty value gives no row in a card, whatever the type, but the same element in a cell.
     const PageContentElementBuilder empty([](const QString &) { return QString(); }, color);
-    EXPECT_TRUE(empty.rowSpec(record(c.type)).isEmpty());
-    const ElementSpec emptyElement = empty.elementSpec(record(c.type));
+    EXPECT_TRUE(empty.rowShape(record(c.type)).isEmpty());
+    const ElementShape emptyElement = empty.elementShape(record(c.type));
     EXPECT_EQ(emptyElement.kind, c.element);
     EXPECT_TRUE(emptyElement.text.isEmpty() || c.element == ElementKind::decimalValue);
 }
@@ -112,28 +112,30 @@ TEST(ElementBuilder, ReadsTheRecordsKeyAndShowsItsValue)
             return std::nullopt;
         });
 
-    const ElementSpec amount
-        = builder.elementSpec(record(DisplayContentTypes::currency, u"amount"_s));
+    const ElementShape amount
+        = builder.elementShape(record(DisplayContentTypes::currency, u"amount"_s));
     EXPECT_EQ(amount.value, 1234.5);
     EXPECT_EQ(amount.prefix, u"€ "_s);
     EXPECT_EQ(amount.text, u"€ 1.234,50\u00A0"_s);
     EXPECT_EQ(amount.alignment, Qt::AlignHCenter);
 
-    const ElementSpec state = builder.elementSpec(record(DisplayContentTypes::status, u"state"_s));
+    const ElementShape state
+        = builder.elementShape(record(DisplayContentTypes::status, u"state"_s));
     EXPECT_EQ(state.text, u"Open"_s);
     EXPECT_EQ(state.color, std::optional<QColor>(kRed));
     EXPECT_EQ(state.alignment, Qt::AlignLeft);
 
     // Dates are shown as given, not parsed.
     EXPECT_EQ(
-        builder.elementSpec(record(DisplayContentTypes::date, u"when"_s)).text, u"2024-03-05"_s);
+        builder.elementShape(record(DisplayContentTypes::date, u"when"_s)).text, u"2024-03-05"_s);
     // A text element takes a colour only when the callback gives one.
-    EXPECT_FALSE(builder.elementSpec(record(DisplayContentTypes::value, u"when"_s)).color);
+    EXPECT_FALSE(builder.elementShape(record(DisplayContentTypes::value, u"when"_s)).color);
 
-    const ElementSpec total = builder.elementSpec(record(DisplayContentTypes::summary, u"total"_s));
+    const ElementShape total
+        = builder.elementShape(record(DisplayContentTypes::summary, u"total"_s));
     EXPECT_TRUE(total.bold);
-    EXPECT_EQ(
-        builder.rowSpec(record(DisplayContentTypes::summary, u"total"_s)).element.text, u"Total"_s);
+    EXPECT_EQ(builder.rowShape(record(DisplayContentTypes::summary, u"total"_s)).element.text,
+        u"Total"_s);
 }
 
 TEST(ElementBuilder, CurrencyThatIsNotANumberShowsZero)
@@ -141,9 +143,9 @@ TEST(ElementBuilder, CurrencyThatIsNotANumberShowsZero)
     for (const QString &text : {u"abc"_s, u"12,5"_s, u" "_s}) {
         const PageContentElementBuilder builder(
             [&](const QString &) { return text; }, [](const QString &) { return kRed; });
-        const ElementSpec spec = builder.elementSpec(record(DisplayContentTypes::currency));
-        EXPECT_EQ(spec.value, 0.0) << text.toStdString();
-        EXPECT_EQ(spec.text, u"€ 0,00\u00A0"_s) << text.toStdString();
+        const ElementShape shape = builder.elementShape(record(DisplayContentTypes::currency));
+        EXPECT_EQ(shape.value, 0.0) << text.toStdString();
+        EXPECT_EQ(shape.text, u"€ 0,00\u00A0"_s) << text.toStdString();
     }
 }
 
@@ -192,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, MultiLineText,
 TEST(ElementBuilder, MultiLineRowCarriesTheRowsOfItsValue)
 {
     const PageContentElementBuilder builder([](const QString &) { return u"a\tb\n\nc\td"_s; }, {});
-    const RowSpec row = builder.rowSpec(record(DisplayContentTypes::multiLine));
+    const RowShape row = builder.rowShape(record(DisplayContentTypes::multiLine));
     EXPECT_EQ(row.element.lines.size(), 2);
     EXPECT_EQ(row.element.role, TextRole::bodySmall);
 }
@@ -203,7 +205,7 @@ TEST(ElementBuilder, EllipseTextCanBreakAfterAnyCharacter)
     EXPECT_EQ(ellipseDisplayText(QString()), u"\u200B"_s);
 }
 
-TEST(ElementBuilder, EmptySpecsBuildHiddenViewsOfZeroSize)
+TEST(ElementBuilder, EmptyShapesBuildHiddenViewsOfZeroSize)
 {
     const PageContentElementBuilder builder([](const QString &key) { return key; }, {});
     QWidget parent;
@@ -225,7 +227,7 @@ TEST(ContentTile, ShowsTheHeaderAndTheRowsWithValuesAndTaps)
     int taps = 0;
     int columnsAsked = 0;
     QorContentTile tile({[&] { ++taps; },
-        [] { return buildHeaderView(HeaderSpec::ofText(u"Header"_s)); },
+        [] { return buildHeaderView(HeaderShape::ofText(u"Header"_s)); },
         [&](const QString &key) { return values.contains(key) ? values.at(key) : QString(); }, {},
         [&] {
             ++columnsAsked;

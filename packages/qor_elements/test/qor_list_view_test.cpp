@@ -50,7 +50,7 @@ struct ListFixture
             return key + u' ' + QString::number(row);
         };
         inputs.headerBuilder
-            = [](int row) { return HeaderSpec::ofText(u"Row "_s + QString::number(row)); };
+            = [](int row) { return HeaderShape::ofText(u"Row "_s + QString::number(row)); };
         inputs.groupCaption = [this](int row) {
             captionsAsked.append(row);
             return captions.value(row);
@@ -244,13 +244,14 @@ TEST(ListView, PaintsAPainterHeaderOnlyForTheRowsOnScreen)
     inputs.valueText = [](int, const QString &) { return u"x"_s; };
     inputs.groupCaption = [](int) { return u"One group"_s; };
     inputs.headerBuilder = [&painted](int row) {
-        HeaderSpec spec;
-        spec.height = [row](qreal) { return row % 2 ? 60.0 : 20.0; };
-        spec.paint = [&painted, row](QPainter &painter, const QRectF &rect, const AppTheme &theme) {
-            painted.insert(row);
-            painter.fillRect(rect, theme.colorScheme.primary);
-        };
-        return spec;
+        HeaderShape shape;
+        shape.height = [row](qreal) { return row % 2 ? 60.0 : 20.0; };
+        shape.paint
+            = [&painted, row](QPainter &painter, const QRectF &rect, const AppTheme &theme) {
+                  painted.insert(row);
+                  painter.fillRect(rect, theme.colorScheme.primary);
+              };
+        return shape;
     };
     QorListView view(inputs);
     view.resize(400, 300);

@@ -10,15 +10,15 @@
 struct ListRowContent
 {
     QString caption;
-    HeaderSpec header;
-    QList<RowSpec> rows;
+    HeaderShape header;
+    QList<RowShape> rows;
 };
 
 /// What one table row shows: one bare element per column, or, without columns, the value
 /// text of the empty key.
 struct TableRowContent
 {
-    QList<ElementSpec> cells;
+    QList<ElementShape> cells;
     bool noColumns = false;
     QString emptyKeyText;
 };
@@ -35,7 +35,7 @@ public:
         ItemCountCallback itemCount;
         IndexedValueTextCallback valueText;
         IndexedColorCallback color;
-        HeaderSpecBuilder header;
+        HeaderShapeBuilder header;
         GroupCaptionCallback groupCaption;
     };
 

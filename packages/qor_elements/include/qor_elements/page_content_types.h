@@ -1,6 +1,6 @@
 #pragma once
 
-#include <qor_elements/element_spec.h>
+#include <qor_elements/element_shape.h>
 
 #include <general_entities/display_content.h>
 
@@ -33,4 +33,4 @@ using VisibleItemCallback = std::function<void(int index)>;
 using RefreshCallback = std::function<QCoro::Task<>()>;
 using TapCallback = std::function<QCoro::Task<>(int index)>;
 using GroupCaptionCallback = std::function<QString(int index)>;
-using HeaderSpecBuilder = std::function<HeaderSpec(int index)>;
+using HeaderShapeBuilder = std::function<HeaderShape(int index)>;

@@ -46,5 +46,5 @@ private:
     bool _pressed = false;
 };
 
-/// A view of a header spec, for a tile that shows the header a list row would.
-[[nodiscard]] std::unique_ptr<QWidget> buildHeaderView(const HeaderSpec &spec);
+/// A view of a header shape, for a tile that shows the header a list row would.
+[[nodiscard]] std::unique_ptr<QWidget> buildHeaderView(const HeaderShape &shape);

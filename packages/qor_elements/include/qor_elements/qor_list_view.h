@@ -18,8 +18,9 @@ struct QorListViewInputs
     ItemCountCallback itemCount;
     IndexedValueTextCallback valueText;
     IndexedColorCallback color;
-    /// Index → the card's header, as a spec (the list paints its rows; it holds no widget per row).
-    HeaderSpecBuilder headerBuilder;
+    /// Index → the card's header, as a shape (the list paints its rows; it holds no widget per
+    /// row).
+    HeaderShapeBuilder headerBuilder;
     GroupCaptionCallback groupCaption;
     TapCallback tap;
     /// The caller's scroll controller; the view attaches its list to it. Not owned.

@@ -12,8 +12,8 @@ struct TextStyle;
 class QPainter;
 class QRectF;
 
-/// The theme's text roles the page content kit draws with. Specs name a role, not a style, so
-/// a spec stays valid across a theme change and costs no font copy per cell.
+/// The theme's text roles the page content kit draws with. Shapes name a role, not a style, so
+/// a shape stays valid across a theme change and costs no font copy per cell.
 enum class TextRole { displayMedium, displaySmall, titleMedium, bodyMedium, bodySmall };
 
 [[nodiscard]] const TextStyle &textStyleFor(const AppTheme &theme, TextRole role);
@@ -41,7 +41,7 @@ struct MultiLineCell
 using MultiLineRow = QList<MultiLineCell>;
 
 /// What an element shows, as a value that both a widget and an item delegate lay out and paint.
-struct ElementSpec
+struct ElementShape
 {
     ElementKind kind = ElementKind::empty;
     /// The text as given; an ellipse text's zero-width spaces are added when it is drawn.
@@ -63,11 +63,11 @@ struct ElementSpec
 /// How a record's element is laid out with its label.
 enum class RowForm { empty, detailRow, valueRow, summaryRow };
 
-struct RowSpec
+struct RowShape
 {
     RowForm form = RowForm::empty;
     QString label;
-    ElementSpec element;
+    ElementShape element;
 
     [[nodiscard]] bool isEmpty() const { return form == RowForm::empty; }
 };
@@ -75,7 +75,7 @@ struct RowSpec
 /// The header of a list card. A list of 100,000 rows cannot hold a header widget per row, so
 /// the header builder describes the header instead: a text in a role and colour, or, for
 /// anything richer, a painter with the height it needs at a width.
-struct HeaderSpec
+struct HeaderShape
 {
     QString text;
     TextRole role = TextRole::titleMedium;
@@ -87,13 +87,13 @@ struct HeaderSpec
 
     [[nodiscard]] bool isEmpty() const { return text.isEmpty() && !(height && paint); }
 
-    [[nodiscard]] static HeaderSpec ofText(
+    [[nodiscard]] static HeaderShape ofText(
         const QString &text, TextRole role = TextRole::titleMedium)
     {
-        HeaderSpec spec;
-        spec.text = text;
-        spec.role = role;
-        return spec;
+        HeaderShape shape;
+        shape.text = text;
+        shape.role = role;
+        return shape;
     }
 };
 
