@@ -6,22 +6,14 @@
 #include <color_science/tonal_scheme.h>
 #include <formatters/numeric.h>
 
+#include "bench_timing.h"
+
 #include <chrono>
 #include <cstdio>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template<typename Work>
-double microsecondsPerCall(int calls, Work work)
-{
-    const auto start = Clock::now();
-    for (int i = 0; i < calls; ++i)
-        work(i);
-    const std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
-    return elapsed.count() / calls;
-}
+using bench_timing::microsecondsPerCall;
 
 // Keeps the optimiser from dropping results it can see are unused.
 volatile unsigned gSink = 0;

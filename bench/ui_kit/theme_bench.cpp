@@ -11,23 +11,15 @@
 
 #include <QWidget>
 
+#include "bench_timing.h"
+
 #include <chrono>
 #include <cstdio>
 #include <memory>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-template<typename Work>
-double microsecondsPerCall(int calls, Work work)
-{
-    const auto start = Clock::now();
-    for (int i = 0; i < calls; ++i)
-        work(i);
-    const std::chrono::duration<double, std::micro> elapsed = Clock::now() - start;
-    return elapsed.count() / calls;
-}
+using bench_timing::microsecondsPerCall;
 
 // Keeps the optimiser from dropping results it can see are unused.
 volatile unsigned gThemeSink = 0;
