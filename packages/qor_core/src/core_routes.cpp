@@ -57,35 +57,30 @@ RouteTable Routes::withAppRoutes(const RouteTable &appRoutes) const
     return table;
 }
 
-std::map<QString, Routes::Generated> Routes::generated()
+std::map<QString, Route> Routes::generated() const
 {
+    const RouteGuard session = AuthorizedPage::guard(_coreModel);
     return {
-        {u"/login"_s, {localizedPage(plain<LoginScreen>()), false}},
-        {u"/"_s, {localizedPage(plain<SplashScreen>()), false}},
-        {u"/welcome"_s, {authorizedPage(plain<WelcomeScreen>()), true}},
-        {u"/home"_s, {authorizedPage(plain<HomeScreen>()), true}},
-        {u"/settings"_s, {localizedPage(plain<SettingsScreen>()), false}},
+        {u"/login"_s, {localizedPage(plain<LoginScreen>()), {}}},
+        {u"/"_s, {localizedPage(plain<SplashScreen>()), {}}},
+        {u"/welcome"_s, {authorizedPage(plain<WelcomeScreen>()), session}},
+        {u"/home"_s, {authorizedPage(plain<HomeScreen>()), session}},
+        {u"/settings"_s, {localizedPage(plain<SettingsScreen>()), {}}},
     };
 }
 
-PageBuilder Routes::onGenerateRoute(const QString &name) const
+Route Routes::onGenerateRoute(const QString &name) const
 {
-    const std::map<QString, Generated> fixed = generated();
-    const auto entry = fixed.find(name);
-    if (entry != fixed.end())
-        return entry->second.page;
-    return authorizedPage(notFound(name.isEmpty() ? u"unknown"_s : name));
+    std::map<QString, Route> fixed = generated();
+    if (auto entry = fixed.find(name); entry != fixed.end())
+        return std::move(entry->second);
+    return {authorizedPage(notFound(name.isEmpty() ? u"unknown"_s : name)),
+        AuthorizedPage::guard(_coreModel)};
 }
 
 RouteTable Routes::table(const RouteTable &appRoutes) const
 {
     RouteTable table = withAppRoutes(appRoutes);
-    // The navigator keys guards by name, so the generated names that need a session get theirs
-    // here; a named route of the same name keeps its own.
-    for (const auto &[name, entry] : generated()) {
-        if (entry.isAuthorized && !table.routes.contains(name))
-            table.guards[name] = AuthorizedPage::guard(_coreModel);
-    }
     table.generator = [self = *this](const QString &name) { return self.onGenerateRoute(name); };
     table.notFound = table.generator(QString());
     return table;

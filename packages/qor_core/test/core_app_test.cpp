@@ -218,9 +218,9 @@ INSTANTIATE_TEST_SUITE_P(Routes, Resolution,
         PushCase {"/authenticate", "/login", "LoginScreen", false},
         PushCase {"/settings", "/settings", "SettingsScreen", false},
         PushCase {"/404", "/404", "notFound:\"\"", false},
-        // The navigator keys its guards by name, so a name nobody knows is shown in the session
-        // wrapper without being sent to sign-in.
-        PushCase {"/nowhere", "/nowhere", "notFound:\"/nowhere\"", true}));
+        // A name nobody knows stands behind the session guard, so a signed-out user is sent
+        // to sign-in from it; "/404" above needs no session.
+        PushCase {"/nowhere", "/login", "LoginScreen", false}));
 
 TEST_F(CoreAppTest, TheStartPageIsTheSplashWhateverTheApplicationBrings)
 {
@@ -228,13 +228,16 @@ TEST_F(CoreAppTest, TheStartPageIsTheSplashWhateverTheApplicationBrings)
     addLocalizedRoute(app, u"/"_s, appPage(u"/"_s));
     const RouteTable table = qor_core::Routes({}).table(app);
     EXPECT_FALSE(table.routes.contains(u"/"_s));
-    auto page = table.generator(u"/"_s)(QVariant());
+    auto page = table.generator(u"/"_s).page(QVariant());
     auto *localized = qobject_cast<LocalizedPage *>(page.get());
     ASSERT_NE(localized, nullptr);
     EXPECT_NE(qobject_cast<SplashScreen *>(localized->page()), nullptr);
 
     // An unnamed request still gets a page.
-    auto unnamed = table.generator(QString())(QVariant());
+    const Route unknown = table.generator(QString());
+    EXPECT_TRUE(unknown.guard);
+    EXPECT_FALSE(table.generator(u"/"_s).guard);
+    auto unnamed = unknown.page(QVariant());
     auto *authorized = qobject_cast<AuthorizedPage *>(unnamed.get());
     ASSERT_NE(authorized, nullptr);
     auto *notFound = qobject_cast<NotFoundPage *>(authorized->page());

@@ -44,7 +44,8 @@ void Navigator::setErrorViewFactory(ErrorViewFactory factory)
 
 void Navigator::pushNamed(const QString &name, const QVariant &arguments, ResultCallback onResult)
 {
-    addPage(name, build(name, arguments), std::move(onResult));
+    Route route = routeFor(name);
+    addPage(name, build(name, route.page, arguments), std::move(onResult), std::move(route.guard));
     Q_EMIT currentChanged();
     checkGuard();
 }
@@ -52,13 +53,14 @@ void Navigator::pushNamed(const QString &name, const QVariant &arguments, Result
 void Navigator::pushNamedAndRemoveUntil(
     const QString &name, const PagePredicate &keep, const QVariant &arguments)
 {
-    auto widget = build(name, arguments);
+    Route route = routeFor(name);
+    auto widget = build(name, route.page, arguments);
     std::vector<Page> removed;
     while (!_pages.empty() && !(keep && keep(_pages.back().name))) {
         removed.push_back(std::move(_pages.back()));
         _pages.pop_back();
     }
-    addPage(name, std::move(widget), {});
+    addPage(name, std::move(widget), {}, std::move(route.guard));
     settle(std::move(removed));
 }
 
@@ -98,10 +100,10 @@ void Navigator::checkGuard()
         return;
     _isCheckingGuard = true;
     for (int redirects = 0; !_pages.empty(); ++redirects) {
-        auto guard = _routes.guards.find(_pages.back().name);
-        if (guard == _routes.guards.end() || !guard->second)
+        const RouteGuard &guard = _pages.back().guard;
+        if (!guard)
             break;
-        const std::optional<QString> target = guard->second();
+        const std::optional<QString> target = guard();
         // A redirect to the route already on top would stack the same page again and again.
         if (!target || *target == _pages.back().name)
             break;
@@ -133,22 +135,38 @@ QStringList Navigator::pageNames() const
     return names;
 }
 
-PageBuilder Navigator::builderFor(const QString &name) const
+Route Navigator::routeFor(const QString &name) const
 {
-    if (auto it = _routes.routes.find(name); it != _routes.routes.end() && it->second)
-        return it->second;
-    if (_routes.generator) {
-        if (PageBuilder generated = _routes.generator(name))
-            return generated;
+    Route route;
+    if (auto it = _routes.routes.find(name); it != _routes.routes.end() && it->second) {
+        route.page = it->second;
+    } else {
+        if (_routes.generator) {
+            try {
+                route = _routes.generator(name);
+            } catch (...) {
+                // Handed on to build(), so a failing generator costs the user this page the
+                // way a failing builder does, with the same error view.
+                route = {};
+                route.page = [error = std::current_exception()](
+                                 const QVariant &) -> std::unique_ptr<QWidget> {
+                    std::rethrow_exception(error);
+                };
+            }
+        }
+        if (!route.page)
+            route = _routes.notFound;
     }
-    return _routes.notFound;
+    if (auto guard = _routes.guards.find(name); guard != _routes.guards.end() && guard->second)
+        route.guard = guard->second;
+    return route;
 }
 
-std::unique_ptr<QWidget> Navigator::build(const QString &name, const QVariant &arguments)
+std::unique_ptr<QWidget> Navigator::build(
+    const QString &name, const PageBuilder &builder, const QVariant &arguments)
 {
     // A page that cannot be built must cost the user that page, not the application.
     try {
-        PageBuilder builder = builderFor(name);
         if (!builder)
             return errorView(tr("There is no page named \"%1\".").arg(name));
         if (auto page = builder(arguments))
@@ -178,12 +196,12 @@ std::unique_ptr<QWidget> Navigator::errorView(const QString &message) const
 }
 
 void Navigator::addPage(
-    const QString &name, std::unique_ptr<QWidget> widget, ResultCallback onResult)
+    const QString &name, std::unique_ptr<QWidget> widget, ResultCallback onResult, RouteGuard guard)
 {
     QWidget *page = widget.release();
     _stack->addWidget(page);
     (void)Scope::of(page);
-    _pages.push_back(Page {name, page, std::move(onResult)});
+    _pages.push_back(Page {name, page, std::move(onResult), std::move(guard)});
     _stack->setCurrentWidget(page);
 }
 

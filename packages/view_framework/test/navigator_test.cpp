@@ -66,12 +66,12 @@ TEST_P(NavigatorResolves, MapThenGeneratorThenNotFound)
 {
     RouteTable table;
     table.routes[u"home"_s] = named(u"home from map"_s);
-    table.generator = [](const QString &name) -> PageBuilder {
+    table.generator = [](const QString &name) -> Route {
         if (name == u"home"_s || name.startsWith(u"item/"_s))
-            return named(u"generated "_s + name);
+            return {named(u"generated "_s + name), {}};
         return {};
     };
-    table.notFound = named(u"not found"_s);
+    table.notFound = {named(u"not found"_s), {}};
     Navigator navigator(std::move(table));
     navigator.pushNamed(QString::fromUtf8(GetParam().route));
     EXPECT_EQ(shown(navigator), QString::fromUtf8(GetParam().page));
@@ -206,6 +206,68 @@ TEST(Navigator, OnlyTheTopPagesGuardRedirectsAndNeverToTheTopRoute)
     signedIn = true;
     navigator.pop();
     EXPECT_EQ(navigator.pageNames(), QStringList {u"home"_s});
+}
+
+struct GuardCase
+{
+    const char *pushed;
+    // The pages once the guards have acted, bottom first.
+    QStringList pages;
+};
+
+class NavigatorGuards : public ::testing::TestWithParam<GuardCase>
+{
+};
+
+// Names nobody listed get their page from the generator or the not-found route, and with it
+// their guard; a guard held by name wins over the route's own.
+TEST_P(NavigatorGuards, GeneratedAndNotFoundPagesCarryTheirRoutesGuard)
+{
+    const auto toLogin = [] { return std::optional<QString>(u"login"_s); };
+    RouteTable table;
+    table.routes[u"login"_s] = named(u"login"_s);
+    table.generator = [toLogin](const QString &name) -> Route {
+        if (name == u"open"_s || name == u"named"_s)
+            return {named(name), {}};
+        if (name.startsWith(u"item/"_s))
+            return {named(name), toLogin};
+        return {};
+    };
+    table.notFound = {named(u"not found"_s), toLogin};
+    table.guards[u"named"_s] = toLogin;
+    table.guards[u"item/free"_s] = [] { return std::optional<QString>(); };
+    Navigator navigator(std::move(table));
+    navigator.pushNamed(QString::fromUtf8(GetParam().pushed));
+    EXPECT_EQ(navigator.pageNames(), GetParam().pages);
+
+    // The replacing push applies the same guard.
+    navigator.pushNamedAndRemoveAll(QString::fromUtf8(GetParam().pushed));
+    EXPECT_EQ(navigator.pageNames(), GetParam().pages);
+}
+
+INSTANTIATE_TEST_SUITE_P(Routes, NavigatorGuards,
+    ::testing::Values(GuardCase {"open", {u"open"_s}},
+        GuardCase {"item/4", {u"item/4"_s, u"login"_s}}, GuardCase {"item/free", {u"item/free"_s}},
+        GuardCase {"named", {u"named"_s, u"login"_s}},
+        GuardCase {"elsewhere", {u"elsewhere"_s, u"login"_s}}));
+
+TEST(Navigator, AThrowingGeneratorShowsTheErrorViewUnderTheNamesGuard)
+{
+    RouteTable table;
+    table.routes[u"login"_s] = named(u"login"_s);
+    table.generator = [](const QString &) -> Route { throw std::runtime_error("no generator"); };
+    table.notFound = {named(u"not found"_s), {}};
+    bool signedIn = false;
+    table.guards[u"broken"_s]
+        = [&signedIn] { return signedIn ? std::nullopt : std::optional<QString>(u"login"_s); };
+    Navigator navigator(std::move(table));
+    navigator.pushNamed(u"broken"_s);
+    EXPECT_EQ(navigator.pageNames(), (QStringList {u"broken"_s, u"login"_s}));
+    signedIn = true;
+    navigator.pop();
+    auto *label = qobject_cast<QLabel *>(navigator.currentPage());
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->text().contains(u"no generator"_s));
 }
 
 TEST(Navigator, GuardsSendingToEachOtherStop)

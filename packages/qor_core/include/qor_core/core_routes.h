@@ -22,20 +22,16 @@ public:
     /// the start page stays the core's. An application route replaces the core route of its
     /// name together with its guard.
     [[nodiscard]] RouteTable withAppRoutes(const RouteTable &appRoutes) const;
-    /// The page of a name the named routes do not hold; never empty. An empty name shows as
-    /// "unknown".
-    [[nodiscard]] PageBuilder onGenerateRoute(const QString &name) const;
-    /// The whole table for the navigator: withAppRoutes(), the generator, and the guards of the
-    /// generated names that the named routes leave to it.
+    /// The page, with its guard, of a name the named routes do not hold; the page is never
+    /// empty. A name the generator does not know either gets the not-found page behind the
+    /// session guard; an empty name shows as "unknown".
+    [[nodiscard]] Route onGenerateRoute(const QString &name) const;
+    /// The whole table for the navigator: withAppRoutes() and the generator, which also serves
+    /// as the not-found route.
     [[nodiscard]] RouteTable table(const RouteTable &appRoutes) const;
 
 private:
-    struct Generated
-    {
-        PageBuilder page;
-        bool isAuthorized = false;
-    };
-    [[nodiscard]] static std::map<QString, Generated> generated();
+    [[nodiscard]] std::map<QString, Route> generated() const;
 
     CoreModelLookup _coreModel;
 };

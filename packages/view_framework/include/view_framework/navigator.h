@@ -21,13 +21,23 @@ using RouteGuard = std::function<std::optional<QString>()>;
 /// Makes the page shown in place of one whose construction failed.
 using ErrorViewFactory = std::function<std::unique_ptr<QWidget>(const QString &message)>;
 
-/// How names become pages: `routes` first, then `generator` (which may give no builder), then
-/// `notFound`.
+/// A page builder with the guard its pages stand under (none when empty). The generator and
+/// the not-found route hand out pages for names nobody listed, so they carry their guard
+/// themselves rather than by name.
+struct Route
+{
+    PageBuilder page;
+    RouteGuard guard;
+};
+
+/// How names become pages: `routes` first, then `generator` (which may give a route without a
+/// page), then `notFound`. A page's guard is the one `guards` holds for its name, else the
+/// guard of the generated or not-found route that built it.
 struct RouteTable
 {
     std::map<QString, PageBuilder> routes;
-    std::function<PageBuilder(const QString &name)> generator;
-    PageBuilder notFound;
+    std::function<Route(const QString &name)> generator;
+    Route notFound;
     std::map<QString, RouteGuard> guards;
 };
 
@@ -86,12 +96,15 @@ private:
         QString name;
         QPointer<QWidget> widget;
         ResultCallback onResult;
+        RouteGuard guard;
     };
 
-    [[nodiscard]] PageBuilder builderFor(const QString &name) const;
-    [[nodiscard]] std::unique_ptr<QWidget> build(const QString &name, const QVariant &arguments);
+    [[nodiscard]] Route routeFor(const QString &name) const;
+    [[nodiscard]] std::unique_ptr<QWidget> build(
+        const QString &name, const PageBuilder &builder, const QVariant &arguments);
     [[nodiscard]] std::unique_ptr<QWidget> errorView(const QString &message) const;
-    void addPage(const QString &name, std::unique_ptr<QWidget> widget, ResultCallback onResult);
+    void addPage(const QString &name, std::unique_ptr<QWidget> widget, ResultCallback onResult,
+        RouteGuard guard = {});
     void discard(Page &page);
     void settle(std::vector<Page> removed);
 
