@@ -134,11 +134,12 @@ QMap<QorServers, QString> LogInModel::serverUrls()
     QorSharedPreferences preferences;
     return {
         {QorServers::live, preferences.productionAddress()},
-        {QorServers::stage, u"https://stage.api.orvane.example"_s},
-        {QorServers::development, u"https://dev.api.orvane.example"_s},
-        {QorServers::sandbox, u"https://sandbox.api.orvane.example"_s},
+        {QorServers::stage, preferences.stageAddress()},
+        {QorServers::development, preferences.developmentAddress()},
+        {QorServers::sandbox, preferences.sandboxAddress()},
+        // The same on every deployment: the local stand-in on this machine.
         {QorServers::localhost, u"http://localhost:8080"_s},
-        {QorServers::proxy, u"http://192.168.1.10:8888"_s},
+        {QorServers::proxy, preferences.proxyServerAddress()},
     };
 }
 

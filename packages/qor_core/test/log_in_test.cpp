@@ -410,6 +410,37 @@ TEST_F(LogInModelTest, ChoosingAServerStoresItsAddressAndAsksForAProxyOnlyWhereO
     }
 }
 
+// Every server but localhost has a deployment's own address; choosing one stores that.
+TEST(LogInServers, AddressesAreTheDeploymentsButLocalhostIsThisMachine)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QorSharedPreferences::setStorageDirectory(folder.path());
+    const QMap<QorServers, QString> defaults = LogInModel::serverUrls();
+    {
+        QSettings ini(folder.path() + u"/preferences.ini"_s, QSettings::IniFormat);
+        ini.setValue(u"deployment/productionAddress"_s, u"https://live.site.example"_s);
+        ini.setValue(u"deployment/stageAddress"_s, u"https://stage.site.example"_s);
+        ini.setValue(u"deployment/developmentAddress"_s, u"https://dev.site.example"_s);
+        ini.setValue(u"deployment/sandboxAddress"_s, u"https://sandbox.site.example"_s);
+        ini.setValue(u"deployment/proxyServerAddress"_s, u"http://10.9.8.7:8888"_s);
+    }
+    const QMap<QorServers, QString> overridden = LogInModel::serverUrls();
+    QorSharedPreferences::setStorageDirectory({});
+
+    EXPECT_EQ(defaults.value(QorServers::stage), u"https://stage.api.orvane.example"_s);
+    EXPECT_EQ(defaults.value(QorServers::proxy), u"http://192.168.1.10:8888"_s);
+    const QMap<QorServers, QString> expected {
+        {QorServers::live, u"https://live.site.example"_s},
+        {QorServers::stage, u"https://stage.site.example"_s},
+        {QorServers::development, u"https://dev.site.example"_s},
+        {QorServers::sandbox, u"https://sandbox.site.example"_s},
+        {QorServers::localhost, u"http://localhost:8080"_s},
+        {QorServers::proxy, u"http://10.9.8.7:8888"_s},
+    };
+    EXPECT_EQ(overridden, expected);
+}
+
 TEST_F(LogInModelTest, BiometricsAnswerUnavailableOnTheDesktop)
 {
     start();

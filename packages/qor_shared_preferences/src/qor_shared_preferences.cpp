@@ -234,6 +234,30 @@ QString QorSharedPreferences::productionAddress() const
         fromView(deployment_settings::defaultProductionAddress));
 }
 
+QString QorSharedPreferences::stageAddress() const
+{
+    return text(fromView(deployment_settings::stageAddressKey),
+        fromView(deployment_settings::defaultStageAddress));
+}
+
+QString QorSharedPreferences::developmentAddress() const
+{
+    return text(fromView(deployment_settings::developmentAddressKey),
+        fromView(deployment_settings::defaultDevelopmentAddress));
+}
+
+QString QorSharedPreferences::sandboxAddress() const
+{
+    return text(fromView(deployment_settings::sandboxAddressKey),
+        fromView(deployment_settings::defaultSandboxAddress));
+}
+
+QString QorSharedPreferences::proxyServerAddress() const
+{
+    return text(fromView(deployment_settings::proxyServerAddressKey),
+        fromView(deployment_settings::defaultProxyServerAddress));
+}
+
 QString QorSharedPreferences::landingPageProfileId() const
 {
     return text(fromView(deployment_settings::landingPageProfileIdKey),

@@ -59,6 +59,10 @@ TEST_F(PreferencesTest, UnsetKeysGiveTheirDefaults)
     EXPECT_EQ(prefs.appLandingPage(), QString());
     EXPECT_EQ(prefs.getScannerData(), QStringList());
     EXPECT_EQ(prefs.productionAddress(), u"https://api.orvane.example"_s);
+    EXPECT_EQ(prefs.stageAddress(), u"https://stage.api.orvane.example"_s);
+    EXPECT_EQ(prefs.developmentAddress(), u"https://dev.api.orvane.example"_s);
+    EXPECT_EQ(prefs.sandboxAddress(), u"https://sandbox.api.orvane.example"_s);
+    EXPECT_EQ(prefs.proxyServerAddress(), u"http://192.168.1.10:8888"_s);
     EXPECT_EQ(prefs.landingPageProfileId(), u"000000000000000000000000"_s);
     EXPECT_EQ(prefs.localhostPlaceholderToken(), u"858"_s);
     EXPECT_EQ(deployment_settings::defaultLocalhostPlaceholderToken, "858");
@@ -71,11 +75,19 @@ TEST_F(PreferencesTest, DeploymentOverridesTheBuiltInDefaults)
         file->setValue(u"deployment/productionAddress"_s, u"https://api.elsewhere.example"_s);
         file->setValue(u"deployment/landingPageProfileId"_s, u"0123456789abcdef01234567"_s);
         file->setValue(u"deployment/localhostPlaceholderToken"_s, u"900"_s);
+        file->setValue(u"deployment/stageAddress"_s, u"https://stage.elsewhere.example"_s);
+        file->setValue(u"deployment/developmentAddress"_s, u"https://dev.elsewhere.example"_s);
+        file->setValue(u"deployment/sandboxAddress"_s, u"https://sandbox.elsewhere.example"_s);
+        file->setValue(u"deployment/proxyServerAddress"_s, u"http://10.1.2.3:8888"_s);
     }
     const QorSharedPreferences prefs;
     EXPECT_EQ(prefs.getBaseEnv(), u"https://api.elsewhere.example"_s);
     EXPECT_EQ(prefs.landingPageProfileId(), u"0123456789abcdef01234567"_s);
     EXPECT_EQ(prefs.localhostPlaceholderToken(), u"900"_s);
+    EXPECT_EQ(prefs.stageAddress(), u"https://stage.elsewhere.example"_s);
+    EXPECT_EQ(prefs.developmentAddress(), u"https://dev.elsewhere.example"_s);
+    EXPECT_EQ(prefs.sandboxAddress(), u"https://sandbox.elsewhere.example"_s);
+    EXPECT_EQ(prefs.proxyServerAddress(), u"http://10.1.2.3:8888"_s);
 }
 
 // Each wrapper is made anew, as callers do, so this also shows that a write is seen at once.

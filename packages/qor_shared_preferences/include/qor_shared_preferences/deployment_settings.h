@@ -13,6 +13,21 @@ namespace deployment_settings {
 inline constexpr std::string_view productionAddressKey = "deployment/productionAddress";
 inline constexpr std::string_view defaultProductionAddress = "https://api.orvane.example";
 
+// Addresses of the other servers the sign-in page offers. The localhost server is not among
+// them: it is always this machine's port 8080, where the local stand-in listens.
+/// The staging API server ("https://" + host).
+inline constexpr std::string_view stageAddressKey = "deployment/stageAddress";
+inline constexpr std::string_view defaultStageAddress = "https://stage.api.orvane.example";
+/// The development API server ("https://" + host).
+inline constexpr std::string_view developmentAddressKey = "deployment/developmentAddress";
+inline constexpr std::string_view defaultDevelopmentAddress = "https://dev.api.orvane.example";
+/// The sandbox API server ("https://" + host).
+inline constexpr std::string_view sandboxAddressKey = "deployment/sandboxAddress";
+inline constexpr std::string_view defaultSandboxAddress = "https://sandbox.api.orvane.example";
+/// A development server on the local network, unencrypted ("http://" + host + ":8888").
+inline constexpr std::string_view proxyServerAddressKey = "deployment/proxyServerAddress";
+inline constexpr std::string_view defaultProxyServerAddress = "http://192.168.1.10:8888";
+
 /// Id of the one account (24 hex digits) that lands on the transport routes when no landing
 /// page is stored.
 inline constexpr std::string_view landingPageProfileIdKey = "deployment/landingPageProfileId";

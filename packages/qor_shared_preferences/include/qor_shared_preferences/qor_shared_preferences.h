@@ -87,6 +87,11 @@ public:
 
     // Deployment settings (deployment_settings.h), overridable in the preferences file.
     [[nodiscard]] QString productionAddress() const;
+    [[nodiscard]] QString stageAddress() const;
+    [[nodiscard]] QString developmentAddress() const;
+    [[nodiscard]] QString sandboxAddress() const;
+    /// The address of the server choice "proxy", not the user's proxy (getProxyIp()).
+    [[nodiscard]] QString proxyServerAddress() const;
     [[nodiscard]] QString landingPageProfileId() const;
     [[nodiscard]] QString localhostPlaceholderToken() const;
     /// The PIN stored when the user goes on without choosing one.
