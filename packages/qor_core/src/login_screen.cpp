@@ -558,6 +558,9 @@ public:
             main = new QorActionButton(
                 QString(), [this] { pressMain(); }, this);
             main->setButtonHeight(60);
+            // Its label is a translation, so whoever drives the page finds it by this name.
+            if (form == FormContents::login)
+                main->setObjectName(u"logInButton"_s);
             column->addWidget(main);
         }
         secondary = new QorActionButton(
