@@ -24,6 +24,11 @@ public:
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(cardPadding, cardPadding, cardPadding, cardPadding);
         layout->addWidget(content);
+        // A card is as wide as what stands on it, so a form that asks for its share's whole
+        // width gets it through the card.
+        QSizePolicy policy = sizePolicy();
+        policy.setHorizontalPolicy(content->sizePolicy().horizontalPolicy());
+        setSizePolicy(policy);
         const AppTheme &theme = currentTheme(this);
         auto *shadow = new QGraphicsDropShadowEffect(this);
         shadow->setBlurRadius(theme.card.elevation * 3);

@@ -39,6 +39,20 @@ int sideFactor(ScreenSize size)
     return 3;
 }
 
+// Titles drawn smaller than this cannot be read; the icon is shown alone then.
+constexpr int smallestTitlePx = 8;
+
+void invalidateAll(QLayout *layout)
+{
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QLayout *inner = layout->itemAt(i)->layout())
+            invalidateAll(inner);
+        else
+            layout->itemAt(i)->invalidate();
+    }
+    layout->invalidate();
+}
+
 QLabel *caption()
 {
     auto *label = new QLabel;
@@ -64,17 +78,20 @@ AppLogo::AppLogo(double logoSize, QWidget *parent)
     : QWidget(parent)
     , _logoSize(logoSize)
 {
-    // The logo takes its row's whole share, so its titles wrap only where the row ends.
+    // The logo takes its row's whole share, so its titles wrap only where the row ends. Its
+    // height is whatever the page leaves it: fit() makes the content match it.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
+    // The scroll area's own minimum would otherwise become the logo's and push the form down.
+    outer->setSizeConstraint(QLayout::SetNoConstraint);
     outer->addWidget(scroll);
 
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
+    _content = new QWidget;
+    auto *column = new QVBoxLayout(_content);
     column->setContentsMargins(0, 0, 0, 0);
 
     auto *row = new QHBoxLayout;
@@ -104,7 +121,7 @@ AppLogo::AppLogo(double logoSize, QWidget *parent)
     column->addWidget(_environmentCaption);
     column->addWidget(_proxyCaption);
     column->addStretch(1);
-    scroll->setWidget(content);
+    scroll->setWidget(_content);
 
     LongPress::attach(_iconSquare, [this] {
         if (auto *model = Scope::find<LogInModel>(this))
@@ -129,21 +146,12 @@ void AppLogo::refresh()
 {
     Scope::watch<LocalizedLanguageModel>(this, &AppLogo::refresh);
     const LogInModel *model = Scope::watch<LogInModel>(this, &AppLogo::refresh);
-
-    const int side = int(std::lround(_logoSize * sideFactor(CoreHelpers::getScreenSize(this))));
-    _iconSquare->setFixedSize(side, side);
-    _icon->setBound(QSize(side, side));
-
     const AppTheme &theme = currentTheme(this);
-    const int fontSize = int(std::lround(_logoSize));
-    _title->setFont(
-        theme.textTheme.displayLarge.withWeight(QFont::Bold).withPixelSize(fontSize).font);
     _title->setColor(theme.primaryColor);
-    _subtitle->setFont(theme.textTheme.displayLarge.withPixelSize(fontSize).font);
     _subtitle->setColor(theme.secondaryHeaderColor);
 
-    const bool showsEnvironment = model && model->server() != QorServers::live;
-    if (showsEnvironment) {
+    _wantsEnvironment = model && model->server() != QorServers::live;
+    if (_wantsEnvironment) {
         const QString environment = core_detail::translated(
             this, u"core.environment_"_s + enumName(model->server()), false);
         _environmentCaption->setText(
@@ -151,15 +159,94 @@ void AppLogo::refresh()
             + environment);
         styleCaption(_environmentCaption, theme.textTheme.bodyMedium);
     }
-    _environmentCaption->setVisible(showsEnvironment);
 
-    const bool showsProxy = model && model->hasProxyValue();
-    if (showsProxy) {
+    _wantsProxy = model && model->hasProxyValue();
+    if (_wantsProxy) {
         _proxyCaption->setText(core_detail::translated(this, u"core.selected_proxy"_s, true)
             + u": "_s + model->proxyAddress());
         styleCaption(_proxyCaption, theme.textTheme.titleSmall);
     }
-    _proxyCaption->setVisible(showsProxy);
+    fit();
+}
+
+void AppLogo::applyScale(double scale, bool showsCaptions)
+{
+    _scale = scale;
+    const double side = _logoSize * sideFactor(CoreHelpers::getScreenSize(this)) * scale;
+    const int sidePx = std::max(0, int(std::lround(side)));
+    _iconSquare->setFixedSize(sidePx, sidePx);
+    _icon->setBound(QSize(sidePx, sidePx));
+
+    const int fontSize = int(std::lround(_logoSize * scale));
+    const bool showsTitles = fontSize >= smallestTitlePx;
+    if (showsTitles) {
+        const AppTheme &theme = currentTheme(this);
+        _title->setFont(
+            theme.textTheme.displayLarge.withWeight(QFont::Bold).withPixelSize(fontSize).font);
+        _subtitle->setFont(theme.textTheme.displayLarge.withPixelSize(fontSize).font);
+    }
+    _title->setVisible(showsTitles);
+    _subtitle->setVisible(showsTitles);
+    _environmentCaption->setVisible(_wantsEnvironment && showsCaptions);
+    _proxyCaption->setVisible(_wantsProxy && showsCaptions);
+}
+
+int AppLogo::contentHeight() const
+{
+    QLayout *layout = _content->layout();
+    // Nested layouts keep their measures until the next layout pass; fit() measures before it.
+    invalidateAll(layout);
+    const int byWidth = layout->hasHeightForWidth() ? layout->totalHeightForWidth(width()) : -1;
+    return byWidth >= 0 ? byWidth : layout->totalSizeHint().height();
+}
+
+void AppLogo::fit()
+{
+    // Applying a scale resizes children, which may reach resizeEvent again.
+    if (_isFitting)
+        return;
+    _isFitting = true;
+    applyScale(1.0, true);
+    const int natural = contentHeight();
+    const int available = height();
+    if (testAttribute(Qt::WA_Resized) && available < natural) {
+        applyScale(1.0, false);
+        const int row = std::max(1, contentHeight());
+        const int captions = natural - row;
+        // The captions stay while the icon and titles keep at least half their size.
+        const bool keepsCaptions = captions > 0 && (available - captions) * 2 >= row;
+        const int forRow = std::max(0, keepsCaptions ? available - captions : available);
+        double scale = double(forRow) / row;
+        // Text does not shrink exactly with its size; a few measurements settle it.
+        for (int pass = 0; pass < 4; ++pass) {
+            applyScale(scale, keepsCaptions);
+            const int rowNow = contentHeight() - (keepsCaptions ? captions : 0);
+            if (rowNow <= forRow || rowNow <= 0)
+                break;
+            scale *= double(forRow) / rowNow;
+        }
+    }
+    if (natural != _naturalHeight) {
+        _naturalHeight = natural;
+        updateGeometry();
+    }
+    _isFitting = false;
+}
+
+bool AppLogo::fits() const
+{
+    return contentHeight() <= height();
+}
+
+QSize AppLogo::sizeHint() const
+{
+    const QSize hint = QWidget::sizeHint();
+    return {hint.width(), _naturalHeight > 0 ? _naturalHeight : hint.height()};
+}
+
+QSize AppLogo::minimumSizeHint() const
+{
+    return {0, 0};
 }
 
 QStringList AppLogo::shownCaptions() const
@@ -176,4 +263,10 @@ void AppLogo::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     refresh();
+}
+
+void AppLogo::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fit();
 }

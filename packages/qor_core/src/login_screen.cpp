@@ -798,12 +798,6 @@ void LoginScreen::build()
     _userElement = new UserElement();
     _userElement->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *form = new AdaptiveForm(_userElement, _content);
-    // The form container centres its card at the card's own width; the forms are meant to
-    // fill their share of the window, so the card is told to take it.
-    if (QWidget *card = _userElement->parentWidget(); card && card != form) {
-        card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        form->layout()->setAlignment(card, Qt::AlignVCenter);
-    }
     _contentColumn->addWidget(form);
     _bottomSpace = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
     _contentColumn->addItem(_bottomSpace);

@@ -161,6 +161,35 @@ TEST(AdaptiveContainers, FollowTheWindowAsItIsResizedAndFormsStandOnACard)
     EXPECT_EQ(form->shares(), (std::array<int, 3> {1, 2, 1}));
 }
 
+// The card is as wide as its form: a form that asks for the width fills its share through the
+// card, any other is centred at its own width.
+TEST(AdaptiveContainers, AFormThatAsksForTheWidthFillsItsShareOnItsCard)
+{
+    for (const bool expands : {true, false}) {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *fields = new QWidget;
+        if (expands)
+            fields->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        else
+            fields->setFixedSize(100, 40);
+        auto *form = new AdaptiveForm(fields);
+        layout->addWidget(form);
+        window.resize(1200, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        QWidget *card = fields->parentWidget();
+        const int share = 1200 * 6 / 8;
+        if (expands) {
+            EXPECT_NEAR(card->width(), share, 2);
+        } else {
+            EXPECT_LT(card->width(), 200);
+            EXPECT_NEAR(card->geometry().center().x(), 600, 2) << "centred in its share";
+        }
+    }
+}
+
 TEST(AppIconWidget, TakesTheWindowSizeTimesItsFactorAndShowsTheIcon)
 {
     QWidget window;

@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -244,6 +246,54 @@ TEST_F(LoginScreenTest, KeyboardHidesTheButtonsAndShrinksTheLogoOnLowWindows)
     EXPECT_TRUE(_screen->buttons()->isVisible());
     EXPECT_DOUBLE_EQ(_screen->logo()->logoSize(), 30);
 }
+
+struct FitCase
+{
+    QSize window;
+    bool pin;
+
+    friend void PrintTo(const FitCase &c, std::ostream *os)
+    {
+        *os << c.window.width() << "x" << c.window.height() << (c.pin ? " PIN" : " sign-in");
+    }
+};
+
+class LogoFit : public LoginScreenTest, public ::testing::WithParamInterface<FitCase>
+{
+};
+
+// The logo takes what the form and the buttons leave, however little: it never needs a scroll
+// bar and the form's card never stands over it.
+TEST_P(LogoFit, TheLogoFitsItsShareAboveTheCard)
+{
+    const FitCase c = GetParam();
+    QorSharedPreferences preferences;
+    // A server with a caption, so the captions must find room too.
+    preferences.saveBaseEnv(u"https://stage.example"_s, QString(), QorServers::stage);
+    if (c.pin)
+        preferences.saveAuthToken(u"t-1"_s);
+    start(c.window.height());
+    _window->resize(c.window);
+    _navigator->resize(c.window);
+    const FormContents content = c.pin ? FormContents::authentication : FormContents::login;
+    ASSERT_TRUE(shows(content));
+    AnimatedHeightBox *box = _screen->userElement()->box();
+    ASSERT_TRUE(eventually([&] { return !box->isAnimating(); }));
+    QCoreApplication::processEvents();
+
+    AppLogo *logo = _screen->logo();
+    QWidget *card = _screen->userElement()->parentWidget();
+    const int logoBottom = logo->mapTo(_window.get(), QPoint(0, logo->height())).y();
+    const int cardTop = card->mapTo(_window.get(), QPoint(0, 0)).y();
+    EXPECT_TRUE(logo->fits()) << "scale " << logo->scale();
+    EXPECT_FALSE(logo->findChild<QScrollArea *>()->verticalScrollBar()->isVisible());
+    EXPECT_LE(logoBottom, cardTop);
+    EXPECT_EQ(card->height(), box->targetHeight() + 32) << "the card is not squeezed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LogoFit,
+    ::testing::Values(FitCase {{1280, 720}, false}, FitCase {{1280, 720}, true},
+        FitCase {{1400, 900}, false}, FitCase {{1400, 900}, true}, FitCase {{1024, 640}, false}));
 
 TEST_F(LoginScreenTest, KeypadFillsTheDotsAndEraseKeysEmptyThem)
 {

@@ -14,6 +14,11 @@ class QLabel;
 ///
 /// Each caption is the translated label followed by ": " and the value it names, so
 /// translators write only the label and the name or address always reaches the screen.
+///
+/// The logo stands in a share of the page's height that the forms below it may leave small.
+/// When its natural size does not fit, the icon and the titles shrink together by one factor
+/// to the height there is; the captions keep their size, and give way when keeping them would
+/// leave the icon and titles less than half their natural height.
 class AppLogo final : public QWidget
 {
     Q_OBJECT
@@ -35,12 +40,31 @@ public:
     [[nodiscard]] ElidingLabel *subtitle() const { return _subtitle; }
     /// The captions shown, top to bottom.
     [[nodiscard]] QStringList shownCaptions() const;
+    /// The factor the icon and the titles are drawn at to fit the logo's height; 1 when the
+    /// logo has room for its natural size.
+    [[nodiscard]] double scale() const { return _scale; }
+    /// Whether everything shown fits the logo's height, so that nothing needs scrolling.
+    [[nodiscard]] bool fits() const;
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void applyScale(double scale, bool showsCaptions);
+    [[nodiscard]] int contentHeight() const;
+    void fit();
+
     double _logoSize;
+    double _scale = 1.0;
+    int _naturalHeight = 0;
+    bool _isFitting = false;
+    bool _wantsEnvironment = false;
+    bool _wantsProxy = false;
+    QWidget *_content = nullptr;
     QWidget *_iconSquare = nullptr;
     AppIconWidget *_icon = nullptr;
     ElidingLabel *_title = nullptr;
