@@ -8,6 +8,8 @@
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -197,6 +199,29 @@ TEST_F(DataModel, AKnownRelationIsOnlyCachedUnlessItGainedANewlyNamedLocation)
             "PUT /locations/loc-harbor-rotterdam/relations/unregistered/rel-greenfield"});
     EXPECT_EQ(relationIds(model),
         (QStringList{u"rel-greenfield"_s, u"rel-northway"_s, u"rel-crust"_s}));
+}
+
+TEST_F(DataModel, OverlappingSavesRunOneAfterAnother)
+{
+    OrvaneDataModel model;
+    await(model.initAppData(rotterdam, _token));
+    _service->clearReceivedRequests();
+    // The first save's answer is slow; the second must not go out before it has come.
+    ASSERT_TRUE(_service->setNextFailure({{"delayMs", 1500}}));
+
+    auto first = model.persistRelation(Relation::fromWhatever(u"Early Co"_s, u"Yard"_s));
+    auto second = model.persistRelation(Relation::fromWhatever(u"Late Co"_s, u"Yard"_s));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requestLines().size() == 1; }, 5000));
+    QTest::qWait(400);
+    EXPECT_EQ(requestLines().size(), 1u);
+
+    await(std::move(first));
+    await(std::move(second));
+    EXPECT_EQ(requestLines().size(), 2u);
+    const QList<Relation> all = model.getRelations(true);
+    ASSERT_EQ(all.size(), 5);
+    EXPECT_EQ(all.at(3).company().name(), u"Early Co"_s);
+    EXPECT_EQ(all.at(4).company().name(), u"Late Co"_s);
 }
 
 TEST_F(DataModel, CompaniesSharingANameAreToldApartByTheRelationId)
