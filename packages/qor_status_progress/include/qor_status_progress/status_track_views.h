@@ -1,0 +1,86 @@
+#pragma once
+
+#include <qor_status_progress/color_map.h>
+#include <qor_status_progress/status_tracks.h>
+
+#include <qor_themes/app_theme.h>
+
+#include <QStringList>
+#include <QWidget>
+
+/// A row of stops joined by a line over a row of labels, 80 high: the stops share the width
+/// equally, each label centred at the top of its stop's cell in the text style, coloured as its
+/// stop asks.
+class StatusTrackView : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int trackHeight = 80;
+    static constexpr int stopHeight = 16;
+
+    [[nodiscard]] const TextStyle &textStyle() const { return _textStyle; }
+    [[nodiscard]] const ColorMap &colorMap() const { return _colorMap; }
+    [[nodiscard]] const QStringList &labels() const { return _labels; }
+    [[nodiscard]] const StatusTrackColors &colors() const { return _colors; }
+    /// The colour behind the track; invalid when it has none.
+    [[nodiscard]] virtual QColor background() const { return {}; }
+
+    [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
+
+protected:
+    StatusTrackView(const TextStyle &textStyle, const ColorMap &colorMap, QStringList labels,
+        StatusTrackColors colors, QWidget *parent);
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TextStyle _textStyle;
+    ColorMap _colorMap;
+    QStringList _labels;
+    StatusTrackColors _colors;
+};
+
+/// The track of a deleted or rejected transaction: one red stop.
+class DeletedPath final : public StatusTrackView
+{
+    Q_OBJECT
+public:
+    DeletedPath(const TextStyle &textStyle, const ColorMap &colorMap, const QString &label,
+        QWidget *parent = nullptr);
+};
+
+/// The track of a disputed transaction: the dispute, then the completion still ahead.
+class DisputedPath final : public StatusTrackView
+{
+    Q_OBJECT
+public:
+    DisputedPath(const TextStyle &textStyle, const ColorMap &colorMap, const QString &firstLabel,
+        const QString &secondLabel, QWidget *parent = nullptr);
+};
+
+/// Created, in transit, completed: the track of a shipment.
+class ThreeStopsPath final : public StatusTrackView
+{
+    Q_OBJECT
+public:
+    ThreeStopsPath(const TextStyle &textStyle, const ColorMap &colorMap, const QStringList &labels,
+        bool isCreated, bool isInTransit, bool isCompleted, QWidget *parent = nullptr);
+
+    const bool isCreated;
+    const bool isInTransit;
+    const bool isCompleted;
+};
+
+/// Created, then reached (accepted or completed), on the theme's surface tint.
+class TwoStopsPath final : public StatusTrackView
+{
+    Q_OBJECT
+public:
+    TwoStopsPath(const TextStyle &textStyle, const ColorMap &colorMap, const QStringList &labels,
+        bool isCreated, bool isReached, QWidget *parent = nullptr);
+
+    [[nodiscard]] QColor background() const override;
+
+    const bool isCreated;
+    const bool isReached;
+};

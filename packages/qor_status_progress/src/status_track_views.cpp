@@ -1,0 +1,90 @@
+#include <qor_status_progress/status_track_views.h>
+
+#include <QPainter>
+
+StatusTrackView::StatusTrackView(const TextStyle &textStyle, const ColorMap &colorMap,
+    QStringList labels, StatusTrackColors colors, QWidget *parent)
+    : QWidget(parent)
+    , _textStyle(textStyle)
+    , _colorMap(colorMap)
+    , _labels(std::move(labels))
+    , _colors(std::move(colors))
+{
+    setFixedHeight(trackHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QSize StatusTrackView::sizeHint() const
+{
+    return {160 * int(std::max<qsizetype>(1, _colors.stops.size())), trackHeight};
+}
+
+QSize StatusTrackView::minimumSizeHint() const
+{
+    return {0, trackHeight};
+}
+
+void StatusTrackView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    if (const QColor fill = background(); fill.isValid())
+        painter.fillRect(rect(), fill);
+
+    const qsizetype count = _colors.stops.size();
+    if (count == 0)
+        return;
+    const qreal cellWidth = qreal(width()) / qreal(count);
+    const qreal rowHeight = trackHeight / 2.0;
+    const qreal stopTop = (rowHeight - stopHeight) / 2;
+
+    painter.setFont(_textStyle.font);
+    for (qsizetype i = 0; i < count; ++i) {
+        const qreal left = cellWidth * qreal(i);
+        painter.save();
+        painter.translate(left, stopTop);
+        _colors.stops[i].paint(painter, QSizeF(cellWidth, stopHeight));
+        painter.restore();
+
+        if (i < _labels.size()) {
+            const QColor color
+                = i < _colors.labelColors.size() ? _colors.labelColors[i] : _colorMap.inactiveColor;
+            painter.setPen(color);
+            const QRectF cell(left, rowHeight, cellWidth, rowHeight);
+            painter.drawText(cell, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, _labels[i]);
+        }
+    }
+}
+
+DeletedPath::DeletedPath(
+    const TextStyle &textStyle, const ColorMap &colorMap, const QString &label, QWidget *parent)
+    : StatusTrackView(textStyle, colorMap, {label}, deletedTrackColors(colorMap), parent)
+{ }
+
+DisputedPath::DisputedPath(const TextStyle &textStyle, const ColorMap &colorMap,
+    const QString &firstLabel, const QString &secondLabel, QWidget *parent)
+    : StatusTrackView(
+        textStyle, colorMap, {firstLabel, secondLabel}, disputedTrackColors(colorMap), parent)
+{ }
+
+ThreeStopsPath::ThreeStopsPath(const TextStyle &textStyle, const ColorMap &colorMap,
+    const QStringList &labels, bool isCreated, bool isInTransit, bool isCompleted, QWidget *parent)
+    : StatusTrackView(textStyle, colorMap, labels,
+        threeStopsTrackColors(colorMap, isCreated, isInTransit, isCompleted), parent)
+    , isCreated(isCreated)
+    , isInTransit(isInTransit)
+    , isCompleted(isCompleted)
+{ }
+
+TwoStopsPath::TwoStopsPath(const TextStyle &textStyle, const ColorMap &colorMap,
+    const QStringList &labels, bool isCreated, bool isReached, QWidget *parent)
+    : StatusTrackView(
+        textStyle, colorMap, labels, twoStopsTrackColors(colorMap, isCreated, isReached), parent)
+    , isCreated(isCreated)
+    , isReached(isReached)
+{ }
+
+QColor TwoStopsPath::background() const
+{
+    const ColorScheme &scheme = currentTheme(this).colorScheme;
+    return scheme.surfaceTint.isValid() ? scheme.surfaceTint : scheme.primary;
+}
