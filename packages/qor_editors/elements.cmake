@@ -1,0 +1,1 @@
+# Sources of the editor, builder, switcher, card, text and info elements and the additional-field selector: target_sources(qor_editors PRIVATE ...); tests: list(APPEND QOR_EDITORS_TEST_SOURCES test/...).
