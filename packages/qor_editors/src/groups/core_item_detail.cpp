@@ -1,0 +1,130 @@
+#include <qor_editors/core_item_detail.h>
+
+#include "group_parts_p.h"
+
+#include <qor_editors/notifier.h>
+#include <qor_elements/detail_body_text.h>
+#include <qor_elements/detail_image.h>
+#include <qor_elements/header_field.h>
+#include <qor_inputs/text_editing_controller.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_editors {
+
+using namespace groups_detail;
+
+namespace {
+
+constexpr int halfHeight = 225;
+constexpr int photoSide = 130;
+
+/// A read-only body inside the inset every part of the card keeps.
+DetailBodyText *addBody(QVBoxLayout *column, int stretch)
+{
+    auto *inset = new QWidget;
+    auto *insetColumn = makeColumn(inset, QMargins(15, 10, 15, 10));
+    auto *body = new DetailBodyText;
+    insetColumn->addWidget(body);
+    column->addWidget(inset, stretch);
+    return body;
+}
+
+} // namespace
+
+CoreItemDetail::CoreItemDetail(EditorElements element, QWidget *parent)
+    : QWidget(parent)
+    , _element(element)
+    , _emptyController(std::make_unique<TextEditingController>())
+{
+    (void)makeColumn(this);
+}
+
+CoreItemDetail::~CoreItemDetail()
+{
+    // The bodies borrow the controller.
+    qDeleteAll(findChildren<DetailBodyText *>());
+}
+
+QString CoreItemDetail::photoPath(const QString &photo)
+{
+    return u"/files?url="_s + photo;
+}
+
+bool CoreItemDetail::event(QEvent *event)
+{
+    if (placesView(event))
+        refresh();
+    return QWidget::event(event);
+}
+
+void CoreItemDetail::build(const QString &photo)
+{
+    _header = new HeaderField(translate(this, u"editor_element.core_item"_s));
+    layout()->addWidget(_header);
+    auto *card = new QFrame;
+    card->setObjectName(u"coreItemCard"_s);
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    layout()->addWidget(card);
+
+    auto *left = new QWidget;
+    left->setFixedHeight(halfHeight);
+    auto *leftColumn = makeColumn(left);
+    _name = addBody(leftColumn, 1);
+    _ean = addBody(leftColumn, 1);
+    _type = addBody(leftColumn, 1);
+
+    auto *right = new QWidget;
+    right->setFixedHeight(halfHeight);
+    auto *rightColumn = makeColumn(right);
+    auto *photoBox = new QWidget;
+    auto *photoColumn = makeColumn(photoBox, QMargins(15, 10, 15, 10));
+    _photo = new DetailImage(photo, photoSide, photoSide);
+    photoColumn->addWidget(_photo, 0, Qt::AlignCenter);
+    rightColumn->addWidget(photoBox, 2);
+    _material = addBody(rightColumn, 1);
+
+    for (QWidget *half : {left, right}) {
+        QSizePolicy policy = half->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        half->setSizePolicy(policy);
+        row->addWidget(half, 1);
+    }
+}
+
+void CoreItemDetail::refresh()
+{
+    if (!_model)
+        _model = Scope::watch<QorEditorModel>(this, &CoreItemDetail::refresh);
+    if (!_model)
+        return;
+    const CoreItem item = _model->getFieldCoreItem(_element);
+    const QString path = photoPath(item.photo());
+    if (!_header)
+        build(path);
+
+    _header->setText(translate(this, u"editor_element.core_item"_s));
+    const auto show = [this](DetailBodyText *body, const QString &key, const QString &value) {
+        DetailBodyTextInputs inputs;
+        inputs.label = translate(this, key);
+        inputs.valueText = value;
+        inputs.controller = _emptyController.get();
+        body->setInputs(inputs);
+    };
+    show(_name, u"editor_element.inventory_item"_s, item.name());
+    show(_ean, u"editor_element.item_ean"_s, item.ean().code());
+    show(_type, u"editor_element.item_type"_s, item.type().join(u", "_s));
+    show(_material, u"editor_element.inventory_material"_s, item.material().join(u", "_s));
+    if (_photo->path() != path)
+        _photo->setPath(path);
+}
+
+} // namespace qor_editors

@@ -1,0 +1,111 @@
+#include <qor_editors/detail_date.h>
+
+#include "group_parts_p.h"
+
+#include <qor_editors/notifier.h>
+#include <qor_elements/custom_expansion_controller.h>
+#include <qor_elements/detail_body_date.h>
+#include <qor_elements/header_field.h>
+#include <qor_entities/transaction.h>
+#include <view_framework/eliding_label.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QFrame>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_editors {
+
+using namespace groups_detail;
+
+DetailDate::DetailDate(EditorElements element, QWidget *parent)
+    : QWidget(parent)
+    , _element(element)
+{
+    (void)makeColumn(this);
+}
+
+DetailDate::~DetailDate()
+{
+    // The body borrows the pane controller: let it go while the controller surely lives.
+    delete _dateBody;
+}
+
+DateTime DetailDate::toBodyDate(const QDate &date)
+{
+    const QDate day = date.isValid() ? date : QDate::currentDate();
+    return DateTime::local(day.year(), day.month(), day.day(), 12);
+}
+
+QDate DetailDate::fromBodyDate(const DateTime &dateTime)
+{
+    const DateTime local = dateTime.isUtc() ? dateTime.toLocal() : dateTime;
+    return QDate(local.year(), local.month(), local.day());
+}
+
+bool DetailDate::event(QEvent *event)
+{
+    if (placesView(event))
+        refresh();
+    return QWidget::event(event);
+}
+
+void DetailDate::build()
+{
+    _header = new HeaderField(translate(this, u"editor_element.shipment_info"_s));
+    layout()->addWidget(_header);
+    auto *card = new QFrame;
+    card->setObjectName(u"dateCard"_s);
+    _cardColumn = makeColumn(card);
+    layout()->addWidget(card);
+}
+
+void DetailDate::rebuildBody(std::shared_ptr<CustomExpansionController> controller)
+{
+    delete _dateBody;
+    _paneController = std::move(controller);
+    auto label = std::unique_ptr<ElidingLabel>(makeLabel(1));
+    auto value = std::unique_ptr<ElidingLabel>(makeLabel(1));
+    value->setContentsMargins(0, 5, 0, 5);
+    _label = label.get();
+    _value = value.get();
+    const QPointer<QorEditorModel> model = _model;
+    const EditorElements element = _element;
+    _dateBody = new DetailBodyDate(_paneController.get(), std::move(label), std::move(value),
+        DateTime::now(), false, [model, element](const DateTime &picked) {
+            if (model)
+                model->changeShipmentDate(element, fromBodyDate(picked));
+        });
+    _cardColumn->addWidget(_dateBody);
+}
+
+void DetailDate::refresh()
+{
+    if (!_model)
+        _model = Scope::watch<QorEditorModel>(this, &DetailDate::refresh);
+    if (!_model)
+        return;
+    if (!_header)
+        build();
+
+    // The model keeps the pane's controller across rebuilds and replaces it once disposed; only
+    // a replaced controller needs a new body.
+    std::shared_ptr<CustomExpansionController> controller
+        = _model->getPaneController(EditorElements::date);
+    if (!_dateBody || controller != _paneController)
+        rebuildBody(std::move(controller));
+
+    const AppTheme &theme = currentTheme(this);
+    _header->setText(translate(this, u"editor_element.shipment_info"_s));
+    const DateTime selected = toBodyDate(_model->getFieldDateTime(_element));
+    _label->setText(translate(this, u"editor_element.date"_s));
+    styleLabel(_label, theme.textTheme.titleSmall);
+    _value->setText(Transaction::parseDate(selected));
+    styleLabel(_value, theme.textTheme.displayMedium);
+    _dateBody->setSelectedDate(selected);
+    _dateBody->setEditable(_model->isEditingField(_element, EditFields::date));
+}
+
+} // namespace qor_editors

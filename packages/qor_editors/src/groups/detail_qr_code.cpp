@@ -1,0 +1,91 @@
+#include <qor_editors/detail_qr_code.h>
+
+#include "group_parts_p.h"
+
+#include <qor_editors/notifier.h>
+#include <qor_editors/qr_code_view.h>
+#include <qor_elements/custom_expansion_controller.h>
+#include <qor_elements/custom_expansion_field.h>
+#include <qor_elements/header_field.h>
+#include <view_framework/animation.h>
+#include <view_framework/eliding_label.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QFrame>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_editors {
+
+using namespace groups_detail;
+
+namespace {
+constexpr qreal qrBodyHeight = 300;
+}
+
+DetailQrCode::DetailQrCode(EditorElements element, bool startCollapsed, QWidget *parent)
+    : QWidget(parent)
+    , _element(element)
+    , _startCollapsed(startCollapsed)
+    , _controller(std::make_unique<CustomExpansionController>(!startCollapsed))
+{
+    (void)makeColumn(this);
+}
+
+DetailQrCode::~DetailQrCode()
+{
+    // The field borrows the controller, which must outlive it.
+    delete _field;
+}
+
+bool DetailQrCode::event(QEvent *event)
+{
+    if (placesView(event))
+        refresh();
+    return QWidget::event(event);
+}
+
+void DetailQrCode::build()
+{
+    if (!_startCollapsed) {
+        _header = new HeaderField(translate(this, u"editors.qr_code_title"_s));
+        layout()->addWidget(_header);
+    }
+    auto *card = new QFrame;
+    card->setObjectName(u"qrCard"_s);
+    auto *cardColumn = makeColumn(card, QMargins(15, 10, 15, 10));
+    layout()->addWidget(card);
+
+    _label = makeLabel(1);
+    _value = makeLabel(1);
+    auto *body = new QWidget;
+    auto *bodyColumn = makeColumn(body, QMargins(0, 10, 0, 10));
+    _qrCode = new QrCodeView(250, 10);
+    bodyColumn->addWidget(_qrCode, 0, Qt::AlignHCenter);
+    // No expanded view: the qord stays under the label whether the code is shown or not.
+    _field = new CustomExpansionField(_controller.get(), _label, _value, nullptr, body,
+        expandDurationMs, qrBodyHeight, true, true, false);
+    cardColumn->addWidget(_field);
+}
+
+void DetailQrCode::refresh()
+{
+    if (!_model)
+        _model = Scope::watch<QorEditorModel>(this, &DetailQrCode::refresh);
+    if (!_model)
+        return;
+    if (!_field)
+        build();
+
+    const AppTheme &theme = currentTheme(this);
+    const QString qord = _model->getFieldTextController(_element, EditFields::qord)->text();
+    _label->setText(translate(this, u"editors.qr_code_header"_s));
+    styleLabel(_label, theme.textTheme.titleSmall);
+    _value->setText(qord);
+    styleLabel(_value, theme.textTheme.displayMedium);
+    _qrCode->setData(qord);
+}
+
+} // namespace qor_editors

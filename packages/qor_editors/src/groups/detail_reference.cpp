@@ -1,0 +1,66 @@
+#include <qor_editors/detail_reference.h>
+
+#include "group_parts_p.h"
+
+#include <qor_editors/notifier.h>
+#include <view_framework/eliding_label.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_editors {
+
+using namespace groups_detail;
+
+DetailReference::DetailReference(EditorElements element, QWidget *parent)
+    : QWidget(parent)
+    , _element(element)
+{
+    (void)makeColumn(this);
+}
+
+DetailReference::~DetailReference() = default;
+
+bool DetailReference::event(QEvent *event)
+{
+    if (placesView(event))
+        refresh();
+    return QWidget::event(event);
+}
+
+void DetailReference::build()
+{
+    auto *body = new QWidget;
+    auto *rows = makeColumn(body);
+    _description = makeLabel(1);
+    _qord = makeLabel(1);
+    _qord->setContentsMargins(0, 5, 0, 5);
+    rows->addWidget(_description);
+    rows->addWidget(_qord);
+    // The card keeps its title for whoever reads the tree, but never shows it.
+    _card = makeCard(body, true, translate(this, u"editor_element.company_reference"_s));
+    layout()->addWidget(_card);
+}
+
+void DetailReference::refresh()
+{
+    if (!_model)
+        _model = Scope::watch<QorEditorModel>(this, &DetailReference::refresh);
+    if (!_model)
+        return;
+    if (!_card)
+        build();
+
+    const TransactionReference reference = _model->getFieldReferenceData(_element);
+    _card->setVisible(!reference.qord().isEmpty());
+    const AppTheme &theme = currentTheme(this);
+    _description->setText(translate(this, u"editor_element.reference_description"_s));
+    styleLabel(_description, theme.textTheme.titleSmall);
+    _qord->setText(reference.qord());
+    styleLabel(_qord, theme.textTheme.displayMedium);
+}
+
+} // namespace qor_editors

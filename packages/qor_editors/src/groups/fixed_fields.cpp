@@ -1,0 +1,103 @@
+#include <qor_editors/fixed_fields.h>
+
+#include "group_parts_p.h"
+
+#include <qor_editors/notifier.h>
+#include <view_framework/eliding_label.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_editors {
+
+using namespace groups_detail;
+
+FixedFields::FixedFields(EditorElements element, int columnCount, const QString &keyPrefix,
+    bool currency, QWidget *parent)
+    : QWidget(parent)
+    , _element(element)
+    , _columnCount(std::max(columnCount, 1))
+    , _keyPrefix(keyPrefix)
+    , _currency(currency)
+{
+    (void)makeColumn(this);
+}
+
+FixedFields::~FixedFields() = default;
+
+QWidget *FixedFields::fieldElement(EditFields field) const
+{
+    const auto found = _elements.find(field);
+    return found == _elements.end() ? nullptr : found->second.data();
+}
+
+bool FixedFields::event(QEvent *event)
+{
+    if (placesView(event))
+        refresh();
+    return QWidget::event(event);
+}
+
+void FixedFields::build()
+{
+    _body = new QWidget;
+    _rows = makeColumn(_body);
+    _noContent = makeLabel(0, _body);
+    _noContent->hide();
+    const bool hideHeader = !_model->showElementHeader(_element);
+    const QString title = translate(this, elementKey(_keyPrefix, _element, u"_details"_s));
+    _card = makeCard(_body, hideHeader, title);
+    layout()->addWidget(_card);
+}
+
+void FixedFields::refresh()
+{
+    if (!_model)
+        _model = Scope::watch<QorEditorModel>(this, &FixedFields::refresh);
+    if (!_model)
+        return;
+    if (!_card)
+        build();
+
+    _noContent->setText(
+        translate(this, u"editor_element."_s + _keyPrefix + u"fixed_fields_no_content"_s));
+    styleLabel(_noContent, currentTheme(this).textTheme.titleMedium);
+
+    const QList<EditFields> fields = _model->getElementFields(_element);
+    if (_laidOut && fields == _fields)
+        return;
+    _fields = fields;
+    _laidOut = true;
+
+    // A field the element still lists keeps its text element, and with it what is typed.
+    std::map<EditFields, QPointer<QWidget>> kept;
+    QList<QWidget *> items;
+    for (EditFields field : fields) {
+        QPointer<QWidget> element = fieldElement(field);
+        if (!element) {
+            element = makeTextElement(
+                _element, field, translate(this, fieldKey(_keyPrefix, _element, field)), _currency);
+            element->setParent(_body);
+        }
+        kept[field] = element;
+        items.append(element);
+    }
+    for (auto &[field, element] : _elements) {
+        if (element && !kept.contains(field)) {
+            element->hide();
+            element->deleteLater();
+        }
+    }
+    _elements = std::move(kept);
+
+    if (items.isEmpty())
+        items.append(_noContent);
+    else
+        _noContent->hide();
+    layOutRows(_rows, items, items.first() == _noContent ? 1 : _columnCount, true);
+}
+
+} // namespace qor_editors

@@ -1,0 +1,113 @@
+#include "group_parts_p.h"
+
+#include <qor_editors/field_rows.h>
+#include <qor_language/qor_language.h>
+#include <view_framework/eliding_label.h>
+#include <view_framework/scope.h>
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLayoutItem>
+#include <QSpacerItem>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_editors::groups_detail {
+
+QString elementKey(const QString &prefix, EditorElements element, const QString &suffix)
+{
+    return u"editor_element."_s + prefix + enumNameView(element) + suffix;
+}
+
+QString fieldKey(const QString &prefix, EditorElements element, EditFields field)
+{
+    return elementKey(prefix, element, u'_' + enumName(field));
+}
+
+QString translate(const QWidget *from, const QString &key, bool capitalize)
+{
+    if (const auto *language = Scope::find<LanguageModel>(from))
+        return language->translate(key, TranslateArgs {.capitalize = capitalize});
+    return key;
+}
+
+bool placesView(const QEvent *event)
+{
+    return event->type() == QEvent::ParentChange || event->type() == QEvent::Show;
+}
+
+void styleLabel(ElidingLabel *label, const TextStyle &style)
+{
+    label->setFont(style.font);
+    label->setColor(style.color);
+    label->setLineHeight(style.height);
+}
+
+ElidingLabel *makeLabel(int maxLines, QWidget *parent)
+{
+    auto *label = new ElidingLabel(parent);
+    label->setMaxLines(maxLines);
+    return label;
+}
+
+QVBoxLayout *makeColumn(QWidget *owner, const QMargins &margins)
+{
+    auto *column = new QVBoxLayout(owner);
+    column->setContentsMargins(margins);
+    column->setSpacing(0);
+    return column;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QLayout *nested = item->layout())
+            clearLayout(nested);
+        delete item;
+    }
+}
+
+void layOutRows(
+    QVBoxLayout *column, const QList<QWidget *> &items, int columnCount, bool withSpacers)
+{
+    clearLayout(column);
+    for (const FieldRow &packed : packFieldRows(items.size(), columnCount, withSpacers)) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(0);
+        for (qsizetype i = packed.first; i < packed.first + packed.count; ++i) {
+            QWidget *item = items.at(i);
+            // Columns share the width by stretch alone, whatever each item would like.
+            QSizePolicy policy = item->sizePolicy();
+            policy.setHorizontalPolicy(QSizePolicy::Ignored);
+            item->setSizePolicy(policy);
+            row->addWidget(item, 1, Qt::AlignTop);
+            item->show();
+        }
+        if (packed.spacer > 0)
+            row->addStretch(packed.spacer);
+        column->addLayout(row);
+    }
+}
+
+QList<RowShape> rowShapes(QLayout *column)
+{
+    QList<RowShape> shapes;
+    for (int r = 0; r < column->count(); ++r) {
+        auto *row = qobject_cast<QBoxLayout *>(column->itemAt(r)->layout());
+        if (!row)
+            continue;
+        RowShape shape;
+        for (int i = 0; i < row->count(); ++i) {
+            QLayoutItem *item = row->itemAt(i);
+            if (QWidget *widget = item->widget())
+                shape.items.append(widget);
+            else if (item->spacerItem())
+                shape.spacer += row->stretch(i);
+        }
+        shapes.append(shape);
+    }
+    return shapes;
+}
+
+} // namespace qor_editors::groups_detail

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <qor_constants/qor_constants.h>
+#include <qor_themes/app_theme.h>
+
+#include <QList>
+#include <QMargins>
+#include <QString>
+
+class ElidingLabel;
+class QBoxLayout;
+class QEvent;
+class QLayout;
+class QVBoxLayout;
+class QWidget;
+
+namespace qor_editors::groups_detail {
+
+/// "editor_element." + prefix + element name + suffix.
+[[nodiscard]] QString elementKey(
+    const QString &prefix, EditorElements element, const QString &suffix);
+/// "editor_element." + prefix + element name + "_" + field name.
+[[nodiscard]] QString fieldKey(const QString &prefix, EditorElements element, EditFields field);
+
+/// The published language model's text for `key`; the key itself while none is published, so a
+/// view stands up in a bare test window too.
+[[nodiscard]] QString translate(const QWidget *from, const QString &key, bool capitalize = true);
+
+/// The view has just been put under a parent or shown: the moment it can find its models.
+[[nodiscard]] bool placesView(const QEvent *event);
+
+void styleLabel(ElidingLabel *label, const TextStyle &style);
+[[nodiscard]] ElidingLabel *makeLabel(int maxLines, QWidget *parent = nullptr);
+
+/// A column with the given margins and no spacing of its own.
+[[nodiscard]] QVBoxLayout *makeColumn(QWidget *owner, const QMargins &margins = {});
+
+/// Empties a layout without deleting the widgets it held; nested layouts go.
+void clearLayout(QLayout *layout);
+
+/// Lays `items` out in `column` as rows of `columnCount` (spacers per packFieldRows). The widgets
+/// stay the same objects; only the row layouts are made anew.
+void layOutRows(
+    QVBoxLayout *column, const QList<QWidget *> &items, int columnCount, bool withSpacers);
+
+/// One row of a laid-out column as a test or a screenshot reads it back.
+struct RowShape
+{
+    QList<QWidget *> items;
+    int spacer = 0;
+};
+[[nodiscard]] QList<RowShape> rowShapes(QLayout *column);
+
+// The blocks of the editor's element views that every group card is made of.
+/// The element card holding `body` (owned by the card from now on) under its title.
+[[nodiscard]] QWidget *makeCard(QWidget *body, bool hideHeader, const QString &title);
+[[nodiscard]] QWidget *makeTextElement(
+    EditorElements element, EditFields field, const QString &label, bool currency);
+[[nodiscard]] QWidget *makeAdditionalFieldSelector(EditorElements element, qreal factor);
+
+} // namespace qor_editors::groups_detail

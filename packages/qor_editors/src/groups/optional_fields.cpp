@@ -1,0 +1,158 @@
+#include <qor_editors/optional_fields.h>
+
+#include "group_parts_p.h"
+
+#include <qor_editors/notifier.h>
+#include <view_framework/eliding_label.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_editors {
+
+using namespace groups_detail;
+
+namespace {
+
+/// The text of a field's controller, or nothing when the host holds no text for it.
+std::optional<QString> controllerText(
+    const QorEditorModel &model, EditorElements element, EditFields field)
+{
+    const EditorValue value = model.getFieldValue(element, field);
+    const auto *controller = std::get_if<TextControllerHandle>(&value);
+    if (!controller || !*controller)
+        return std::nullopt;
+    return (*controller)->text();
+}
+
+} // namespace
+
+OptionalFields::OptionalFields(EditorElements element, int columnCount, QWidget *parent)
+    : QWidget(parent)
+    , _element(element)
+    , _columnCount(std::max(columnCount, 1))
+{
+    (void)makeColumn(this);
+}
+
+OptionalFields::~OptionalFields() = default;
+
+QWidget *OptionalFields::fieldElement(EditFields field) const
+{
+    const auto found = _elements.find(field);
+    return found == _elements.end() ? nullptr : found->second.data();
+}
+
+bool OptionalFields::event(QEvent *event)
+{
+    if (placesView(event))
+        refresh();
+    return QWidget::event(event);
+}
+
+void OptionalFields::build()
+{
+    auto *body = new QWidget;
+    auto *column = makeColumn(body);
+    auto *rows = new QWidget;
+    _rows = makeColumn(rows);
+    column->addWidget(rows);
+
+    _emptyNotice = new QWidget;
+    auto *notice = makeColumn(_emptyNotice);
+    _emptyTitle = makeLabel(0);
+    _emptyDescription = makeLabel(0);
+    notice->addWidget(_emptyTitle);
+    notice->addSpacing(10);
+    notice->addWidget(_emptyDescription);
+    notice->addSpacing(15);
+    column->addWidget(_emptyNotice);
+
+    _card = makeCard(body, false, translate(this, u"editor_element.additional_information"_s));
+    layout()->addWidget(_card);
+    _footerSlot = makeColumn(nullptr);
+    static_cast<QVBoxLayout *>(layout())->addLayout(_footerSlot);
+}
+
+void OptionalFields::refresh()
+{
+    if (!_model)
+        _model = Scope::watch<QorEditorModel>(this, &OptionalFields::refresh);
+    if (!_model)
+        return;
+    if (!_card)
+        build();
+
+    const bool editing = _model->isEditingField(_element, EditFields::itemContents);
+    const QList<EditFields> textFields = _model->textFields();
+    bool anyText = false;
+    for (EditFields field : textFields) {
+        const std::optional<QString> text = controllerText(*_model, _element, field);
+        if (text && !text->isEmpty()) {
+            anyText = true;
+            break;
+        }
+    }
+    const bool shown = editing || anyText;
+    _card->setVisible(shown);
+
+    if (editing && !_footer) {
+        _footer = makeAdditionalFieldSelector(EditorElements::additionalFields, 1.0);
+        _footerSlot->addWidget(_footer);
+    } else if (!editing && _footer) {
+        _footer->hide();
+        _footer->deleteLater();
+        _footer = nullptr;
+    }
+    if (_footer)
+        _footer->setVisible(shown);
+
+    const AppTheme &theme = currentTheme(this);
+    _emptyTitle->setText(translate(this, u"editor_element.no_additional_fields_title"_s));
+    styleLabel(_emptyTitle, theme.textTheme.titleSmall);
+    _emptyDescription->setText(
+        translate(this, u"editor_element.no_additional_fields_description"_s));
+    styleLabel(_emptyDescription, theme.textTheme.titleMedium);
+
+    constexpr EditorElements rowsElement = EditorElements::additionalFields;
+    QList<EditFields> shownFields;
+    for (EditFields field : textFields) {
+        const std::optional<QString> text = controllerText(*_model, rowsElement, field);
+        if (!text)
+            continue;
+        if (_model->isEditingField(rowsElement, field) || _model->hasHistory(rowsElement, field)
+            || !text->isEmpty())
+            shownFields.append(field);
+    }
+    _emptyNotice->setVisible(shownFields.isEmpty());
+    if (_laidOut && shownFields == _shown)
+        return;
+    _shown = shownFields;
+    _laidOut = true;
+
+    // A field that stays on screen keeps its text element, so typing and focus survive.
+    std::map<EditFields, QPointer<QWidget>> kept;
+    QList<QWidget *> items;
+    for (EditFields field : shownFields) {
+        QPointer<QWidget> element = fieldElement(field);
+        if (!element) {
+            element = makeTextElement(rowsElement, field,
+                translate(this, u"editor_element.additionalFields_"_s + enumName(field)), false);
+        }
+        kept[field] = element;
+        items.append(element);
+    }
+    for (auto &[field, element] : _elements) {
+        if (element && !kept.contains(field)) {
+            element->hide();
+            element->deleteLater();
+        }
+    }
+    _elements = std::move(kept);
+    layOutRows(_rows, items, _columnCount, true);
+}
+
+} // namespace qor_editors

@@ -1,0 +1,136 @@
+#include <qor_editors/select_values.h>
+
+#include "group_parts_p.h"
+
+#include <qor_editors/notifier.h>
+#include <qor_elements/detail_body_select.h>
+#include <view_framework/eliding_label.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_editors {
+
+using namespace groups_detail;
+
+namespace {
+
+constexpr int fieldsPerRow = 2;
+
+bool sameChoices(const std::vector<DataValue> &a, const QList<DataValue> &b)
+{
+    if (qsizetype(a.size()) != b.size())
+        return false;
+    for (qsizetype i = 0; i < b.size(); ++i) {
+        const DataValue &x = a[std::size_t(i)];
+        const DataValue &y = b.at(i);
+        if (x.identifier() != y.identifier() || x.displayValue() != y.displayValue()
+            || x.searchString() != y.searchString() || x.isSelected() != y.isSelected())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+SelectValues::SelectValues(EditorElements element, const QString &keyPrefix, QWidget *parent)
+    : QWidget(parent)
+    , _element(element)
+    , _keyPrefix(keyPrefix)
+{
+    (void)makeColumn(this);
+}
+
+SelectValues::~SelectValues() = default;
+
+DetailBodySelect *SelectValues::fieldBody(EditFields field) const
+{
+    const auto found = _bodies.find(field);
+    return found == _bodies.end() ? nullptr : found->second.data();
+}
+
+bool SelectValues::event(QEvent *event)
+{
+    if (placesView(event))
+        refresh();
+    return QWidget::event(event);
+}
+
+void SelectValues::build()
+{
+    auto *body = new QWidget;
+    _rows = makeColumn(body);
+    _noContent = makeLabel(0, body);
+    _noContent->hide();
+    _card = makeCard(body, !_model->showElementHeader(_element),
+        translate(this, elementKey(_keyPrefix, _element, u"_details"_s)));
+    layout()->addWidget(_card);
+}
+
+void SelectValues::refresh()
+{
+    if (!_model)
+        _model = Scope::watch<QorEditorModel>(this, &SelectValues::refresh);
+    if (!_model)
+        return;
+    if (!_card)
+        build();
+
+    _noContent->setText(
+        translate(this, u"editor_element."_s + _keyPrefix + u"select_values_no_content"_s));
+
+    const QList<EditFields> fields = _model->getElementFields(_element);
+    std::map<EditFields, QPointer<DetailBodySelect>> kept;
+    QList<QWidget *> items;
+    for (EditFields field : fields) {
+        QPointer<DetailBodySelect> body = fieldBody(field);
+        if (!body)
+            body = new DetailBodySelect;
+        const DataValue current = _model->getFieldDataValue(_element, field);
+
+        DetailBodySelectInputs inputs = body->inputs();
+        inputs.caption = translate(this, fieldKey(_keyPrefix, _element, field));
+        inputs.selected = DataValue(current.identifier(),
+            translate(
+                this, elementKey(_keyPrefix, _element, u"_value_"_s + current.displayValue())),
+            current.searchString(), true);
+        // Options built afresh but equal to the shown ones keep the shown ones, so an open list
+        // is not reset under the tap that is choosing from it.
+        const QList<DataValue> options = _model->getFieldEnumOptions(field);
+        if (!sameChoices(inputs.options, options))
+            inputs.options.assign(options.begin(), options.end());
+        inputs.editable = _model->isEditingField(_element, field);
+        inputs.bold = false;
+        const QPointer<QorEditorModel> model = _model;
+        const EditorElements element = _element;
+        inputs.onOptionChosen = [model, element, field](const DataValue &option) {
+            if (model)
+                model->changeDataValue(option, element, field);
+        };
+        body->setInputs(inputs);
+        kept[field] = body;
+        items.append(body);
+    }
+    for (auto &[field, body] : _bodies) {
+        if (body && !kept.contains(field)) {
+            body->hide();
+            body->deleteLater();
+        }
+    }
+    _bodies = std::move(kept);
+
+    if (_laidOut && fields == _fields)
+        return;
+    _fields = fields;
+    _laidOut = true;
+    if (items.isEmpty())
+        items.append(_noContent);
+    else
+        _noContent->hide();
+    layOutRows(_rows, items, items.first() == _noContent ? 1 : fieldsPerRow, true);
+}
+
+} // namespace qor_editors
