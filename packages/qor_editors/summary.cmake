@@ -1,1 +1,19 @@
-# Sources of the summary, status, template and editor button: target_sources(qor_editors PRIVATE ...); tests: list(APPEND QOR_EDITORS_TEST_SOURCES test/...).
+# The summary, status, template and editor-button elements.
+target_sources(qor_editors PRIVATE
+  include/qor_editors/detail_status.h
+  include/qor_editors/editor_button.h
+  include/qor_editors/shipment_summary.h
+  include/qor_editors/summary_rows.h
+  include/qor_editors/template_selector.h
+  src/summary/detail_status.cpp
+  src/summary/editor_button.cpp
+  src/summary/shipment_summary.cpp
+  src/summary/shipment_summary_p.h
+  src/summary/summary_rows.cpp
+  src/summary/summary_support.cpp
+  src/summary/summary_support_p.h
+  src/summary/template_selector.cpp)
+# The status element draws the transaction's status track.
+target_link_libraries(qor_editors PUBLIC qor_status_progress)
+list(APPEND QOR_EDITORS_TEST_SOURCES
+  test/summary_test.cpp)

@@ -1,0 +1,83 @@
+#include <qor_editors/detail_status.h>
+
+#include "summary_support_p.h"
+
+#include <qor_editors/editor_card.h>
+#include <qor_editors/notifier.h>
+#include <qor_status_progress/color_map.h>
+#include <qor_status_progress/qor_transaction_status.h>
+#include <qor_themes/app_theme.h>
+#include <view_framework/keyed_slot.h>
+#include <view_framework/scope.h>
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_editors {
+
+using namespace summary_detail;
+
+DetailStatus::DetailStatus(const QString &keyPrefix, EditorElements element, QWidget *parent)
+    : QWidget(parent)
+    , _keyPrefix(keyPrefix)
+    , _element(element)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    refresh();
+}
+
+DetailStatus::~DetailStatus() = default;
+
+bool DetailStatus::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (!_model && mayHaveReachedScope(event))
+        refresh();
+    return handled;
+}
+
+QorTransactionStatus *DetailStatus::statusView() const
+{
+    if (!_card || _card->isHidden() || !_slot)
+        return nullptr;
+    return qobject_cast<QorTransactionStatus *>(_slot->child());
+}
+
+void DetailStatus::refresh()
+{
+    if (!_model)
+        _model = Scope::watch<QorEditorModel>(this, &DetailStatus::refresh);
+    if (!_model)
+        return;
+
+    const QString status = _model->getFieldTextController(_element, EditFields::status)->text();
+    if (status == frozenStatus) {
+        if (_card)
+            _card->hide();
+        return;
+    }
+
+    if (!_card) {
+        // The track reads the status it was made for; a new status makes a new track.
+        _slot = new KeyedSlot([this](const QVariant &key) -> std::unique_ptr<QWidget> {
+            QPointer<QWidget> from(this);
+            auto translator = [from](const QString &labelKey) -> QString {
+                return from ? translateCapitalised(from, labelKey) : labelKey;
+            };
+            return std::make_unique<QorTransactionStatus>(key.toString(),
+                currentTheme(this).textTheme.titleMedium, translator, statusColorMap(),
+                u"status."_s + _keyPrefix);
+        });
+        _card = new EditorCard({_slot}, nullptr, false, QString(), this);
+        layout()->addWidget(_card);
+    }
+    _card->setTitle(
+        translateCapitalised(this, u"editor_element."_s + _keyPrefix + u"detail_status"_s));
+    _slot->setKey(status);
+    _card->show();
+}
+
+} // namespace qor_editors

@@ -1,0 +1,52 @@
+#include <qor_editors/template_selector.h>
+
+#include "summary_support_p.h"
+
+#include "qor_editors_log_p.h"
+
+#include <qor_editors/notifier.h>
+#include <qor_elements/custom_expansion_controller.h>
+#include <view_framework/scope.h>
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace qor_editors {
+
+using namespace summary_detail;
+
+TemplateSelector::TemplateSelector(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // What the view tree shows for a view that cannot be built: no host offers templates.
+    auto *error = new QLabel(tr("This view could not be shown."), this);
+    error->setObjectName(QStringLiteral("errorView"));
+    error->setAlignment(Qt::AlignCenter);
+    layout->addWidget(error);
+    attach();
+}
+
+TemplateSelector::~TemplateSelector() = default;
+
+bool TemplateSelector::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (!_attached && mayHaveReachedScope(event))
+        attach();
+    return handled;
+}
+
+void TemplateSelector::attach()
+{
+    _model = Scope::find<QorEditorModel>(this);
+    if (!_model)
+        return;
+    _attached = true;
+    // The pane's open state belongs to the model and outlives this view.
+    _paneController = _model->getPaneController(EditorElements::templates);
+    qCWarning(lcEditors) << "the template element has no templates model to list";
+}
+
+} // namespace qor_editors
