@@ -148,6 +148,8 @@ public:
     void deselectField(EditorElements element, EditFields field);
     void toggleOptionalField(const DataValue &value);
 
+    /// Disposes the date and template pane controllers as well: a view that still shows one
+    /// finds it silent rather than driving a pane of an editor that is gone.
     void dispose() override;
 
 private:
