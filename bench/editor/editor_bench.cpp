@@ -1,0 +1,180 @@
+// The editor's views offscreen at real-world scale: an entity editor over 10,000 choices (open:
+// building it, its first layout and a full paint; one keystroke in its search box: the filter
+// and a repaint of the list), and one notification of its model, which must not rebuild the
+// choice rows. Prints the median and the worst of several rounds against the goals; never fails
+// on them.
+
+#include <qor_editors/detail/data_value/choices_model.h>
+#include <qor_editors/detail/data_value/column.h>
+#include <qor_editors/detail/data_value/list_view.h>
+#include <qor_editors/detail/entity_editor.h>
+#include <qor_editors/notifier.h>
+
+#include <qor_elements/text_search_box.h>
+#include <view_framework/scope.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QListView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <vector>
+
+using namespace qor_editors;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int choiceCount = 10'000;
+constexpr int openRounds = 15;
+constexpr double openGoalMs = 50.0;
+constexpr double keystrokeGoalMs = 16.0;
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+void report(const char *what, std::vector<double> values, double goalMs)
+{
+    if (qEnvironmentVariableIsSet("EDITOR_BENCH_ALL")) {
+        for (double v : values)
+            std::printf(" %.2f", v);
+        std::printf("\n");
+    }
+    std::sort(values.begin(), values.end());
+    const double median = values[values.size() / 2];
+    const double worst = values.back();
+    std::printf("%-44s median %7.2f ms  max %7.2f ms  (goal <= %.0f ms: %s)\n", what, median, worst,
+        goalMs, worst <= goalMs ? "met" : (median <= goalMs ? "median met" : "missed"));
+}
+
+// A host as the value mapper is: every field a text controller, one choice list, nothing else.
+struct Host
+{
+    Host()
+    {
+        const QStringList kinds {u"Pallet"_s, u"Crate"_s, u"Box"_s, u"Container"_s, u"Tray"_s};
+        choices.reserve(choiceCount);
+        for (int i = 0; i < choiceCount; ++i) {
+            const QString name
+                = u"%1 %2"_s.arg(kinds.at(i % kinds.size())).arg(i, 5, 10, QChar(u'0'));
+            choices.append(
+                DataValue(u"ci-%1"_s.arg(i), name, (name + u" 87%1"_s.arg(i)).toLower(), false));
+        }
+        for (EditFields field : {EditFields::coreItem, EditFields::name, EditFields::number})
+            texts[field] = makeTextController(u"raw value"_s);
+    }
+
+    std::unique_ptr<QorEditorModel> makeModel()
+    {
+        auto text = [this](EditorElements, EditFields field) -> QString {
+            const auto found = texts.find(field);
+            return found == texts.end() ? QString() : found->second->text();
+        };
+        auto value = [this](EditorElements, EditFields field) -> EditorValue {
+            const auto found = texts.find(field);
+            return found == texts.end() ? EditorValue() : EditorValue(found->second);
+        };
+        auto fieldChoices = [this](EditorElements, EditFields field) {
+            return field == EditFields::coreItem ? choices : QList<DataValue>();
+        };
+        auto no = [](EditorElements, EditFields) { return false; };
+        auto model = std::make_unique<QorEditorModel>(
+            text, value, fieldChoices, [](EditorElements, EditFields) { return QString(); },
+            [](bool) { return QList<Relation>(); }, no, no, no, [](EditorElements) { return true; },
+            [](Relation) -> QCoro::Task<> { co_return; }, [](EditorElements) {},
+            [](EditorElements, EditFields, EditorValue) {}, [](EditorElements, EditFields) {});
+        model->setElementFields(EditorElements::addItem,
+            {EditFields::coreItem, EditFields::name, EditFields::number}, false);
+        return model;
+    }
+
+    QList<DataValue> choices;
+    std::map<EditFields, TextControllerHandle> texts;
+};
+
+void benchEntityEditor()
+{
+    Host host;
+    auto model = host.makeModel();
+    QWidget root;
+    Scope::of(&root)->publish<QorEditorModel>(model.get());
+    auto *layout = new QVBoxLayout(&root);
+    root.resize(1000, 700);
+    root.show();
+    QCoreApplication::processEvents();
+
+    std::vector<double> openMs;
+    EntityEditor *editor = nullptr;
+    for (int round = 0; round < openRounds; ++round) {
+        delete editor;
+        QCoreApplication::processEvents();
+        QElapsedTimer timer;
+        timer.start();
+        editor = new EntityEditor(EditorElements::addItem, 1, QString(), &root);
+        layout->addWidget(editor);
+        editor->show();
+        QCoreApplication::processEvents();
+        root.repaint();
+        openMs.push_back(msSince(timer));
+    }
+    // The first round also pays what a process does once (fonts, theme, style sheets), which the
+    // application has paid at start; it is shown apart.
+    std::printf("%-44s %7.2f ms\n", "entity editor, 10,000 choices: first open", openMs.front());
+    openMs.erase(openMs.begin());
+    report("entity editor, 10,000 choices: open", openMs, openGoalMs);
+
+    DataValueListView *list = editor->choiceColumn()->listView();
+    QListView *view = list->listView();
+    std::vector<double> keyMs;
+    // Narrowing, widening back to all and narrowing to nothing: each change refilters.
+    const QString typed = u"pallet 0"_s;
+    for (int round = 0; round < 3; ++round) {
+        for (const QChar c : typed) {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(list->searchBox(), c.toLatin1());
+            view->viewport()->repaint();
+            keyMs.push_back(msSince(timer));
+        }
+        for (qsizetype i = 0; i < typed.size(); ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            QTest::keyClick(list->searchBox(), Qt::Key_Backspace);
+            view->viewport()->repaint();
+            keyMs.push_back(msSince(timer));
+        }
+    }
+    report("entity editor, 10,000 choices: one keystroke", keyMs, keystrokeGoalMs);
+
+    QSignalSpy resets(list->choicesModel(), &QAbstractItemModel::modelReset);
+    std::vector<double> notifyMs;
+    for (int round = 0; round < 30; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        model->notifyListeners();
+        root.repaint();
+        notifyMs.push_back(msSince(timer));
+    }
+    report("entity editor, 10,000 choices: one notification", notifyMs, keystrokeGoalMs);
+    std::printf("%-44s %lld (goal 0)\n", "choice rows rebuilt by the notifications",
+        static_cast<long long>(resets.count()));
+    delete editor;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchEntityEditor();
+    return 0;
+}
