@@ -51,7 +51,6 @@ private:
     QWidget *_emptyNotice = nullptr;
     ElidingLabel *_emptyTitle = nullptr;
     ElidingLabel *_emptyDescription = nullptr;
-    QVBoxLayout *_footerSlot = nullptr;
     QPointer<QWidget> _footer;
     QList<EditFields> _shown;
     bool _laidOut = false;

@@ -2,6 +2,7 @@
 
 #include "group_parts_p.h"
 
+#include <qor_editors/editor_card.h>
 #include <qor_editors/notifier.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
@@ -73,8 +74,6 @@ void OptionalFields::build()
 
     _card = makeCard(body, false, translate(this, u"editor_element.additional_information"_s));
     layout()->addWidget(_card);
-    _footerSlot = makeColumn(nullptr);
-    static_cast<QVBoxLayout *>(layout())->addLayout(_footerSlot);
 }
 
 void OptionalFields::refresh()
@@ -99,16 +98,15 @@ void OptionalFields::refresh()
     const bool shown = editing || anyText;
     _card->setVisible(shown);
 
+    // The selector is the card's footer while editing; the card drops it when editing ends.
+    auto *card = static_cast<EditorCard *>(_card);
     if (editing && !_footer) {
         _footer = makeAdditionalFieldSelector(EditorElements::additionalFields, 1.0);
-        _footerSlot->addWidget(_footer);
+        card->setFooter(_footer);
     } else if (!editing && _footer) {
-        _footer->hide();
-        _footer->deleteLater();
+        card->setFooter(nullptr);
         _footer = nullptr;
     }
-    if (_footer)
-        _footer->setVisible(shown);
 
     const AppTheme &theme = currentTheme(this);
     _emptyTitle->setText(translate(this, u"editor_element.no_additional_fields_title"_s));
