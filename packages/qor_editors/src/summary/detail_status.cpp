@@ -26,6 +26,8 @@ DetailStatus::DetailStatus(const QString &keyPrefix, EditorElements element, QWi
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // The track has a fixed height; spare room belongs to the elements around it.
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     refresh();
 }
 

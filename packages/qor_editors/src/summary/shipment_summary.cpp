@@ -219,6 +219,9 @@ SummaryList::SummaryList(QWidget *parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // The card shows through; extra height goes to expanding neighbours first.
+    viewport()->setAutoFillBackground(false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 }
 
 QSize SummaryList::sizeHint() const
@@ -265,6 +268,8 @@ void ShipmentSummary::build()
     }
     columnLayout->addStretch();
     list->setWidget(column);
+    // Set after setWidget, which turns it on.
+    column->setAutoFillBackground(false);
     _card = new EditorCard({list}, nullptr, true, QString(), this);
     layout()->addWidget(_card);
 }
