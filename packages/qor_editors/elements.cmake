@@ -14,3 +14,5 @@ target_sources(qor_editors PRIVATE
   src/editor_text_element.cpp
   src/element_style_p.h
   src/switcher.cpp)
+list(APPEND QOR_EDITORS_TEST_SOURCES
+  test/elements_test.cpp)

@@ -57,6 +57,7 @@ ElementSwitcher::ElementSwitcher(ViewFactory view, EditorElements element,
         this);
     layout->addWidget(_slot);
     _slot->setKey(_switchKey);
+    followShowing();
     if (_model)
         connect(_model, &ChangeNotifier::changed, this, &ElementSwitcher::refresh);
 }
@@ -86,6 +87,7 @@ void ElementSwitcher::setSwitchKey(const QString &switchKey)
     _switchKey = switchKey;
     if (_slot)
         _slot->setKey(switchKey);
+    followShowing();
 }
 
 void ElementSwitcher::refresh()
@@ -100,6 +102,13 @@ void ElementSwitcher::refresh()
         return;
     _showing = visible;
     current->switchTo(makeShown(current, visible));
+    followShowing();
+}
+
+void ElementSwitcher::followShowing()
+{
+    // Hidden, the element keeps no room even where its parent hands out spare height.
+    setSizePolicy(QSizePolicy::Preferred, _showing ? QSizePolicy::Preferred : QSizePolicy::Fixed);
 }
 
 QWidget *ElementSwitcher::view() const

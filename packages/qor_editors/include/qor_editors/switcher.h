@@ -52,6 +52,7 @@ protected:
 
 private:
     [[nodiscard]] bool isElementVisible() const;
+    void followShowing();
     [[nodiscard]] std::unique_ptr<QWidget> makeShown(QWidget *parent, bool visible);
 
     ViewFactory _viewFactory;
