@@ -1,13 +1,16 @@
 // The editor's views offscreen at real-world scale: an entity editor over 10,000 choices (open:
 // building it, its first layout and a full paint; one keystroke in its search box: the filter
 // and a repaint of the list), and one notification of its model, which must not rebuild the
-// choice rows. Prints the median and the worst of several rounds against the goals; never fails
-// on them.
+// choice rows; then the shipment detail's main element column, one notification of its model
+// refreshed and repainted in place, with every widget it made or deleted counted. Prints the
+// median and the worst of several rounds against the goals; never fails on them.
 
+#include <qor_editors/builder/editor_element.h>
 #include <qor_editors/detail/data_value/choices_model.h>
 #include <qor_editors/detail/data_value/column.h>
 #include <qor_editors/detail/data_value/list_view.h>
 #include <qor_editors/detail/entity_editor.h>
+#include <qor_editors/editor.h>
 #include <qor_editors/notifier.h>
 
 #include <qor_elements/text_search_box.h>
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 using namespace qor_editors;
@@ -35,6 +39,7 @@ constexpr int choiceCount = 10'000;
 constexpr int openRounds = 15;
 constexpr double openGoalMs = 50.0;
 constexpr double keystrokeGoalMs = 16.0;
+constexpr double refreshGoalMs = 8.0;
 
 double msSince(const QElapsedTimer &timer)
 {
@@ -169,6 +174,100 @@ void benchEntityEditor()
     delete editor;
 }
 
+// The shipment detail's main column: its elements, the fields the detail model gives them and a
+// shipment's values, text fields holding texts.
+void benchEditorElement()
+{
+    using E = EditorElements;
+    using F = EditFields;
+    const std::map<E, QList<F>> elementFields {{E::status, {F::status}}, {E::date, {F::date}},
+        {E::sender, {F::sender, F::altSender}}, {E::receiver, {F::receiver, F::altReceiver}},
+        {E::content, {F::itemContents}},
+        {E::additionalFields, {F::cmrBol, F::note, F::number, F::orderNumber}}, {E::cc, {F::cc}},
+        {E::transporter, {F::relation}}};
+    std::map<F, EditorValue> values;
+    for (F field : {F::cmrBol, F::note, F::number, F::orderNumber, F::purchaseReference,
+             F::transportNumber, F::transportStopNumber, F::qord, F::name})
+        values[field] = makeTextController(u"ref 2231-%1"_s.arg(int(field)));
+    values[F::date] = QDate(2024, 3, 5);
+
+    auto text = [&values](EditorElements, EditFields field) -> QString {
+        const auto found = values.find(field);
+        if (found == values.end())
+            return {};
+        const auto *controller = std::get_if<TextControllerHandle>(&found->second);
+        return controller && *controller ? (*controller)->text() : QString();
+    };
+    auto value = [&values](EditorElements, EditFields field) -> EditorValue {
+        const auto found = values.find(field);
+        return found == values.end() ? EditorValue() : found->second;
+    };
+    auto editing = [](EditorElements, EditFields) { return true; };
+    auto isDefault
+        = [](EditorElements, EditFields field) { return field != EditFields::orderNumber; };
+    auto model = std::make_unique<QorEditorModel>(
+        text, value, [](EditorElements, EditFields) { return QList<DataValue>(); },
+        [](EditorElements, EditFields) { return u"ref 2230"_s; },
+        [](bool) { return QList<Relation>(); },
+        [](EditorElements, EditFields field) { return field == EditFields::note; }, editing,
+        isDefault, [](EditorElements) { return true; },
+        [](Relation) -> QCoro::Task<> { co_return; }, [](EditorElements) {},
+        [](EditorElements, EditFields, EditorValue) {}, [](EditorElements, EditFields) {});
+    QList<EditorElements> elements;
+    for (const auto &[element, fields] : elementFields)
+        model->setElementFields(element, fields);
+    elements = {E::status, E::date, E::sender, E::receiver, E::content, E::additionalFields, E::cc,
+        E::transporter};
+    model->setEditorElements(elements);
+    model->setTextFields({F::cmrBol, F::note, F::number, F::orderNumber, F::purchaseReference,
+        F::transportNumber, F::transportStopNumber});
+
+    QWidget root;
+    Scope::of(&root)->publish<QorEditorModel>(model.get());
+    auto *layout = new QVBoxLayout(&root);
+    auto *editor
+        = new QorEditorElement(elements, E::date, u"save"_s, 2, u"shipment_"_s, true, &root);
+    layout->addWidget(editor);
+    root.resize(1200, 900);
+    root.show();
+    QCoreApplication::processEvents();
+    root.repaint();
+
+    QStringList pending;
+    for (EditorElements element : std::as_const(elements)) {
+        const QString name = editorElementViewName(element);
+        const auto views = editor->findChildren<PendingElementView *>();
+        if (std::any_of(views.begin(), views.end(),
+                [&name](const PendingElementView *view) { return view->viewName() == name; }))
+            pending << name;
+    }
+
+    const QList<QWidget *> before = root.findChildren<QWidget *>();
+    const std::set<QWidget *> known(before.begin(), before.end());
+    std::vector<double> refreshMs;
+    for (int round = 0; round < 30; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        model->notifyListeners();
+        root.repaint();
+        refreshMs.push_back(msSince(timer));
+    }
+    QCoreApplication::processEvents();
+    const QList<QWidget *> after = root.findChildren<QWidget *>();
+    long long made = 0;
+    for (QWidget *widget : after)
+        made += known.contains(widget) ? 0 : 1;
+    const long long gone
+        = static_cast<long long>(before.size()) - (static_cast<long long>(after.size()) - made);
+
+    report("shipment main column: one notification", refreshMs, refreshGoalMs);
+    std::printf("%-44s %lld made, %lld gone, of %lld widgets (goal 0, 0)\n",
+        "widgets recreated by 30 notifications", made, gone, static_cast<long long>(before.size()));
+    if (!pending.isEmpty())
+        std::printf("%-44s %s\n",
+            "views still standing in (not measured):", qPrintable(pending.join(u", "_s)));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -176,5 +275,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchEntityEditor();
+    benchEditorElement();
     return 0;
 }
