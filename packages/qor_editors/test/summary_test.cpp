@@ -254,6 +254,8 @@ TEST_F(SummaryElements, EditorButtonShowsOnlyWhileItsFieldCanBeEdited)
     }
     EXPECT_EQ(fixed->button()->label(), u"^carbon_copies.button_add_cc"_s);
     EXPECT_EQ(fixed->button()->buttonWidth(), EditorButton::fixedWidth);
+    QTRY_COMPARE(
+        fixed->button()->size(), QSize(EditorButton::fixedWidth, EditorButton::buttonHeight));
     EXPECT_EQ(filling->button()->buttonWidth(), std::nullopt);
     QTRY_VERIFY(filling->button()->width() > EditorButton::fixedWidth);
 
