@@ -2,6 +2,7 @@
 
 #include "group_parts_p.h"
 
+#include <qor_editors/editor_card.h>
 #include <qor_editors/notifier.h>
 #include <qor_elements/detail_body_text.h>
 #include <qor_elements/detail_image.h>
@@ -10,7 +11,6 @@
 #include <view_framework/scope.h>
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -66,13 +66,13 @@ bool CoreItemDetail::event(QEvent *event)
 
 void CoreItemDetail::build(const QString &photo)
 {
-    _header = new HeaderField(translate(this, u"editor_element.core_item"_s));
-    layout()->addWidget(_header);
-    auto *card = new QFrame;
-    card->setObjectName(u"coreItemCard"_s);
-    auto *row = new QHBoxLayout(card);
+    auto *halves = new QWidget;
+    auto *row = new QHBoxLayout(halves);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
+    auto *card
+        = new EditorCard({halves}, nullptr, false, translate(this, u"editor_element.core_item"_s));
+    _header = card->header();
     layout()->addWidget(card);
 
     auto *left = new QWidget;

@@ -2,6 +2,7 @@
 
 #include "group_parts_p.h"
 
+#include <qor_editors/editor_card.h>
 #include <qor_editors/notifier.h>
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_elements/detail_body_date.h>
@@ -11,7 +12,6 @@
 #include <view_framework/scope.h>
 
 #include <QEvent>
-#include <QFrame>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -54,11 +54,12 @@ bool DetailDate::event(QEvent *event)
 
 void DetailDate::build()
 {
-    _header = new HeaderField(translate(this, u"editor_element.shipment_info"_s));
-    layout()->addWidget(_header);
-    auto *card = new QFrame;
-    card->setObjectName(u"dateCard"_s);
-    _cardColumn = makeColumn(card);
+    // The card's own inset is 15 by 10; the body's column makes it 15 on every side.
+    auto *body = new QWidget;
+    _cardColumn = makeColumn(body, QMargins(0, 5, 0, 5));
+    auto *card = new EditorCard(
+        {body}, nullptr, false, translate(this, u"editor_element.shipment_info"_s));
+    _header = card->header();
     layout()->addWidget(card);
 }
 

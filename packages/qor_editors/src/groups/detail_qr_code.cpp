@@ -2,6 +2,7 @@
 
 #include "group_parts_p.h"
 
+#include <qor_editors/editor_card.h>
 #include <qor_editors/notifier.h>
 #include <qor_editors/qr_code_view.h>
 #include <qor_elements/custom_expansion_controller.h>
@@ -12,7 +13,6 @@
 #include <view_framework/scope.h>
 
 #include <QEvent>
-#include <QFrame>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -49,15 +49,6 @@ bool DetailQrCode::event(QEvent *event)
 
 void DetailQrCode::build()
 {
-    if (!_startCollapsed) {
-        _header = new HeaderField(translate(this, u"editors.qr_code_title"_s));
-        layout()->addWidget(_header);
-    }
-    auto *card = new QFrame;
-    card->setObjectName(u"qrCard"_s);
-    auto *cardColumn = makeColumn(card, QMargins(15, 10, 15, 10));
-    layout()->addWidget(card);
-
     _label = makeLabel(1);
     _value = makeLabel(1);
     auto *body = new QWidget;
@@ -67,7 +58,11 @@ void DetailQrCode::build()
     // No expanded view: the qord stays under the label whether the code is shown or not.
     _field = new CustomExpansionField(_controller.get(), _label, _value, nullptr, body,
         expandDurationMs, qrBodyHeight, true, true, false);
-    cardColumn->addWidget(_field);
+    auto *card = new EditorCard(
+        {_field}, nullptr, _startCollapsed, translate(this, u"editors.qr_code_title"_s));
+    if (!_startCollapsed)
+        _header = card->header();
+    layout()->addWidget(card);
 }
 
 void DetailQrCode::refresh()
