@@ -231,6 +231,9 @@ TEST(EntityEditor, ATappedChoiceReachesTheHostAndShowsSelectedKeepingTheSearch)
     EXPECT_EQ(list->choicesModel()->selectedRow(), -1);
 
     QSignalSpy resets(list->choicesModel(), &QAbstractItemModel::modelReset);
+    const QList<EditorTextElement *> texts
+        = window.editor->fieldsView()->findChildren<EditorTextElement *>();
+    ASSERT_EQ(texts.size(), 3);
     QTest::keyClicks(list->searchBox(), u"pallet"_s);
     ASSERT_EQ(shownIdentifiers(*list->filterModel()), (QStringList {u"ci-1"_s, u"ci-3"_s}));
     window.tapRow(1);
@@ -248,8 +251,10 @@ TEST(EntityEditor, ATappedChoiceReachesTheHostAndShowsSelectedKeepingTheSearch)
     EXPECT_EQ(list->choicesModel()->selectedRow(), 2);
     EXPECT_EQ(list->searchController()->text(), u"pallet"_s);
     EXPECT_EQ(list->filterModel()->rowCount(), 2);
-    // The model's notifications never rebuilt the rows: the choices are the same list.
+    // The model's notifications never rebuilt the rows: the choices are the same list, and the
+    // text fields are the same widgets.
     EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(window.editor->fieldsView()->findChildren<EditorTextElement *>(), texts);
 }
 
 TEST(EntityEditor, SaveStoresTheElementEvenWithNothingChosenAndTheHeaderFollowsTheModel)
