@@ -44,6 +44,8 @@ CoreItemDetail::CoreItemDetail(EditorElements element, QWidget *parent)
     , _emptyController(std::make_unique<TextEditingController>())
 {
     (void)makeColumn(this);
+    // Made under its parent the view can stand at once; otherwise it waits to be placed.
+    refresh();
 }
 
 CoreItemDetail::~CoreItemDetail()

@@ -25,6 +25,8 @@ DetailDate::DetailDate(EditorElements element, QWidget *parent)
     , _element(element)
 {
     (void)makeColumn(this);
+    // Made under its parent the view can stand at once; otherwise it waits to be placed.
+    refresh();
 }
 
 DetailDate::~DetailDate()

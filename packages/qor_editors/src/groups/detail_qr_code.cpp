@@ -32,6 +32,8 @@ DetailQrCode::DetailQrCode(EditorElements element, bool startCollapsed, QWidget 
     , _controller(std::make_unique<CustomExpansionController>(!startCollapsed))
 {
     (void)makeColumn(this);
+    // Made under its parent the view can stand at once; otherwise it waits to be placed.
+    refresh();
 }
 
 DetailQrCode::~DetailQrCode()

@@ -20,6 +20,8 @@ DetailReference::DetailReference(EditorElements element, QWidget *parent)
     , _element(element)
 {
     (void)makeColumn(this);
+    // Made under its parent the view can stand at once; otherwise it waits to be placed.
+    refresh();
 }
 
 DetailReference::~DetailReference() = default;

@@ -23,6 +23,8 @@ DisplayList::DisplayList(EditorElements element, const QString &keyPrefix, QWidg
     , _keyPrefix(keyPrefix)
 {
     (void)makeColumn(this);
+    // Made under its parent the view can stand at once; otherwise it waits to be placed.
+    refresh();
 }
 
 DisplayList::~DisplayList() = default;

@@ -24,6 +24,8 @@ FixedFields::FixedFields(EditorElements element, int columnCount, const QString 
     , _currency(currency)
 {
     (void)makeColumn(this);
+    // Made under its parent the view can stand at once; otherwise it waits to be placed.
+    refresh();
 }
 
 FixedFields::~FixedFields() = default;

@@ -26,6 +26,8 @@ FixedValues::FixedValues(EditorElements element, const QString &keyPrefix, QWidg
     , _keyPrefix(keyPrefix)
 {
     (void)makeColumn(this);
+    // Made under its parent the view can stand at once; otherwise it waits to be placed.
+    refresh();
 }
 
 FixedValues::~FixedValues() = default;

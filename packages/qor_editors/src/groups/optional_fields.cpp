@@ -37,6 +37,8 @@ OptionalFields::OptionalFields(EditorElements element, int columnCount, QWidget 
     , _columnCount(std::max(columnCount, 1))
 {
     (void)makeColumn(this);
+    // Made under its parent the view can stand at once; otherwise it waits to be placed.
+    refresh();
 }
 
 OptionalFields::~OptionalFields() = default;

@@ -20,6 +20,8 @@ SelectList::SelectList(EditorElements element, QWidget *parent)
     , _element(element)
 {
     (void)makeColumn(this);
+    // Made under its parent the view can stand at once; otherwise it waits to be placed.
+    refresh();
 }
 
 SelectList::~SelectList() = default;

@@ -42,6 +42,8 @@ SelectValues::SelectValues(EditorElements element, const QString &keyPrefix, QWi
     , _keyPrefix(keyPrefix)
 {
     (void)makeColumn(this);
+    // Made under its parent the view can stand at once; otherwise it waits to be placed.
+    refresh();
 }
 
 SelectValues::~SelectValues() = default;
