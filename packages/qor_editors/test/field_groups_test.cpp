@@ -424,6 +424,8 @@ TEST_F(GroupView, DisplayListShowsEachFieldsChoicesUnderAnUncapitalisedTitle)
         view->fieldLabel(EditFields::gln)->text(), u"^editor_element.k_multiSelectList_gln"_s);
     ChoiceListView *list = view->fieldList(EditFields::gln);
     ASSERT_NE(list, nullptr);
+    QAbstractItemModelTester tester(list->choiceModel(),
+        QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_FALSE(list->hasTickBoxes());
     EXPECT_EQ(list->choiceModel()->index(0).data(Qt::CheckStateRole), Qt::Checked);
 
