@@ -3,6 +3,7 @@
 #include <qor_editors/editor.h>
 #include <qor_editors/editor_card.h>
 #include <qor_editors/editor_text_element.h>
+#include <qor_editors/fixed_fields.h>
 #include <qor_editors/notifier.h>
 #include <qor_editors/switcher.h>
 #include <qor_editors_test/fake_editor_host.h>
@@ -32,6 +33,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace qor_editors;
 using namespace Qt::StringLiterals;
@@ -102,8 +105,18 @@ QWidget *tallView(QWidget *parent)
 {
     auto *view = new QWidget(parent);
     view->setObjectName(u"tallView"_s);
-    view->setMinimumHeight(40);
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *content = new QWidget(view);
+    content->setFixedHeight(40);
+    layout->addWidget(content);
     return view;
+}
+
+// Polls while the event loop runs; a fade or scroll ends well within it.
+bool settles(const std::function<bool()> &done)
+{
+    return QTest::qWaitFor(done, 3000);
 }
 
 void click(QWidget *target)
@@ -227,12 +240,27 @@ TEST_F(ElementsTest, BuilderHandsEachViewItsOwnArguments)
         EXPECT_EQ(transporter->alternativeField, std::nullopt);
         EXPECT_EQ(transporter->titleKey, u"editor_element.transporter_company"_s);
     }
-    if (auto locked = argsOf(EditorElements::lockedFields)) {
-        EXPECT_TRUE(locked->currency);
-    }
-    if (auto info = argsOf(EditorElements::addressInfo)) {
-        EXPECT_FALSE(info->currency);
-    }
+}
+
+TEST_F(ElementsTest, OnlyTheLockedFieldsShowAmounts)
+{
+    host.setText(EditFields::amount, u"1234.5"_s);
+    showRoot();
+    auto shownBy = [this](EditorElements element) {
+        model->setElementFields(element, {EditFields::amount});
+        auto *view = qobject_cast<FixedFields *>(
+            editorElementBuilder(1, {}, element, false, root.get()));
+        // The field views build their rows once they are shown in the tree.
+        if (view)
+            place(view)->show();
+        auto *text = view ? qobject_cast<EditorTextElement *>(
+                                view->fieldElement(EditFields::amount))
+                          : nullptr;
+        return text ? text->shownText() : u"no text element"_s;
+    };
+    EXPECT_EQ(shownBy(EditorElements::lockedFields), formatDecimal(1234.5, u"€"_s));
+    EXPECT_EQ(shownBy(EditorElements::addressInfo), u"1234.5"_s);
+    EXPECT_EQ(shownBy(EditorElements::details), u"1234.5"_s);
 }
 
 // The switcher -------------------------------------------------------------------------------
@@ -241,7 +269,8 @@ TEST_F(ElementsTest, HiddenElementTakesNoRoomAndFadesInWhenShown)
 {
     host.visibleElements.erase(EditorElements::date);
     auto *switcher = place(new ElementSwitcher(&tallView, EditorElements::date, {}, root.get()));
-    place(new QWidget(root.get()));
+    // As in the element column, spare height goes below the elements.
+    static_cast<QVBoxLayout *>(root->layout())->addStretch(1);
     showRoot();
     EXPECT_FALSE(switcher->isShowingView());
     EXPECT_EQ(switcher->view(), nullptr);
@@ -255,15 +284,15 @@ TEST_F(ElementsTest, HiddenElementTakesNoRoomAndFadesInWhenShown)
     ASSERT_NE(switcher->fader(), nullptr);
     EXPECT_EQ(switcher->fader()->durationMs(), 300);
     EXPECT_TRUE(switcher->fader()->isAnimating());
-    QTRY_VERIFY(!switcher->fader()->isAnimating());
-    QTRY_COMPARE(switcher->height(), 40);
+    ASSERT_TRUE(settles([&] { return !switcher->fader()->isAnimating(); }));
+    ASSERT_TRUE(settles([&] { return switcher->height() == 40; })) << switcher->height();
 
     // Hidden again: the view goes, and with it the room.
     host.visibleElements.erase(EditorElements::date);
     model->notifyListeners();
     EXPECT_FALSE(switcher->isShowingView());
-    QTRY_VERIFY(!switcher->fader()->isAnimating());
-    QTRY_COMPARE(switcher->height(), 0);
+    ASSERT_TRUE(settles([&] { return !switcher->fader()->isAnimating(); }));
+    ASSERT_TRUE(settles([&] { return switcher->height() == 0; })) << switcher->height();
 }
 
 TEST_F(ElementsTest, AdditionalFieldsShowWhateverTheHostSays)
@@ -328,6 +357,30 @@ TEST_F(ElementsTest, ColumnBuildsOneSwitchedEntryPerElementAndFollowsTheKey)
     EXPECT_EQ(editor->switcherAt(0)->switchKey(), u"b"_s);
 }
 
+TEST_F(ElementsTest, ShipmentColumnRefreshesInPlaceOnNotification)
+{
+    const QList<EditorElements> elements{EditorElements::status, EditorElements::date,
+        EditorElements::sender, EditorElements::receiver, EditorElements::content,
+        EditorElements::additionalFields, EditorElements::cc, EditorElements::transporter};
+    model->setEditorElements(elements);
+    model->setTextFields({EditFields::note});
+    host.setText(EditFields::note, u"a note"_s);
+    auto *editor = place(new QorEditorElement(
+        elements, EditorElements::date, u"save"_s, 2, u"shipment_"_s, true, root.get()));
+    showRoot();
+    QList<QWidget *> views;
+    for (int i = 0; i < editor->elementCount(); ++i)
+        views.append(editor->switcherAt(i)->view());
+    EXPECT_FALSE(views.contains(nullptr));
+
+    host.editingFields.insert(EditFields::itemContents);
+    for (int round = 0; round < 3; ++round)
+        model->notifyListeners();
+    QCoreApplication::processEvents();
+    for (int i = 0; i < editor->elementCount(); ++i)
+        EXPECT_EQ(editor->switcherAt(i)->view(), views.at(i)) << enumName(elements.at(i)).toStdString();
+}
+
 TEST_F(ElementsTest, ColumnFocusesTheInitialElementAfterItsFirstFrame)
 {
     const QList<EditorElements> elements{
@@ -337,7 +390,7 @@ TEST_F(ElementsTest, ColumnFocusesTheInitialElementAfterItsFirstFrame)
     place(new QorEditorElement(
         elements, EditorElements::reference, {}, 1, {}, false, root.get()));
     EXPECT_EQ(model->activeElement(), EditorElements::date) << "not before the first frame";
-    QTRY_COMPARE(model->activeElement(), EditorElements::reference);
+    ASSERT_TRUE(settles([&] { return model->activeElement() == EditorElements::reference; }));
     ASSERT_EQ(scrolls.size(), 1);
     EXPECT_EQ(scrolls.at(0).at(0).toInt(), 1);
 }
@@ -380,14 +433,14 @@ TEST_F(ElementsTest, ColumnScrollsWhereTheScrollControllerAsks)
         editor->entryAt(i)->setMinimumHeight(500);
     showRoot();
     QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
-    QTRY_VERIFY(bar->maximum() > 0);
+    ASSERT_TRUE(settles([&] { return bar->maximum() > 0; }));
 
     model->scrollController()->scrollToIndex(1, 0);
     EXPECT_EQ(bar->value(), editor->entryAt(1)->y());
 
     model->scrollController()->scrollToIndex(0, 200);
     EXPECT_TRUE(editor->isScrolling());
-    QTRY_COMPARE(bar->value(), 0);
+    ASSERT_TRUE(settles([&] { return bar->value() == 0; })) << bar->value();
 
     // The last entry cannot reach the top: the list stops at its end.
     model->scrollController()->scrollToIndex(2, 0);
