@@ -23,8 +23,8 @@ constexpr qreal buttonElevation = 1;
 
 } // namespace
 
-AdditionalFieldSelector::AdditionalFieldSelector(EditorElements element, qreal factor,
-    QWidget *parent)
+AdditionalFieldSelector::AdditionalFieldSelector(
+    EditorElements element, qreal factor, QWidget *parent)
     : QWidget(parent)
     , _element(element)
     , _factor(factor > 0 ? factor : 1.0)
@@ -62,8 +62,8 @@ void AdditionalFieldSelector::refresh()
         const std::optional<EditFields> field = findEnumByName<EditFields>(choice.identifier());
         // The selector offers the fields of the additional-information element, whichever
         // element hosts it.
-        const bool selected = _model && field
-            && _model->isEditingField(EditorElements::additionalFields, *field);
+        const bool selected
+            = _model && field && _model->isEditingField(EditorElements::additionalFields, *field);
         QPointer<QorEditorModel> model = _model;
         auto onTap = [model, choice] {
             if (model)

@@ -181,7 +181,9 @@ bool QorEditorElement::eventFilter(QObject *watched, QEvent *event)
 
 bool QorEditorElement::event(QEvent *event)
 {
-    if (event->type() == QEvent::ParentChange && !_started && parentWidget())
+    // A column made before its place in the tree starts once the model can be found.
+    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_started
+        && parentWidget())
         start();
     return QWidget::event(event);
 }

@@ -32,8 +32,8 @@ protected:
         const qreal radius = theme.card.radius;
         // A soft line below stands in for the card's elevation.
         if (theme.card.elevation > 0) {
-            QColor shadow = theme.colorScheme.shadow.isValid() ? theme.colorScheme.shadow
-                                                               : QColor(Qt::black);
+            QColor shadow
+                = theme.colorScheme.shadow.isValid() ? theme.colorScheme.shadow : QColor(Qt::black);
             shadow.setAlphaF(0.18);
             painter.setPen(Qt::NoPen);
             painter.setBrush(shadow);

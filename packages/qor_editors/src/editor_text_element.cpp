@@ -146,8 +146,8 @@ bool EditorInfoElement::event(QEvent *event)
     return QWidget::event(event);
 }
 
-EditorTextElement::EditorTextElement(EditorElements element, EditFields field,
-    const QString &label, bool isCurrency, QWidget *parent)
+EditorTextElement::EditorTextElement(EditorElements element, EditFields field, const QString &label,
+    bool isCurrency, QWidget *parent)
     : QWidget(parent)
     , _element(element)
     , _field(field)
@@ -187,8 +187,8 @@ void EditorTextElement::refresh()
 {
     if (!_model)
         _model = Scope::watch<QorEditorModel>(this, &EditorTextElement::refresh);
-    TextControllerHandle controller =
-        _model ? _model->getFieldTextController(_element, _field) : makeTextController();
+    TextControllerHandle controller
+        = _model ? _model->getFieldTextController(_element, _field) : makeTextController();
     if (controller != _controller) {
         if (_controller)
             disconnect(_controller.get(), nullptr, this, nullptr);
@@ -203,9 +203,8 @@ void EditorTextElement::refresh()
     const bool editing = _model && _model->isEditingField(_element, EditFields::itemContents);
     const bool isDefault = _model && _model->isDefaultField(_element, _field);
     const bool history = _model && _model->hasHistory(_element, _field);
-    const EditorFieldValueStatuses status = _model
-        ? _model->getFieldValueStatus(_element, _field)
-        : EditorFieldValueStatuses::newValue;
+    const EditorFieldValueStatuses status = _model ? _model->getFieldValueStatus(_element, _field)
+                                                   : EditorFieldValueStatuses::newValue;
 
     DetailBodyTextInputs inputs;
     inputs.label = _label;
@@ -258,8 +257,8 @@ void EditorTextElement::updateTrailing(bool editing, bool isDefault)
         _remove->setAutoRaise(true);
         _remove->setCursor(Qt::PointingHandCursor);
         _remove->setIconSize(QSize(removeIconSize, removeIconSize));
-        _remove->setIcon(materialIcon(
-            u"delete_outline", currentTheme(this).primaryColor, removeIconSize));
+        _remove->setIcon(
+            materialIcon(u"delete_outline", currentTheme(this).primaryColor, removeIconSize));
         connect(_remove, &QToolButton::clicked, this, [this] {
             if (_model)
                 _model->deselectField(_element, _field);

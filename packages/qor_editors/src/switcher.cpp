@@ -28,8 +28,8 @@ public:
 
 } // namespace
 
-ElementSwitcher::ElementSwitcher(ViewFactory view, EditorElements element,
-    const QString &switchKey, QWidget *parent)
+ElementSwitcher::ElementSwitcher(
+    ViewFactory view, EditorElements element, const QString &switchKey, QWidget *parent)
     : QWidget(parent)
     , _viewFactory(std::move(view))
     , _element(element)

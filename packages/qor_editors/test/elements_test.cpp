@@ -148,7 +148,8 @@ void PrintTo(const DispatchCase &c, std::ostream *os)
 }
 
 class ElementDispatch : public ElementsTest, public ::testing::WithParamInterface<DispatchCase>
-{ };
+{
+};
 
 TEST_P(ElementDispatch, BuildsTheViewOfTheKind)
 {
@@ -170,34 +171,34 @@ TEST_P(ElementDispatch, BuildsTheViewOfTheKind)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryKind, ElementDispatch,
-    ::testing::Values(DispatchCase{EditorElements::additionalFields, "OptionalFields"},
-        DispatchCase{EditorElements::addressInfo, "FixedFields"},
-        DispatchCase{EditorElements::attachments, "DetailAttachments"},
-        DispatchCase{EditorElements::cc, "DetailCCBuilder"},
-        DispatchCase{EditorElements::content, "DetailContentBuilder"},
-        DispatchCase{EditorElements::coreItem, "CoreItemDetail"},
-        DispatchCase{EditorElements::compoundItems, "DetailContentBuilder"},
-        DispatchCase{EditorElements::customValues, "FixedValues"},
-        DispatchCase{EditorElements::date, "DetailDate"},
-        DispatchCase{EditorElements::details, "FixedFields"},
-        DispatchCase{EditorElements::addItem, "EntityEditor"},
-        DispatchCase{EditorElements::log, "DetailActivityLog"},
-        DispatchCase{EditorElements::extraFields, "FixedFields"},
-        DispatchCase{EditorElements::addRelation, "EntityEditor"},
-        DispatchCase{EditorElements::otherFields, "FixedFields"},
-        DispatchCase{EditorElements::lockedFields, "FixedFields"},
-        DispatchCase{EditorElements::qr, "DetailQrCode"},
-        DispatchCase{EditorElements::receiver, "ComplexAddress"},
-        DispatchCase{EditorElements::reference, "DetailReference"},
-        DispatchCase{EditorElements::sender, "ComplexAddress"},
-        DispatchCase{EditorElements::selectValues, "SelectValues"},
-        DispatchCase{EditorElements::addresses, "DetailAddresses"},
-        DispatchCase{EditorElements::status, "DetailStatus"},
-        DispatchCase{EditorElements::summary, "ShipmentSummary"},
-        DispatchCase{EditorElements::templates, "TemplateSelector"},
-        DispatchCase{EditorElements::transporter, "SimpleAddress"},
-        DispatchCase{EditorElements::selectList, "SelectList"},
-        DispatchCase{EditorElements::multiSelectList, "SelectList"}));
+    ::testing::Values(DispatchCase {EditorElements::additionalFields, "OptionalFields"},
+        DispatchCase {EditorElements::addressInfo, "FixedFields"},
+        DispatchCase {EditorElements::attachments, "DetailAttachments"},
+        DispatchCase {EditorElements::cc, "DetailCCBuilder"},
+        DispatchCase {EditorElements::content, "DetailContentBuilder"},
+        DispatchCase {EditorElements::coreItem, "CoreItemDetail"},
+        DispatchCase {EditorElements::compoundItems, "DetailContentBuilder"},
+        DispatchCase {EditorElements::customValues, "FixedValues"},
+        DispatchCase {EditorElements::date, "DetailDate"},
+        DispatchCase {EditorElements::details, "FixedFields"},
+        DispatchCase {EditorElements::addItem, "EntityEditor"},
+        DispatchCase {EditorElements::log, "DetailActivityLog"},
+        DispatchCase {EditorElements::extraFields, "FixedFields"},
+        DispatchCase {EditorElements::addRelation, "EntityEditor"},
+        DispatchCase {EditorElements::otherFields, "FixedFields"},
+        DispatchCase {EditorElements::lockedFields, "FixedFields"},
+        DispatchCase {EditorElements::qr, "DetailQrCode"},
+        DispatchCase {EditorElements::receiver, "ComplexAddress"},
+        DispatchCase {EditorElements::reference, "DetailReference"},
+        DispatchCase {EditorElements::sender, "ComplexAddress"},
+        DispatchCase {EditorElements::selectValues, "SelectValues"},
+        DispatchCase {EditorElements::addresses, "DetailAddresses"},
+        DispatchCase {EditorElements::status, "DetailStatus"},
+        DispatchCase {EditorElements::summary, "ShipmentSummary"},
+        DispatchCase {EditorElements::templates, "TemplateSelector"},
+        DispatchCase {EditorElements::transporter, "SimpleAddress"},
+        DispatchCase {EditorElements::selectList, "SelectList"},
+        DispatchCase {EditorElements::multiSelectList, "SelectList"}));
 
 TEST(ElementDispatchTable, HasAViewForEveryKind)
 {
@@ -248,14 +249,14 @@ TEST_F(ElementsTest, OnlyTheLockedFieldsShowAmounts)
     showRoot();
     auto shownBy = [this](EditorElements element) {
         model->setElementFields(element, {EditFields::amount});
-        auto *view = qobject_cast<FixedFields *>(
-            editorElementBuilder(1, {}, element, false, root.get()));
+        auto *view
+            = qobject_cast<FixedFields *>(editorElementBuilder(1, {}, element, false, root.get()));
         // The field views build their rows once they are shown in the tree.
         if (view)
             place(view)->show();
-        auto *text = view ? qobject_cast<EditorTextElement *>(
-                                view->fieldElement(EditFields::amount))
-                          : nullptr;
+        auto *text = view
+            ? qobject_cast<EditorTextElement *>(view->fieldElement(EditFields::amount))
+            : nullptr;
         return text ? text->shownText() : u"no text element"_s;
     };
     EXPECT_EQ(shownBy(EditorElements::lockedFields), formatDecimal(1234.5, u"€"_s));
@@ -316,8 +317,8 @@ TEST_F(ElementsTest, NewSwitchKeyRestartsTheViewAndTheSameKeyKeepsIt)
         ++made;
         return tallView(parent);
     };
-    auto *switcher =
-        place(new ElementSwitcher(counting, EditorElements::reference, u"save"_s, root.get()));
+    auto *switcher
+        = place(new ElementSwitcher(counting, EditorElements::reference, u"save"_s, root.get()));
     QWidget *first = switcher->view();
     ASSERT_NE(first, nullptr);
 
@@ -345,9 +346,8 @@ TEST_F(ElementsTest, ColumnBuildsOneSwitchedEntryPerElementAndFollowsTheKey)
     EXPECT_EQ(editor->switcherAt(1)->element(), EditorElements::reference);
     QWidget *view = editor->switcherAt(1)->view();
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->objectName().isEmpty()
-            ? QString::fromLatin1(view->metaObject()->className())
-            : view->objectName(),
+    EXPECT_EQ(view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className())
+                                           : view->objectName(),
         view->objectName().isEmpty() ? u"qor_editors::DetailReference"_s : view->objectName());
 
     editor->setSwitchKey(u"a"_s);
@@ -359,7 +359,7 @@ TEST_F(ElementsTest, ColumnBuildsOneSwitchedEntryPerElementAndFollowsTheKey)
 
 TEST_F(ElementsTest, ShipmentColumnRefreshesInPlaceOnNotification)
 {
-    const QList<EditorElements> elements{EditorElements::status, EditorElements::date,
+    const QList<EditorElements> elements {EditorElements::status, EditorElements::date,
         EditorElements::sender, EditorElements::receiver, EditorElements::content,
         EditorElements::additionalFields, EditorElements::cc, EditorElements::transporter};
     model->setEditorElements(elements);
@@ -378,17 +378,17 @@ TEST_F(ElementsTest, ShipmentColumnRefreshesInPlaceOnNotification)
         model->notifyListeners();
     QCoreApplication::processEvents();
     for (int i = 0; i < editor->elementCount(); ++i)
-        EXPECT_EQ(editor->switcherAt(i)->view(), views.at(i)) << enumName(elements.at(i)).toStdString();
+        EXPECT_EQ(editor->switcherAt(i)->view(), views.at(i))
+            << enumName(elements.at(i)).toStdString();
 }
 
 TEST_F(ElementsTest, ColumnFocusesTheInitialElementAfterItsFirstFrame)
 {
-    const QList<EditorElements> elements{
+    const QList<EditorElements> elements {
         EditorElements::date, EditorElements::reference, EditorElements::log};
     model->setEditorElements(elements);
     QSignalSpy scrolls(model->scrollController(), &EditorScrollController::scrollToIndexRequested);
-    place(new QorEditorElement(
-        elements, EditorElements::reference, {}, 1, {}, false, root.get()));
+    place(new QorEditorElement(elements, EditorElements::reference, {}, 1, {}, false, root.get()));
     EXPECT_EQ(model->activeElement(), EditorElements::date) << "not before the first frame";
     ASSERT_TRUE(settles([&] { return model->activeElement() == EditorElements::reference; }));
     ASSERT_EQ(scrolls.size(), 1);
@@ -397,11 +397,11 @@ TEST_F(ElementsTest, ColumnFocusesTheInitialElementAfterItsFirstFrame)
 
 TEST_F(ElementsTest, TapAnywhereInAnElementFocusesIt)
 {
-    const QList<EditorElements> elements{
+    const QList<EditorElements> elements {
         EditorElements::date, EditorElements::reference, EditorElements::log};
     model->setEditorElements(elements);
-    auto *editor = place(
-        new QorEditorElement(elements, EditorElements::date, {}, 1, {}, false, root.get()));
+    auto *editor
+        = place(new QorEditorElement(elements, EditorElements::date, {}, 1, {}, false, root.get()));
     showRoot();
     QSignalSpy scrolls(model->scrollController(), &EditorScrollController::scrollToIndexRequested);
 
@@ -424,11 +424,11 @@ TEST_F(ElementsTest, TapAnywhereInAnElementFocusesIt)
 
 TEST_F(ElementsTest, ColumnScrollsWhereTheScrollControllerAsks)
 {
-    const QList<EditorElements> elements{
+    const QList<EditorElements> elements {
         EditorElements::date, EditorElements::reference, EditorElements::log};
     model->setEditorElements(elements);
-    auto *editor = place(
-        new QorEditorElement(elements, EditorElements::date, {}, 1, {}, false, root.get()));
+    auto *editor
+        = place(new QorEditorElement(elements, EditorElements::date, {}, 1, {}, false, root.get()));
     for (int i = 0; i < editor->elementCount(); ++i)
         editor->entryAt(i)->setMinimumHeight(500);
     showRoot();
@@ -468,7 +468,7 @@ TEST_F(ElementsTest, CardStacksItsRowsUnderTheTitle)
     QPointer<QLabel> dropped = first;
     card->setRows({second});
     EXPECT_TRUE(dropped.isNull()) << "a row no longer listed is deleted";
-    EXPECT_EQ(card->rows(), QList<QWidget *>{second});
+    EXPECT_EQ(card->rows(), QList<QWidget *> {second});
 
     auto *hidden = place(new EditorCard({}, nullptr, true, u"Title"_s, root.get()));
     EXPECT_TRUE(hidden->header()->isHidden());
@@ -490,7 +490,8 @@ struct StatusCase
 };
 
 class TextElementStatus : public ElementsTest, public ::testing::WithParamInterface<StatusCase>
-{ };
+{
+};
 
 TEST_P(TextElementStatus, MarksTheFieldAndShowsThePreviousValue)
 {
@@ -508,7 +509,8 @@ TEST_P(TextElementStatus, MarksTheFieldAndShowsThePreviousValue)
     }
     EXPECT_EQ(text->marker() ? text->marker()->objectName() : QString(),
         *c.marker ? u"marker_"_s + QString::fromUtf8(c.marker) : QString());
-    EXPECT_EQ(text->info()->isHidden(), !*c.shownPrevious && c.status != EditorFieldValueStatuses::addedValue);
+    EXPECT_EQ(text->info()->isHidden(),
+        !*c.shownPrevious && c.status != EditorFieldValueStatuses::addedValue);
     EXPECT_EQ(text->info()->text(), QString::fromUtf8(c.shownPrevious));
     EXPECT_EQ(text->info()->isStruckThrough(), c.struck);
     EXPECT_EQ(text->body()->inputs().bold, c.history) << "a field with history is emphasised";
@@ -517,17 +519,16 @@ TEST_P(TextElementStatus, MarksTheFieldAndShowsThePreviousValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, TextElementStatus,
-    ::testing::Values(
-        StatusCase{"NoHistory", false, "old", "new", EditorFieldValueStatuses::newValue, "", "",
-            false},
-        StatusCase{"Added", true, "", "new", EditorFieldValueStatuses::addedValue, "add_box", "",
-            false},
-        StatusCase{"Cleared", true, "old", "", EditorFieldValueStatuses::deletedValue,
+    ::testing::Values(StatusCase {"NoHistory", false, "old", "new",
+                          EditorFieldValueStatuses::newValue, "", "", false},
+        StatusCase {
+            "Added", true, "", "new", EditorFieldValueStatuses::addedValue, "add_box", "", false},
+        StatusCase {"Cleared", true, "old", "", EditorFieldValueStatuses::deletedValue,
             "delete_outline", "old", true},
-        StatusCase{"Changed", true, "old", "new", EditorFieldValueStatuses::changedValue,
+        StatusCase {"Changed", true, "old", "new", EditorFieldValueStatuses::changedValue,
             "error_outline", "old", true},
-        StatusCase{"Unchanged", true, "same", "same", EditorFieldValueStatuses::persistedValue,
-            "", "", false}),
+        StatusCase {"Unchanged", true, "same", "same", EditorFieldValueStatuses::persistedValue, "",
+            "", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct TrailingCase
@@ -539,9 +540,9 @@ struct TrailingCase
     bool gap;
 };
 
-class TextElementTrailing : public ElementsTest,
-                            public ::testing::WithParamInterface<TrailingCase>
-{ };
+class TextElementTrailing : public ElementsTest, public ::testing::WithParamInterface<TrailingCase>
+{
+};
 
 TEST_P(TextElementTrailing, RemoveButtonOnlyForAnOptionalFieldBeingEdited)
 {
@@ -562,16 +563,16 @@ TEST_P(TextElementTrailing, RemoveButtonOnlyForAnOptionalFieldBeingEdited)
     if (text->removeButton()) {
         text->removeButton()->click();
         ASSERT_EQ(host.toggles.size(), 1);
-        EXPECT_EQ(host.toggles.at(0),
-            std::pair(EditorElements::additionalFields, EditFields::number));
+        EXPECT_EQ(
+            host.toggles.at(0), std::pair(EditorElements::additionalFields, EditFields::number));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(EditAndDefault, TextElementTrailing,
-    ::testing::Values(TrailingCase{"EditingOptional", true, false, true, false},
-        TrailingCase{"EditingDefault", true, true, false, false},
-        TrailingCase{"ViewingOptional", false, false, false, true},
-        TrailingCase{"ViewingDefault", false, true, false, true}),
+    ::testing::Values(TrailingCase {"EditingOptional", true, false, true, false},
+        TrailingCase {"EditingDefault", true, true, false, false},
+        TrailingCase {"ViewingOptional", false, false, false, true},
+        TrailingCase {"ViewingDefault", false, true, false, true}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(ElementsTest, TextElementRefreshesInPlaceAndTypingReachesTheHost)
@@ -614,8 +615,8 @@ TEST_F(ElementsTest, OptionalFieldButtonsAreSelectedWhileTheirFieldIsEditedAndTo
 {
     model->setTextFields({EditFields::note, EditFields::orderNumber});
     host.editingFields.insert(EditFields::note);
-    auto *selector =
-        place(new AdditionalFieldSelector(EditorElements::additionalFields, 1.0, root.get()));
+    auto *selector
+        = place(new AdditionalFieldSelector(EditorElements::additionalFields, 1.0, root.get()));
     QList<QorSelectorButton *> buttons = selector->buttons();
     ASSERT_EQ(buttons.size(), 2);
     EXPECT_EQ(buttons[0]->label(), u"^editor_element.additionalFields_note"_s);
@@ -624,8 +625,8 @@ TEST_F(ElementsTest, OptionalFieldButtonsAreSelectedWhileTheirFieldIsEditedAndTo
 
     buttons[1]->click();
     ASSERT_EQ(host.toggles.size(), 1);
-    EXPECT_EQ(host.toggles.at(0),
-        std::pair(EditorElements::additionalFields, EditFields::orderNumber));
+    EXPECT_EQ(
+        host.toggles.at(0), std::pair(EditorElements::additionalFields, EditFields::orderNumber));
 
     host.editingFields.insert(EditFields::orderNumber);
     host.editingFields.erase(EditFields::note);

@@ -17,8 +17,8 @@ class EditorCard final : public QWidget
 {
     Q_OBJECT
 public:
-    EditorCard(const QList<QWidget *> &rows, QWidget *footer, bool hideHeader,
-        const QString &title, QWidget *parent = nullptr);
+    EditorCard(const QList<QWidget *> &rows, QWidget *footer, bool hideHeader, const QString &title,
+        QWidget *parent = nullptr);
     ~EditorCard() override;
     Q_DISABLE_COPY_MOVE(EditorCard)
 

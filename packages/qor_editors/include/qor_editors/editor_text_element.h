@@ -2,8 +2,8 @@
 
 #include <qor_editors/editor_value.h>
 
-#include <qor_constants/qor_constants.h>
 #include <optional>
+#include <qor_constants/qor_constants.h>
 
 #include <QPointer>
 #include <QString>

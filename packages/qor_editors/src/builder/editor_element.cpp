@@ -190,8 +190,8 @@ const std::array<ViewEntry, enumCount<EditorElements>> &viewTable()
 
 } // namespace
 
-PendingElementView::PendingElementView(const QString &viewName, const ElementViewArgs &args,
-    QWidget *parent)
+PendingElementView::PendingElementView(
+    const QString &viewName, const ElementViewArgs &args, QWidget *parent)
     : QWidget(parent)
     , _args(args)
 {

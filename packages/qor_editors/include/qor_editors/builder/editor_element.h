@@ -5,8 +5,8 @@
 #include <QString>
 #include <QWidget>
 
-#include <optional>
 #include <QWidget>
+#include <optional>
 
 namespace qor_editors {
 
@@ -44,8 +44,8 @@ class PendingElementView final : public QWidget
 {
     Q_OBJECT
 public:
-    PendingElementView(const QString &viewName, const ElementViewArgs &args,
-        QWidget *parent = nullptr);
+    PendingElementView(
+        const QString &viewName, const ElementViewArgs &args, QWidget *parent = nullptr);
     ~PendingElementView() override;
     Q_DISABLE_COPY_MOVE(PendingElementView)
 
