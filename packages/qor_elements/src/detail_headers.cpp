@@ -13,7 +13,8 @@ HeaderField::HeaderField(const QString &text, std::unique_ptr<QWidget> trailing,
     , _layout(new QHBoxLayout(this))
     , _label(new QLabel(text, this))
 {
-    _layout->setContentsMargins(0, 0, 0, 0);
+    // The header stands above its card's edge, in line with the card's own inset.
+    _layout->setContentsMargins(15, 15, 0, 5);
     _label->setTextFormat(Qt::PlainText);
     _label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     _label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -366,6 +366,8 @@ TEST(HeaderField, TextAtTheStartAndAReplaceableTrailingView)
     ASSERT_FALSE(first.isNull());
     EXPECT_GT(first->x(), header.label()->x());
     EXPECT_EQ(header.label()->font(), currentTheme(&header).textTheme.titleMedium.font);
+    EXPECT_EQ(header.label()->x(), 15);
+    EXPECT_EQ(header.label()->y(), 15);
 
     header.setTrailing(nullptr);
     EXPECT_TRUE(first.isNull());

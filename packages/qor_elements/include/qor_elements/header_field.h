@@ -9,7 +9,8 @@ class QHBoxLayout;
 class QLabel;
 
 /// A section header of a detail card: a full-width row with the text at the start and an
-/// optional trailing view (an action, say) at the end.
+/// optional trailing view (an action, say) at the end, inset 15 on the left and above and 5
+/// below.
 class HeaderField final : public QWidget
 {
     Q_OBJECT
