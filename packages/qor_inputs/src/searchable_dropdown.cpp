@@ -1,0 +1,273 @@
+#include "qor_inputs/searchable_dropdown.h"
+
+#include <qor_themes/app_theme.h>
+#include <qor_themes/material_icons.h>
+
+#include <QApplication>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QSortFilterProxyModel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int fieldHeight = 40;
+constexpr int horizontalPadding = 12;
+constexpr int arrowSize = 24;
+constexpr int popupMaxHeight = 320;
+
+/// Filters on a row's search text where it has one, else on its display text.
+class SearchFilterProxy final : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setSearch(const QString &text)
+    {
+        _search = text;
+        invalidateRowsFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override
+    {
+        if (_search.isEmpty())
+            return true;
+        const QModelIndex index = sourceModel()->index(sourceRow, 0, sourceParent);
+        QVariant text = index.data(SearchableDropdown::searchTextRole);
+        if (!text.isValid())
+            text = index.data(Qt::DisplayRole);
+        return text.toString().contains(_search, Qt::CaseInsensitive);
+    }
+
+private:
+    QString _search;
+};
+
+} // namespace
+
+SearchableDropdown::SearchableDropdown(QWidget *parent)
+    : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+SearchableDropdown::~SearchableDropdown() = default;
+
+void SearchableDropdown::setModel(QAbstractItemModel *model)
+{
+    _model = model;
+    if (_proxy)
+        _proxy->setSourceModel(model);
+}
+
+void SearchableDropdown::setCurrentText(const QString &text)
+{
+    if (_currentText == text)
+        return;
+    _currentText = text;
+    update();
+}
+
+void SearchableDropdown::setHint(const QString &hint)
+{
+    if (_hint == hint)
+        return;
+    _hint = hint;
+    update();
+}
+
+void SearchableDropdown::setEditable(bool editable)
+{
+    if (_editable == editable)
+        return;
+    _editable = editable;
+    if (!editable)
+        hidePopup();
+    setFocusPolicy(editable ? Qt::StrongFocus : Qt::NoFocus);
+    update();
+}
+
+void SearchableDropdown::ensurePopup()
+{
+    if (_popup)
+        return;
+    _popup = new QFrame(this, Qt::Popup);
+    _popup->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(_popup);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    _searchEdit = new QLineEdit(_popup);
+    _searchEdit->setPlaceholderText(u"Search"_s);
+    _searchEdit->setClearButtonEnabled(true);
+    _searchEdit->installEventFilter(this);
+    layout->addWidget(_searchEdit);
+
+    auto *proxy = new SearchFilterProxy(this);
+    proxy->setSourceModel(_model);
+    _proxy = proxy;
+
+    _listView = new QListView(_popup);
+    // Every row is one line of text: uniform sizes let a 10,000-row list lay out at once.
+    _listView->setUniformItemSizes(true);
+    _listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _listView->setModel(_proxy);
+    layout->addWidget(_listView);
+
+    connect(_searchEdit, &QLineEdit::textChanged, _popup, [this, proxy](const QString &text) {
+        proxy->setSearch(text);
+        if (_proxy->rowCount() > 0)
+            _listView->setCurrentIndex(_proxy->index(0, 0));
+    });
+    connect(_listView, &QListView::activated, this, &SearchableDropdown::choose);
+    connect(_listView, &QListView::clicked, this, &SearchableDropdown::choose);
+}
+
+void SearchableDropdown::showPopup()
+{
+    if (!_editable || !_model)
+        return;
+    ensurePopup();
+    _searchEdit->clear();
+    const int width = std::max(this->width(), 240);
+    const QPoint below = mapToGlobal(QPoint(0, height()));
+    QRect geometry(below, QSize(width, popupMaxHeight));
+    if (const QScreen *screen = this->screen()) {
+        const QRect available = screen->availableGeometry();
+        if (geometry.bottom() > available.bottom())
+            geometry.moveBottom(mapToGlobal(QPoint(0, 0)).y());
+    }
+    _popup->setGeometry(geometry);
+    _popup->show();
+    _searchEdit->setFocus(Qt::PopupFocusReason);
+}
+
+void SearchableDropdown::hidePopup()
+{
+    if (_popup)
+        _popup->hide();
+}
+
+bool SearchableDropdown::isPopupVisible() const
+{
+    return _popup && _popup->isVisible();
+}
+
+void SearchableDropdown::choose(const QModelIndex &proxyIndex)
+{
+    if (!proxyIndex.isValid())
+        return;
+    const int sourceRow = _proxy->mapToSource(proxyIndex).row();
+    hidePopup();
+    Q_EMIT activated(sourceRow);
+}
+
+bool SearchableDropdown::eventFilter(QObject *watched, QEvent *event)
+{
+    // The search line keeps the focus; arrows and Return drive the list below it.
+    if (watched == _searchEdit && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        switch (key->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_PageUp:
+        case Qt::Key_PageDown:
+            QApplication::sendEvent(_listView, event);
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: {
+            QModelIndex index = _listView->currentIndex();
+            if (!index.isValid() && _proxy->rowCount() > 0)
+                index = _proxy->index(0, 0);
+            choose(index);
+            return true;
+        }
+        case Qt::Key_Escape:
+            hidePopup();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QSize SearchableDropdown::sizeHint() const
+{
+    return {200, fieldHeight};
+}
+
+QSize SearchableDropdown::minimumSizeHint() const
+{
+    return {horizontalPadding * 2 + arrowSize + 40, fieldHeight};
+}
+
+void SearchableDropdown::paintEvent(QPaintEvent *)
+{
+    const AppTheme &theme = currentTheme(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    const QColor border = !_editable ? theme.disabledColor
+                          : hasFocus() ? theme.colorScheme.primary
+                                       : theme.colorScheme.outline;
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(_editable ? theme.colorScheme.surface : theme.colorScheme.surfaceVariant);
+    painter.drawRoundedRect(frame, 4, 4);
+
+    const TextStyle &style = theme.textTheme.bodyMedium;
+    const bool showHint = _currentText.isEmpty();
+    QColor textColor = showHint || !_editable ? theme.disabledColor : style.color;
+    if (!textColor.isValid())
+        textColor = palette().color(QPalette::Text);
+    const QRect textRect = rect().adjusted(horizontalPadding, 0, -(horizontalPadding + arrowSize), 0);
+    painter.setFont(style.font);
+    painter.setPen(textColor);
+    const QString text = showHint ? _hint : _currentText;
+    painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
+                     painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+
+    const QRect arrowRect(width() - horizontalPadding - arrowSize, (height() - arrowSize) / 2,
+                          arrowSize, arrowSize);
+    painter.setFont(materialIconFont(arrowSize));
+    painter.setPen(_editable ? theme.colorScheme.onSurfaceVariant : theme.disabledColor);
+    painter.drawText(arrowRect, Qt::AlignCenter, materialGlyph(u"expand_more"));
+}
+
+void SearchableDropdown::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && _editable) {
+        showPopup();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void SearchableDropdown::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_F4:
+        if (_editable) {
+            showPopup();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QWidget::keyPressEvent(event);
+}
