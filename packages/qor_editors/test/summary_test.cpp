@@ -25,6 +25,8 @@
 #include <view_framework/scope.h>
 
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -176,6 +178,27 @@ TEST_F(SummaryElements, ContentChipsCountEveryUnitOfEachLineOnce)
     const SummaryRow row = buildSummaryRow(*model, EditorElements::content);
     EXPECT_EQ(row.kind, SummaryRow::Kind::chips);
     EXPECT_EQ(row.chips, (QStringList {u"Pallet (4)"_s, u"Bolt (1)"_s, u"Nut (2)"_s}));
+}
+
+TEST_F(SummaryElements, ListTakesTheHeightOfAllItsEntriesWhenThereIsRoom)
+{
+    host.values[EditFields::date] = QDate(2024, 3, 5);
+    host.values[EditFields::sender]
+        = address(u"Acme"_s, u"Depot"_s, u"Main 1"_s, u"1234 AB"_s, u"Utrecht"_s);
+    host.values[EditFields::itemContents] = QList<ItemContents> {line(u"Pallet"_s, 3)};
+    auto *summary = place(new ShipmentSummary);
+    // Spare room below: nothing forces the list to scroll.
+    qobject_cast<QVBoxLayout *>(window->layout())->addStretch(1);
+    show();
+    QCoreApplication::processEvents();
+
+    auto *list = summary->findChild<QScrollArea *>();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    QWidget *last = summary->entry(qsizetype(summary->elements().size()) - 1);
+    const QRect shown(last->mapTo(list->viewport(), QPoint(0, 0)), last->size());
+    EXPECT_TRUE(list->viewport()->rect().contains(shown)) << shown.y() << " " << shown.height()
+                                                          << " in " << list->viewport()->height();
 }
 
 TEST_F(SummaryElements, TappingAnEntryFocusesItsElementAndMovesTheHighlight)

@@ -230,6 +230,16 @@ QSize SummaryList::sizeHint() const
     return {content.width(), content.height()};
 }
 
+bool SummaryList::eventFilter(QObject *watched, QEvent *event)
+{
+    // The entries sit below the viewport, outside any layout of ours: when their texts arrive
+    // or change, the hint above must be asked again, or the list keeps the height of its first
+    // empty rows and scrolls with room to spare.
+    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QScrollArea::eventFilter(watched, event);
+}
+
 } // namespace summary_detail
 
 using namespace summary_detail;

@@ -114,6 +114,9 @@ class SummaryList final : public QScrollArea
 public:
     explicit SummaryList(QWidget *parent = nullptr);
     [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace qor_editors::summary_detail
