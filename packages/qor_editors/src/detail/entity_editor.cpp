@@ -65,6 +65,13 @@ EntityEditor::EntityEditor(
     _fieldsLayout->setContentsMargins(0, 0, 0, 0);
     _fieldsLayout->setSpacing(0);
     bodyRow->addWidget(_fieldsView, 1, Qt::AlignTop);
+    // The list and the fields share the width by stretch alone: the fields' labels are not
+    // elided, so on their own wishes a long label squeezes the choices into a sliver.
+    for (QWidget *half : {static_cast<QWidget *>(_column), _fieldsView}) {
+        QSizePolicy policy = half->sizePolicy();
+        policy.setHorizontalPolicy(QSizePolicy::Ignored);
+        half->setSizePolicy(policy);
+    }
     _save = new QToolButton(body);
     _save->setObjectName(u"entitySave"_s);
     _save->setAutoRaise(true);

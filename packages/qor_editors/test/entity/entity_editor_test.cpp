@@ -9,6 +9,7 @@
 
 #include <qor_elements/header_field.h>
 #include <qor_elements/text_search_box.h>
+#include <qor_language/qor_language.h>
 #include <qor_test_support/printers.h>
 #include <view_framework/scope.h>
 
@@ -44,6 +45,20 @@ QStringList shownIdentifiers(const QAbstractItemModel &model)
         ids << model.index(row, 0).data(DataValueChoicesModel::IdentifierRole).toString();
     return ids;
 }
+
+/// Labels as long as the application's untranslated keys make them.
+class LongLabels final : public LanguageModel
+{
+public:
+    LongLabels()
+        : LanguageModel([](QLocale) -> QCoro::Task<Json> { co_return Json::object(); },
+            [] { return QList<QLocale>(); })
+    { }
+    QString translate(const QString &key, const TranslateArgs &) const override
+    {
+        return u"EditorElementRelationAddRelation"_s + key;
+    }
+};
 
 // The value mapper's item editor: a choice of core items for the first field, then two texts.
 struct EntityWindow
@@ -255,6 +270,22 @@ TEST(EntityEditor, ATappedChoiceReachesTheHostAndShowsSelectedKeepingTheSearch)
     // text fields are the same widgets.
     EXPECT_EQ(resets.count(), 0);
     EXPECT_EQ(window.editor->fieldsView()->findChildren<EditorTextElement *>(), texts);
+}
+
+TEST(EntityEditor, ChoicesAndFieldsShareTheWidthEvenWhenALabelIsWiderThanItsHalf)
+{
+    EntityWindow window;
+    LongLabels language;
+    Scope::of(&window.root)->publish<LanguageModel>(&language);
+    window.model->notifyListeners();
+    // Narrower than the fields' labels would like, as beside other columns of a screen.
+    window.root.layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    window.root.resize(420, 600);
+    QCoreApplication::processEvents();
+    const int choices = window.editor->choiceColumn()->width();
+    const int fields = window.editor->fieldsView()->width();
+    EXPECT_GT(choices, 0);
+    EXPECT_LE(std::abs(choices - fields), 2) << choices << " against " << fields;
 }
 
 TEST(EntityEditor, SaveStoresTheElementEvenWithNothingChosenAndTheHeaderFollowsTheModel)
