@@ -1,0 +1,310 @@
+#include "settings_screen/settings_view.h"
+
+#include "settings_screen/entry_mapper_view.h"
+
+#include <import/column_mappings_controller.h>
+#include <qor_buttons/action_button.h>
+#include <qor_buttons/action_buttons_column.h>
+#include <qor_buttons/selector_button.h>
+#include <qor_buttons/selector_button_grid.h>
+#include <qor_core_support/enum_names.h>
+#include <qor_inputs/qor_textfield.h>
+#include <qor_inputs/text_editing_controller.h>
+#include <qor_language/qor_language.h>
+#include <qor_themes/app_theme.h>
+#include <qor_themes/material_icons.h>
+#include <view_framework/animated_height_box.h>
+#include <view_framework/navigator.h>
+#include <view_framework/scope.h>
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kPanelDurationMs = 500;
+constexpr int kNamePanelHeight = 200;
+constexpr int kSourcePanelHeight = 100;
+constexpr int kFieldPanelHeight = 300;
+constexpr int kSourceButtonWidth = 500;
+constexpr int kFieldButtonWidth = 250;
+constexpr int kSelectorHeight = 30;
+constexpr qreal kSelectorElevation = 2;
+const QString kMapAction = u"map"_s;
+const QString kIngestedDataRoute = u"/ingested_data"_s;
+
+// A white card on the page's canvas, holding one panel's content.
+QFrame *makeCard(QWidget *parent = nullptr)
+{
+    auto *card = new QFrame(parent);
+    card->setObjectName(u"settingsCard"_s);
+    const AppTheme &theme = currentTheme(parent);
+    card->setStyleSheet(u"QFrame#settingsCard { background: "_s + theme.cardColor.name()
+        + u"; border-radius: 4px; }"_s);
+    return card;
+}
+
+QToolButton *makeBarButton(const QString &icon, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    button->setIcon(materialIcon(icon, currentTheme(parent).colorScheme.onPrimary, 24));
+    return button;
+}
+
+// Keeps the buttons the grid has and changes them in place, so a button whose own tap caused
+// the refresh is never deleted under its handler.
+void syncButtons(QorSelectorButtonGrid *grid, int count,
+    const std::function<void(QorSelectorButton *, int)> &update)
+{
+    QList<QorSelectorButton *> buttons = grid->buttons();
+    if (buttons.size() > count)
+        buttons.resize(count);
+    while (buttons.size() < count)
+        buttons.append(new QorSelectorButton(
+            QString(), {}, false, kSelectorHeight, kSelectorElevation));
+    for (int i = 0; i < count; ++i)
+        update(buttons[i], i);
+    if (buttons != grid->buttons())
+        grid->setButtons(buttons);
+}
+
+} // namespace
+
+SettingsView::SettingsView(QWidget *parent)
+    : QWidget(parent)
+    , _nameText(std::make_unique<TextEditingController>())
+{
+}
+
+SettingsView::~SettingsView() = default;
+
+bool SettingsView::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        attach();
+    return QWidget::event(event);
+}
+
+void SettingsView::attach()
+{
+    if (_controller)
+        return;
+    _controller = Scope::watch<ColumnMappingsController>(this, &SettingsView::refresh);
+    if (!_controller)
+        return;
+    build();
+    refresh();
+}
+
+void SettingsView::build()
+{
+    if (_isBuilt)
+        return;
+    _isBuilt = true;
+    const AppTheme &theme = currentTheme(this);
+    auto *page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->setSpacing(0);
+
+    _bar = new QWidget(this);
+    _bar->setObjectName(u"settingsBar"_s);
+    _bar->setAttribute(Qt::WA_StyledBackground);
+    _bar->setStyleSheet(u"QWidget#settingsBar { background: "_s + theme.colorScheme.primary.name()
+        + u"; }"_s);
+    _bar->setFixedHeight(56);
+    auto *bar = new QHBoxLayout(_bar);
+    bar->setContentsMargins(16, 0, 8, 0);
+    _title = new QLabel(_bar);
+    QFont titleFont = theme.textTheme.titleLarge.font;
+    _title->setFont(titleFont);
+    _title->setStyleSheet(u"color: "_s + theme.colorScheme.onPrimary.name() + u';');
+    bar->addWidget(_title, 1);
+    _edit = makeBarButton(u"edit"_s, _bar);
+    _edit->setToolTip(u"Rename the source"_s);
+    _select = makeBarButton(u"grid_view"_s, _bar);
+    _select->setToolTip(u"Choose a source or optional fields"_s);
+    bar->addWidget(_edit);
+    bar->addWidget(_select);
+    page->addWidget(_bar);
+    connect(_edit, &QToolButton::clicked, this, [this] {
+        if (_controller)
+            _controller->toggleEditing();
+    });
+    connect(_select, &QToolButton::clicked, this, [this] {
+        if (_controller)
+            _controller->toggleSelector();
+    });
+
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(8, 8, 8, 0);
+    body->setSpacing(4);
+    page->addLayout(body, 1);
+
+    // Name panel.
+    _namePanel = new AnimatedHeightBox(kPanelDurationMs, this);
+    QFrame *nameCard = makeCard(this);
+    auto *nameColumn = new QVBoxLayout(nameCard);
+    nameColumn->setContentsMargins(16, 16, 16, 0);
+    TextFieldInputs inputs;
+    inputs.label = u"Enter new name for source"_s;
+    inputs.controller = _nameText.get();
+    _nameField = new TextFieldWidget(inputs, nameCard);
+    nameColumn->addWidget(_nameField);
+    nameColumn->addStretch(1);
+    _save = new QorActionButton(u"save changes"_s, [this] {
+        if (_controller)
+            _controller->updateSource();
+    });
+    _save->setButtonHeight(45);
+    auto *saveRow = new QHBoxLayout;
+    saveRow->setContentsMargins(100, 0, 100, 5);
+    saveRow->addWidget(_save);
+    nameColumn->addLayout(saveRow);
+    _namePanel->setChild(nameCard);
+    body->addWidget(_namePanel);
+    // Both texts follow each other: the field edits the controller's name text, and a source
+    // chosen elsewhere shows its name in the field.
+    connect(_nameText.get(), &TextEditingController::textChanged, this, [this](const QString &text) {
+        if (_controller && !_isSyncingName)
+            _controller->sourceNameController().setText(text);
+    });
+
+    // Source panel.
+    _sourcePanel = new AnimatedHeightBox(kPanelDurationMs, this);
+    QFrame *sourceCard = makeCard(this);
+    auto *sourceColumn = new QVBoxLayout(sourceCard);
+    sourceColumn->setContentsMargins(8, 8, 8, 8);
+    _sourceGrid = new QorSelectorButtonGrid({}, kSourceButtonWidth, sourceCard);
+    sourceColumn->addWidget(_sourceGrid);
+    sourceColumn->addStretch(1);
+    _sourcePanel->setChild(sourceCard);
+    body->addWidget(_sourcePanel);
+
+    // Field panel.
+    _fieldPanel = new AnimatedHeightBox(kPanelDurationMs, this);
+    QFrame *fieldCard = makeCard(this);
+    auto *fieldColumn = new QVBoxLayout(fieldCard);
+    fieldColumn->setContentsMargins(0, 0, 0, 0);
+    _fieldScroll = new QScrollArea(fieldCard);
+    _fieldScroll->setWidgetResizable(true);
+    _fieldScroll->setFrameShape(QFrame::NoFrame);
+    _fieldScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *fieldHolder = new QWidget;
+    auto *fieldHolderColumn = new QVBoxLayout(fieldHolder);
+    fieldHolderColumn->setContentsMargins(8, 8, 8, 8);
+    _fieldGrid = new QorSelectorButtonGrid({}, kFieldButtonWidth, fieldHolder);
+    fieldHolderColumn->addWidget(_fieldGrid);
+    fieldHolderColumn->addStretch(1);
+    _fieldScroll->setWidget(fieldHolder);
+    fieldColumn->addWidget(_fieldScroll);
+    _fieldPanel->setChild(fieldCard);
+    body->addWidget(_fieldPanel);
+
+    // Mapper.
+    QFrame *mapperCard = makeCard(this);
+    auto *mapperColumn = new QVBoxLayout(mapperCard);
+    mapperColumn->setContentsMargins(8, 8, 8, 8);
+    _mapper = new EntryMapperView(mapperCard);
+    mapperColumn->addWidget(_mapper);
+    body->addWidget(mapperCard, 1);
+
+    // Foot actions.
+    QorActionButtonsColumn::Callbacks foot;
+    foot.actions = [this](bool) -> QStringList {
+        if (_controller && _controller->hasMandatoryMapped())
+            return {kMapAction};
+        return {};
+    };
+    foot.enabled = [this](const QString &) {
+        if (!_controller)
+            return false;
+        // The controller's flag is recomputed on assignments only, so it still reads true
+        // right after an optional field is added; the mappings themselves never lag.
+        const ColumnMappings &mappings = _controller->columnMappings();
+        return _controller->hasAllSelectedMapped()
+            && std::all_of(mappings.cbegin(), mappings.cend(),
+                [](const ColumnMapping &mapping) { return mapping.isAssigned(); });
+    };
+    foot.label = [this](const QString &action) {
+        if (auto *language = Scope::find<LanguageModel>(this))
+            return language->translate(action);
+        return action;
+    };
+    foot.keepExpanded = [](const QString &) { return true; };
+    foot.press = [this](const QString &) { openIngestedData(); };
+    _actions = new QorActionButtonsColumn(std::move(foot), 300, 65, this);
+    page->addWidget(_actions);
+}
+
+QString SettingsView::title() const
+{
+    return _title ? _title->text() : QString();
+}
+
+void SettingsView::refresh()
+{
+    if (!_controller || !_isBuilt)
+        return;
+    _title->setText(_controller->sourceName());
+    {
+        _isSyncingName = true;
+        _nameText->setText(_controller->sourceNameController().text());
+        _isSyncingName = false;
+    }
+    const bool visible = isVisible();
+    _namePanel->setTargetHeight(_controller->isEditing() ? kNamePanelHeight : 0, visible);
+    _sourcePanel->setTargetHeight(_controller->isSelecting() ? kSourcePanelHeight : 0, visible);
+    _fieldPanel->setTargetHeight(_controller->isSelecting() ? kFieldPanelHeight : 0, visible);
+    refreshSources();
+    refreshFields();
+    _actions->refresh();
+}
+
+void SettingsView::refreshSources()
+{
+    const QList<MappingSource> &sources = _controller->sources();
+    const QString current = _controller->sourceName();
+    syncButtons(_sourceGrid, int(sources.size()), [&](QorSelectorButton *button, int i) {
+        const MappingSource source = sources.at(i);
+        button->setLabel(source.name());
+        button->setSelected(source.name() == current);
+        button->setOnTap([this, source] {
+            if (_controller)
+                _controller->setSource(source);
+        });
+    });
+}
+
+void SettingsView::refreshFields()
+{
+    const QList<TransactionFields> fields = _controller->availableFields();
+    syncButtons(_fieldGrid, int(fields.size()), [&](QorSelectorButton *button, int i) {
+        const QString name = enumName(fields.at(i));
+        button->setLabel(name);
+        button->setSelected(_controller->hasMapping(name));
+        button->setOnTap([this, name] {
+            if (_controller)
+                _controller->toggleOptionalMapping(name, EntityTypes::transaction);
+        });
+    });
+}
+
+void SettingsView::openIngestedData()
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *navigator = qobject_cast<Navigator *>(w)) {
+            navigator->pushNamed(kIngestedDataRoute);
+            return;
+        }
+    }
+}

@@ -1,0 +1,432 @@
+// The column-mapping screen over a real controller, store and workbook: headers dragged onto
+// mappings and back, the drop slot, the padlock and delete buttons, the panels and the foot
+// action.
+#include <settings_screen/entry_mapper_view.h>
+#include <settings_screen/settings_view.h>
+
+#include <import/column_mappings_controller.h>
+#include <import/entity_fields_values_mapper.h>
+#include <local_data/mapping_sources_manager.h>
+#include <qor_buttons/action_button.h>
+#include <qor_buttons/action_buttons_column.h>
+#include <qor_buttons/selector_button.h>
+#include <qor_buttons/selector_button_grid.h>
+#include <qor_inputs/qor_textfield.h>
+#include <qor_interfaces/app_data_model_interface.h>
+#include <qor_language/qor_language.h>
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+#include <qor_test_support/temp_dir.h>
+#include <sqlite_access/sqlite_database.h>
+#include <view_framework/animated_height_box.h>
+#include <view_framework/navigator.h>
+#include <view_framework/scope.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QTest>
+#include <QToolButton>
+
+#include <xlsxwriter.h>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using testing_support::await;
+
+namespace {
+
+class TestDataModel : public AppDataModelInterface
+{
+public:
+    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
+    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
+};
+
+// One column per mandatory field, in the order of the mandatory mappings, and one for an
+// optional field.
+const QStringList kHeaders = {u"Order"_s, u"From"_s, u"To"_s, u"Kind"_s, u"State"_s, u"Day"_s,
+    u"Goods"_s, u"Qty"_s, u"Cond"_s, u"Bal"_s, u"Note"_s};
+
+bool waitUntil(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(15000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+QStringList listed(const EntryMapperView &view)
+{
+    QStringList out;
+    for (const ImportedValue &value : view.headerList()->headerModel()->values())
+        out << value.value();
+    return out;
+}
+
+// Which rows hold a drop target, as "field" or "-".
+QStringList openSlots(const EntryMapperView &view)
+{
+    QStringList out;
+    for (int i = 0; i < view.rowCount(); ++i)
+        out << (view.row(i)->dropTarget() ? view.row(i)->state().mapping.fieldName() : u"-"_s);
+    return out;
+}
+
+void dropOn(QWidget *target, QMimeData *data)
+{
+    const QPoint centre = target->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(centre, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(QPointF(centre), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+}
+
+class SettingsScreenTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        SqliteDatabase::setDatabasesPath(tempPath(u"databases"_s));
+        MappingSourcesManager sources;
+        await(sources.initDataBase());
+        _source = MappingSource::withChanges(
+            MappingSource::createNew(u".xlsx"_s, u"Depot sheet"_s, u"1"_s, writeWorkbook()),
+            std::nullopt, MappingSourceStates::pending);
+        await(sources.persist(_source));
+        await(sources.persist(MappingSource::createNew(
+            u".xlsx"_s, u"Other sheet"_s, u"2"_s, tempPath(u"other.xlsx"_s))));
+
+        _controller = std::make_unique<ColumnMappingsController>(_mapper);
+        ASSERT_TRUE(waitUntil([&] { return !_controller->isLoadingFromFile(); }));
+        _controller->setSource(_source);
+        settle();
+
+        _language = std::make_unique<LanguageModel>(
+            [](QLocale) -> QCoro::Task<Json> { co_return Json::object(); },
+            [] { return QList<QLocale> {QLocale(u"en_US"_s)}; });
+        _language->addLocally(u"map"_s, u"Map it"_s);
+
+        Scope *scope = Scope::of(&_host);
+        scope->publish<ColumnMappingsController>(_controller.get());
+        scope->publish<LanguageModel>(_language.get());
+        RouteTable routes;
+        routes.routes[u"/settings"_s] = [](const QVariant &) {
+            return std::make_unique<SettingsView>();
+        };
+        routes.routes[u"/ingested_data"_s] = [](const QVariant &) {
+            return std::make_unique<QWidget>();
+        };
+        _navigator = new Navigator(std::move(routes), &_host);
+        _navigator->pushNamed(u"/settings"_s);
+        _host.resize(1400, 1000);
+        _navigator->resize(_host.size());
+        _host.show();
+        _view = qobject_cast<SettingsView *>(_navigator->currentPage());
+        ASSERT_NE(_view, nullptr);
+        ASSERT_NE(_view->mapper(), nullptr);
+        ASSERT_EQ(_view->mapper()->rowCount(), 10);
+    }
+
+    void TearDown() override
+    {
+        _host.hide();
+        delete _navigator;
+        _controller.reset();
+        SqliteDatabase::setDatabasesPath({});
+    }
+
+    QString writeWorkbook()
+    {
+        const QString path = tempPath(u"book.xlsx"_s);
+        lxw_workbook *book = workbook_new(path.toUtf8().constData());
+        lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+        for (qsizetype column = 0; column < kHeaders.size(); ++column) {
+            worksheet_write_string(
+                sheet, 0, lxw_col_t(column), kHeaders[column].toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, 1, lxw_col_t(column), "value", nullptr);
+        }
+        EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+        return path;
+    }
+
+    void settle()
+    {
+        EXPECT_TRUE(waitUntil(
+            [&] { return !_controller->isLoadingFromFile() && !_controller->isLoadingFromDB(); }));
+        QCoreApplication::processEvents();
+    }
+
+    void assign(const QString &field, EntityTypes type, const QString &header)
+    {
+        _controller->setActiveMapping(_controller->getMapping(field, type));
+        await(_controller->toggleActiveMapping(header));
+    }
+
+    void assignMandatory()
+    {
+        const ColumnMappings mappings = _controller->columnMappings();
+        for (qsizetype i = 0; i < mappings.size(); ++i)
+            assign(mappings[i].fieldName(), mappings[i].entityType(), kHeaders[i]);
+    }
+
+    ColumnMappingRow *rowOf(const QString &field) const
+    {
+        EntryMapperView *mapper = _view->mapper();
+        for (int i = 0; i < mapper->rowCount(); ++i) {
+            if (mapper->row(i)->state().mapping.fieldName() == field)
+                return mapper->row(i);
+        }
+        return nullptr;
+    }
+
+    QorSelectorButton *fieldButton(const QString &name) const
+    {
+        for (QorSelectorButton *button : _view->fieldGrid()->buttons()) {
+            if (button->label() == name)
+                return button;
+        }
+        return nullptr;
+    }
+
+    TestDataModel _appData;
+    EntityFieldsValuesMapper _mapper {&_appData, u"en"_s};
+    MappingSource _source = MappingSource::placeholder();
+    std::unique_ptr<ColumnMappingsController> _controller;
+    std::unique_ptr<LanguageModel> _language;
+    QWidget _host;
+    Navigator *_navigator = nullptr;
+    SettingsView *_view = nullptr;
+};
+
+TEST_F(SettingsScreenTest, ADraggedHeaderLeavesTheListOnItsDropAndReturnsWhenCleared)
+{
+    EntryMapperView *mapper = _view->mapper();
+    ASSERT_FALSE(mapper->showsFileSpinner());
+    EXPECT_EQ(listed(*mapper), kHeaders);
+    assign(u"id"_s, EntityTypes::transaction, u"Order"_s);
+    EXPECT_EQ(listed(*mapper), kHeaders.mid(1));
+
+    // A real drag from the list: the slots open while it runs, under unassigned rows only, and
+    // close when it ends (the offscreen platform ends every drag at once, as a cancel).
+    QList<QStringList> slotsSeen;
+    QList<bool> draggingSeen;
+    QObject::connect(_controller.get(), &ChangeNotifier::changed, &_host, [&] {
+        draggingSeen << _controller->isDraggingImportedValue();
+        slotsSeen << openSlots(*mapper);
+    });
+    HeaderValuesList *list = mapper->headerList();
+    const QRect first = list->visualRect(list->headerModel()->index(0, 0));
+    const QPoint press = first.center() + QPoint(60, 0);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, press);
+    for (int step = 1; step <= 3; ++step) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(press + QPoint(20 * step, 10 * step)),
+            QPointF(list->viewport()->mapToGlobal(press + QPoint(20 * step, 10 * step))),
+            Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &move);
+    }
+    QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, press);
+    const QStringList allButId = {u"-"_s, u"sender"_s, u"receiver"_s, u"type"_s, u"status"_s,
+        u"date"_s, u"content"_s, u"initialQuantity"_s, u"condition"_s, u"balance"_s};
+    ASSERT_EQ(draggingSeen, (QList<bool> {true, false}));
+    EXPECT_EQ(slotsSeen.value(0), allButId);
+    EXPECT_EQ(slotsSeen.value(1), QStringList(10, u"-"_s));
+    EXPECT_FALSE(_controller->isDraggingImportedValue());
+
+    // The drop itself, as the target receives it.
+    _controller->startDragging();
+    ColumnMappingRow *sender = rowOf(u"sender"_s);
+    ASSERT_NE(sender->dropTarget(), nullptr);
+    EXPECT_EQ(sender->dropSlot()->targetHeight(), 50);
+    EXPECT_EQ(rowOf(u"id"_s)->dropSlot()->targetHeight(), 0);
+    std::unique_ptr<QMimeData> data(list->headerModel()->mimeData({list->headerModel()->index(0, 0)}));
+    ASSERT_EQ(QString::fromUtf8(data->data(QString::fromLatin1(kHeaderValueMimeType))), u"From"_s);
+    dropOn(sender->dropTarget(), data.get());
+    _controller->stopDragging();
+    ASSERT_TRUE(waitUntil([&] { return sender->state().mapping.header() == u"From"_s; }));
+    EXPECT_EQ(sender->headerText(), u"From"_s);
+    EXPECT_EQ(listed(*mapper), kHeaders.mid(2));
+    EXPECT_EQ(sender->dropTarget(), nullptr);
+
+    // Cleared through its closed padlock, the header is listed again in the file's order.
+    EXPECT_EQ(sender->trailingIconName(), u"lock"_s);
+    QTest::mouseClick(sender->trailingButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !sender->state().mapping.isAssigned(); }));
+    EXPECT_EQ(listed(*mapper), kHeaders.mid(1));
+}
+
+TEST_F(SettingsScreenTest, ADropCarriesOnlyAHeaderOfThisFile)
+{
+    _controller->startDragging();
+    ColumnMappingRow *sender = rowOf(u"sender"_s);
+    ASSERT_NE(sender->dropTarget(), nullptr);
+
+    // Another program's text, and our own type naming a column this file does not have (a
+    // drag that began over another file): neither reaches the controller.
+    QMimeData plain;
+    plain.setText(u"From"_s);
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &plain, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(sender->dropTarget(), &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    QMimeData foreign;
+    foreign.setData(QString::fromLatin1(kHeaderValueMimeType), "Nope");
+    dropOn(sender->dropTarget(), &foreign);
+    _controller->stopDragging();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(_controller->getMapping(u"sender"_s, EntityTypes::transaction).isAssigned());
+    EXPECT_NE(_controller->activeField(), u"sender"_s);
+    EXPECT_EQ(listed(*_view->mapper()), kHeaders);
+}
+
+struct TrailingCase
+{
+    const char *name;
+    const char *field;
+    bool optional;
+    bool assigned;
+    const char *icon;
+    // After the press: the mapping still exists, has a column, and is the active one.
+    bool staysListed;
+    bool staysAssigned;
+    bool becomesActive;
+};
+
+class TrailingButton : public SettingsScreenTest, public ::testing::WithParamInterface<TrailingCase>
+{
+};
+
+TEST_P(TrailingButton, ShowsItsIconAndDoesWhatItSays)
+{
+    const TrailingCase c = GetParam();
+    const QString field = QString::fromLatin1(c.field);
+    if (c.optional) {
+        _controller->toggleOptionalMapping(field, EntityTypes::transaction);
+        _controller->setActiveMapping(ColumnMapping::placeholder());
+    }
+    if (c.assigned)
+        assign(field, EntityTypes::transaction, c.optional ? u"Note"_s : u"From"_s);
+    _controller->setActiveMapping(_controller->getMapping(u"date"_s, EntityTypes::transaction));
+    QCoreApplication::processEvents();
+
+    ColumnMappingRow *row = rowOf(field);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->trailingIconName(), QString::fromLatin1(c.icon));
+    QTest::mouseClick(row->trailingButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] {
+        const ColumnMapping m = _controller->getMapping(field, EntityTypes::transaction);
+        return m.isNotEmpty() == c.staysListed && m.isAssigned() == c.staysAssigned;
+    }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(_controller->activeField() == field, c.becomesActive);
+    EXPECT_EQ(rowOf(field) != nullptr, c.staysListed);
+    if (c.assigned) {
+        EXPECT_TRUE(listed(*_view->mapper()).contains(c.optional ? u"Note"_s : u"From"_s))
+            << "the header comes back to the list";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Mappings, TrailingButton,
+    ::testing::Values(
+        TrailingCase {"MandatoryAssignedClears", "sender", false, true, "lock", true, false, true},
+        TrailingCase {"MandatoryUnassignedChooses", "sender", false, false, "lock_open", true,
+            false, true},
+        TrailingCase {"OptionalAssignedRemoves", "note", true, true, "lock", false, false,
+            false},
+        TrailingCase {"OptionalUnassignedRemoves", "note", true, false, "delete", false,
+            false, false}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(SettingsScreenTest, TheCheckBoxGivesTheHeaderToTheMappingChosenByATap)
+{
+    ColumnMappingRow *receiver = rowOf(u"receiver"_s);
+    QTest::mouseClick(receiver, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_EQ(_controller->activeField(), u"receiver"_s);
+    EXPECT_TRUE(receiver->state().active);
+    EXPECT_FALSE(rowOf(u"sender"_s)->state().active);
+
+    HeaderValuesList *list = _view->mapper()->headerList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkBoxRect(2).center());
+    ASSERT_TRUE(waitUntil([&] { return receiver->state().mapping.header() == u"To"_s; }));
+    EXPECT_FALSE(listed(*_view->mapper()).contains(u"To"_s));
+}
+
+TEST_F(SettingsScreenTest, TheNamePanelAndTheSelectorsCloseEachOther)
+{
+    EXPECT_EQ(_view->title(), u"Depot sheet"_s);
+    const auto heights = [&] {
+        return QList<int> {_view->namePanel()->targetHeight(), _view->sourcePanel()->targetHeight(),
+            _view->fieldPanel()->targetHeight()};
+    };
+    EXPECT_EQ(heights(), (QList<int> {0, 0, 0}));
+    QTest::mouseClick(_view->editButton(), Qt::LeftButton);
+    EXPECT_EQ(heights(), (QList<int> {200, 0, 0}));
+    QTest::mouseClick(_view->selectorButton(), Qt::LeftButton);
+    EXPECT_EQ(heights(), (QList<int> {0, 100, 300}));
+    QStringList sourceLabels;
+    for (QorSelectorButton *button : _view->sourceGrid()->buttons())
+        sourceLabels << button->label() + (button->isSelected() ? u"*"_s : u""_s);
+    EXPECT_EQ(sourceLabels, (QStringList {u"Depot sheet*"_s, u"Other sheet"_s}));
+    QTest::mouseClick(_view->editButton(), Qt::LeftButton);
+    EXPECT_EQ(heights(), (QList<int> {200, 0, 0}));
+
+    // The field starts from the source's name; saving renames, closes and retitles.
+    QLineEdit *edit = _view->nameField()->lineEdit();
+    EXPECT_EQ(edit->text(), u"Depot sheet"_s);
+    edit->selectAll();
+    QTest::keyClicks(edit, u"Main depot"_s);
+    QTest::mouseClick(_view->saveButton(), Qt::LeftButton);
+    EXPECT_EQ(heights(), (QList<int> {0, 0, 0}));
+    EXPECT_EQ(_view->title(), u"Main depot"_s);
+    EXPECT_EQ(_controller->source().name(), u"Main depot"_s);
+}
+
+TEST_F(SettingsScreenTest, TheFootActionIsAbsentThenInactiveThenActive)
+{
+    QorActionButtonsColumn *actions = _view->actions();
+    EXPECT_EQ(actions->buttonCount(), 0) << "a mandatory field has no column";
+    EXPECT_EQ(actions->targetHeight(), 0);
+
+    assignMandatory();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(actions->buttonCount(), 1);
+    EXPECT_EQ(actions->targetHeight(), 65);
+    EXPECT_EQ(actions->button(0)->label(), u"Map it"_s);
+    EXPECT_TRUE(actions->button(0)->isActive());
+
+    // An optional field added from the field grid and not yet mapped: inactive, still pressable.
+    QTest::mouseClick(_view->selectorButton(), Qt::LeftButton);
+    QorSelectorButton *noteButton = fieldButton(u"note"_s);
+    ASSERT_NE(noteButton, nullptr);
+    EXPECT_FALSE(noteButton->isSelected());
+    QTest::mouseClick(noteButton, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return rowOf(u"note"_s) != nullptr; }));
+    EXPECT_TRUE(fieldButton(u"note"_s)->isSelected());
+    EXPECT_EQ(_controller->activeField(), u"note"_s);
+    ASSERT_EQ(actions->buttonCount(), 1);
+    EXPECT_FALSE(actions->button(0)->isActive());
+
+    QTest::mouseClick(actions->button(0), Qt::LeftButton);
+    EXPECT_EQ(_navigator->currentName(), u"/ingested_data"_s);
+    EXPECT_TRUE(actions->isVisible() || !actions->isExpanded()) << "stays as it was";
+    _navigator->pop();
+    QCoreApplication::processEvents();
+
+    assign(u"note"_s, EntityTypes::transaction, u"Note"_s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(actions->button(0)->isActive());
+    QTest::mouseClick(actions->button(0), Qt::LeftButton);
+    EXPECT_EQ(_navigator->currentName(), u"/ingested_data"_s);
+}
+
+} // namespace
