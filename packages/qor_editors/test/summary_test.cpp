@@ -197,8 +197,8 @@ TEST_F(SummaryElements, ListTakesTheHeightOfAllItsEntriesWhenThereIsRoom)
     EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
     QWidget *last = summary->entry(qsizetype(summary->elements().size()) - 1);
     const QRect shown(last->mapTo(list->viewport(), QPoint(0, 0)), last->size());
-    EXPECT_TRUE(list->viewport()->rect().contains(shown)) << shown.y() << " " << shown.height()
-                                                          << " in " << list->viewport()->height();
+    EXPECT_TRUE(list->viewport()->rect().contains(shown))
+        << shown.y() << " " << shown.height() << " in " << list->viewport()->height();
 }
 
 TEST_F(SummaryElements, TappingAnEntryFocusesItsElementAndMovesTheHighlight)
