@@ -1,0 +1,50 @@
+#pragma once
+
+#include <local_data/imported_file.h>
+
+#include <QHash>
+#include <QPointer>
+#include <QScrollArea>
+
+class ImportedFilesController;
+class ImportedFileDetails;
+class QLabel;
+class QVBoxLayout;
+
+namespace imported_files_detail {
+class FileRow;
+}
+
+/// The count of the dropped files and one card per file, in list order; a tap on a card opens
+/// its file. Cards stay the same widgets while their files stay in the list.
+class FileList final : public QScrollArea
+{
+    Q_OBJECT
+public:
+    explicit FileList(QWidget *parent = nullptr);
+    ~FileList() override;
+
+    /// Follows the controller above in place; idempotent.
+    void refresh();
+
+    [[nodiscard]] QString countText() const;
+    [[nodiscard]] int rowCount() const;
+    [[nodiscard]] QWidget *row(int index) const;
+    [[nodiscard]] ImportedFileDetails *details(int index) const;
+    [[nodiscard]] bool isRowSelected(int index) const;
+
+    /// Selects the file, hands its source (read from the file's own path) to the import
+    /// controllers above and opens its mapping, or its data once the source is mapped.
+    void open(const ImportedFile &file);
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void ensureController();
+
+    QPointer<ImportedFilesController> _controller;
+    QLabel *_count = nullptr;
+    QVBoxLayout *_rows = nullptr;
+    QList<imported_files_detail::FileRow *> _rowWidgets;
+};

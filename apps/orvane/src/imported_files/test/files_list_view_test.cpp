@@ -1,0 +1,201 @@
+#include <imported_files/dropzone.h>
+#include <imported_files/file_list.h>
+#include <imported_files/files_list_view.h>
+#include <imported_files/imported_file_details.h>
+#include <imported_files/imported_files_controller.h>
+
+#include <local_data/mapping_sources_manager.h>
+#include <orvane_engine/messenger.h>
+#include <qor_inputs/searchable_dropdown.h>
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+#include <qor_test_support/temp_dir.h>
+#include <sqlite_access/sqlite_database.h>
+#include <view_framework/navigator.h>
+#include <view_framework/scope.h>
+
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using testing_support::await;
+
+namespace {
+
+/// The host window's part: a messenger above a navigator whose "/home" is the files page.
+class FilesPageTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        SqliteDatabase::setDatabasesPath(tempPath(u"databases"_s));
+    }
+    void TearDown() override
+    {
+        _host.reset();
+        SqliteDatabase::setDatabasesPath({});
+    }
+
+    FilesListView *openHome()
+    {
+        _host = std::make_unique<QWidget>();
+        _host->resize(900, 700);
+        Scope::of(_host.get())->publish<Messenger>(&_messenger);
+        RouteTable table;
+        table.routes[u"/home"_s] = [](const QVariant &) {
+            return std::make_unique<FilesListView>();
+        };
+        for (const QString &name : {u"/settings"_s, u"/ingested_data"_s})
+            table.routes[name] = [](const QVariant &) { return std::make_unique<QWidget>(); };
+        _navigator = new Navigator(std::move(table), _host.get());
+        auto *layout = new QVBoxLayout(_host.get());
+        layout->addWidget(_navigator);
+        _navigator->pushNamed(u"/home"_s);
+        _host->show();
+        auto *page = qobject_cast<FilesListView *>(_navigator->currentPage());
+        EXPECT_NE(page, nullptr);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !page->controller()->isLoading(); }));
+        return page;
+    }
+
+    void sendDrop(const QString &method, const QStringList &paths = {})
+    {
+        QVariantList files;
+        for (const QString &path : paths)
+            files.append(QVariantMap {{u"path"_s, path}, {u"name"_s, path.section(u'/', -1)}});
+        _messenger.send(ChannelSide::application, u"orvane/drop"_s,
+            MethodCall {method, QVariantMap {{u"x"_s, 10.0}, {u"y"_s, 10.0}, {u"files"_s, files}}});
+    }
+
+    static void storeSource(const QString &number, const QString &name, const QString &type,
+        MappingSourceStates state)
+    {
+        MappingSourcesManager manager;
+        await(manager.initDataBase());
+        await(manager.persist(MappingSource::withChanges(
+            MappingSource::createNew(type, name, number, u"/data/"_s + name), {}, state)));
+    }
+
+    static QStringList shownChoices(SearchableDropdown *dropdown)
+    {
+        QStringList rows;
+        const QAbstractItemModel *shown = dropdown->listView()->model();
+        for (int row = 0; row < shown->rowCount(); ++row)
+            rows << shown->index(row, 0).data().toString();
+        return rows;
+    }
+
+    Messenger _messenger;
+    std::unique_ptr<QWidget> _host;
+    Navigator *_navigator = nullptr;
+};
+
+} // namespace
+
+TEST_F(FilesPageTest, FilesArriveByTheDropChannelAndByTheFileSelector)
+{
+    FilesListView *page = openHome();
+    EXPECT_FALSE(page->refreshButton()->isEnabled());
+    EXPECT_EQ(page->dropzone()->height(), 150);
+    EXPECT_EQ(page->fileList()->countText(), u"You have added 0 files"_s);
+
+    sendDrop(u"entered"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->dropzone()->isDragging(); }));
+    sendDrop(u"dropped"_s, {u"/data/orders.xlsx"_s, u"/data/orders.xlsx"_s});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->fileList()->rowCount() == 2; }));
+    EXPECT_FALSE(page->dropzone()->isDragging());
+    EXPECT_EQ(page->fileList()->countText(), u"You have added 2 files"_s);
+    EXPECT_EQ(page->controller()->sources().size(), 1);
+
+    QStringList asked;
+    _messenger.setHandler(ChannelSide::platform, u"orvane/file_selector"_s,
+        [&](const MethodCall &call, MethodReply reply) {
+            asked << call.method;
+            reply.success(QVariantList {u"/data/stock.json"_s});
+        });
+    QWidget *firstRow = page->fileList()->row(0);
+    QTest::mouseClick(page->dropzone(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->fileList()->rowCount() == 3; }));
+    EXPECT_EQ(asked, QStringList {u"openFiles"_s});
+    EXPECT_EQ(page->fileList()->row(0), firstRow);
+    EXPECT_EQ(page->fileList()->details(2)->facts().mid(1, 1), QStringList {u"2"_s});
+
+    // Leaving the window without dropping ends the drag look too.
+    sendDrop(u"entered"_s);
+    sendDrop(u"exited"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->dropzone()->isDragging(); }));
+}
+
+TEST_F(FilesPageTest, TheMenuOffersNewAndTheSourcesOfTheTypeAndChoosingOneTiesTheFile)
+{
+    storeSource(u"1"_s, u"a.xlsx"_s, u".xlsx"_s, MappingSourceStates::pending);
+    storeSource(u"2"_s, u"b.json"_s, u".json"_s, MappingSourceStates::pending);
+    FilesListView *page = openHome();
+    await(page->controller()->acceptFiles({XFile {u"/data/c.xlsx"_s}}));
+    ASSERT_EQ(page->fileList()->rowCount(), 1);
+    ImportedFileDetails *details = page->fileList()->details(0);
+    const QStringList facts = details->facts();
+    EXPECT_EQ(facts.mid(0, 4),
+        (QStringList {u"/data/c.xlsx"_s, u"3"_s, u"added"_s, u".xlsx"_s}));
+
+    SearchableDropdown *dropdown = details->sourceDropdown();
+    EXPECT_EQ(dropdown->hint(), u"c.xlsx"_s);
+    EXPECT_EQ(dropdown->currentText(), u"3"_s);
+    dropdown->showPopup();
+    EXPECT_EQ(shownChoices(dropdown),
+        (QStringList {u"new -> c.xlsx"_s, u"1 -> a.xlsx"_s, u"3 -> c.xlsx"_s}));
+    dropdown->searchEdit()->setText(u"A.X"_s);
+    EXPECT_EQ(shownChoices(dropdown), QStringList {u"1 -> a.xlsx"_s});
+    QTest::keyClick(dropdown->searchEdit(), Qt::Key_Return);
+
+    EXPECT_EQ(page->fileList()->details(0), details);
+    EXPECT_EQ(dropdown->currentText(), u"1"_s);
+    EXPECT_EQ(page->controller()->files().first().sourceNumber(), u"1"_s);
+
+    // "new" names no source: the file keeps the one it has.
+    dropdown->showPopup();
+    QTest::keyClick(dropdown->searchEdit(), Qt::Key_Return);
+    EXPECT_EQ(page->controller()->files().first().sourceNumber(), u"1"_s);
+}
+
+TEST_F(FilesPageTest, ATapSelectsTheFileAndOpensItsDataOnlyOnceItsSourceIsMapped)
+{
+    storeSource(u"1"_s, u"mapped.xlsx"_s, u".xlsx"_s, MappingSourceStates::mapped);
+    struct Case
+    {
+        QString path;
+        QString route;
+    };
+    for (const Case &c : {Case {u"/data/mapped.xlsx"_s, u"/ingested_data"_s},
+             Case {u"/data/fresh.xlsx"_s, u"/settings"_s}}) {
+        FilesListView *page = openHome();
+        await(page->controller()->acceptFiles({XFile {c.path}}));
+        FileList *list = page->fileList();
+        ASSERT_GE(list->rowCount(), 1);
+        const int last = list->rowCount() - 1;
+        QWidget *row = list->row(last);
+        EXPECT_FALSE(list->isRowSelected(last));
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_TRUE(list->isRowSelected(last));
+        EXPECT_EQ(_navigator->currentName(), c.route) << c.path.toStdString();
+    }
+}
+
+TEST_F(FilesPageTest, DeletingTheLastFileShowsNoneAndKeepsItsSource)
+{
+    FilesListView *page = openHome();
+    await(page->controller()->acceptFiles({XFile {u"/data/only.xlsx"_s}}));
+    ASSERT_EQ(page->fileList()->rowCount(), 1);
+    QToolButton *remove = page->fileList()->row(0)->findChild<QToolButton *>();
+    ASSERT_NE(remove, nullptr);
+    remove->click();
+    EXPECT_EQ(page->fileList()->rowCount(), 0);
+    EXPECT_EQ(page->fileList()->countText(), u"You have added 0 files"_s);
+    EXPECT_EQ(page->controller()->sources().size(), 1);
+}
