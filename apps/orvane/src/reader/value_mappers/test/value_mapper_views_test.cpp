@@ -1,0 +1,270 @@
+#include "value_mappers/editor_data_builder.h"
+#include "value_mappers/value_candidates_model.h"
+#include "value_mappers/value_mapper_editor.h"
+#include "value_mappers/value_mapper_element.h"
+#include "value_mappers/value_mapper_selector.h"
+
+#include "value_mappers_fixture.h"
+
+#include "import/imported_cells.h"
+#include "import/mapped_values_controller.h"
+
+#include <local_data/mapping_source.h>
+#include <qor_editors/detail/entity_editor.h>
+#include <qor_editors/notifier.h>
+#include <qor_inputs/searchable_dropdown.h>
+#include <qor_test_support/await.h>
+#include <view_framework/scope.h>
+
+#include <QAbstractItemModelTester>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using testing_support::await;
+
+namespace {
+
+/// One field's values controller over a column of raw values, published with the application
+/// data above a host the rows are placed in, as the details page does.
+class ValueMapperViews : public ::testing::Test
+{
+protected:
+    void make(const QString &field, const QStringList &rawValues,
+        std::map<QString, DataValue> prefills = {})
+    {
+        fillAppData(appData);
+        column = ColumnMapping(field, mappingTypeOf(field, EntityTypes::transaction),
+            EntityTypes::transaction, 1, u"Column"_s);
+        ImportedValues values;
+        values.append(ImportedValue(u"Column"_s, 1, 0, true));
+        for (int row = 0; row < rawValues.size(); ++row)
+            values.append(ImportedValue(rawValues[row], 1, row + 1, false));
+        cells = ImportedCells::build(values);
+        controller = std::make_unique<MappedValuesController>([this] { return column; },
+            [this] { return cells; }, [] { return MappingSource::placeholder(); },
+            [] { return false; }, nullptr);
+        controller->getEntityDataValue = [prefills](const QString &text) {
+            const auto found = prefills.find(text);
+            return found == prefills.end() ? DataValue::empty() : found->second;
+        };
+        await(controller->loadValues());
+
+        candidates.setCandidates({DataValue(u"L1"_s, u"Harbor"_s, u"acme trading harbor"_s, true),
+            DataValue(u"L2"_s, u"North Depot"_s, u"Borealis north depot"_s, true),
+            DataValue(u"L3"_s, u"South Yard"_s, u"borealis SOUTH yard"_s, true)});
+
+        host = std::make_unique<QWidget>();
+        host->resize(900, 400);
+        Scope::of(host.get())->publish<MappedValuesController>(controller.get());
+        Scope::of(host.get())->publish<AppDataModelInterface>(&appData);
+    }
+
+    ValueMapperElement *row(const QString &rawValue)
+    {
+        auto *element = new ValueMapperElement(rawValue, &candidates, host.get());
+        host->show();
+        return element;
+    }
+
+    ValueMapStates stateOf(const QString &rawValue) const
+    {
+        return controller->getMappedValue(rawValue).state();
+    }
+
+    FixtureAppData appData;
+    ColumnMapping column = ColumnMapping::placeholder();
+    ImportedCellsPointer cells;
+    std::unique_ptr<MappedValuesController> controller;
+    ValueCandidatesModel candidates;
+    std::unique_ptr<QWidget> host;
+};
+
+enum class Press { state, remove, edit, choose };
+
+struct PressCase
+{
+    ValueMapStates from;
+    Press press;
+    ValueMapStates to;
+};
+
+void PrintTo(const PressCase &c, std::ostream *os)
+{
+    *os << enumName(c.from).toStdString() << " press " << int(c.press) << " -> "
+        << enumName(c.to).toStdString();
+}
+
+class ValueMapperStateButtons : public ValueMapperViews,
+                                public ::testing::WithParamInterface<PressCase>
+{};
+
+TEST_P(ValueMapperStateButtons, MoveTheValueAsTheRowShows)
+{
+    const PressCase &c = GetParam();
+    std::map<QString, DataValue> prefills;
+    if (c.from == ValueMapStates::prefilled)
+        prefills.emplace(u"acme"_s, DataValue(u"L2"_s, u"North Depot"_s, u"north"_s, true));
+    make(u"sender"_s, {u"acme"_s}, prefills);
+    const ValueMapping loaded = controller->getMappedValue(u"acme"_s);
+    switch (c.from) {
+    case ValueMapStates::unset:
+        break;
+    case ValueMapStates::prefilled:
+        break;
+    case ValueMapStates::selected:
+        controller->setSelectedValue(loaded, candidates.candidateAt(0));
+        break;
+    case ValueMapStates::ignored:
+        controller->ignoreValue(loaded);
+        break;
+    case ValueMapStates::editing:
+        controller->editValue(loaded);
+        break;
+    }
+    ASSERT_EQ(stateOf(u"acme"_s), c.from);
+
+    ValueMapperElement *element = row(u"acme"_s);
+    ASSERT_NE(element->editButton(), nullptr);
+    EXPECT_EQ(element->editor() != nullptr, c.from == ValueMapStates::editing);
+    EXPECT_EQ(element->selector() != nullptr, c.from != ValueMapStates::editing);
+    switch (c.press) {
+    case Press::state:
+        QTest::mouseClick(element->stateButton(), Qt::LeftButton);
+        break;
+    case Press::remove:
+        QTest::mouseClick(element->deleteButton(), Qt::LeftButton);
+        break;
+    case Press::edit:
+        QTest::mouseClick(element->editButton(), Qt::LeftButton);
+        break;
+    case Press::choose:
+        ASSERT_NE(element->selector(), nullptr);
+        element->selector()->choose(0);
+        break;
+    }
+    EXPECT_EQ(stateOf(u"acme"_s), c.to);
+    EXPECT_EQ(element->editor() != nullptr, c.to == ValueMapStates::editing);
+    if (c.to == ValueMapStates::selected) {
+        // Confirming keeps the suggestion (L2); choosing takes the chosen one (L1).
+        const bool confirmed = c.from == ValueMapStates::prefilled && c.press == Press::state;
+        EXPECT_EQ(controller->getMappedValue(u"acme"_s).mappedEntity().identifier(),
+            confirmed ? u"L2"_s : u"L1"_s);
+    }
+}
+
+using S = ValueMapStates;
+INSTANTIATE_TEST_SUITE_P(Table, ValueMapperStateButtons,
+    ::testing::Values(PressCase {S::unset, Press::state, S::unset},
+        PressCase {S::unset, Press::remove, S::ignored},
+        PressCase {S::unset, Press::edit, S::editing},
+        PressCase {S::unset, Press::choose, S::selected},
+        PressCase {S::prefilled, Press::state, S::selected},
+        PressCase {S::prefilled, Press::remove, S::ignored},
+        PressCase {S::prefilled, Press::edit, S::prefilled},
+        PressCase {S::prefilled, Press::choose, S::selected},
+        PressCase {S::selected, Press::state, S::selected},
+        PressCase {S::selected, Press::remove, S::ignored},
+        PressCase {S::selected, Press::edit, S::selected},
+        PressCase {S::selected, Press::choose, S::selected},
+        PressCase {S::ignored, Press::state, S::ignored},
+        PressCase {S::ignored, Press::remove, S::ignored},
+        PressCase {S::ignored, Press::edit, S::editing},
+        PressCase {S::ignored, Press::choose, S::selected},
+        PressCase {S::editing, Press::state, S::editing},
+        PressCase {S::editing, Press::remove, S::editing},
+        // Nothing was created in the editor, so there is nothing to save.
+        PressCase {S::editing, Press::edit, S::editing}));
+
+TEST_F(ValueMapperViews, OnlyEntityIdFieldsOfferEditingAndIgnoringChangesTheHint)
+{
+    make(u"status"_s, {u"done"_s});
+    ValueMapperElement *status = row(u"done"_s);
+    EXPECT_EQ(status->editButton(), nullptr);
+
+    make(u"receiver"_s, {u"acme"_s});
+    ValueMapperElement *receiver = row(u"acme"_s);
+    ASSERT_NE(receiver->editButton(), nullptr);
+    controller->setSelectedValue(controller->getMappedValue(u"acme"_s), candidates.candidateAt(1));
+    SearchableDropdown *dropdown = receiver->selector()->dropdown();
+    EXPECT_EQ(dropdown->currentText(), u"acme -> North Depot"_s);
+    EXPECT_FALSE(receiver->editButton()->isEnabled());
+
+    QTest::mouseClick(receiver->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(dropdown->currentText(), QString());
+    EXPECT_EQ(dropdown->hint(), u"not using acme"_s);
+    EXPECT_FALSE(receiver->deleteButton()->isEnabled());
+    EXPECT_TRUE(receiver->editButton()->isEnabled());
+}
+
+TEST_F(ValueMapperViews, SearchMatchesTheCandidatesSearchTextInAnyCaseAndClosingClearsIt)
+{
+    make(u"sender"_s, {u"acme"_s});
+    QAbstractItemModelTester tester(&candidates);
+    ValueMapperSelector *selector = row(u"acme"_s)->selector();
+    EXPECT_EQ(selector->dropdown()->hint(), u"no value selected for acme"_s);
+    selector->openList();
+    QLineEdit *search = selector->dropdown()->searchEdit();
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->placeholderText(), u"Search QOR sender field to match \"acme\" "_s);
+
+    QTest::keyClicks(search, u"bOrEaLiS"_s);
+    QSortFilterProxyModel *shown = selector->dropdown()->filterModel();
+    ASSERT_EQ(shown->rowCount(), 2);
+    EXPECT_EQ(shown->index(0, 0).data().toString(), u"North Depot"_s);
+    search->clear();
+    QTest::keyClicks(search, u"south"_s);
+    ASSERT_EQ(shown->rowCount(), 1);
+    EXPECT_EQ(shown->index(0, 0).data().toString(), u"South Yard"_s);
+    // Matching is on the search text, not on the shown name alone.
+    search->clear();
+    QTest::keyClicks(search, u"ACME"_s);
+    EXPECT_EQ(shown->rowCount(), 1);
+
+    selector->dropdown()->hidePopup();
+    selector->openList();
+    EXPECT_EQ(selector->dropdown()->searchEdit()->text(), QString());
+    EXPECT_EQ(shown->rowCount(), 3);
+}
+
+TEST_F(ValueMapperViews, SavingAnEnteredRelationSelectsItsNewLocation)
+{
+    make(u"sender"_s, {u"Nova"_s});
+    ValueMapperElement *element = row(u"Nova"_s);
+    QTest::mouseClick(element->editButton(), Qt::LeftButton);
+    ASSERT_EQ(stateOf(u"Nova"_s), ValueMapStates::editing);
+    ASSERT_NE(element->editor(), nullptr);
+    QTRY_VERIFY(element->editor()->builder() != nullptr);
+    EditorDataBuilder *builder = element->editor()->builder();
+    EXPECT_EQ(element->editor()->model()->getElementFields(EditorElements::addRelation),
+        builder->getFields());
+    auto *entityEditor = element->editor()->findChild<qor_editors::EntityEditor *>();
+    QTRY_VERIFY(entityEditor != nullptr && entityEditor->saveButton() != nullptr);
+
+    // Saving the row before anything was created keeps the value open.
+    EXPECT_FALSE(element->editButton()->isEnabled());
+    element->editButton()->click();
+    EXPECT_EQ(stateOf(u"Nova"_s), ValueMapStates::editing);
+
+    std::get<qor_editors::TextControllerHandle>(
+        builder->getData(EditorElements::addRelation, EditFields::name))
+        ->setText(u"Dock 9"_s);
+    QTest::mouseClick(entityEditor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(builder->createdEntity().isNotEmpty());
+    QTRY_VERIFY(element->editButton()->isEnabled());
+
+    QTest::mouseClick(element->editButton(), Qt::LeftButton);
+    const ValueMapping saved = controller->getMappedValue(u"Nova"_s);
+    EXPECT_EQ(saved.state(), ValueMapStates::selected);
+    EXPECT_TRUE(saved.isValid());
+    const Relation stored = appData.getRelations(true).constLast();
+    EXPECT_EQ(stored.company().name(), u"Nova"_s);
+    EXPECT_EQ(saved.mappedEntity().identifier(), stored.company().locations().constFirst().id());
+    EXPECT_EQ(saved.mappedEntity().displayValue(), u"Dock 9"_s);
+    QTRY_VERIFY(element->editor() == nullptr && element->selector() != nullptr);
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "value_mapper_editor.h"
+
+#include "editor_data_builder.h"
+
+#include <qor_editors/editor.h>
+#include <qor_editors/notifier.h>
+#include <qor_interfaces/app_data_model_interface.h>
+#include <qor_themes/app_theme.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using namespace qor_editors;
+
+ValueMapperEditor::ValueMapperEditor(ValueMapping valueMapping, QWidget *parent)
+    : QWidget(parent)
+    , _valueMapping(std::move(valueMapping))
+{
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(4);
+    _message = new QLabel(this);
+    _message->setWordWrap(true);
+    _message->hide();
+    _layout->addWidget(_message);
+}
+
+ValueMapperEditor::~ValueMapperEditor() = default;
+
+EditorDataBuilder *ValueMapperEditor::builder() const
+{
+    return _builder;
+}
+
+QorEditorModel *ValueMapperEditor::model() const
+{
+    return _model;
+}
+
+bool ValueMapperEditor::event(QEvent *event)
+{
+    // Made before it is placed, it starts once it is below the application data.
+    const bool placed = event->type() == QEvent::ParentChange || event->type() == QEvent::Show;
+    if (placed && !_builder)
+        start();
+    return QWidget::event(event);
+}
+
+void ValueMapperEditor::start()
+{
+    if (!Scope::find<AppDataModelInterface>(this))
+        return;
+
+    // Both live in this editor's scope, which ends the model before the builder it calls.
+    QPointer<ValueMapperEditor> self(this);
+    Scope *scope = Scope::of(this);
+    _builder = scope->own(std::make_unique<EditorDataBuilder>(
+        [self]() -> AppDataModelInterface * {
+            return self ? Scope::find<AppDataModelInterface>(self) : nullptr;
+        },
+        _valueMapping, EditorDataBuilder::TextControllers {}));
+    EditorDataBuilder *builder = _builder;
+    const QString rawValue = _valueMapping.rawValue();
+
+    auto model = std::make_unique<QorEditorModel>(
+        [rawValue](EditorElements, EditFields) { return rawValue; },
+        [builder](EditorElements element, EditFields field) {
+            return builder->getData(element, field);
+        },
+        [builder](EditorElements element, EditFields field) {
+            return builder->getDataValues(element, field);
+        },
+        [](EditorElements, EditFields) { return QString(); },
+        [self](bool all) {
+            const auto *appData = self ? Scope::find<AppDataModelInterface>(self) : nullptr;
+            return appData ? appData->getRelations(all) : QList<Relation>();
+        },
+        [](EditorElements, EditFields) { return false; },
+        [](EditorElements, EditFields) { return true; },
+        [](EditorElements, EditFields) { return true; }, [](EditorElements) { return true; },
+        [](Relation) -> QCoro::Task<> { co_return; },
+        [builder](EditorElements element) { builder->storeElementToMap(element); },
+        [builder](EditorElements element, EditFields field, EditorValue value) {
+            builder->setData(element, field, value);
+        },
+        [](EditorElements, EditFields) {});
+    const QList<EditorElements> elements = builder->elements();
+    for (EditorElements element : elements)
+        model->setElementFields(element, builder->getFields(), false);
+    _model = scope->own(std::move(model));
+
+    if (!elements.isEmpty()) {
+        _element = new QorEditorElement(elements, elements.first(), QString(), 1, QString(), true);
+        _element->setFixedHeight(250);
+        _layout->insertWidget(0, _element);
+    }
+    connect(builder, &ChangeNotifier::changed, this, &ValueMapperEditor::showStoreState);
+    Q_EMIT builderReady(builder);
+}
+
+void ValueMapperEditor::showStoreState()
+{
+    if (!_builder)
+        return;
+    const AppTheme &theme = currentTheme(this);
+    QString text;
+    QColor color = theme.colorScheme.error;
+    if (_builder->isStoring()) {
+        text = u"Saving…"_s;
+        color = theme.disabledColor;
+    } else if (!_builder->storeError().isEmpty()) {
+        text = _builder->storeError();
+    } else if (_builder->createdEntity().isNotEmpty()) {
+        text = u"Created \""_s + _builder->createdEntity().displayValue()
+            + u"\": save to use it for this value."_s;
+        color = theme.colorScheme.primary;
+    }
+    _message->setText(text);
+    QPalette palette = _message->palette();
+    palette.setColor(QPalette::WindowText, color);
+    _message->setPalette(palette);
+    _message->setVisible(!text.isEmpty());
+}

@@ -1,0 +1,221 @@
+#include "value_mapper_element.h"
+
+#include "editor_data_builder.h"
+#include "import/mapped_values_controller.h"
+#include "value_candidates_model.h"
+#include "value_mapper_editor.h"
+#include "value_mapper_selector.h"
+
+#include <qor_themes/app_theme.h>
+#include <qor_themes/material_icons.h>
+#include <view_framework/cross_fade_switcher.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The state marks keep their signal colours whatever the theme: green for a value that is
+// done, orange for one that still needs the user.
+const QColor kDoneColor(0x4c, 0xaf, 0x50);
+const QColor kOpenColor(0xff, 0x98, 0x00);
+constexpr int kIconSize = 24;
+constexpr int kEditFadeMs = 600;
+
+QToolButton *makeIconButton(QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(kIconSize, kIconSize));
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+} // namespace
+
+ValueMapperElement::ValueMapperElement(
+    const QString &rawValue, ValueCandidatesModel *candidates, QWidget *parent)
+    : QWidget(parent)
+    , _rawValue(rawValue)
+    , _candidates(candidates)
+{
+    _layout = new QHBoxLayout(this);
+    _layout->setContentsMargins(0, 2, 0, 2);
+    _layout->setSpacing(4);
+
+    _stateButton = makeIconButton(this);
+    connect(_stateButton, &QToolButton::clicked, this, &ValueMapperElement::pressState);
+    _layout->addWidget(_stateButton, 0, Qt::AlignTop);
+
+    _body = new QWidget(this);
+    _bodyLayout = new QHBoxLayout(_body);
+    _bodyLayout->setContentsMargins(0, 0, 0, 0);
+    _layout->addWidget(_body, 1);
+
+    _deleteButton = makeIconButton(this);
+    connect(_deleteButton, &QToolButton::clicked, this, &ValueMapperElement::pressDelete);
+    _layout->addWidget(_deleteButton, 0, Qt::AlignTop);
+
+    refresh();
+}
+
+ValueMapperElement::~ValueMapperElement() = default;
+
+bool ValueMapperElement::event(QEvent *event)
+{
+    // Rows are made before the details page places them; they bind once they are below the
+    // field's values controller.
+    const bool placed = event->type() == QEvent::ParentChange || event->type() == QEvent::Show;
+    if (placed && !_controller)
+        refresh();
+    return QWidget::event(event);
+}
+
+void ValueMapperElement::refresh()
+{
+    _controller = Scope::watch<MappedValuesController>(this, &ValueMapperElement::refresh);
+    const ValueMapping mapping
+        = _controller ? _controller->getMappedValue(_rawValue) : ValueMapping::placeholder();
+    const ValueMapStates state = mapping.state();
+    const AppTheme &theme = currentTheme(this);
+
+    switch (state) {
+    case ValueMapStates::selected:
+        _stateButton->setIcon(materialIcon(u"check", kDoneColor, kIconSize));
+        break;
+    case ValueMapStates::prefilled:
+        _stateButton->setIcon(materialIcon(u"check", theme.disabledColor, kIconSize));
+        break;
+    case ValueMapStates::ignored:
+        _stateButton->setIcon(materialIcon(u"visibility_off", theme.disabledColor, kIconSize));
+        break;
+    case ValueMapStates::unset:
+    case ValueMapStates::editing:
+        _stateButton->setIcon(materialIcon(u"error_outline", kOpenColor, kIconSize));
+        break;
+    }
+    _stateButton->setEnabled(state == ValueMapStates::prefilled);
+    _stateButton->setToolTip(
+        state == ValueMapStates::prefilled ? u"Confirm the suggested match"_s : QString());
+
+    // The editor lives only while the value is being edited; the selector in every other state.
+    const bool editing = state == ValueMapStates::editing;
+    if (editing && !_editor) {
+        delete _selector;
+        _selector = nullptr;
+        _editor = new ValueMapperEditor(mapping, _body);
+        connect(_editor, &ValueMapperEditor::builderReady, this, [this](EditorDataBuilder *builder) {
+            connect(builder, &ChangeNotifier::changed, this, &ValueMapperElement::refresh);
+            refresh();
+        });
+        _bodyLayout->addWidget(_editor);
+    } else if (!editing) {
+        if (_editor) {
+            // The save that ends the editing may come from inside the editor, so it goes once
+            // that call has returned.
+            _editor->hide();
+            _editor->disconnect(this);
+            if (EditorDataBuilder *builder = _editor->builder())
+                builder->disconnect(this);
+            _editor->deleteLater();
+            _editor = nullptr;
+        }
+        if (!_selector) {
+            _selector = new ValueMapperSelector(mapping, _candidates, _body);
+            _bodyLayout->addWidget(_selector);
+        } else {
+            _selector->setValueMapping(mapping);
+        }
+    }
+
+    const bool deleteActs = state != ValueMapStates::ignored && state != ValueMapStates::editing;
+    _deleteButton->setIcon(materialIcon(
+        u"delete_outline", deleteActs ? theme.primaryColor : theme.disabledColor, kIconSize));
+    _deleteButton->setEnabled(deleteActs);
+
+    if (!mapping.canEdit()) {
+        if (_editSwitch) {
+            delete _editSwitch;
+            _editSwitch = nullptr;
+            _editButton = nullptr;
+            _editShown = -1;
+        }
+        return;
+    }
+    if (!_editSwitch) {
+        _editSwitch = new CrossFadeSwitcher(kEditFadeMs, this);
+        _layout->addWidget(_editSwitch, 0, Qt::AlignTop);
+    }
+    bool acts = false;
+    if (editing) {
+        // Only what the inline editor has created can be selected: an empty entity would be
+        // a selected value that names nothing.
+        const EditorDataBuilder *builder = _editor ? _editor->builder() : nullptr;
+        acts = builder && builder->createdEntity().isNotEmpty();
+    } else {
+        acts = state == ValueMapStates::unset || state == ValueMapStates::ignored;
+    }
+    restyleEditButton(editing, acts);
+}
+
+void ValueMapperElement::restyleEditButton(bool editing, bool acts)
+{
+    const int kind = editing ? 1 : 0;
+    if (kind != _editShown || !_editButton) {
+        auto button = std::unique_ptr<QToolButton>(makeIconButton(nullptr));
+        connect(button.get(), &QToolButton::clicked, this, &ValueMapperElement::pressEdit);
+        _editButton = button.get();
+        _editShown = kind;
+        _editSwitch->switchTo(std::move(button));
+    }
+    const QColor color = acts ? currentTheme(this).primaryColor : currentTheme(this).disabledColor;
+    _editButton->setIcon(materialIcon(editing ? u"save" : u"edit", color, kIconSize));
+    _editButton->setToolTip(editing ? u"Use the entity created here"_s : u"Enter a new one"_s);
+    _editButton->setEnabled(acts);
+}
+
+void ValueMapperElement::pressState()
+{
+    if (!_controller)
+        return;
+    const ValueMapping mapping = _controller->getMappedValue(_rawValue);
+    if (mapping.state() == ValueMapStates::prefilled)
+        _controller->setSelectedValue(mapping, mapping.mappedEntity());
+}
+
+void ValueMapperElement::pressDelete()
+{
+    if (!_controller)
+        return;
+    const ValueMapping mapping = _controller->getMappedValue(_rawValue);
+    if (mapping.state() != ValueMapStates::ignored && mapping.state() != ValueMapStates::editing)
+        _controller->ignoreValue(mapping);
+}
+
+void ValueMapperElement::pressEdit()
+{
+    if (!_controller)
+        return;
+    const ValueMapping mapping = _controller->getMappedValue(_rawValue);
+    if (!mapping.canEdit())
+        return;
+    switch (mapping.state()) {
+    case ValueMapStates::unset:
+    case ValueMapStates::ignored:
+        _controller->editValue(mapping);
+        break;
+    case ValueMapStates::editing: {
+        const EditorDataBuilder *builder = _editor ? _editor->builder() : nullptr;
+        if (builder && builder->createdEntity().isNotEmpty())
+            _controller->setSelectedValue(mapping, builder->createdEntity());
+        break;
+    }
+    case ValueMapStates::prefilled:
+    case ValueMapStates::selected:
+        break;
+    }
+}

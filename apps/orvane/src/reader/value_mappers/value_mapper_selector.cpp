@@ -1,0 +1,101 @@
+#include "value_mapper_selector.h"
+
+#include "import/mapped_values_controller.h"
+#include "value_candidates_model.h"
+
+#include <qor_inputs/searchable_dropdown.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QTimer>
+
+using namespace Qt::StringLiterals;
+
+ValueMapperSelector::ValueMapperSelector(
+    ValueMapping valueMapping, ValueCandidatesModel *candidates, QWidget *parent)
+    : QWidget(parent)
+    , _valueMapping(std::move(valueMapping))
+    , _candidates(candidates)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _dropdown = new SearchableDropdown(this);
+    QFont font = _dropdown->font();
+    font.setPixelSize(14);
+    _dropdown->setFont(font);
+    _dropdown->setModel(_candidates);
+    layout->addWidget(_dropdown);
+    // The dropdown makes its search line only when first opened; the hint is put on it then.
+    _dropdown->installEventFilter(this);
+    connect(_dropdown, &SearchableDropdown::activated, this, &ValueMapperSelector::choose);
+    refresh();
+}
+
+ValueMapperSelector::~ValueMapperSelector() = default;
+
+QString ValueMapperSelector::hintFor(const ValueMapping &valueMapping)
+{
+    if (valueMapping.state() == ValueMapStates::ignored)
+        return u"not using "_s + valueMapping.rawValue();
+    return u"no value selected for "_s + valueMapping.rawValue();
+}
+
+QString ValueMapperSelector::searchHintFor(const ValueMapping &valueMapping)
+{
+    return u"Search QOR "_s + valueMapping.columnMapping().fieldName() + u" field to match \""_s
+        + valueMapping.rawValue() + u"\" "_s;
+}
+
+void ValueMapperSelector::setValueMapping(const ValueMapping &valueMapping)
+{
+    _valueMapping = valueMapping;
+    refresh();
+}
+
+void ValueMapperSelector::refresh()
+{
+    _dropdown->setHint(hintFor(_valueMapping));
+    // Only an identifier among the candidates counts as chosen, as the list would show it.
+    const DataValue chosen = _candidates
+        ? _candidates->candidateFor(_valueMapping.mappedEntity().identifier())
+        : DataValue::empty();
+    _dropdown->setCurrentText(chosen.isEmpty()
+            ? QString()
+            : _valueMapping.rawValue() + u" -> "_s + chosen.displayValue());
+}
+
+void ValueMapperSelector::openList()
+{
+    _dropdown->showPopup();
+    applySearchHint();
+}
+
+void ValueMapperSelector::choose(int candidateRow)
+{
+    auto *controller = Scope::find<MappedValuesController>(this);
+    if (!controller)
+        return;
+    const DataValue candidate
+        = _candidates ? _candidates->candidateAt(candidateRow) : DataValue::empty();
+    controller->setSelectedValue(_valueMapping, candidate);
+}
+
+void ValueMapperSelector::applySearchHint()
+{
+    if (QLineEdit *search = _dropdown->searchEdit()) {
+        search->setPlaceholderText(searchHintFor(_valueMapping));
+        QFont font = search->font();
+        font.setPixelSize(12);
+        search->setFont(font);
+    }
+}
+
+bool ValueMapperSelector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == _dropdown
+        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+        QTimer::singleShot(0, this, &ValueMapperSelector::applySearchHint);
+    return QWidget::eventFilter(watched, event);
+}
