@@ -411,6 +411,9 @@ EntryMapperView::EntryMapperView(QWidget *parent)
     _rowColumn->setSpacing(0);
     _rowColumn->addStretch(1);
     _left->setWidget(rows);
+    // The card behind shows through; a scroll area paints the window colour by default.
+    _left->viewport()->setAutoFillBackground(false);
+    rows->setAutoFillBackground(false);
     halves->addWidget(_left, 1);
 
     _right = new QStackedWidget(this);

@@ -206,6 +206,8 @@ void SettingsView::build()
     fieldHolderColumn->addWidget(_fieldGrid);
     fieldHolderColumn->addStretch(1);
     _fieldScroll->setWidget(fieldHolder);
+    _fieldScroll->viewport()->setAutoFillBackground(false);
+    fieldHolder->setAutoFillBackground(false);
     fieldColumn->addWidget(_fieldScroll);
     _fieldPanel->setChild(fieldCard);
     body->addWidget(_fieldPanel);
