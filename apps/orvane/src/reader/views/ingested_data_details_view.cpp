@@ -1,0 +1,228 @@
+#include "reader/views/ingested_data_details_view.h"
+
+#include "title_bar_p.h"
+#include "value_row_p.h"
+
+#include <import/entity_fields_values_mapper.h>
+#include <import/fields_controller.h>
+#include <import/mapped_values_controller.h>
+
+#include <qor_buttons/action_buttons_column.h>
+#include <qor_themes/app_theme.h>
+#include <view_framework/navigator.h>
+#include <view_framework/progress_ring.h>
+#include <view_framework/scope.h>
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QString ingestedDataRoute = u"/ingested_data"_s;
+
+QLabel *explanationLine(QWidget *parent)
+{
+    auto *label = new QLabel(parent);
+    label->setWordWrap(true);
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(currentTheme(parent).textTheme.bodyLarge.font);
+    return label;
+}
+
+} // namespace
+
+IngestedDataDetailsView::IngestedDataDetailsView(
+    FieldsController *fieldsController, MappedValuesController *valuesController, QWidget *parent)
+    : QWidget(parent)
+    , _fieldsController(fieldsController)
+    , _valuesController(valuesController)
+{
+    Scope::of(this)->publish<MappedValuesController>(valuesController);
+
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _titleBar = new reader_views::TitleBar(
+        u"refresh"_s,
+        [this] {
+            if (_valuesController)
+                _valuesController->reloadValues();
+        },
+        this);
+    _titleBar->trailingButton()->setToolTip(u"Load the values again"_s);
+    column->addWidget(_titleBar);
+
+    _body = new QStackedWidget(this);
+    _spinner = new QWidget(_body);
+    auto *spinnerBox = new QVBoxLayout(_spinner);
+    auto *ring = new ProgressRing(_spinner);
+    ring->setFixedSize(40, 40);
+    spinnerBox->addWidget(ring, 0, Qt::AlignCenter);
+    _body->addWidget(_spinner);
+
+    _explanation = new QWidget(_body);
+    auto *lines = new QVBoxLayout(_explanation);
+    lines->setContentsMargins(24, 24, 24, 24);
+    lines->addStretch(1);
+    _firstLine = explanationLine(_explanation);
+    _secondLine = explanationLine(_explanation);
+    lines->addWidget(_firstLine);
+    lines->addWidget(_secondLine);
+    lines->addStretch(1);
+    _body->addWidget(_explanation);
+
+    _valuesArea = new QScrollArea(_body);
+    _valuesArea->setWidgetResizable(true);
+    _valuesArea->setFrameShape(QFrame::NoFrame);
+    auto *valuesBox = new QWidget(_valuesArea);
+    _valuesColumn = new QVBoxLayout(valuesBox);
+    _valuesColumn->setContentsMargins(0, 0, 0, 0);
+    _valuesColumn->setSpacing(0);
+    _valuesColumn->addStretch(1);
+    _valuesArea->setWidget(valuesBox);
+    _body->addWidget(_valuesArea);
+    column->addWidget(_body, 1);
+
+    QorActionButtonsColumn::Callbacks actions;
+    actions.actions = [this](bool) {
+        return _valuesController && _valuesController->isValid() ? QStringList {u"ok"_s}
+                                                                 : QStringList {};
+    };
+    actions.enabled
+        = [this](const QString &) { return _valuesController && _valuesController->isValid(); };
+    actions.label = [](const QString &) { return u"next"_s; };
+    actions.keepExpanded = [](const QString &) { return true; };
+    actions.press = [this](const QString &) {
+        if (_fieldsController)
+            _onExecuteAction(*_fieldsController);
+    };
+    _actions = new QorActionButtonsColumn(std::move(actions), 300, 65, this);
+    column->addWidget(_actions);
+
+    if (_valuesController)
+        connect(
+            _valuesController, &ChangeNotifier::changed, this, &IngestedDataDetailsView::refresh);
+    refresh();
+}
+
+IngestedDataDetailsView::~IngestedDataDetailsView() = default;
+
+void IngestedDataDetailsView::refresh()
+{
+    if (!_valuesController || !_fieldsController)
+        return;
+    _titleBar->setTitle(u"Mapping \""_s + _valuesController->columnName()
+        + u"\" file values to \""_s + _valuesController->fieldName() + u"\""_s);
+    _buildDetailsBody(*_valuesController, _fieldsController->mapper());
+    _actions->refresh();
+}
+
+void IngestedDataDetailsView::showExplanation(const QString &first, const QString &second)
+{
+    _firstLine->setText(first);
+    _secondLine->setText(second);
+    _body->setCurrentWidget(_explanation);
+}
+
+void IngestedDataDetailsView::_buildDetailsBody(
+    MappedValuesController &valuesController, EntityFieldsValuesMapper &entityValueMapper)
+{
+    if (valuesController.isImportingValues()) {
+        _body->setCurrentWidget(_spinner);
+        return;
+    }
+    const QString header = valuesController.columnName();
+    if (valuesController.isGroupingVariable()) {
+        showExplanation(u"you have selected "_s + header + u" as the main grouping variable"_s,
+            QString::number(valuesController.importedEntries())
+                + u" rows from your file will result in "_s
+                + QString::number(valuesController.valueMappings().size()) + u" shipments"_s);
+        return;
+    }
+    if (valuesController.isDateMap()) {
+        showExplanation(u"you have selected "_s + header + u" as a date variable"_s,
+            u"the input format xxx is parsed to xxx"_s);
+        return;
+    }
+
+    // Rows are made again only when the raw values themselves change; each row follows its
+    // own mapping's state through the published values controller.
+    const QList<ValueMapping> mappings = valuesController.valueMappings();
+    QStringList rawValues;
+    rawValues.reserve(mappings.size());
+    for (const ValueMapping &mapping : mappings)
+        rawValues.append(mapping.rawValue());
+    if (rawValues != _shownValues) {
+        QWidget *box = _valuesArea->widget();
+        while (_valuesColumn->count() > 1) {
+            QLayoutItem *item = _valuesColumn->takeAt(0);
+            delete item->widget();
+            delete item;
+        }
+        for (int i = 0; i < mappings.size(); ++i) {
+            const ColumnMapping column = mappings.at(i).columnMapping();
+            const QString fieldName = column.fieldName();
+            const EntityTypes entityType = column.entityType();
+            auto candidates = [&entityValueMapper, fieldName, entityType] {
+                return entityValueMapper.getMap(fieldName, entityType);
+            };
+            _valuesColumn->insertWidget(
+                i, new reader_views::ValueRow(rawValues.at(i), std::move(candidates), box));
+        }
+        _shownValues = rawValues;
+    }
+    _body->setCurrentWidget(_valuesArea);
+}
+
+void IngestedDataDetailsView::_onExecuteAction(FieldsController &fieldsController)
+{
+    Navigator *navigator = reader_views::navigatorOf(this);
+    if (!navigator)
+        return;
+    const int index = fieldsController.invalidValuesIndex();
+    if (index < 0) {
+        // Every details page above the screen closes at once; without the screen in the stack
+        // only the details pages (which no route names) go.
+        const bool hasScreen = navigator->pageNames().contains(ingestedDataRoute);
+        while (navigator->canPop()
+            && (hasScreen ? navigator->currentName() != ingestedDataRoute
+                          : navigator->currentName().isEmpty()))
+            navigator->pop();
+        return;
+    }
+    MappedValuesController *next = fieldsController.valueControllers().value(index);
+    if (next)
+        navigator->push(std::make_unique<IngestedDataDetailsView>(&fieldsController, next));
+}
+
+QString IngestedDataDetailsView::title() const
+{
+    return _titleBar->title();
+}
+
+QStringList IngestedDataDetailsView::explanation() const
+{
+    if (_body->currentWidget() != _explanation)
+        return {};
+    return {_firstLine->text(), _secondLine->text()};
+}
+
+bool IngestedDataDetailsView::showsSpinner() const
+{
+    return _body->currentWidget() == _spinner;
+}
+
+QAbstractButton *IngestedDataDetailsView::refreshButton() const
+{
+    return _titleBar->trailingButton();
+}
+
+MappedValuesController *IngestedDataDetailsView::valuesController() const
+{
+    return _valuesController;
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+class EntityFieldsValuesMapper;
+class FieldsController;
+class QAbstractButton;
+class MappedValuesController;
+class QLabel;
+class QorActionButtonsColumn;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace reader_views {
+class TitleBar;
+}
+
+/// The page of one field's raw values: for the group-by and the date column what the column
+/// means, else one value mapper per distinct raw value. Its "next" action leads to the next
+/// field that still needs work, or back to the ingested-data screen once none does. Neither
+/// controller is owned: the values controller belongs to the fields controller.
+class IngestedDataDetailsView final : public QWidget
+{
+    Q_OBJECT
+public:
+    IngestedDataDetailsView(FieldsController *fieldsController,
+        MappedValuesController *valuesController, QWidget *parent = nullptr);
+    ~IngestedDataDetailsView() override;
+    Q_DISABLE_COPY_MOVE(IngestedDataDetailsView)
+
+    void refresh();
+
+    [[nodiscard]] MappedValuesController *valuesController() const;
+    [[nodiscard]] QString title() const;
+    /// The lines of the group-by or date explanation; empty while another body shows.
+    [[nodiscard]] QStringList explanation() const;
+    /// The raw values that have a row, in order.
+    [[nodiscard]] QStringList shownValues() const { return _shownValues; }
+    [[nodiscard]] bool showsSpinner() const;
+    [[nodiscard]] QorActionButtonsColumn *actionColumn() const { return _actions; }
+    /// The title bar's button that loads the values again.
+    [[nodiscard]] QAbstractButton *refreshButton() const;
+
+private:
+    void _buildDetailsBody(
+        MappedValuesController &valuesController, EntityFieldsValuesMapper &entityValueMapper);
+    void _onExecuteAction(FieldsController &fieldsController);
+    void showExplanation(const QString &first, const QString &second);
+
+    QPointer<FieldsController> _fieldsController;
+    QPointer<MappedValuesController> _valuesController;
+    reader_views::TitleBar *_titleBar = nullptr;
+    QStackedWidget *_body = nullptr;
+    QWidget *_spinner = nullptr;
+    QWidget *_explanation = nullptr;
+    QLabel *_firstLine = nullptr;
+    QLabel *_secondLine = nullptr;
+    QScrollArea *_valuesArea = nullptr;
+    QVBoxLayout *_valuesColumn = nullptr;
+    QStringList _shownValues;
+    QorActionButtonsColumn *_actions = nullptr;
+};

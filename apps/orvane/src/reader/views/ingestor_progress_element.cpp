@@ -1,0 +1,204 @@
+#include "reader/views/ingestor_progress_element.h"
+
+#include "reader/views/ingested_data_details_view.h"
+#include "title_bar_p.h"
+
+#include <import/column_mappings_controller.h>
+#include <import/fields_controller.h>
+#include <import/mapped_values_controller.h>
+
+#include <qor_themes/app_theme.h>
+#include <qor_themes/material_icons.h>
+#include <view_framework/cross_fade_switcher.h>
+#include <view_framework/navigator.h>
+#include <view_framework/post_frame.h>
+#include <view_framework/progress_ring.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QColor successGreen(0x43, 0xa0, 0x47);
+const QColor warningOrange(0xfb, 0x8c, 0x00);
+
+std::unique_ptr<QWidget> iconLabel(const QString &name, const QColor &color)
+{
+    auto label = std::make_unique<QLabel>();
+    label->setPixmap(materialIcon(name, color, 24).pixmap(24, 24));
+    label->setFixedSize(24, 24);
+    return label;
+}
+
+} // namespace
+
+IngestorProgressElement::IngestorProgressElement(
+    QString fieldName, EntityTypes entityType, QWidget *parent)
+    : QWidget(parent)
+    , _fieldName(std::move(fieldName))
+    , _entityType(entityType)
+{
+    setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 10, 16, 10);
+    row->setSpacing(16);
+    _icon = new CrossFadeSwitcher(200, this);
+    _icon->setFixedSize(24, 24);
+    row->addWidget(_icon, 0, Qt::AlignVCenter);
+    _title = new QLabel(this);
+    _title->setWordWrap(true);
+    _title->setFont(currentTheme(this).textTheme.bodyLarge.font);
+    row->addWidget(_title, 1);
+    setMinimumHeight(56);
+}
+
+IngestorProgressElement::~IngestorProgressElement() = default;
+
+bool IngestorProgressElement::event(QEvent *event)
+{
+    // The controllers are above the row in the view tree, so they can only be found once the
+    // row is placed.
+    if (!_fields && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+        refresh();
+    return QWidget::event(event);
+}
+
+void IngestorProgressElement::refresh()
+{
+    _columns = Scope::watch<ColumnMappingsController>(this, &IngestorProgressElement::refresh);
+    _fields = Scope::watch<FieldsController>(this, &IngestorProgressElement::refresh);
+    if (!_fields)
+        return;
+    MappedValuesController *values = _fields->getValuesController(_fieldName, _entityType);
+    if (values != _values) {
+        if (_values)
+            disconnect(_values, nullptr, this, nullptr);
+        _values = values;
+        Scope::of(this)->publish<MappedValuesController>(values);
+        connect(
+            values, &ChangeNotifier::changed, this, &IngestorProgressElement::_buildLeadingIcon);
+    }
+
+    const ColumnMapping mapping = _columns ? _columns->getMapping(_fieldName, _entityType)
+                                           : _fields->getMappedColumn(_fieldName, _entityType);
+    _hasHeader = mapping.isAssigned();
+    const QString entityName = enumName(_entityType);
+    const QString text = _hasHeader
+        ? QString(u"\""_s + mapping.header() + u"\" values to \""_s + _fieldName + u"\" (column "_s
+            + QString::number(mapping.columnIndex()) + u") on "_s + entityName + u" rows"_s)
+        : QString(entityName + u": "_s + _fieldName + u" values are not mapped!"_s);
+    if (_title->text() != text)
+        _title->setText(text);
+    _buildLeadingIcon();
+
+    if (!_isReloadScheduled) {
+        _isReloadScheduled = true;
+        afterFrame(this, [this] {
+            _isReloadScheduled = false;
+            reloadWhenReady();
+        });
+    }
+}
+
+MappedValuesController *IngestorProgressElement::valuesController() const
+{
+    return _values;
+}
+
+QString IngestorProgressElement::title() const
+{
+    return _title->text();
+}
+
+void IngestorProgressElement::reloadWhenReady()
+{
+    if (!_fields || !_values)
+        return;
+    const bool isReading
+        = _fields->isLoadingFromFile() || (_columns && _columns->isLoadingFromFile());
+    if (isReading || !_values->isAssigned())
+        return;
+    const ColumnMapping mapping = _values->columnMapping();
+    const LoadedFor now {
+        mapping.header(), mapping.columnIndex(), mapping.mappingType(), _fields->importedValues()};
+    if (_loadedFor && _loadedFor->isSame(now))
+        return;
+    const bool isFirst = !_loadedFor.has_value();
+    _loadedFor = now;
+    // A values controller made for this row is loading its values already.
+    if (isFirst && _values->isImportingValues())
+        return;
+    _values->reloadValues();
+}
+
+void IngestorProgressElement::_buildLeadingIcon()
+{
+    if (!_values)
+        return;
+    Progress progress = Progress::unassigned;
+    if (_values->isImportingValues())
+        progress = Progress::importing;
+    else if (_hasHeader)
+        progress = _values->isValid() ? Progress::valid : Progress::invalid;
+    if (progress == _progress)
+        return;
+    _progress = progress;
+    const AppTheme &theme = currentTheme(this);
+    switch (progress) {
+    case Progress::importing: {
+        auto ring = std::make_unique<ProgressRing>();
+        ring->setFixedSize(20, 20);
+        ring->setStrokeWidth(2);
+        ring->setColor(theme.colorScheme.primary);
+        _icon->switchTo(std::move(ring));
+        break;
+    }
+    case Progress::valid:
+        _icon->switchTo(iconLabel(u"check"_s, successGreen));
+        break;
+    case Progress::invalid:
+        _icon->switchTo(iconLabel(u"error_outline"_s, warningOrange));
+        break;
+    case Progress::unassigned:
+    case Progress::none:
+        _icon->switchTo(iconLabel(u"report_problem"_s, theme.colorScheme.error));
+        break;
+    }
+}
+
+void IngestorProgressElement::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        _onTap();
+    QWidget::mouseReleaseEvent(event);
+}
+
+void IngestorProgressElement::_onTap()
+{
+    if (!_values)
+        return;
+    Navigator *navigator = reader_views::navigatorOf(this);
+    if (!navigator)
+        return;
+    if (_values->isNotSetUp())
+        navigator->pushNamed(u"/settings"_s);
+    else if (_values->hasDetails())
+        navigator->push(std::make_unique<IngestedDataDetailsView>(_fields, _values));
+}
+
+void IngestorProgressElement::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const AppTheme &theme = currentTheme(this);
+    if (underMouse())
+        painter.fillRect(rect(), theme.highlightColor);
+    painter.setPen(theme.colorScheme.outlineVariant);
+    painter.drawLine(rect().bottomLeft(), rect().bottomRight());
+}

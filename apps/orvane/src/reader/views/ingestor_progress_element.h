@@ -1,0 +1,83 @@
+#pragma once
+
+#include <import/column_mapping.h>
+#include <import/imported_cells.h>
+#include <local_data/local_enums.h>
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class ColumnMappingsController;
+class CrossFadeSwitcher;
+class FieldsController;
+class MappedValuesController;
+class QLabel;
+
+/// One row of the mapping overview: which column feeds a field, whether every value of it is
+/// mapped, and a tap that leads to where the field is fixed. Finds the column-mappings and
+/// the fields controller above it once it is placed, and publishes the field's values
+/// controller (owned by the fields controller) to the widgets below it.
+class IngestorProgressElement final : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Progress { none, importing, valid, invalid, unassigned };
+
+    IngestorProgressElement(QString fieldName, EntityTypes entityType, QWidget *parent = nullptr);
+    ~IngestorProgressElement() override;
+    Q_DISABLE_COPY_MOVE(IngestorProgressElement)
+
+    /// Reads both controllers again and updates the row in place.
+    void refresh();
+
+    [[nodiscard]] const QString &fieldName() const { return _fieldName; }
+    [[nodiscard]] EntityTypes entityType() const { return _entityType; }
+    [[nodiscard]] MappedValuesController *valuesController() const;
+    [[nodiscard]] QString title() const;
+    [[nodiscard]] Progress progress() const { return _progress; }
+
+protected:
+    bool event(QEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void _onTap();
+    void _buildLeadingIcon();
+    void reloadWhenReady();
+
+    QString _fieldName;
+    EntityTypes _entityType;
+    QPointer<ColumnMappingsController> _columns;
+    QPointer<FieldsController> _fields;
+    QPointer<MappedValuesController> _values;
+    CrossFadeSwitcher *_icon = nullptr;
+    QLabel *_title = nullptr;
+    Progress _progress = Progress::none;
+    bool _hasHeader = false;
+
+    // What the field's values were last loaded for: a reload happens only when this changes
+    // (the column assigned or moved, the file read again), never merely because a controller
+    // notified, since a reload reads the stored choices and would undo one still being stored.
+    struct LoadedFor
+    {
+        QString header;
+        int columnIndex = -1;
+        MappingTypes mappingType = MappingTypes::notSet;
+        // Held weakly rather than by address: a later read may be given the address of the
+        // cells it replaced.
+        std::weak_ptr<const ImportedCells> cells;
+        [[nodiscard]] bool isSame(const LoadedFor &other) const
+        {
+            return header == other.header && columnIndex == other.columnIndex
+                && mappingType == other.mappingType && !cells.owner_before(other.cells)
+                && !other.cells.owner_before(cells);
+        }
+    };
+    std::optional<LoadedFor> _loadedFor;
+    bool _isReloadScheduled = false;
+};

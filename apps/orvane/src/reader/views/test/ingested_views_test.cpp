@@ -1,0 +1,366 @@
+// The ingested-data screens over a real workbook, a real database file and a real navigator.
+#include <reader/views/ingested_data_details_view.h>
+#include <reader/views/ingested_data_list_view.h>
+#include <reader/views/ingestor_progress_element.h>
+
+#include <import/entity_fields_values_mapper.h>
+#include <import/fields_controller.h>
+#include <import/mapped_values_controller.h>
+
+#include <qor_buttons/action_button.h>
+#include <qor_buttons/action_buttons_column.h>
+#include <qor_interfaces/app_data_model_interface.h>
+#include <sqlite_access/sqlite_database.h>
+#include <view_framework/navigator.h>
+#include <view_framework/scope.h>
+
+#include <qor_test_support/printers.h>
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <xlsxwriter.h>
+
+#include <chrono>
+#include <functional>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Rows = std::vector<std::vector<QString>>;
+
+void writeWorkbook(const QString &path, const Rows &rows)
+{
+    lxw_workbook *workbook = workbook_new(path.toUtf8().constData());
+    ASSERT_NE(workbook, nullptr);
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    for (size_t r = 0; r < rows.size(); ++r) {
+        for (size_t c = 0; c < rows[r].size(); ++c) {
+            worksheet_write_string(
+                sheet, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
+        }
+    }
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+}
+
+bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 20s)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limit.count())
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+class TestAppData : public AppDataModelInterface
+{
+public:
+    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
+    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
+};
+
+const QStringList header = {u"Order"_s, u"Date"_s, u"Status"_s, u"Note"_s, u"Qty"_s};
+
+// A page the test fills; it stands in for whatever route the navigator shows.
+class HostPage : public QWidget
+{
+public:
+    explicit HostPage(std::unique_ptr<QWidget> content = {})
+    {
+        auto *column = new QVBoxLayout(this);
+        if (content)
+            column->addWidget(content.release());
+    }
+};
+
+class IngestedViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_folder.isValid());
+        SqliteDatabase::setDatabasesPath(_folder.filePath(u"databases"_s));
+        _mapper = std::make_unique<EntityFieldsValuesMapper>(&_appData, u"en"_s);
+        _fields = std::make_unique<FieldsController>(
+            [this] { return &_appData; }, [this] { return _mappings; }, *_mapper);
+        Scope::of(&_window)->publish<FieldsController>(_fields.get());
+        new QVBoxLayout(&_window);
+        _window.resize(800, 600);
+    }
+    void TearDown() override
+    {
+        delete _navigator;
+        waitUntil([this] { return _fields->storesAreReady(); }, 5s);
+        _fields.reset();
+        SqliteDatabase::setDatabasesPath({});
+    }
+
+    static ColumnMapping mapping(
+        const QString &field, int column, EntityTypes entityType = EntityTypes::transaction)
+    {
+        return ColumnMapping(
+            field, mappingTypeOf(field, entityType), entityType, column, header.value(column));
+    }
+
+    // The navigator over the window, with "/ingested_data" at the bottom showing `first`.
+    void showNavigator(std::function<std::unique_ptr<QWidget>()> first = {})
+    {
+        RouteTable routes;
+        routes.routes[u"/ingested_data"_s] = [first](const QVariant &) {
+            return std::make_unique<HostPage>(first ? first() : nullptr);
+        };
+        routes.routes[u"/settings"_s]
+            = [](const QVariant &) { return std::make_unique<HostPage>(); };
+        _navigator = new Navigator(std::move(routes), &_window);
+        _window.layout()->addWidget(_navigator);
+        _navigator->pushNamed(u"/ingested_data"_s);
+        _window.show();
+        QApplication::processEvents();
+    }
+
+    void readSource(const Rows &rows, const QString &number = u"7"_s)
+    {
+        const QString path = _folder.filePath(u"source-"_s + number + u".xlsx"_s);
+        writeWorkbook(path, rows);
+        _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path));
+        ASSERT_TRUE(waitUntil([this] { return !_fields->isLoadingFromFile(); }));
+        ASSERT_TRUE(_fields->loadError().isEmpty()) << _fields->loadError().toStdString();
+    }
+
+    MappedValuesController *loaded(const QString &field)
+    {
+        MappedValuesController *values
+            = _fields->getValuesController(field, EntityTypes::transaction);
+        EXPECT_TRUE(waitUntil([values] { return !values->isImportingValues(); }));
+        return values;
+    }
+
+    static void ignoreAll(MappedValuesController *values)
+    {
+        for (const ValueMapping &mapping : values->valueMappings())
+            values->ignoreValue(mapping);
+    }
+
+    static void pressNext(IngestedDataDetailsView *page)
+    {
+        QorActionButtonsColumn *column = page->actionColumn();
+        ASSERT_EQ(column->buttonCount(), 1);
+        EXPECT_EQ(column->button(0)->label(), u"next"_s);
+        column->button(0)->click();
+        QApplication::processEvents();
+    }
+
+    static Rows rows(const Rows &data)
+    {
+        Rows all {std::vector<QString>(header.cbegin(), header.cend())};
+        all.insert(all.end(), data.begin(), data.end());
+        return all;
+    }
+
+    QTemporaryDir _folder;
+    TestAppData _appData;
+    ColumnMappings _mappings;
+    std::unique_ptr<EntityFieldsValuesMapper> _mapper;
+    std::unique_ptr<FieldsController> _fields;
+    QWidget _window;
+    Navigator *_navigator = nullptr;
+};
+
+struct TapCase
+{
+    const char *field;
+    MappingTypes mappingType;
+    // The route name on top after the tap: "" for a details page, nullptr for no navigation.
+    const char *pushed;
+};
+
+class ProgressRowTap : public IngestedViews, public ::testing::WithParamInterface<TapCase>
+{
+};
+
+TEST_P(ProgressRowTap, LeadsToWhereTheFieldIsFixed)
+{
+    const TapCase &tap = GetParam();
+    const QString field = QString::fromLatin1(tap.field);
+    _mappings = {ColumnMapping(field, tap.mappingType, EntityTypes::transaction, 2, u"Status"_s)};
+    readSource(rows({{u"A-1"_s, u"01-03-2024"_s, u"accepted"_s, u"n"_s, u"1"_s}}));
+
+    QPointer<IngestorProgressElement> row;
+    showNavigator([&row, field] {
+        auto element = std::make_unique<IngestorProgressElement>(field, EntityTypes::transaction);
+        row = element.get();
+        return element;
+    });
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(waitUntil([&row] {
+        return row->valuesController() && !row->valuesController()->isImportingValues();
+    }));
+    EXPECT_EQ(row->title(),
+        u"\"Status\" values to \""_s + field + u"\" (column 2) on transaction rows"_s);
+
+    QTest::mouseClick(row, Qt::LeftButton);
+    QApplication::processEvents();
+    if (!tap.pushed) {
+        EXPECT_EQ(_navigator->pageCount(), 1);
+        return;
+    }
+    ASSERT_EQ(_navigator->pageCount(), 2);
+    EXPECT_EQ(_navigator->currentName(), QString::fromLatin1(tap.pushed));
+    if (*tap.pushed == '\0') {
+        auto *details = qobject_cast<IngestedDataDetailsView *>(_navigator->currentPage());
+        ASSERT_NE(details, nullptr);
+        EXPECT_EQ(details->valuesController(), row->valuesController());
+        EXPECT_EQ(details->title(), u"Mapping \"Status\" file values to \""_s + field + u"\""_s);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(MappingTypes, ProgressRowTap,
+    ::testing::Values(TapCase {"status", MappingTypes::notSet, "/settings"},
+        TapCase {"status", MappingTypes::enumValue, ""}, TapCase {"id", MappingTypes::groupBy, ""},
+        TapCase {"date", MappingTypes::parsedDate, ""},
+        TapCase {"sender", MappingTypes::entityId, ""},
+        TapCase {"note", MappingTypes::string, nullptr},
+        TapCase {"contentQuantity", MappingTypes::entityValue, nullptr}));
+
+TEST_F(IngestedViews, UnassignedFieldSaysItsValuesAreNotMapped)
+{
+    _mappings
+        = {ColumnMapping(u"status"_s, MappingTypes::enumValue, EntityTypes::transaction, -1, {})};
+    QPointer<IngestorProgressElement> row;
+    showNavigator([&row] {
+        auto element
+            = std::make_unique<IngestorProgressElement>(u"status"_s, EntityTypes::transaction);
+        row = element.get();
+        return element;
+    });
+    readSource(rows({{u"A-1"_s, u"01-03-2024"_s, u"accepted"_s}}));
+    ASSERT_TRUE(waitUntil([&row] { return row->valuesController() != nullptr; }));
+    EXPECT_EQ(row->title(), u"transaction: status values are not mapped!"_s);
+}
+
+TEST_F(IngestedViews, NextStacksTheFirstInvalidFieldThenClosesEveryDetailsPage)
+{
+    _mappings = {mapping(u"status"_s, 2), mapping(u"type"_s, 3)};
+    readSource(rows({{u"A-1"_s, u"01-03-2024"_s, u"nonsense"_s, u"odd"_s},
+        {u"A-2"_s, u"02-03-2024"_s, u"gibberish"_s, u"odd"_s}}));
+    showNavigator();
+    MappedValuesController *status = loaded(u"status"_s);
+    MappedValuesController *type = loaded(u"type"_s);
+    ASSERT_FALSE(status->isValid());
+    ASSERT_FALSE(type->isValid());
+
+    _navigator->push(std::make_unique<IngestedDataDetailsView>(_fields.get(), status));
+    auto *first = qobject_cast<IngestedDataDetailsView *>(_navigator->currentPage());
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->shownValues(), (QStringList {u"nonsense"_s, u"gibberish"_s}));
+    // No way on while this field still has an open value.
+    EXPECT_EQ(first->actionColumn()->buttonCount(), 0);
+
+    ignoreAll(status);
+    ASSERT_TRUE(status->isValid());
+    pressNext(first);
+    ASSERT_EQ(_navigator->pageCount(), 3);
+    auto *second = qobject_cast<IngestedDataDetailsView *>(_navigator->currentPage());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->valuesController(), type);
+
+    ignoreAll(type);
+    pressNext(second);
+    EXPECT_EQ(_navigator->pageNames(), QStringList {u"/ingested_data"_s});
+}
+
+TEST_F(IngestedViews, GroupByAndDateDetailsExplainTheColumn)
+{
+    _mappings = {mapping(u"id"_s, 0), mapping(u"date"_s, 1)};
+    Rows data;
+    for (int i = 0; i < 120; ++i)
+        data.push_back({u"G-"_s + QString::number(i % 8), u"31-12-2024"_s});
+    readSource(rows(data));
+    showNavigator();
+
+    IngestedDataDetailsView groups(_fields.get(), loaded(u"id"_s));
+    EXPECT_EQ(groups.explanation(),
+        (QStringList {u"you have selected Order as the main grouping variable"_s,
+            u"120 rows from your file will result in 8 shipments"_s}));
+    IngestedDataDetailsView dates(_fields.get(), loaded(u"date"_s));
+    EXPECT_EQ(dates.explanation(),
+        (QStringList {u"you have selected Date as a date variable"_s,
+            u"the input format xxx is parsed to xxx"_s}));
+}
+
+TEST_F(IngestedViews, RowReloadsOnlyWhenTheColumnOrTheFileChanges)
+{
+    _mappings = {mapping(u"status"_s, 2)};
+    readSource(rows({{u"A-1"_s, u"01-03-2024"_s, u"nonsense"_s}}));
+    QPointer<IngestorProgressElement> row;
+    showNavigator([&row] {
+        auto element
+            = std::make_unique<IngestorProgressElement>(u"status"_s, EntityTypes::transaction);
+        row = element.get();
+        return element;
+    });
+    ASSERT_TRUE(waitUntil([&row] {
+        return row->valuesController() && !row->valuesController()->isImportingValues();
+    }));
+    MappedValuesController *values = row->valuesController();
+
+    // A choice, then notifications that change nothing the values were loaded for: no reload
+    // runs, so the choice stands while its store may still be under way.
+    values->ignoreValue(values->getMappedValue(u"nonsense"_s));
+    QSignalSpy valuesChanged(values, &ChangeNotifier::changed);
+    for (int i = 0; i < 3; ++i) {
+        _fields->notifyListeners();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(valuesChanged.count(), 0);
+    EXPECT_EQ(values->getMappedValue(u"nonsense"_s).state(), ValueMapStates::ignored);
+
+    // Another file read: the values follow it.
+    readSource(rows({{u"A-1"_s, u"01-03-2024"_s, u"other"_s}}), u"8"_s);
+    ASSERT_TRUE(waitUntil([values] {
+        return !values->isImportingValues()
+            && !values->getMappedValue(u"other"_s).rawValue().isEmpty();
+    }));
+    EXPECT_GT(valuesChanged.count(), 0);
+}
+
+TEST_F(IngestedViews, ListTitleAndActionColumnFollowCompletion)
+{
+    _mappings = {mapping(u"status"_s, 2)};
+    readSource(rows({{u"A-1"_s, u"01-03-2024"_s, u"nonsense"_s}}));
+    MappedValuesController *status = loaded(u"status"_s);
+    QPointer<IngestedDataListView> screen;
+    showNavigator([&screen] {
+        auto view = std::make_unique<IngestedDataListView>();
+        screen = view.get();
+        return view;
+    });
+    auto column = std::make_unique<QWidget>();
+    QPointer<QWidget> actions = column.get();
+    screen->setActionColumn(std::move(column));
+    QApplication::processEvents();
+    EXPECT_EQ(screen->title(), u"Mapping progress overview"_s);
+    EXPECT_FALSE(actions->isVisible());
+
+    ignoreAll(status);
+    EXPECT_EQ(screen->title(), u"Mapped transactions"_s);
+    EXPECT_TRUE(actions->isVisible());
+
+    // The settings button leads to the column mapping either way.
+    screen->settingsButton()->click();
+    EXPECT_EQ(_navigator->currentName(), u"/settings"_s);
+}
+
+} // namespace
