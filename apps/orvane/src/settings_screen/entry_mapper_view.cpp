@@ -73,7 +73,8 @@ public:
         painter->save();
         if (option.state & QStyle::State_MouseOver)
             painter->fillRect(option.rect, theme.highlightColor);
-        const QRect box(option.rect.left(), option.rect.top(), kCheckBoxWidth, option.rect.height());
+        const QRect box(
+            option.rect.left(), option.rect.top(), kCheckBoxWidth, option.rect.height());
         materialIcon(u"check_box_outline_blank", theme.colorScheme.primary, 24)
             .paint(painter, box.adjusted(8, 8, -8, -8));
         painter->setFont(theme.textTheme.bodyMedium.font);
@@ -356,9 +357,9 @@ void ColumnMappingRow::setState(const State &state)
     } else if (!slotOpen && _target) {
         _slot->setChild(nullptr);
     }
-    _slot->setStyleSheet(slotOpen
-            ? u"AnimatedHeightBox { border: 1px solid "_s + theme.colorScheme.primary.name() + u"; }"_s
-            : QString());
+    _slot->setStyleSheet(slotOpen ? u"AnimatedHeightBox { border: 1px solid "_s
+                + theme.colorScheme.primary.name() + u"; }"_s
+                                  : QString());
     _slot->setAttribute(Qt::WA_StyledBackground, slotOpen);
     if (slotOpen != slotWasOpen || !animate)
         _slot->setTargetHeight(slotOpen ? kSlotHeight : 0, animate);
@@ -425,12 +426,21 @@ EntryMapperView::EntryMapperView(QWidget *parent)
     centre->addWidget(_spinner, 0, Qt::AlignCenter);
     _right->addWidget(spinnerBox);
     _headers = new HeaderValuesList({
-        .checked = [this](const QString &header) {
-            if (_controller)
-                runLogged(_controller->toggleActiveMapping(header), "assigning a column");
-        },
-        .dragStarted = [this] { if (_controller) _controller->startDragging(); },
-        .dragEnded = [this] { if (_controller) _controller->stopDragging(); },
+        .checked =
+            [this](const QString &header) {
+                if (_controller)
+                    runLogged(_controller->toggleActiveMapping(header), "assigning a column");
+            },
+        .dragStarted =
+            [this] {
+                if (_controller)
+                    _controller->startDragging();
+            },
+        .dragEnded =
+            [this] {
+                if (_controller)
+                    _controller->stopDragging();
+            },
     });
     _right->addWidget(_headers);
     halves->addWidget(_right, 1);
@@ -473,12 +483,13 @@ void EntryMapperView::refresh()
     }
     while (_rows.size() < mappings.size()) {
         auto *row = new ColumnMappingRow({
-            .tapped = [this](const ColumnMapping &m) {
-                if (_controller) _controller->setActiveMapping(m);
-            },
-            .trailingPressed = [this](const ColumnMapping &m, bool mandatory) {
-                trailingPressed(m, mandatory);
-            },
+            .tapped =
+                [this](const ColumnMapping &m) {
+                    if (_controller)
+                        _controller->setActiveMapping(m);
+                },
+            .trailingPressed
+            = [this](const ColumnMapping &m, bool mandatory) { trailingPressed(m, mandatory); },
             .dropped = [this](const ColumnMapping &m, const QString &header) { assign(m, header); },
         });
         _rowColumn->insertWidget(_rowColumn->count() - 1, row);

@@ -70,8 +70,8 @@ void syncButtons(QorSelectorButtonGrid *grid, int count,
     if (buttons.size() > count)
         buttons.resize(count);
     while (buttons.size() < count)
-        buttons.append(new QorSelectorButton(
-            QString(), {}, false, kSelectorHeight, kSelectorElevation));
+        buttons.append(
+            new QorSelectorButton(QString(), {}, false, kSelectorHeight, kSelectorElevation));
     for (int i = 0; i < count; ++i)
         update(buttons[i], i);
     if (buttons != grid->buttons())
@@ -83,8 +83,7 @@ void syncButtons(QorSelectorButtonGrid *grid, int count,
 SettingsView::SettingsView(QWidget *parent)
     : QWidget(parent)
     , _nameText(std::make_unique<TextEditingController>())
-{
-}
+{ }
 
 SettingsView::~SettingsView() = default;
 
@@ -119,8 +118,8 @@ void SettingsView::build()
     _bar = new QWidget(this);
     _bar->setObjectName(u"settingsBar"_s);
     _bar->setAttribute(Qt::WA_StyledBackground);
-    _bar->setStyleSheet(u"QWidget#settingsBar { background: "_s + theme.colorScheme.primary.name()
-        + u"; }"_s);
+    _bar->setStyleSheet(
+        u"QWidget#settingsBar { background: "_s + theme.colorScheme.primary.name() + u"; }"_s);
     _bar->setFixedHeight(56);
     auto *bar = new QHBoxLayout(_bar);
     bar->setContentsMargins(16, 0, 8, 0);
@@ -174,10 +173,11 @@ void SettingsView::build()
     body->addWidget(_namePanel);
     // Both texts follow each other: the field edits the controller's name text, and a source
     // chosen elsewhere shows its name in the field.
-    connect(_nameText.get(), &TextEditingController::textChanged, this, [this](const QString &text) {
-        if (_controller && !_isSyncingName)
-            _controller->sourceNameController().setText(text);
-    });
+    connect(
+        _nameText.get(), &TextEditingController::textChanged, this, [this](const QString &text) {
+            if (_controller && !_isSyncingName)
+                _controller->sourceNameController().setText(text);
+        });
 
     // Source panel.
     _sourcePanel = new AnimatedHeightBox(kPanelDurationMs, this);

@@ -122,12 +122,10 @@ protected:
         scope->publish<ColumnMappingsController>(_controller.get());
         scope->publish<LanguageModel>(_language.get());
         RouteTable routes;
-        routes.routes[u"/settings"_s] = [](const QVariant &) {
-            return std::make_unique<SettingsView>();
-        };
-        routes.routes[u"/ingested_data"_s] = [](const QVariant &) {
-            return std::make_unique<QWidget>();
-        };
+        routes.routes[u"/settings"_s]
+            = [](const QVariant &) { return std::make_unique<SettingsView>(); };
+        routes.routes[u"/ingested_data"_s]
+            = [](const QVariant &) { return std::make_unique<QWidget>(); };
         _navigator = new Navigator(std::move(routes), &_host);
         _navigator->pushNamed(u"/settings"_s);
         _host.resize(1400, 1000);
@@ -250,7 +248,8 @@ TEST_F(SettingsScreenTest, ADraggedHeaderLeavesTheListOnItsDropAndReturnsWhenCle
     ASSERT_NE(sender->dropTarget(), nullptr);
     EXPECT_EQ(sender->dropSlot()->targetHeight(), 50);
     EXPECT_EQ(rowOf(u"id"_s)->dropSlot()->targetHeight(), 0);
-    std::unique_ptr<QMimeData> data(list->headerModel()->mimeData({list->headerModel()->index(0, 0)}));
+    std::unique_ptr<QMimeData> data(
+        list->headerModel()->mimeData({list->headerModel()->index(0, 0)}));
     ASSERT_EQ(QString::fromUtf8(data->data(QString::fromLatin1(kHeaderValueMimeType))), u"From"_s);
     dropOn(sender->dropTarget(), data.get());
     _controller->stopDragging();
@@ -339,12 +338,11 @@ TEST_P(TrailingButton, ShowsItsIconAndDoesWhatItSays)
 INSTANTIATE_TEST_SUITE_P(Mappings, TrailingButton,
     ::testing::Values(
         TrailingCase {"MandatoryAssignedClears", "sender", false, true, "lock", true, false, true},
-        TrailingCase {"MandatoryUnassignedChooses", "sender", false, false, "lock_open", true,
-            false, true},
-        TrailingCase {"OptionalAssignedRemoves", "note", true, true, "lock", false, false,
-            false},
-        TrailingCase {"OptionalUnassignedRemoves", "note", true, false, "delete", false,
-            false, false}),
+        TrailingCase {
+            "MandatoryUnassignedChooses", "sender", false, false, "lock_open", true, false, true},
+        TrailingCase {"OptionalAssignedRemoves", "note", true, true, "lock", false, false, false},
+        TrailingCase {
+            "OptionalUnassignedRemoves", "note", true, false, "delete", false, false, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(SettingsScreenTest, TheCheckBoxGivesTheHeaderToTheMappingChosenByATap)
