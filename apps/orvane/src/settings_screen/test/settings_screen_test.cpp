@@ -414,9 +414,10 @@ TEST_F(SettingsScreenTest, TheFootActionIsAbsentThenInactiveThenActive)
     ASSERT_EQ(actions->buttonCount(), 1);
     EXPECT_FALSE(actions->button(0)->isActive());
 
+    const bool expanded = actions->isExpanded();
     QTest::mouseClick(actions->button(0), Qt::LeftButton);
     EXPECT_EQ(_navigator->currentName(), u"/ingested_data"_s);
-    EXPECT_TRUE(actions->isVisible() || !actions->isExpanded()) << "stays as it was";
+    EXPECT_EQ(actions->isExpanded(), expanded) << "a press leaves the column as it was";
     _navigator->pop();
     QCoreApplication::processEvents();
 
