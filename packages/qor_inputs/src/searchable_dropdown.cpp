@@ -55,6 +55,7 @@ private:
 
 SearchableDropdown::SearchableDropdown(QWidget *parent)
     : QWidget(parent)
+    , _searchHint(u"Search"_s)
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -85,6 +86,13 @@ void SearchableDropdown::setHint(const QString &hint)
     update();
 }
 
+void SearchableDropdown::setSearchHint(const QString &hint)
+{
+    _searchHint = hint;
+    if (_searchEdit)
+        _searchEdit->setPlaceholderText(hint);
+}
+
 void SearchableDropdown::setEditable(bool editable)
 {
     if (_editable == editable)
@@ -106,7 +114,7 @@ void SearchableDropdown::ensurePopup()
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);
     _searchEdit = new QLineEdit(_popup);
-    _searchEdit->setPlaceholderText(u"Search"_s);
+    _searchEdit->setPlaceholderText(_searchHint);
     _searchEdit->setClearButtonEnabled(true);
     _searchEdit->installEventFilter(this);
     layout->addWidget(_searchEdit);
@@ -119,6 +127,8 @@ void SearchableDropdown::ensurePopup()
     // Every row is one line of text: uniform sizes let a 10,000-row list lay out at once.
     _listView->setUniformItemSizes(true);
     _listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    _listView->setFrameShape(QFrame::NoFrame);
+    _listView->setStyleSheet(u"QListView::item { padding: 6px 8px; }"_s);
     _listView->setModel(_proxy);
     layout->addWidget(_listView);
 
@@ -126,6 +136,7 @@ void SearchableDropdown::ensurePopup()
         proxy->setSearch(text);
         if (_proxy->rowCount() > 0)
             _listView->setCurrentIndex(_proxy->index(0, 0));
+        fitPopup();
     });
     connect(_listView, &QListView::activated, this, &SearchableDropdown::choose);
     connect(_listView, &QListView::clicked, this, &SearchableDropdown::choose);
@@ -137,17 +148,29 @@ void SearchableDropdown::showPopup()
         return;
     ensurePopup();
     _searchEdit->clear();
+    fitPopup();
+    _popup->show();
+    _searchEdit->setFocus(Qt::PopupFocusReason);
+}
+
+void SearchableDropdown::fitPopup()
+{
+    // As tall as its rows up to a limit, below the field, or above it near the screen's foot.
+    const int rows = _proxy->rowCount();
+    const int rowHeight = rows > 0 ? _listView->sizeHintForRow(0) : 0;
+    const QMargins margins = _popup->layout()->contentsMargins();
+    const int wanted = margins.top() + margins.bottom() + _searchEdit->sizeHint().height()
+        + _popup->layout()->spacing() + std::max(rows, 1) * std::max(rowHeight, 1) + 2
+        + 2 * _popup->frameWidth();
+    const int height = std::min(wanted, popupMaxHeight);
     const int width = std::max(this->width(), 240);
-    const QPoint below = mapToGlobal(QPoint(0, height()));
-    QRect geometry(below, QSize(width, popupMaxHeight));
+    QRect geometry(mapToGlobal(QPoint(0, this->height())), QSize(width, height));
     if (const QScreen *screen = this->screen()) {
         const QRect available = screen->availableGeometry();
         if (geometry.bottom() > available.bottom())
             geometry.moveBottom(mapToGlobal(QPoint(0, 0)).y());
     }
     _popup->setGeometry(geometry);
-    _popup->show();
-    _searchEdit->setFocus(Qt::PopupFocusReason);
 }
 
 void SearchableDropdown::hidePopup()

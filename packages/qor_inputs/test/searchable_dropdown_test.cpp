@@ -44,6 +44,7 @@ TEST(SearchableDropdown, MakesNoPopupUntilOpenedAndSharesTheCallersModel)
     auto model = sampleModel();
     SearchableDropdown dropdown;
     dropdown.setModel(model.get());
+    dropdown.setSearchHint(u"Start typing"_s);
     dropdown.show();
     EXPECT_EQ(dropdown.popup(), nullptr);
     EXPECT_EQ(dropdown.filterModel(), nullptr);
@@ -55,6 +56,7 @@ TEST(SearchableDropdown, MakesNoPopupUntilOpenedAndSharesTheCallersModel)
     QAbstractItemModelTester tester(dropdown.filterModel(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_TRUE(dropdown.listView()->uniformItemSizes());
+    EXPECT_EQ(dropdown.searchEdit()->placeholderText(), u"Start typing"_s);
 }
 
 TEST(SearchableDropdown, FiltersCaseInsensitivelyOnTheSearchTextWhereARowHasOne)

@@ -36,6 +36,9 @@ public:
     /// Shown, dimmed, while the current text is empty.
     void setHint(const QString &hint);
     [[nodiscard]] QString hint() const { return _hint; }
+    /// The placeholder of the search line in the open popup ("Search" unless set).
+    void setSearchHint(const QString &hint);
+    [[nodiscard]] QString searchHint() const { return _searchHint; }
     /// False: a closed, disabled-looking field that does not open.
     void setEditable(bool editable);
     [[nodiscard]] bool isEditable() const { return _editable; }
@@ -68,10 +71,12 @@ protected:
 private:
     void ensurePopup();
     void choose(const QModelIndex &proxyIndex);
+    void fitPopup();
 
     QPointer<QAbstractItemModel> _model;
     QString _currentText;
     QString _hint;
+    QString _searchHint;
     bool _editable = true;
     QFrame *_popup = nullptr;
     QLineEdit *_searchEdit = nullptr;
