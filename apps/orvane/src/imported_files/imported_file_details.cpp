@@ -36,6 +36,7 @@ ImportedFileDetails::ImportedFileDetails(
     _choices = new QStandardItemModel(this);
     _dropdown = new SearchableDropdown(this);
     _dropdown->setModel(_choices);
+    _dropdown->setSearchHint(u"Start typing to find stored mappings "_s);
     column->addSpacing(6);
     column->addWidget(_dropdown);
     connect(_dropdown, &SearchableDropdown::activated, this, [this](int row) {
