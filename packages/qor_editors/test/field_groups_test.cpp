@@ -32,6 +32,7 @@
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
+#include <qor_themes/app_theme.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
@@ -40,12 +41,14 @@
 #include <QAbstractItemModelTester>
 #include <QCalendarWidget>
 #include <QPainter>
+#include <QPixmap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 
 using namespace qor_editors;
@@ -225,6 +228,10 @@ TEST_F(GroupView, FixedValuesShowTheQuantitiesThreeToARow)
     EXPECT_EQ(view->bodies()[3]->inputs().label, u"^editor_element.p_customValues_d"_s);
     EXPECT_EQ(view->bodies()[3]->inputs().valueText, u"4"_s);
     EXPECT_FALSE(view->bodies()[3]->inputs().editable);
+    // Values of a row stand apart, so their labels and underlines do not run into one.
+    QCoreApplication::processEvents();
+    const QRect left = view->bodies()[0]->geometry();
+    EXPECT_GE(view->bodies()[1]->geometry().left() - left.right() - 1, 20);
 
     DetailBodyText *first = view->bodies()[0];
     host.choices[EditFields::quantities][0] = DataValue(u"a"_s, u"10"_s, u"10"_s, false);
@@ -412,6 +419,32 @@ TEST_F(GroupView, SelectListTicksTheSelectedChoicesAndTogglesATappedOne)
     EXPECT_EQ(list->choiceModel()->index(1).data(Qt::CheckStateRole), Qt::Checked);
 }
 
+TEST_F(GroupView, SelectedChoicesLieOnTheHighlightWithTheirTextInTheBodyColour)
+{
+    host.choices[EditFields::selection] = {DataValue(u"l1"_s, u"Depot"_s, u"depot"_s, true),
+        DataValue(u"l2"_s, u"Yard"_s, u"yard"_s, false)};
+    auto *view = place(std::make_unique<SelectList>(EditorElements::selectList));
+    ChoiceListView *list = view->listView();
+    list->resize(300, list->height());
+    const QImage shot = list->viewport()->grab().toImage();
+    const AppTheme &theme = currentTheme(list);
+    // Far right of each row: past the text, only the row's background.
+    const auto background = [&](int row) {
+        const QRect rect = list->visualRect(list->choiceModel()->index(row));
+        return shot.pixelColor(rect.right() - 2, rect.center().y()).rgb();
+    };
+    EXPECT_EQ(background(0), theme.highlightColor.rgb());
+    EXPECT_NE(background(1), theme.highlightColor.rgb());
+    // The selected row's darkest pixel is text as dark as the body text, not the pale tone.
+    const QRect first = list->visualRect(list->choiceModel()->index(0));
+    int darkest = 255;
+    for (int x = first.left(); x < first.right(); ++x) {
+        for (int y = first.top(); y < first.bottom(); ++y)
+            darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+    }
+    EXPECT_LT(darkest, qGray(theme.highlightColor.rgb()) / 2);
+}
+
 TEST_F(GroupView, DisplayListShowsEachFieldsChoicesUnderAnUncapitalisedTitle)
 {
     model = host.makeModel();
@@ -424,8 +457,8 @@ TEST_F(GroupView, DisplayListShowsEachFieldsChoicesUnderAnUncapitalisedTitle)
         view->fieldLabel(EditFields::gln)->text(), u"^editor_element.k_multiSelectList_gln"_s);
     ChoiceListView *list = view->fieldList(EditFields::gln);
     ASSERT_NE(list, nullptr);
-    QAbstractItemModelTester tester(list->choiceModel(),
-        QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(
+        list->choiceModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_FALSE(list->hasTickBoxes());
     EXPECT_EQ(list->choiceModel()->index(0).data(Qt::CheckStateRole), Qt::Checked);
 

@@ -64,9 +64,13 @@ public:
         const AppTheme &theme = currentTheme(qobject_cast<const QWidget *>(option.widget));
         const TextStyle &style = theme.textTheme.bodyMedium;
         const bool selected = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        const QColor ink = selected ? theme.highlightColor : style.color;
+        // The highlight is a pale tone made to lie under text, as the summary and the choice
+        // tiles use it; as the ink itself it all but vanishes on the card.
+        const QColor ink = style.color;
         painter->save();
         QRect rect = option.rect;
+        if (selected)
+            painter->fillRect(rect, theme.highlightColor);
         if (_withTickBoxes) {
             const int side = 24;
             const QRect box(

@@ -83,7 +83,7 @@ void FixedValues::refresh()
         items.append(_noContent);
     else
         _noContent->hide();
-    layOutRows(_rows, items, items.first() == _noContent ? 1 : valuesPerRow, false);
+    layOutRows(_rows, items, items.first() == _noContent ? 1 : valuesPerRow, false, bareBodyGap);
 }
 
 } // namespace qor_editors

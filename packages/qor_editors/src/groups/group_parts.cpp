@@ -68,13 +68,13 @@ void clearLayout(QLayout *layout)
 }
 
 void layOutRows(
-    QVBoxLayout *column, const QList<QWidget *> &items, int columnCount, bool withSpacers)
+    QVBoxLayout *column, const QList<QWidget *> &items, int columnCount, bool withSpacers, int gap)
 {
     clearLayout(column);
     for (const FieldRow &packed : packFieldRows(items.size(), columnCount, withSpacers)) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(0);
+        row->setSpacing(gap);
         for (qsizetype i = packed.first; i < packed.first + packed.count; ++i) {
             QWidget *item = items.at(i);
             // Columns share the width by stretch alone, whatever each item would like.

@@ -38,10 +38,14 @@ void styleLabel(ElidingLabel *label, const TextStyle &style);
 /// Empties a layout without deleting the widgets it held; nested layouts go.
 void clearLayout(QLayout *layout);
 
-/// Lays `items` out in `column` as rows of `columnCount` (spacers per packFieldRows). The widgets
-/// stay the same objects; only the row layouts are made anew.
-void layOutRows(
-    QVBoxLayout *column, const QList<QWidget *> &items, int columnCount, bool withSpacers);
+/// The room a text element keeps after its field. Views that put bare detail bodies side by side
+/// leave it between them, or the bodies' labels and underlines run together into one.
+inline constexpr int bareBodyGap = 20;
+
+/// Lays `items` out in `column` as rows of `columnCount` (spacers per packFieldRows), `gap` apart
+/// within a row. The widgets stay the same objects; only the row layouts are made anew.
+void layOutRows(QVBoxLayout *column, const QList<QWidget *> &items, int columnCount,
+    bool withSpacers, int gap = 0);
 
 /// One row of a laid-out column as a test or a screenshot reads it back.
 struct RowShape

@@ -132,7 +132,7 @@ void SelectValues::refresh()
         items.append(_noContent);
     else
         _noContent->hide();
-    layOutRows(_rows, items, items.first() == _noContent ? 1 : fieldsPerRow, true);
+    layOutRows(_rows, items, items.first() == _noContent ? 1 : fieldsPerRow, true, bareBodyGap);
 }
 
 } // namespace qor_editors
