@@ -241,8 +241,8 @@ void SearchableDropdown::paintEvent(QPaintEvent *)
 
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     const QColor border = !_editable ? theme.disabledColor
-                          : hasFocus() ? theme.colorScheme.primary
-                                       : theme.colorScheme.outline;
+        : hasFocus()                 ? theme.colorScheme.primary
+                                     : theme.colorScheme.outline;
     painter.setPen(QPen(border, 1));
     painter.setBrush(_editable ? theme.colorScheme.surface : theme.colorScheme.surfaceVariant);
     painter.drawRoundedRect(frame, 4, 4);
@@ -252,15 +252,16 @@ void SearchableDropdown::paintEvent(QPaintEvent *)
     QColor textColor = showHint || !_editable ? theme.disabledColor : style.color;
     if (!textColor.isValid())
         textColor = palette().color(QPalette::Text);
-    const QRect textRect = rect().adjusted(horizontalPadding, 0, -(horizontalPadding + arrowSize), 0);
+    const QRect textRect
+        = rect().adjusted(horizontalPadding, 0, -(horizontalPadding + arrowSize), 0);
     painter.setFont(style.font);
     painter.setPen(textColor);
     const QString text = showHint ? _hint : _currentText;
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft,
-                     painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+        painter.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
 
-    const QRect arrowRect(width() - horizontalPadding - arrowSize, (height() - arrowSize) / 2,
-                          arrowSize, arrowSize);
+    const QRect arrowRect(
+        width() - horizontalPadding - arrowSize, (height() - arrowSize) / 2, arrowSize, arrowSize);
     painter.setFont(materialIconFont(arrowSize));
     painter.setPen(_editable ? theme.colorScheme.onSurfaceVariant : theme.disabledColor);
     painter.drawText(arrowRect, Qt::AlignCenter, materialGlyph(u"expand_more"));

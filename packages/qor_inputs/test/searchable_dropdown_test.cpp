@@ -53,8 +53,8 @@ TEST(SearchableDropdown, MakesNoPopupUntilOpenedAndSharesTheCallersModel)
     ASSERT_NE(dropdown.popup(), nullptr);
     EXPECT_TRUE(dropdown.isPopupVisible());
     EXPECT_EQ(dropdown.filterModel()->sourceModel(), model.get());
-    QAbstractItemModelTester tester(dropdown.filterModel(),
-                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QAbstractItemModelTester tester(
+        dropdown.filterModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_TRUE(dropdown.listView()->uniformItemSizes());
     EXPECT_EQ(dropdown.searchEdit()->placeholderText(), u"Start typing"_s);
 }
@@ -67,7 +67,11 @@ TEST(SearchableDropdown, FiltersCaseInsensitivelyOnTheSearchTextWhereARowHasOne)
     dropdown.show();
     dropdown.showPopup();
 
-    struct Case { QString search; QStringList rows; };
+    struct Case
+    {
+        QString search;
+        QStringList rows;
+    };
     const std::vector<Case> cases = {
         {u""_s, {u"Alpha"_s, u"beta"_s, u"Gamma"_s, u"Source 4"_s}},
         {u"A"_s, {u"Alpha"_s, u"beta"_s, u"Gamma"_s, u"Source 4"_s}}, // "warehouse" has an a

@@ -125,8 +125,8 @@ void Dropzone::paintEvent(QPaintEvent *)
     painter.setPen(ink);
     painter.drawText(QRect(0, top + shownIcon, width(), textHeight), Qt::AlignCenter, caption());
     painter.setFont(materialIconFont(shownIcon));
-    painter.drawText(QRect(0, top, width(), shownIcon), Qt::AlignCenter,
-        materialGlyph(u"cloud_upload"));
+    painter.drawText(
+        QRect(0, top, width(), shownIcon), Qt::AlignCenter, materialGlyph(u"cloud_upload"));
 }
 
 void Dropzone::mouseReleaseEvent(QMouseEvent *event)

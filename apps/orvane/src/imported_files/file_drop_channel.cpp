@@ -35,8 +35,8 @@ FileDropChannel::FileDropChannel(Messenger *messenger)
 {
     setObjectName(u"FileDropChannel"_s);
     QPointer<FileDropChannel> self(this);
-    messenger->setHandler(ChannelSide::application, dropChannel,
-        [self](const MethodCall &call, MethodReply reply) {
+    messenger->setHandler(
+        ChannelSide::application, dropChannel, [self](const MethodCall &call, MethodReply reply) {
             if (!self) {
                 reply.notImplemented();
                 return;
@@ -59,16 +59,16 @@ FileDropChannel *FileDropChannel::of(Messenger *messenger)
 {
     if (!messenger)
         return nullptr;
-    if (auto *existing = messenger->findChild<FileDropChannel *>(
-            u"FileDropChannel"_s, Qt::FindDirectChildrenOnly))
+    if (auto *existing
+        = messenger->findChild<FileDropChannel *>(u"FileDropChannel"_s, Qt::FindDirectChildrenOnly))
         return existing;
     return new FileDropChannel(messenger);
 }
 
 void FileDropChannel::chooseFiles(QObject *context, std::function<void(QList<XFile>)> onChosen)
 {
-    const QVariantMap workbooks {{u"label"_s, u"Spreadsheets"_s},
-        {u"extensions"_s, QStringList {u"xlsx"_s, u"json"_s}}};
+    const QVariantMap workbooks {
+        {u"label"_s, u"Spreadsheets"_s}, {u"extensions"_s, QStringList {u"xlsx"_s, u"json"_s}}};
     const QVariantMap arguments {{u"acceptedTypeGroups"_s, QVariantList {workbooks}}};
     QPointer<QObject> alive(context);
     _messenger->send(ChannelSide::platform, fileSelectorChannel,
@@ -81,8 +81,8 @@ void FileDropChannel::chooseFiles(QObject *context, std::function<void(QList<XFi
                 for (const QVariant &path : result.value().toList())
                     files.append(XFile {path.toString()});
             } else {
-                qCWarning(lcImportedFiles) << "the file selector did not answer:"
-                                           << result.errorCode();
+                qCWarning(lcImportedFiles)
+                    << "the file selector did not answer:" << result.errorCode();
             }
             onChosen(std::move(files));
         });

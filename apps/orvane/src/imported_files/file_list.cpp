@@ -37,8 +37,8 @@ public:
         line->setContentsMargins(16, 10, 8, 10);
         line->setSpacing(16);
         auto *icon = new QLabel(this);
-        icon->setPixmap(materialIcon(u"file_open", theme.colorScheme.onSurfaceVariant, 24)
-                .pixmap(24, 24));
+        icon->setPixmap(
+            materialIcon(u"file_open", theme.colorScheme.onSurfaceVariant, 24).pixmap(24, 24));
         line->addWidget(icon, 0, Qt::AlignTop);
         auto *column = new QVBoxLayout;
         column->setSpacing(4);
@@ -174,9 +174,8 @@ void FileList::refresh()
     for (const ImportedFile &file : files) {
         FileRow *row = existing.take(file.id());
         if (!row) {
-            row = new FileRow(_controller, file, [this](const ImportedFile &tapped) {
-                open(tapped);
-            }, widget());
+            row = new FileRow(
+                _controller, file, [this](const ImportedFile &tapped) { open(tapped); }, widget());
         }
         row->setFile(file, file.id() == selectedId);
         rows.append(row);

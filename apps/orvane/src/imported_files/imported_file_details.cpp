@@ -72,7 +72,8 @@ void ImportedFileDetails::refresh()
     _dropdown->setHint(_file.fileName());
     _dropdown->setCurrentText(_file.sourceNumber());
 
-    const QList<DataValue> sources = _controller ? _controller->getSources(_file) : QList<DataValue>();
+    const QList<DataValue> sources
+        = _controller ? _controller->getSources(_file) : QList<DataValue>();
     QStringList keys;
     for (const DataValue &value : sources)
         keys << value.identifier() + u'\n' + value.displayValue() + u'\n' + value.searchString();

@@ -17,8 +17,8 @@ class ImportedFileDetails final : public QWidget
     Q_OBJECT
 public:
     /// `controller` gives the choices and takes the choice; it outlives the details.
-    ImportedFileDetails(ImportedFilesController *controller, const ImportedFile &file,
-        QWidget *parent = nullptr);
+    ImportedFileDetails(
+        ImportedFilesController *controller, const ImportedFile &file, QWidget *parent = nullptr);
     ~ImportedFileDetails() override;
 
     /// Shows `file` (the same file, maybe with another source) in place.

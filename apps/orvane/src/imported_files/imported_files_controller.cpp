@@ -196,7 +196,8 @@ void ImportedFilesController::updateSourceName(const ImportedFile &file, const Q
     const qsizetype index = indexOf(file);
     if (index < 0)
         return;
-    const ImportedFile changed = ImportedFile::withChanges(_importedFiles.at(index), chosen->number());
+    const ImportedFile changed
+        = ImportedFile::withChanges(_importedFiles.at(index), chosen->number());
     detach(_filesManager->persist(changed));
     _importedFiles[index] = changed;
     notifyListeners();

@@ -91,8 +91,7 @@ void handSourceTo(Target &target, const MappingSource &source)
     const QString stamp = source.filePath() + u'\n'
         + QString::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : -1);
     const bool sameNumber = target.source().number() == source.number();
-    if (sameNumber && source.isNotEmpty()
-        && target.property(stampProperty).toString() != stamp) {
+    if (sameNumber && source.isNotEmpty() && target.property(stampProperty).toString() != stamp) {
         // The target reads only when the number changes; stepping through the empty source
         // makes it read this file, and its numbered loads drop the empty one at once.
         target.setSource(MappingSource::placeholder());

@@ -48,9 +48,8 @@ protected:
         _host->resize(900, 700);
         Scope::of(_host.get())->publish<Messenger>(&_messenger);
         RouteTable table;
-        table.routes[u"/home"_s] = [](const QVariant &) {
-            return std::make_unique<FilesListView>();
-        };
+        table.routes[u"/home"_s]
+            = [](const QVariant &) { return std::make_unique<FilesListView>(); };
         for (const QString &name : {u"/settings"_s, u"/ingested_data"_s})
             table.routes[name] = [](const QVariant &) { return std::make_unique<QWidget>(); };
         _navigator = new Navigator(std::move(table), _host.get());
@@ -73,8 +72,8 @@ protected:
             MethodCall {method, QVariantMap {{u"x"_s, 10.0}, {u"y"_s, 10.0}, {u"files"_s, files}}});
     }
 
-    static void storeSource(const QString &number, const QString &name, const QString &type,
-        MappingSourceStates state)
+    static void storeSource(
+        const QString &number, const QString &name, const QString &type, MappingSourceStates state)
     {
         MappingSourcesManager manager;
         await(manager.initDataBase());
@@ -141,8 +140,7 @@ TEST_F(FilesPageTest, TheMenuOffersNewAndTheSourcesOfTheTypeAndChoosingOneTiesTh
     ASSERT_EQ(page->fileList()->rowCount(), 1);
     ImportedFileDetails *details = page->fileList()->details(0);
     const QStringList facts = details->facts();
-    EXPECT_EQ(facts.mid(0, 4),
-        (QStringList {u"/data/c.xlsx"_s, u"3"_s, u"added"_s, u".xlsx"_s}));
+    EXPECT_EQ(facts.mid(0, 4), (QStringList {u"/data/c.xlsx"_s, u"3"_s, u"added"_s, u".xlsx"_s}));
 
     SearchableDropdown *dropdown = details->sourceDropdown();
     EXPECT_EQ(dropdown->hint(), u"c.xlsx"_s);

@@ -88,8 +88,7 @@ TEST_F(ImportedFilesTest, TheSameFileDroppedTwiceIsTwoFilesOfOneSourceAcrossVisi
         await(controller->acceptFiles({dropped, dropped}));
         await(controller->acceptFiles({dropped, XFile {u"/other/stock.xlsx"_s}}));
         EXPECT_FALSE(controller->isLoading());
-        EXPECT_EQ(numbersOf(controller->files()),
-            (QStringList {u"1"_s, u"1"_s, u"1"_s, u"2"_s}));
+        EXPECT_EQ(numbersOf(controller->files()), (QStringList {u"1"_s, u"1"_s, u"1"_s, u"2"_s}));
         ASSERT_EQ(controller->sources().size(), 2);
         const MappingSource &first = controller->sources().first();
         EXPECT_EQ(first.name(), u"orders.xlsx"_s);
@@ -98,8 +97,7 @@ TEST_F(ImportedFilesTest, TheSameFileDroppedTwiceIsTwoFilesOfOneSourceAcrossVisi
     }
     auto again = loaded();
     await(again->acceptFiles({dropped}));
-    EXPECT_EQ(numbersOf(again->files()),
-        (QStringList {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"1"_s}));
+    EXPECT_EQ(numbersOf(again->files()), (QStringList {u"1"_s, u"1"_s, u"1"_s, u"2"_s, u"1"_s}));
     EXPECT_EQ(again->sources().size(), 2);
 }
 
@@ -109,7 +107,8 @@ struct NumberCase
     QString expected;
 };
 class SourceNumbering : public ImportedFilesTest, public ::testing::WithParamInterface<NumberCase>
-{};
+{
+};
 
 TEST_P(SourceNumbering, ANewNameTakesOnePastTheHighestNumberOfAnyType)
 {
@@ -131,8 +130,9 @@ TEST_F(ImportedFilesTest, AFailedDropEndsLoadingSoTheNextDropIsStored)
 {
     auto controller = loaded();
     SqliteDatabase store = await(openDatabase(ADatabaseManager::databasePath(), 1));
-    run(store, u"CREATE TRIGGER refuse BEFORE INSERT ON importedFiles "
-               "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
+    run(store,
+        u"CREATE TRIGGER refuse BEFORE INSERT ON importedFiles "
+        "BEGIN SELECT RAISE(ABORT, 'refused'); END"_s);
     EXPECT_ANY_THROW(await(controller->acceptFiles({XFile {u"/data/a.xlsx"_s}})));
     EXPECT_FALSE(controller->isLoading());
     EXPECT_TRUE(controller->files().isEmpty());
