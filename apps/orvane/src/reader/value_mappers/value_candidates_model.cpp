@@ -56,9 +56,13 @@ QVariant ValueCandidatesModel::data(const QModelIndex &index, int role) const
     case SearchableDropdown::searchTextRole:
         return candidate.searchString();
     case Qt::FontRole: {
-        QFont font;
-        font.setPixelSize(14);
-        font.setWeight(QFont::DemiBold);
+        // One font for every row: the view asks for it once per painted row.
+        static const QVariant font = [] {
+            QFont semiBold;
+            semiBold.setPixelSize(14);
+            semiBold.setWeight(QFont::DemiBold);
+            return QVariant(semiBold);
+        }();
         return font;
     }
     default:

@@ -83,24 +83,27 @@ void ValueMapperElement::refresh()
     const ValueMapStates state = mapping.state();
     const AppTheme &theme = currentTheme(this);
 
-    switch (state) {
-    case ValueMapStates::selected:
-        _stateButton->setIcon(materialIcon(u"check", kDoneColor, kIconSize));
-        break;
-    case ValueMapStates::prefilled:
-        _stateButton->setIcon(materialIcon(u"check", theme.disabledColor, kIconSize));
-        break;
-    case ValueMapStates::ignored:
-        _stateButton->setIcon(materialIcon(u"visibility_off", theme.disabledColor, kIconSize));
-        break;
-    case ValueMapStates::unset:
-    case ValueMapStates::editing:
-        _stateButton->setIcon(materialIcon(u"error_outline", kOpenColor, kIconSize));
-        break;
+    const bool restyle = int(state) != _drawnState || &theme != _drawnTheme;
+    if (restyle) {
+        switch (state) {
+        case ValueMapStates::selected:
+            _stateButton->setIcon(materialIcon(u"check", kDoneColor, kIconSize));
+            break;
+        case ValueMapStates::prefilled:
+            _stateButton->setIcon(materialIcon(u"check", theme.disabledColor, kIconSize));
+            break;
+        case ValueMapStates::ignored:
+            _stateButton->setIcon(materialIcon(u"visibility_off", theme.disabledColor, kIconSize));
+            break;
+        case ValueMapStates::unset:
+        case ValueMapStates::editing:
+            _stateButton->setIcon(materialIcon(u"error_outline", kOpenColor, kIconSize));
+            break;
+        }
+        _stateButton->setEnabled(state == ValueMapStates::prefilled);
+        _stateButton->setToolTip(
+            state == ValueMapStates::prefilled ? u"Confirm the suggested match"_s : QString());
     }
-    _stateButton->setEnabled(state == ValueMapStates::prefilled);
-    _stateButton->setToolTip(
-        state == ValueMapStates::prefilled ? u"Confirm the suggested match"_s : QString());
 
     // The editor lives only while the value is being edited; the selector in every other state.
     const bool editing = state == ValueMapStates::editing;
@@ -133,9 +136,13 @@ void ValueMapperElement::refresh()
     }
 
     const bool deleteActs = state != ValueMapStates::ignored && state != ValueMapStates::editing;
-    _deleteButton->setIcon(materialIcon(
-        u"delete_outline", deleteActs ? theme.primaryColor : theme.disabledColor, kIconSize));
-    _deleteButton->setEnabled(deleteActs);
+    if (restyle) {
+        _deleteButton->setIcon(materialIcon(
+            u"delete_outline", deleteActs ? theme.primaryColor : theme.disabledColor, kIconSize));
+        _deleteButton->setEnabled(deleteActs);
+    }
+    _drawnState = int(state);
+    _drawnTheme = &theme;
 
     if (!mapping.canEdit()) {
         if (_editSwitch) {
@@ -165,7 +172,11 @@ void ValueMapperElement::refresh()
 void ValueMapperElement::restyleEditButton(bool editing, bool acts)
 {
     const int kind = editing ? 1 : 0;
-    if (kind != _editShown || !_editButton) {
+    const bool switched = kind != _editShown || !_editButton;
+    if (!switched && int(acts) == _drawnActs && _drawnTheme == &currentTheme(this))
+        return;
+    _drawnActs = int(acts);
+    if (switched) {
         auto button = std::unique_ptr<QToolButton>(makeIconButton(nullptr));
         connect(button.get(), &QToolButton::clicked, this, &ValueMapperElement::pressEdit);
         _editButton = button.get();

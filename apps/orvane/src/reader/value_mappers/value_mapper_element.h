@@ -66,4 +66,9 @@ private:
     QToolButton *_editButton = nullptr;
     // What the edit button shows now: -1 nothing yet, 0 edit, 1 save.
     int _editShown = -1;
+    // The look last drawn (state, edit button acting, theme), so a notification that changes
+    // nothing for this value repaints no icon: a field may have thousands of rows.
+    int _drawnState = -1;
+    int _drawnActs = -1;
+    const void *_drawnTheme = nullptr;
 };
