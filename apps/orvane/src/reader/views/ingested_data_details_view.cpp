@@ -1,11 +1,12 @@
 #include "reader/views/ingested_data_details_view.h"
 
 #include "title_bar_p.h"
-#include "value_row_p.h"
 
 #include <import/entity_fields_values_mapper.h>
 #include <import/fields_controller.h>
 #include <import/mapped_values_controller.h>
+#include <value_mappers/value_candidates_model.h>
+#include <value_mappers/value_mapper_element.h>
 
 #include <qor_buttons/action_buttons_column.h>
 #include <qor_themes/app_theme.h>
@@ -76,6 +77,7 @@ IngestedDataDetailsView::IngestedDataDetailsView(
     lines->addStretch(1);
     _body->addWidget(_explanation);
 
+    _candidates = new ValueCandidatesModel(this);
     _valuesArea = new QScrollArea(_body);
     _valuesArea->setWidgetResizable(true);
     _valuesArea->setFrameShape(QFrame::NoFrame);
@@ -164,15 +166,16 @@ void IngestedDataDetailsView::_buildDetailsBody(
             delete item->widget();
             delete item;
         }
+        // One candidate list for the field, shared by every row; read afresh whenever the rows
+        // are made, so candidates loaded since show up.
+        if (!mappings.isEmpty()) {
+            const ColumnMapping &column = mappings.constFirst().columnMapping();
+            _candidates->setCandidates(
+                entityValueMapper.getMap(column.fieldName(), column.entityType()));
+        }
         for (int i = 0; i < mappings.size(); ++i) {
-            const ColumnMapping column = mappings.at(i).columnMapping();
-            const QString fieldName = column.fieldName();
-            const EntityTypes entityType = column.entityType();
-            auto candidates = [&entityValueMapper, fieldName, entityType] {
-                return entityValueMapper.getMap(fieldName, entityType);
-            };
             _valuesColumn->insertWidget(
-                i, new reader_views::ValueRow(rawValues.at(i), std::move(candidates), box));
+                i, new ValueMapperElement(rawValues.at(i), _candidates, box));
         }
         _shownValues = rawValues;
     }

@@ -13,6 +13,7 @@ class QorActionButtonsColumn;
 class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
+class ValueCandidatesModel;
 
 namespace reader_views {
 class TitleBar;
@@ -60,6 +61,7 @@ private:
     QLabel *_secondLine = nullptr;
     QScrollArea *_valuesArea = nullptr;
     QVBoxLayout *_valuesColumn = nullptr;
+    ValueCandidatesModel *_candidates = nullptr;
     QStringList _shownValues;
     QorActionButtonsColumn *_actions = nullptr;
 };

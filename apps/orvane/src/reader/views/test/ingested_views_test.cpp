@@ -7,6 +7,8 @@
 #include <import/fields_controller.h>
 #include <import/mapped_values_controller.h>
 
+#include <value_mappers/value_mapper_element.h>
+
 #include <qor_buttons/action_button.h>
 #include <qor_buttons/action_buttons_column.h>
 #include <qor_interfaces/app_data_model_interface.h>
@@ -265,6 +267,7 @@ TEST_F(IngestedViews, NextStacksTheFirstInvalidFieldThenClosesEveryDetailsPage)
     auto *first = qobject_cast<IngestedDataDetailsView *>(_navigator->currentPage());
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->shownValues(), (QStringList {u"nonsense"_s, u"gibberish"_s}));
+    EXPECT_EQ(first->findChildren<ValueMapperElement *>().size(), 2);
     // No way on while this field still has an open value.
     EXPECT_EQ(first->actionColumn()->buttonCount(), 0);
 
