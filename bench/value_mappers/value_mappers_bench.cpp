@@ -63,8 +63,8 @@ void report(const char *what, std::vector<double> values, double goalMs)
     std::sort(values.begin(), values.end());
     const double median = values[values.size() / 2];
     const double worst = values.back();
-    std::printf("%-46s median %8.2f ms  max %8.2f ms  (goal <= %.0f ms: %s)\n", what, median,
-        worst, goalMs, worst <= goalMs ? "met" : (median <= goalMs ? "median met" : "missed"));
+    std::printf("%-46s median %8.2f ms  max %8.2f ms  (goal <= %.0f ms: %s)\n", what, median, worst,
+        goalMs, worst <= goalMs ? "met" : (median <= goalMs ? "median met" : "missed"));
 }
 
 QCoro::Task<> load(MappedValuesController *controller)
@@ -144,8 +144,8 @@ int main(int argc, char **argv)
         selector->dropdown()->hidePopup();
     }
 
-    std::printf("%d rows over one list of %d candidates, %d rounds\n", rowCount, candidateCount,
-        rounds);
+    std::printf(
+        "%d rows over one list of %d candidates, %d rounds\n", rowCount, candidateCount, rounds);
     report("build, lay out and paint every row", build, buildGoalMs);
     report("one values-controller notification", notify, notifyGoalMs);
     report("open one row's list", open, openGoalMs);

@@ -77,8 +77,7 @@ EditorDataBuilder::EditorDataBuilder(std::function<AppDataModelInterface *()> ge
     , _getAppData(std::move(getAppData))
     , _valueMapping(std::move(valueMapping))
     , _controllers(std::move(controllers))
-{
-}
+{ }
 
 EditorDataBuilder::~EditorDataBuilder() = default;
 
@@ -117,8 +116,9 @@ TextControllerHandle EditorDataBuilder::controllerFor(EditFields field)
 {
     auto found = _controllers.find(field);
     if (found == _controllers.end())
-        found = _controllers.emplace(field, qor_editors::makeTextController(_valueMapping.rawValue()))
-                    .first;
+        found
+            = _controllers.emplace(field, qor_editors::makeTextController(_valueMapping.rawValue()))
+                  .first;
     return found->second;
 }
 
@@ -151,7 +151,8 @@ QList<DataValue> EditorDataBuilder::getDataValues(EditorElements element, EditFi
         const QList<CoreItem> coreItems = appData->getCoreItems();
         choices.reserve(coreItems.size());
         for (const CoreItem &coreItem : coreItems)
-            choices.append(DataValue(coreItem.id(), coreItem.name(), coreItem.searchString(), true));
+            choices.append(
+                DataValue(coreItem.id(), coreItem.name(), coreItem.searchString(), true));
     }
     return choices;
 }
@@ -206,8 +207,7 @@ void EditorDataBuilder::storeRelation()
                 std::rethrow_exception(error);
             } catch (const std::exception &e) {
                 reason = QString::fromUtf8(e.what());
-            } catch (...) {
-            }
+            } catch (...) { }
             qCWarning(lcValueMappers) << "storing a new relation failed:" << reason;
             if (self && self->_storeGeneration == generation)
                 self->relationFailed(
@@ -234,7 +234,8 @@ void EditorDataBuilder::relationStored(const QString &companyName, const QString
             }
         }
     }
-    _storeError = u"The relation was saved but its location was not found. Choose it from the list."_s;
+    _storeError
+        = u"The relation was saved but its location was not found. Choose it from the list."_s;
     notifyListeners();
 }
 
@@ -272,7 +273,8 @@ void EditorDataBuilder::storeItem()
         _storeError = u"Choose a known core item for the new item."_s;
     } else {
         _createdEntity = DataValue(coreItem.id(), item.name(),
-            joinedBySingleBlanks({item.name(), item.id(), coreItem.gs1code(), coreItem.ean().code()}),
+            joinedBySingleBlanks(
+                {item.name(), item.id(), coreItem.gs1code(), coreItem.ean().code()}),
             true);
     }
     notifyListeners();

@@ -6,8 +6,7 @@
 
 ValueCandidatesModel::ValueCandidatesModel(QObject *parent)
     : QAbstractListModel(parent)
-{
-}
+{ }
 
 ValueCandidatesModel::~ValueCandidatesModel() = default;
 

@@ -67,9 +67,8 @@ void ValueMapperEditor::start()
 
     auto model = std::make_unique<QorEditorModel>(
         [rawValue](EditorElements, EditFields) { return rawValue; },
-        [builder](EditorElements element, EditFields field) {
-            return builder->getData(element, field);
-        },
+        [builder](
+            EditorElements element, EditFields field) { return builder->getData(element, field); },
         [builder](EditorElements element, EditFields field) {
             return builder->getDataValues(element, field);
         },

@@ -111,10 +111,11 @@ void ValueMapperElement::refresh()
         delete _selector;
         _selector = nullptr;
         _editor = new ValueMapperEditor(mapping, _body);
-        connect(_editor, &ValueMapperEditor::builderReady, this, [this](EditorDataBuilder *builder) {
-            connect(builder, &ChangeNotifier::changed, this, &ValueMapperElement::refresh);
-            refresh();
-        });
+        connect(
+            _editor, &ValueMapperEditor::builderReady, this, [this](EditorDataBuilder *builder) {
+                connect(builder, &ChangeNotifier::changed, this, &ValueMapperElement::refresh);
+                refresh();
+            });
         _bodyLayout->addWidget(_editor);
     } else if (!editing) {
         if (_editor) {

@@ -19,7 +19,9 @@ struct ElementCase
     QList<EditFields> fields;
 };
 
-class BuilderElements : public ::testing::TestWithParam<ElementCase> {};
+class BuilderElements : public ::testing::TestWithParam<ElementCase>
+{
+};
 
 TEST_P(BuilderElements, FollowTheMappedField)
 {
@@ -32,8 +34,8 @@ TEST_P(BuilderElements, FollowTheMappedField)
 INSTANTIATE_TEST_SUITE_P(Fields, BuilderElements,
     ::testing::Values(ElementCase {"sender", {EditorElements::addRelation},
                           {EditFields::relation, EditFields::name}},
-        ElementCase {"receiver", {EditorElements::addRelation},
-            {EditFields::relation, EditFields::name}},
+        ElementCase {
+            "receiver", {EditorElements::addRelation}, {EditFields::relation, EditFields::name}},
         ElementCase {"content", {EditorElements::addItem},
             {EditFields::coreItem, EditFields::name, EditFields::number}},
         ElementCase {"status", {}, {}}, ElementCase {"type", {}, {}}));
@@ -61,8 +63,8 @@ protected:
 TEST_F(EditorDataBuilderTest, SenderOffersEveryRelationAndTakesAChosenCompanyName)
 {
     // A relation made on this device is offered too: the user may have just entered it.
-    appData.setRelations(appData.getRelations(true)
-        << Relation::fromWhatever(u"Local Co"_s, u"Yard"_s));
+    appData.setRelations(
+        appData.getRelations(true) << Relation::fromWhatever(u"Local Co"_s, u"Yard"_s));
     auto builder = make(u"sender"_s, u"ACME HQ"_s);
 
     const QList<DataValue> choices

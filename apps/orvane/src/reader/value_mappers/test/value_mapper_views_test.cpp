@@ -100,7 +100,8 @@ void PrintTo(const PressCase &c, std::ostream *os)
 
 class ValueMapperStateButtons : public ValueMapperViews,
                                 public ::testing::WithParamInterface<PressCase>
-{};
+{
+};
 
 TEST_P(ValueMapperStateButtons, MoveTheValueAsTheRowShows)
 {
