@@ -3,6 +3,7 @@
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QFrame>
 #include <QKeyEvent>
@@ -93,6 +94,13 @@ void SearchableDropdown::setSearchHint(const QString &hint)
         _searchEdit->setPlaceholderText(hint);
 }
 
+void SearchableDropdown::setItemDelegate(QAbstractItemDelegate *delegate)
+{
+    _itemDelegate = delegate;
+    if (_listView && delegate)
+        _listView->setItemDelegate(delegate);
+}
+
 void SearchableDropdown::setEditable(bool editable)
 {
     if (_editable == editable)
@@ -130,6 +138,8 @@ void SearchableDropdown::ensurePopup()
     _listView->setFrameShape(QFrame::NoFrame);
     _listView->setStyleSheet(u"QListView::item { padding: 6px 8px; }"_s);
     _listView->setModel(_proxy);
+    if (_itemDelegate)
+        _listView->setItemDelegate(_itemDelegate);
     layout->addWidget(_listView);
 
     connect(_searchEdit, &QLineEdit::textChanged, _popup, [this, proxy](const QString &text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemDelegate>
 #include <QAbstractItemModel>
 #include <QPointer>
 #include <QWidget>
@@ -39,6 +40,9 @@ public:
     /// The placeholder of the search line in the open popup ("Search" unless set).
     void setSearchHint(const QString &hint);
     [[nodiscard]] QString searchHint() const { return _searchHint; }
+    /// Paints the popup's rows instead of the plain text; not owned, so many dropdowns may
+    /// share one. Set it before the dropdown first opens or at any time after.
+    void setItemDelegate(QAbstractItemDelegate *delegate);
     /// False: a closed, disabled-looking field that does not open.
     void setEditable(bool editable);
     [[nodiscard]] bool isEditable() const { return _editable; }
@@ -77,6 +81,7 @@ private:
     QString _currentText;
     QString _hint;
     QString _searchHint;
+    QPointer<QAbstractItemDelegate> _itemDelegate;
     bool _editable = true;
     QFrame *_popup = nullptr;
     QLineEdit *_searchEdit = nullptr;
