@@ -34,6 +34,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -199,6 +200,25 @@ TEST_F(SummaryElements, ListTakesTheHeightOfAllItsEntriesWhenThereIsRoom)
     const QRect shown(last->mapTo(list->viewport(), QPoint(0, 0)), last->size());
     EXPECT_TRUE(list->viewport()->rect().contains(shown))
         << shown.y() << " " << shown.height() << " in " << list->viewport()->height();
+}
+
+TEST_F(SummaryElements, TheTextsOfARowStandApartEvenWhenElided)
+{
+    host.values[EditFields::sender] = address(u"Northern Timber Cooperative of the Lowlands"_s,
+        u"Sawmill at the old harbour"_s, u"Havenweg 12"_s, u"4901 BK"_s, u"Oosterhout"_s);
+    auto *summary = place(new ShipmentSummary);
+    show();
+    QCoreApplication::processEvents();
+
+    QList<QWidget *> items;
+    for (QWidget *child : summary->entry(1)->findChildren<QWidget *>()) {
+        if (QByteArray(child->metaObject()->className()).endsWith("::SummaryItem"))
+            items.append(child);
+    }
+    ASSERT_EQ(items.size(), 2);
+    std::sort(items.begin(), items.end(),
+        [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+    EXPECT_GE(items[1]->x() - (items[0]->x() + items[0]->width()), 8);
 }
 
 TEST_F(SummaryElements, TappingAnEntryFocusesItsElementAndMovesTheHighlight)

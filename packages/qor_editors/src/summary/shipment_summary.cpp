@@ -110,6 +110,8 @@ SummaryContentBuilder::SummaryContentBuilder(EditorElements element, QWidget *pa
     , _element(element)
 {
     _layout = bareRow(this);
+    // An elided address would otherwise run straight into the next item's text.
+    _layout->setSpacing(itemGap);
 }
 
 void SummaryContentBuilder::setRow(const SummaryRow &row)

@@ -70,6 +70,8 @@ public:
     [[nodiscard]] const SummaryRow &row() const { return _row; }
     [[nodiscard]] EditorElements element() const { return _element; }
 
+    static constexpr int itemGap = 8;
+
 private:
     void rebuild();
 
