@@ -25,6 +25,7 @@
 #include <qor_elements/text_search_box.h>
 #include <qor_entities/base_address.h>
 #include <qor_entities/core_item.h>
+#include <qor_entities/item.h>
 #include <qor_entities/item_contents.h>
 #include <qor_entities/json.h>
 #include <qor_entities/transaction_reference.h>
@@ -105,15 +106,13 @@ BaseAddress address(const char *company, const char *location, const char *stree
 QList<ItemContents> contentLines()
 {
     QList<ItemContents> lines;
-    const std::pair<const char *, int> rows[]
-        = {{"Euro pallet", 24}, {"Plastic crate 600x400", 180}, {"Roll container", 6}};
-    int index = 0;
+    const std::pair<QString, qint64> rows[]
+        = {{u"Euro pallet"_s, 24}, {u"Plastic crate 600x400"_s, 180}, {u"Roll container"_s, 6}};
     for (const auto &[name, quantity] : rows) {
-        Json record = Json::object();
-        record["_id"] = "line-" + std::to_string(++index);
-        record["item"] = Json {{"_id", "item-" + std::to_string(index)}, {"name", name}};
-        record["quantity"] = quantity;
-        lines.append(ItemContents::fromDynamic(record));
+        const QString id = u"item-"_s + QString::number(lines.size() + 1);
+        lines.append(ItemContents::createNew(
+            Item::createNew(CoreItem::createNew(), {.id = id, .name = name}),
+            {.id = u"line-"_s + id, .quantity = quantity}));
     }
     return lines;
 }
@@ -272,7 +271,8 @@ QWidget *otherViewsPage(QorEditorModel *model, LanguageModel *language, EntityEd
     auto *left = new QVBoxLayout;
     left->addWidget(caption(u"EntityEditor (addRelation), 300 choices, search typed"_s));
     *editor = new EntityEditor(E::addRelation, 1, u"relation_"_s, page);
-    left->addWidget(*editor, 1);
+    left->addWidget(*editor);
+    left->addStretch();
     row->addLayout(left, 1);
 
     auto *middle = new QVBoxLayout;
