@@ -6,10 +6,7 @@
 #include <qor_inputs/searchable_dropdown.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
-#include <QLineEdit>
-#include <QTimer>
 
 using namespace Qt::StringLiterals;
 
@@ -27,8 +24,6 @@ ValueMapperSelector::ValueMapperSelector(
     _dropdown->setFont(font);
     _dropdown->setModel(_candidates);
     layout->addWidget(_dropdown);
-    // The dropdown makes its search line only when first opened; the hint is put on it then.
-    _dropdown->installEventFilter(this);
     connect(_dropdown, &SearchableDropdown::activated, this, &ValueMapperSelector::choose);
     refresh();
 }
@@ -57,6 +52,7 @@ void ValueMapperSelector::setValueMapping(const ValueMapping &valueMapping)
 void ValueMapperSelector::refresh()
 {
     _dropdown->setHint(hintFor(_valueMapping));
+    _dropdown->setSearchHint(searchHintFor(_valueMapping));
     // Only an identifier among the candidates counts as chosen, as the list would show it.
     const DataValue chosen = _candidates
         ? _candidates->candidateFor(_valueMapping.mappedEntity().identifier())
@@ -69,7 +65,6 @@ void ValueMapperSelector::refresh()
 void ValueMapperSelector::openList()
 {
     _dropdown->showPopup();
-    applySearchHint();
 }
 
 void ValueMapperSelector::choose(int candidateRow)
@@ -80,22 +75,4 @@ void ValueMapperSelector::choose(int candidateRow)
     const DataValue candidate
         = _candidates ? _candidates->candidateAt(candidateRow) : DataValue::empty();
     controller->setSelectedValue(_valueMapping, candidate);
-}
-
-void ValueMapperSelector::applySearchHint()
-{
-    if (QLineEdit *search = _dropdown->searchEdit()) {
-        search->setPlaceholderText(searchHintFor(_valueMapping));
-        QFont font = search->font();
-        font.setPixelSize(12);
-        search->setFont(font);
-    }
-}
-
-bool ValueMapperSelector::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == _dropdown
-        && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
-        QTimer::singleShot(0, this, &ValueMapperSelector::applySearchHint);
-    return QWidget::eventFilter(watched, event);
 }

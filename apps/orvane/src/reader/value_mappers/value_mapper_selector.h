@@ -37,12 +37,8 @@ public:
     /// The search line's hint, naming the field and the raw value.
     [[nodiscard]] static QString searchHintFor(const ValueMapping &valueMapping);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void refresh();
-    void applySearchHint();
 
     ValueMapping _valueMapping;
     QPointer<ValueCandidatesModel> _candidates;
