@@ -83,8 +83,8 @@ IngestedDataDetailsView::IngestedDataDetailsView(
     _valuesArea->setFrameShape(QFrame::NoFrame);
     auto *valuesBox = new QWidget(_valuesArea);
     _valuesColumn = new QVBoxLayout(valuesBox);
-    _valuesColumn->setContentsMargins(0, 0, 0, 0);
-    _valuesColumn->setSpacing(0);
+    _valuesColumn->setContentsMargins(8, 8, 8, 8);
+    _valuesColumn->setSpacing(6);
     _valuesColumn->addStretch(1);
     _valuesArea->setWidget(valuesBox);
     _body->addWidget(_valuesArea);
