@@ -4,9 +4,12 @@
 #include <imported_files/imported_file_details.h>
 #include <imported_files/imported_files_controller.h>
 
+#include <import/column_mappings_controller.h>
+#include <import/entity_fields_values_mapper.h>
 #include <local_data/mapping_sources_manager.h>
 #include <orvane_engine/messenger.h>
 #include <qor_inputs/searchable_dropdown.h>
+#include <qor_interfaces/app_data_model_interface.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
@@ -14,6 +17,10 @@
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -196,4 +203,76 @@ TEST_F(FilesPageTest, DeletingTheLastFileShowsNoneAndKeepsItsSource)
     EXPECT_EQ(page->fileList()->rowCount(), 0);
     EXPECT_EQ(page->fileList()->countText(), u"You have added 0 files"_s);
     EXPECT_EQ(page->controller()->sources().size(), 1);
+}
+
+namespace {
+
+class NoAppData final : public AppDataModelInterface
+{
+public:
+    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
+    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
+};
+
+void writeHeaders(const QString &path, const QStringList &headers)
+{
+    const QByteArray file = path.toUtf8();
+    lxw_workbook *book = workbook_new(file.constData());
+    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
+    for (qsizetype column = 0; column < headers.size(); ++column) {
+        const QByteArray text = headers[column].toUtf8();
+        worksheet_write_string(sheet, 0, lxw_col_t(column), text.constData(), nullptr);
+        worksheet_write_string(sheet, 1, lxw_col_t(column), "value", nullptr);
+    }
+    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+}
+
+QStringList headersOf(const ColumnMappingsController &controller)
+{
+    QStringList texts;
+    for (const ImportedValue &value : controller.importedValues())
+        texts << value.value();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(FilesPageTest, TheColumnMappingReadsTheTappedFileAndANewerCopyOfIt)
+{
+    NoAppData appData;
+    EntityFieldsValuesMapper mapper(&appData, u"en"_s);
+    auto columns = std::make_unique<ColumnMappingsController>(mapper);
+    QDir().mkpath(tempPath(u"monday"_s));
+    QDir().mkpath(tempPath(u"tuesday"_s));
+    const QString monday = tempPath(u"monday/orders.xlsx"_s);
+    const QString tuesday = tempPath(u"tuesday/orders.xlsx"_s);
+    writeHeaders(monday, {u"Order"_s, u"From"_s});
+    writeHeaders(tuesday, {u"Order"_s, u"To"_s});
+
+    FilesListView *page = openHome();
+    Scope::of(_host.get())->publish<ColumnMappingsController>(columns.get());
+    await(page->controller()->acceptFiles({XFile {monday}, XFile {tuesday}}));
+    ASSERT_EQ(page->controller()->sources().size(), 1);
+
+    const auto tap = [&](int index, const QStringList &headers) {
+        _navigator->pushNamedAndRemoveAll(u"/home"_s);
+        auto *home = qobject_cast<FilesListView *>(_navigator->currentPage());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return home->fileList()->rowCount() == 2; }));
+        QTest::mouseClick(home->fileList()->row(index), Qt::LeftButton, {}, QPoint(5, 5));
+        EXPECT_EQ(_navigator->currentName(), u"/settings"_s);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return headersOf(*columns) == headers; }))
+            << headersOf(*columns).join(u',').toStdString();
+    };
+    tap(0, {u"Order"_s, u"From"_s});
+    tap(1, {u"Order"_s, u"To"_s});
+    writeHeaders(tuesday, {u"Order"_s, u"Kind"_s});
+    QFile touched(tuesday);
+    ASSERT_TRUE(touched.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(touched.setFileTime(
+        QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    touched.close();
+    tap(1, {u"Order"_s, u"Kind"_s});
+    EXPECT_EQ(columns->source().number(), u"1"_s);
+    EXPECT_EQ(columns->source().filePath(), tuesday);
+    columns->dispose();
 }
