@@ -319,7 +319,7 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[2], "signin") == 0)
             return runChild(argc, argv, "LoginScreen");
         if (std::strcmp(argv[2], "home") == 0)
-            return runChild(argc, argv, "orvane::PlaceholderPage");
+            return runChild(argc, argv, "FilesListView");
         return 2;
     }
     QCoreApplication app(argc, argv);

@@ -32,6 +32,7 @@ void runColourBench();
 void runThemeBench();
 void runUidsWrapBench();
 void runDetailBodySelectBench();
+void runSearchableDropdownBench();
 
 namespace {
 
@@ -205,5 +206,7 @@ int main(int argc, char **argv)
     runUidsWrapBench();
     std::printf("\n");
     runDetailBodySelectBench();
+    std::printf("\n");
+    runSearchableDropdownBench();
     return 0;
 }

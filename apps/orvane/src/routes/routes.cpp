@@ -1,6 +1,8 @@
 #include "routes/routes.h"
 
-#include "routes/placeholder_page.h"
+#include <imported_files/files_list_view.h>
+#include <reader/views/ingested_data_list_view.h>
+#include <settings_screen/settings_view.h>
 
 #include <memory>
 
@@ -8,20 +10,19 @@ namespace orvane {
 
 namespace {
 
-PageBuilder placeholder(const QString &title)
+template<typename Page>
+PageBuilder page()
 {
-    return [title](const QVariant &) -> std::unique_ptr<QWidget> {
-        return std::make_unique<PlaceholderPage>(title);
-    };
+    return [](const QVariant &) -> std::unique_ptr<QWidget> { return std::make_unique<Page>(); };
 }
 
 // The pages themselves, before the session guard wraps them.
 const std::map<QString, PageBuilder> &pages()
 {
     static const std::map<QString, PageBuilder> table {
-        {Routes::home, placeholder(QStringLiteral("Imported files"))},
-        {Routes::settings, placeholder(QStringLiteral("Column mappings"))},
-        {Routes::ingestedData, placeholder(QStringLiteral("Ingested data"))},
+        {Routes::home, page<FilesListView>()},
+        {Routes::settings, page<SettingsView>()},
+        {Routes::ingestedData, page<IngestedDataListView>()},
     };
     return table;
 }

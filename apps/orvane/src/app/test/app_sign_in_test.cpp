@@ -193,8 +193,8 @@ TEST_F(AppSignInTest, ANewUserSignsInSetsAndConfirmsAPinAndLandsOnTheHomePage)
     QWidget *home = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            home = shownOnTopPage(view, "orvane::PlaceholderPage");
-            return home && labelTexts(home).contains(u"Imported files"_s);
+            home = shownOnTopPage(view, "FilesListView");
+            return home != nullptr;
         },
         waitLimitMs))
         << "the home page never came";
