@@ -75,7 +75,7 @@ ImportedFileDetails::ImportedFileDetails(
     for (int i = 0; i < factCount; ++i) {
         auto *fact = new QLabel(this);
         fact->setFont(style.font);
-        fact->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Plain text lines: a tap on them is a tap on the file's card.
         column->addWidget(fact);
         _facts.append(fact);
     }

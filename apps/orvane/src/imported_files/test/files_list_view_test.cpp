@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -176,9 +177,10 @@ TEST_F(FilesPageTest, ATapSelectsTheFileAndOpensItsDataOnlyOnceItsSourceIsMapped
     {
         QString path;
         QString route;
+        bool onDetail; // taps one of the card's detail lines rather than its corner
     };
-    for (const Case &c : {Case {u"/data/mapped.xlsx"_s, u"/ingested_data"_s},
-             Case {u"/data/fresh.xlsx"_s, u"/settings"_s}}) {
+    for (const Case &c : {Case {u"/data/mapped.xlsx"_s, u"/ingested_data"_s, false},
+             Case {u"/data/fresh.xlsx"_s, u"/settings"_s, true}}) {
         FilesListView *page = openHome();
         await(page->controller()->acceptFiles({XFile {c.path}}));
         FileList *list = page->fileList();
@@ -186,7 +188,17 @@ TEST_F(FilesPageTest, ATapSelectsTheFileAndOpensItsDataOnlyOnceItsSourceIsMapped
         const int last = list->rowCount() - 1;
         QWidget *row = list->row(last);
         EXPECT_FALSE(list->isRowSelected(last));
-        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(5, 5));
+        QWidget *target = row;
+        QPoint at(5, 5);
+        if (c.onDetail) {
+            auto *details = row->findChild<ImportedFileDetails *>();
+            ASSERT_NE(details, nullptr);
+            QLabel *line = details->findChild<QLabel *>();
+            ASSERT_NE(line, nullptr);
+            target = line;
+            at = line->rect().center();
+        }
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
         EXPECT_TRUE(list->isRowSelected(last));
         EXPECT_EQ(_navigator->currentName(), c.route) << c.path.toStdString();
     }
