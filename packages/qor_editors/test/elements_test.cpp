@@ -7,6 +7,7 @@
 #include <qor_editors/notifier.h>
 #include <qor_editors/switcher.h>
 #include <qor_editors_test/fake_editor_host.h>
+#include <qor_editors_test/marking_language_model.h>
 
 #include <formatters/numeric.h>
 #include <qor_buttons/selector_button.h>
@@ -41,19 +42,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Marks capitalised translations, so a test sees which form a view asked for.
-class MarkingLanguageModel final : public LanguageModel
-{
-public:
-    MarkingLanguageModel()
-        : LanguageModel([](QLocale) -> QCoro::Task<Json> { co_return Json::object(); },
-            [] { return QList<QLocale>(); })
-    { }
-    QString translate(const QString &key, const TranslateArgs &args) const override
-    {
-        return args.capitalize ? u"^"_s + key : key;
-    }
-};
 
 // A view tree that publishes one editor model over a fake host and a language model.
 class ElementsTest : public ::testing::Test

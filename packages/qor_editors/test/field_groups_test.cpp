@@ -17,6 +17,7 @@
 #include <qor_editors/select_list.h>
 #include <qor_editors/select_values.h>
 #include <qor_editors_test/fake_editor_host.h>
+#include <qor_editors_test/marking_language_model.h>
 
 #include "../src/groups/choice_list_p.h"
 #include "../src/groups/group_parts_p.h"
@@ -94,19 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldRowPacking,
 
 // --- the views in a window with a model and a language ---
 
-/// Marks what it was asked to capitalise, so a test tells both texts apart.
-class MarkingLanguageModel final : public LanguageModel
-{
-public:
-    MarkingLanguageModel()
-        : LanguageModel([](QLocale) -> QCoro::Task<Json> { co_return Json::object(); },
-            [] { return QList<QLocale>(); })
-    { }
-    QString translate(const QString &key, const TranslateArgs &args) const override
-    {
-        return args.capitalize ? u"^"_s + key : key;
-    }
-};
 
 class GroupView : public ::testing::Test
 {

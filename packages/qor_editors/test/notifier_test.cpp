@@ -1,5 +1,6 @@
 #include <qor_editors/notifier.h>
 #include <qor_editors_test/fake_editor_host.h>
+#include <qor_editors_test/marking_language_model.h>
 
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_entities/item.h>
@@ -531,19 +532,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldValueStatus,
 
 // --- derived lists ---
 
-/// Marks what it was asked to capitalise, so the test sees both texts apart.
-class MarkingLanguageModel final : public LanguageModel
-{
-public:
-    MarkingLanguageModel()
-        : LanguageModel([](QLocale) -> QCoro::Task<Json> { co_return Json::object(); },
-            [] { return QList<QLocale>(); })
-    { }
-    QString translate(const QString &key, const TranslateArgs &args) const override
-    {
-        return args.capitalize ? u"^"_s + key : key;
-    }
-};
 
 class WithLanguage : public ::testing::Test
 {
