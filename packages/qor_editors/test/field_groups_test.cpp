@@ -33,6 +33,7 @@
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
+#include <qor_test_support/time_zone.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
@@ -94,7 +95,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldRowPacking,
         RowsCase {2, 0, true, {{0, 1, 0}, {1, 1, 0}}}));
 
 // --- the views in a window with a model and a language ---
-
 
 class GroupView : public ::testing::Test
 {
@@ -460,39 +460,13 @@ TEST_F(GroupView, DisplayListShowsEachFieldsChoicesUnderAnUncapitalisedTitle)
 
 // --- the date ---
 
-/// Runs a test in the given time zone and restores the one before.
-class InTimeZone
-{
-public:
-    explicit InTimeZone(const char *zone)
-        : _had(qEnvironmentVariableIsSet("TZ"))
-        , _before(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~InTimeZone()
-    {
-        if (_had)
-            qputenv("TZ", _before);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    Q_DISABLE_COPY_MOVE(InTimeZone)
-
-private:
-    bool _had;
-    QByteArray _before;
-};
-
 class DetailDateInZone : public GroupView, public ::testing::WithParamInterface<const char *>
 {
 };
 
 TEST_P(DetailDateInZone, ShowsAndPicksTheSameCalendarDay)
 {
-    InTimeZone zone(GetParam());
+    TimeZoneScope zone(GetParam());
     host.values[EditFields::date] = QDate(2024, 3, 5);
     host.editingFields = {EditFields::date};
     auto *view = place(std::make_unique<DetailDate>(EditorElements::date));
@@ -522,7 +496,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, DetailDateInZone,
 TEST(DetailDateDays, CrossTheBodyBoundaryUnmoved)
 {
     for (const char *name : {"Pacific/Pago_Pago", "UTC", "Pacific/Kiritimati"}) {
-        InTimeZone zone(name);
+        TimeZoneScope zone(name);
         for (const QDate day : {QDate(2024, 1, 1), QDate(2024, 2, 29), QDate(2024, 12, 31)}) {
             EXPECT_EQ(DetailDate::fromBodyDate(DetailDate::toBodyDate(day)), day) << name;
             EXPECT_EQ(DetailDate::fromBodyDate(DetailDate::toBodyDate(day).toUtc()), day) << name;

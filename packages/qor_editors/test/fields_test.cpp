@@ -8,6 +8,7 @@
 #include <qor_entities/template.h>
 #include <qor_entities/transaction.h>
 #include <qor_test_support/printers.h>
+#include <qor_test_support/time_zone.h>
 
 #include <gtest/gtest.h>
 
@@ -124,34 +125,6 @@ QString describe(const EditorValue &value)
         },
         value);
 }
-
-/// Runs a test in a fixed zone (POSIX sign: "XXX+5" is five hours west of UTC) and puts the
-/// machine's zone back.
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char *zone)
-        : _saved(qgetenv("TZ"))
-        , _hadZone(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (_hadZone)
-            qputenv("TZ", _saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    ZoneGuard(const ZoneGuard &) = delete;
-    ZoneGuard &operator=(const ZoneGuard &) = delete;
-
-private:
-    QByteArray _saved;
-    bool _hadZone;
-};
 
 } // namespace
 
@@ -287,7 +260,7 @@ class DateValue : public ::testing::TestWithParam<ZoneCase>
 
 TEST_P(DateValue, IsTheDayTheTextNames)
 {
-    const ZoneGuard zone(GetParam().zone);
+    const TimeZoneScope zone(GetParam().zone);
     const Transaction transaction
         = transactionWith((R"({"date": ")" + std::string(GetParam().dateText) + R"("})").c_str());
     EXPECT_EQ(describe(buildTransactionFieldValue(F::date, transaction)), u"date:2024-03-05"_s);
@@ -300,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Zones, DateValue,
 
 TEST(DateValue, UnreadableTextGivesToday)
 {
-    const ZoneGuard zone("XXX-13");
+    const TimeZoneScope zone("XXX-13");
     const EditorValue value
         = buildTransactionFieldValue(F::date, transactionWith(R"({"date": "31-02-2024"})"));
     ASSERT_TRUE(std::holds_alternative<QDate>(value));

@@ -9,6 +9,7 @@
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
+#include <qor_test_support/time_zone.h>
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -532,7 +533,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldValueStatus,
 
 // --- derived lists ---
 
-
 class WithLanguage : public ::testing::Test
 {
 protected:
@@ -648,31 +648,6 @@ TEST(QorEditorModel, DisposingTheModelSilencesItsPanes)
 }
 
 // --- dates do not move with the time zone ---
-
-class TimeZoneScope
-{
-public:
-    explicit TimeZoneScope(const char *zone)
-        : _hadZone(qEnvironmentVariableIsSet("TZ"))
-        , _previous(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZoneScope()
-    {
-        if (_hadZone)
-            qputenv("TZ", _previous);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    Q_DISABLE_COPY_MOVE(TimeZoneScope)
-
-private:
-    bool _hadZone;
-    QByteArray _previous;
-};
 
 class DateInZone : public ::testing::TestWithParam<const char *>
 {

@@ -9,6 +9,7 @@
 #include <qor_exceptions/exceptions.h>
 #include <qor_test_support/log_capture.h>
 #include <qor_test_support/printers.h>
+#include <qor_test_support/time_zone.h>
 
 #include <gtest/gtest.h>
 
@@ -179,34 +180,6 @@ QString describe(const EditorValue &value)
         },
         value);
 }
-
-/// Runs a test in a fixed zone (POSIX sign: "XXX+11" is eleven hours west of UTC) and puts
-/// the machine's zone back.
-class ZoneGuard
-{
-public:
-    explicit ZoneGuard(const char *zone)
-        : _saved(qgetenv("TZ"))
-        , _hadZone(qEnvironmentVariableIsSet("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (_hadZone)
-            qputenv("TZ", _saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-    ZoneGuard(const ZoneGuard &) = delete;
-    ZoneGuard &operator=(const ZoneGuard &) = delete;
-
-private:
-    QByteArray _saved;
-    bool _hadZone;
-};
 
 } // namespace
 
@@ -463,7 +436,7 @@ class DateSubmit : public ::testing::TestWithParam<const char *>
 
 TEST_P(DateSubmit, IsTheDayOfTheDateText)
 {
-    const ZoneGuard zone(GetParam());
+    const TimeZoneScope zone(GetParam());
     const Transaction stored = read(recordOf(kTransaction));
     EXPECT_EQ(describe(buildSubmitValue(F::date, inputOf(stored))), u"text:2024-03-05"_s);
     const EditorInputData today {{F::date, buildEmptyTransactionValue(F::date)}};
