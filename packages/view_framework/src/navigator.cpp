@@ -3,7 +3,11 @@
 #include "view_framework/scope.h"
 #include "view_framework_log_p.h"
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -33,9 +37,31 @@ Navigator::Navigator(RouteTable routes, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(_stack);
+
+    // The pages have no back buttons of their own: on the desktop the platform's back gesture
+    // is the way back, as a swipe is elsewhere.
+    auto *back = new QShortcut(QKeySequence::Back, this);
+    back->setContext(Qt::WindowShortcut);
+    connect(back, &QShortcut::activated, this, [this] { pop(); });
+    // The back button's press goes to whichever page widget is under the mouse, and many of
+    // them accept every button, so it is caught on its way in rather than waited for here.
+    qApp->installEventFilter(this);
 }
 
 Navigator::~Navigator() = default;
+
+bool Navigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
+        return false;
+    if (static_cast<QMouseEvent *>(event)->button() != Qt::BackButton)
+        return false;
+    auto *target = static_cast<QWidget *>(watched);
+    if (!canPop() || (target != this && !isAncestorOf(target)))
+        return false;
+    pop();
+    return true;
+}
 
 void Navigator::setErrorViewFactory(ErrorViewFactory factory)
 {

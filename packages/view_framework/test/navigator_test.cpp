@@ -5,8 +5,11 @@
 
 #include <QCoreApplication>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
+#include <QTest>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -313,4 +316,49 @@ TEST(Navigator, ThrowingBuilderShowsTheErrorView)
     });
     navigator.pushNamed(u"broken"_s);
     EXPECT_NE(qobject_cast<QLabel *>(navigator.currentPage()), nullptr);
+}
+
+TEST(Navigator, TheBackGesturePopsToTheFirstPageAndNoFurther)
+{
+    RouteTable table;
+    table.routes[u"home"_s] = named(u"home"_s);
+    table.routes[u"settings"_s] = [](const QVariant &) {
+        auto page = std::make_unique<QWidget>();
+        page->setObjectName(u"settings"_s);
+        // A child that takes every mouse button, as list views do, must not swallow the
+        // back button.
+        auto *list = new QListView(page.get());
+        list->setObjectName(u"list"_s);
+        list->resize(100, 100);
+        return page;
+    };
+    Navigator navigator(std::move(table));
+    navigator.resize(200, 200);
+    navigator.show();
+    navigator.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&navigator));
+
+    auto pressBack = [&navigator] {
+        QWidget *page = navigator.currentPage();
+        auto *list = page->findChild<QListView *>();
+        QWidget *target = list ? list->viewport() : page;
+        QTest::mousePress(target, Qt::BackButton, {}, QPoint(10, 10));
+        QTest::mouseRelease(target, Qt::BackButton, {}, QPoint(10, 10));
+    };
+    auto keyBack = [&navigator] {
+        const QKeySequence back(QKeySequence::Back);
+        ASSERT_FALSE(back.isEmpty());
+        QTest::keySequence(&navigator, back);
+    };
+
+    for (const auto &gesture : {std::function<void()>(keyBack), std::function<void()>(pressBack)}) {
+        navigator.pushNamedAndRemoveAll(u"home"_s);
+        navigator.pushNamed(u"settings"_s);
+        ASSERT_EQ(navigator.pageNames(), QStringList({u"home"_s, u"settings"_s}));
+        gesture();
+        EXPECT_EQ(navigator.pageNames(), QStringList {u"home"_s});
+        gesture();
+        EXPECT_EQ(navigator.pageNames(), QStringList {u"home"_s});
+        EXPECT_EQ(shown(navigator), u"home"_s);
+    }
 }

@@ -45,6 +45,8 @@ struct RouteTable
 /// Scope of its own, and a page is found by Scope::find() through the navigator's parents, so
 /// what a page's ancestors publish reaches it. Removed pages are deleted with their scopes on
 /// the next turn of the event loop, which lets a page pop itself from its own handler.
+/// The desktop's back gesture (QKeySequence::Back in the navigator's window, the mouse's back
+/// button over the navigator) pops the top page when there is one above the first.
 class Navigator final : public QWidget
 {
     Q_OBJECT
@@ -89,6 +91,9 @@ public:
 
 Q_SIGNALS:
     void currentChanged();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     struct Page
