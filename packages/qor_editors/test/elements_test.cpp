@@ -231,6 +231,34 @@ TEST_F(ElementsTest, BuilderHandsEachViewItsOwnArguments)
     }
 }
 
+TEST_F(ElementsTest, RegisteredViewTakesThePlaceOfThePendingOne)
+{
+    // A view from a package built on the editors, made with the builder's arguments.
+    static ElementViewArgs received;
+    registerElementView(u"DetailActivityLog"_s, [](const ElementViewArgs &args, QWidget *parent) {
+        received = args;
+        auto *view = new QWidget(parent);
+        view->setObjectName(u"registered log"_s);
+        return view;
+    });
+    QWidget *view = editorElementBuilder(3, u"shipment_"_s, EditorElements::log, true, root.get());
+    EXPECT_EQ(view->objectName(), u"registered log"_s);
+    EXPECT_EQ(view->parentWidget(), root.get());
+    EXPECT_EQ(received.element, EditorElements::log);
+    EXPECT_EQ(received.columnCount, 3);
+    EXPECT_EQ(received.keyPrefix, u"shipment_"_s);
+    EXPECT_TRUE(received.startCollapsed);
+    // Another kind keeps its own view.
+    EXPECT_NE(qobject_cast<PendingElementView *>(
+                  editorElementBuilder(1, {}, EditorElements::attachments, false, root.get())),
+        nullptr);
+
+    registerElementView(u"DetailActivityLog"_s, nullptr);
+    EXPECT_NE(qobject_cast<PendingElementView *>(
+                  editorElementBuilder(1, {}, EditorElements::log, false, root.get())),
+        nullptr);
+}
+
 TEST_F(ElementsTest, OnlyTheLockedFieldsShowAmounts)
 {
     host.setText(EditFields::amount, u"1234.5"_s);

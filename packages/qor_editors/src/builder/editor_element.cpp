@@ -17,6 +17,8 @@
 
 #include <qor_core_support/enum_names.h>
 
+#include <QHash>
+
 #include <array>
 
 using namespace Qt::StringLiterals;
@@ -25,7 +27,7 @@ namespace qor_editors {
 
 namespace {
 
-using Factory = QWidget *(*)(const ElementViewArgs &args, QWidget *parent);
+using Factory = ElementViewFactory;
 using Adjust = void (*)(ElementViewArgs &args);
 
 struct ViewEntry
@@ -188,7 +190,21 @@ const std::array<ViewEntry, enumCount<EditorElements>> &viewTable()
     return table;
 }
 
+QHash<QString, ElementViewFactory> &registeredViews()
+{
+    static QHash<QString, ElementViewFactory> views;
+    return views;
+}
+
 } // namespace
+
+void registerElementView(const QString &viewName, ElementViewFactory factory)
+{
+    if (factory)
+        registeredViews().insert(viewName, factory);
+    else
+        registeredViews().remove(viewName);
+}
 
 PendingElementView::PendingElementView(
     const QString &viewName, const ElementViewArgs &args, QWidget *parent)
@@ -218,7 +234,10 @@ QWidget *editorElementBuilder(int columnCount, const QString &keyPrefix, EditorE
         entry.adjust(args);
     if (entry.make)
         return entry.make(args, parent);
-    return new PendingElementView(entry.viewName.toString(), args, parent);
+    const QString viewName = entry.viewName.toString();
+    if (const ElementViewFactory registered = registeredViews().value(viewName))
+        return registered(args, parent);
+    return new PendingElementView(viewName, args, parent);
 }
 
 } // namespace qor_editors

@@ -38,6 +38,15 @@ struct ElementViewArgs
 /// The name of the view class the builder makes for the element kind.
 [[nodiscard]] QString editorElementViewName(EditorElements element);
 
+/// Makes the view of an element kind from what the builder hands it.
+using ElementViewFactory = QWidget *(*)(const ElementViewArgs &args, QWidget *parent);
+
+/// Views whose code lives in packages built on this one (addresses, carbon copies, contents,
+/// attachments, the log) cannot be named here; their package registers them by view name, and
+/// the builder makes them from then on instead of a `PendingElementView`. A later registration
+/// of the same name replaces the earlier one. UI thread only.
+void registerElementView(const QString &viewName, ElementViewFactory factory);
+
 /// Stands where a view of the editor will be once it is written: an empty box named after that
 /// view, keeping what the builder gave it, so every element kind has a view.
 class PendingElementView final : public QWidget
