@@ -136,6 +136,9 @@ QCoro::Task<> ColumnMappingsController::initialize()
     if (!self)
         co_return;
     _sources = std::move(sources);
+    _hasReadSources = true;
+    // A source chosen meanwhile may have been stored after the read.
+    _followSource();
     // The controller starts with a bare worker; a source chosen before the store was open
     // keeps its own reader and loading state.
     if (_loadNumber == 0)
@@ -227,8 +230,39 @@ void ColumnMappingsController::setSource(const MappingSource &source)
         return;
     _source = source;
     _sourceNameController->setText(source.name());
+    _followSource();
     const quint64 load = ++_loadNumber;
     _startForLoad(load, _initValues(load));
+}
+
+void ColumnMappingsController::_followSource()
+{
+    if (!_hasReadSources || !_source.isNotEmpty())
+        return;
+    const bool listed = std::any_of(_sources.cbegin(), _sources.cend(), [this](const auto &s) {
+        return s.number() == _source.number() && s.fileType() == _source.fileType();
+    });
+    if (!listed)
+        detach(_reloadSources(), logFailure("reading the mapping sources"));
+}
+
+QCoro::Task<> ColumnMappingsController::_reloadSources()
+{
+    QPointer<ColumnMappingsController> self(this);
+    auto reading = _sourcesManager->sources();
+    QList<MappingSource> sources = co_await std::move(reading);
+    if (!self)
+        co_return;
+    _sources = std::move(sources);
+    notifyListeners();
+}
+
+void ColumnMappingsController::_keepSourceListed()
+{
+    for (MappingSource &listed : _sources) {
+        if (listed.number() == _source.number() && listed.fileType() == _source.fileType())
+            listed = _source;
+    }
 }
 
 void ColumnMappingsController::setActiveMapping(const ColumnMapping &mapping)
@@ -300,6 +334,7 @@ void ColumnMappingsController::toggleOptionalMapping(
 void ColumnMappingsController::updateSource()
 {
     _source = MappingSource::withChanges(_source, _sourceNameController->text());
+    _keepSourceListed();
     detach(_sourcesManager->persist(_source), logFailure("storing the source's name"));
     _isEditing = false;
     notifyListeners();
@@ -580,6 +615,7 @@ QCoro::Task<> ColumnMappingsController::_validateMappings()
     if (_source.number() != changed.number() || _source.fileType() != changed.fileType())
         co_return;
     _source = found.first();
+    _keepSourceListed();
 }
 
 QCoro::Task<ColumnMapping> ColumnMappingsController::_persistMapping(ColumnMapping mapping)

@@ -78,7 +78,8 @@ public:
     /// The header cells of the source's file, of every sheet in workbook order.
     [[nodiscard]] const ImportedValues &importedValues() const { return _importedValues; }
     [[nodiscard]] const MappingSource &source() const { return _source; }
-    /// Every stored source, as loaded at start.
+    /// Every stored source: loaded at start, read again when a source it lacks is chosen
+    /// (one stored since), and kept in step with the current source's name and state.
     [[nodiscard]] const QList<MappingSource> &sources() const { return _sources; }
     [[nodiscard]] bool isLoadingFromFile() const { return _isLoadingFromFile; }
     [[nodiscard]] bool isLoadingFromDB() const { return _isLoadingFromDB; }
@@ -144,6 +145,12 @@ private:
     [[nodiscard]] QCoro::Task<> _validateMappings();
     [[nodiscard]] QCoro::Task<ColumnMapping> _persistMapping(ColumnMapping mapping);
 
+    /// Reads the stored sources again when the current one is not among them.
+    void _followSource();
+    [[nodiscard]] QCoro::Task<> _reloadSources();
+    /// Puts the current source in the place of its stored row in the list.
+    void _keepSourceListed();
+
     void _onHeaderValues(quint64 load, const ImportedValues &values);
     void _onReadFailed(quint64 load, const QString &reason);
     void _replaceWorker(std::unique_ptr<AnImportWorker> worker);
@@ -169,6 +176,8 @@ private:
     bool _isEditing = false;
     bool _isSelecting = false;
     bool _isDraggingImportedValue = false;
+    // The first read of the sources has ended; a reload before it would race it.
+    bool _hasReadSources = false;
     QString _loadError;
 
     // The current load (one per source chosen) and the newest restore; work that finds its

@@ -331,6 +331,33 @@ TEST_F(ColumnMappingTest, StoredSourcesAreLoadedAtStart)
     EXPECT_EQ(numbers, (QStringList {u"7/pending"_s, u"8/used"_s}));
 }
 
+TEST_F(ColumnMappingTest, TheSourceListFollowsSourcesStoredAfterStartAndTheCurrentSourcesName)
+{
+    storeSource(u"1"_s, u".xlsx"_s, mainWorkbook());
+    auto controller = makeController();
+    ASSERT_EQ(controller->sources().size(), 1);
+    int notified = 0;
+    QObject::connect(
+        controller.get(), &ChangeNotifier::changed, controller.get(), [&notified] { ++notified; });
+
+    // Stored by the file list after this controller read the store, then chosen.
+    const MappingSource added = storeSource(u"2"_s, u".xlsx"_s, mainWorkbook(u"two.xlsx"_s));
+    choose(*controller, added);
+    auto listed = [&controller] {
+        QStringList out;
+        for (const MappingSource &source : controller->sources())
+            out << source.number() + u'=' + source.name();
+        return out;
+    };
+    EXPECT_TRUE(waitUntil([&] { return controller->sources().size() == 2; }));
+    EXPECT_EQ(listed(), (QStringList {u"1=Source 1"_s, u"2=Source 2"_s}));
+    EXPECT_GT(notified, 0);
+
+    controller->sourceNameController().setText(u"Harbour"_s);
+    controller->updateSource();
+    EXPECT_EQ(listed(), (QStringList {u"1=Source 1"_s, u"2=Harbour"_s}));
+}
+
 struct MandatoryCase
 {
     const char *fieldName;
