@@ -22,6 +22,8 @@ TransactionClient::TransactionClient(const QString &token)
     , _templatesApi(token)
 { }
 
+TransactionClient::~TransactionClient() = default;
+
 QCoro::Task<PaginatedList<Transaction>> TransactionClient::fetchPaginated(
     const QorFilterData &filter) const
 {
@@ -73,6 +75,11 @@ QCoro::Task<Transaction> TransactionClient::transit(const Transaction &transacti
     if (status == TransactionStatuses::inTransit || status == TransactionStatuses::completed)
         return unchanged(transaction);
     return _shipmentsApi.execute(u"transit"_s, transaction.id());
+}
+
+QCoro::Task<Transaction> TransactionClient::confirm(const Transaction &transaction) const
+{
+    return _shipmentsApi.execute(u"confirm"_s, transaction.id());
 }
 
 QCoro::Task<Template> TransactionClient::createTemplate(const Template &shipmentTemplate) const

@@ -222,7 +222,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, StateChanges,
         StateCase {"completeInTransit", &TransactionClient::complete,
             TransactionStatuses::inTransit, "/complete"},
         StateCase {"transitAccepted", &TransactionClient::transit, TransactionStatuses::accepted,
-            "/transit"}),
+            "/transit"},
+        StateCase {"confirmCreated", &TransactionClient::confirm, TransactionStatuses::created,
+            "/confirm"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(TransactionClientTest, TemplateIsStoredForTheOwnersLocation)

@@ -19,34 +19,43 @@
 /// location. Failures of the resource clients reach the caller unchanged.
 ///
 /// A task keeps what it needs, so the client may go while a request is in flight.
+///
+/// The operations are virtual so that the models built on the client can be driven in tests
+/// by a client that answers without a server.
 class TransactionClient
 {
 public:
     explicit TransactionClient(const QString &token);
+    virtual ~TransactionClient();
+    Q_DISABLE_COPY_MOVE(TransactionClient)
 
     [[nodiscard]] const QString &token() const { return _token; }
     [[nodiscard]] const QString &locationId() const { return _locationId; }
     /// The empty text: the stored current location.
     void setLocationId(const QString &locationId) { _locationId = locationId; }
 
-    [[nodiscard]] QCoro::Task<PaginatedList<Transaction>> fetchPaginated(
+    [[nodiscard]] virtual QCoro::Task<PaginatedList<Transaction>> fetchPaginated(
         const QorFilterData &filter) const;
-    [[nodiscard]] QCoro::Task<Transaction> fetch(const QString &id) const;
+    [[nodiscard]] virtual QCoro::Task<Transaction> fetch(const QString &id) const;
     /// create() for a transaction made on this device, update() for one the server has.
-    [[nodiscard]] QCoro::Task<Transaction> persist(const Transaction &transaction) const;
-    [[nodiscard]] QCoro::Task<Transaction> create(const Transaction &transaction) const;
-    [[nodiscard]] QCoro::Task<Transaction> update(const Transaction &transaction) const;
+    [[nodiscard]] virtual QCoro::Task<Transaction> persist(const Transaction &transaction) const;
+    [[nodiscard]] virtual QCoro::Task<Transaction> create(const Transaction &transaction) const;
+    [[nodiscard]] virtual QCoro::Task<Transaction> update(const Transaction &transaction) const;
     /// Deletes the transaction on the server; returns the server's record of it.
-    [[nodiscard]] QCoro::Task<Transaction> remove(const Transaction &transaction) const;
+    [[nodiscard]] virtual QCoro::Task<Transaction> remove(const Transaction &transaction) const;
 
     // The state changes go to the stored current location whatever locationId() holds. Each
     // sends nothing and gives the transaction back when it is already in that state.
-    [[nodiscard]] QCoro::Task<Transaction> accept(const Transaction &transaction) const;
-    [[nodiscard]] QCoro::Task<Transaction> complete(const Transaction &transaction) const;
+    [[nodiscard]] virtual QCoro::Task<Transaction> accept(const Transaction &transaction) const;
+    [[nodiscard]] virtual QCoro::Task<Transaction> complete(const Transaction &transaction) const;
     /// A completed transaction counts as already in transit.
-    [[nodiscard]] QCoro::Task<Transaction> transit(const Transaction &transaction) const;
+    [[nodiscard]] virtual QCoro::Task<Transaction> transit(const Transaction &transaction) const;
+    /// The receiver's confirmation of a shipment; always sent, the server decides whether it
+    /// applies.
+    [[nodiscard]] virtual QCoro::Task<Transaction> confirm(const Transaction &transaction) const;
 
-    [[nodiscard]] QCoro::Task<Template> createTemplate(const Template &shipmentTemplate) const;
+    [[nodiscard]] virtual QCoro::Task<Template> createTemplate(
+        const Template &shipmentTemplate) const;
 
 private:
     QString _token;

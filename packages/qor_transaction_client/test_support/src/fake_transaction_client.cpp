@@ -1,0 +1,175 @@
+#include "qor_transaction_client_test/fake_transaction_client.h"
+
+#include <qor_exceptions/exceptions.h>
+
+#include <QCoro/QCoroTimer>
+
+#include <chrono>
+
+using namespace Qt::StringLiterals;
+
+FakeTransactionClient::FakeTransactionClient()
+    : TransactionClient(u"fake-token"_s)
+{ }
+
+FakeTransactionClient::~FakeTransactionClient() = default;
+
+QStringList FakeTransactionClient::operations() const
+{
+    QStringList names;
+    for (const Call &call : _calls)
+        names.append(call.operation);
+    return names;
+}
+
+void FakeTransactionClient::setReply(
+    const QString &operation, std::function<Transaction(const Transaction &)> reply)
+{
+    _replies.insert(operation, std::move(reply));
+}
+
+void FakeTransactionClient::setTemplateReply(std::function<Template(const Template &)> reply)
+{
+    _templateReply = std::move(reply);
+}
+
+void FakeTransactionClient::failOn(const QString &operation, std::exception_ptr failure)
+{
+    if (failure)
+        _failures.insert(operation, failure);
+    else
+        _failures.remove(operation);
+}
+
+void FakeTransactionClient::delay(const QString &operation, int milliseconds)
+{
+    _delays.insert(operation, milliseconds);
+}
+
+void FakeTransactionClient::_record(Call call) const
+{
+    call.locationId = locationId();
+    _calls.append(std::move(call));
+}
+
+// Everything the reply depends on is read before the first suspension, so a test that changes
+// the replies later steers only later calls.
+QCoro::Task<Transaction> FakeTransactionClient::_answer(QString operation, Transaction given) const
+{
+    const std::exception_ptr failure = _failures.value(operation);
+    const int delayMs = _delays.value(operation);
+    const auto reply = _replies.value(operation);
+    std::optional<TransactionStatuses> status;
+    if (operation == u"accept")
+        status = TransactionStatuses::accepted;
+    else if (operation == u"complete")
+        status = TransactionStatuses::completed;
+    else if (operation == u"transit")
+        status = TransactionStatuses::inTransit;
+    if (delayMs > 0)
+        co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+    if (failure)
+        std::rethrow_exception(failure);
+    if (reply)
+        co_return reply(given);
+    if (status)
+        co_return Transaction::withChanges(given, {.status = status});
+    co_return given;
+}
+
+QCoro::Task<PaginatedList<Transaction>> FakeTransactionClient::fetchPaginated(
+    const QorFilterData &filter) const
+{
+    _record({.operation = u"fetchPaginated"_s, .filter = filter});
+    const std::exception_ptr failure = _failures.value(u"fetchPaginated"_s);
+    const int delayMs = _delays.value(u"fetchPaginated"_s);
+    const QList<Transaction> page = _page;
+    return [](std::exception_ptr failure, int delayMs,
+               QList<Transaction> page) -> QCoro::Task<PaginatedList<Transaction>> {
+        if (delayMs > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+        if (failure)
+            std::rethrow_exception(failure);
+        co_return PaginatedList<Transaction>(page.size(), page);
+    }(failure, delayMs, page);
+}
+
+QCoro::Task<Transaction> FakeTransactionClient::fetch(const QString &id) const
+{
+    _record({.operation = u"fetch"_s, .id = id});
+    if (const auto stored = _stored.find(id); stored != _stored.end())
+        return _answer(u"fetch"_s, stored.value());
+    if (_replies.contains(u"fetch"_s) || _failures.contains(u"fetch"_s))
+        return _answer(u"fetch"_s, Transaction::create(id, {}, TransactionTypes::placeholder));
+    // What the server answers for a shipment it does not show this user.
+    return [](QString id) -> QCoro::Task<Transaction> {
+        throw NotFoundException(u"no shipment "_s + id);
+        co_return Transaction::placeholder();
+    }(id);
+}
+
+QCoro::Task<Transaction> FakeTransactionClient::persist(const Transaction &transaction) const
+{
+    return transaction.isNew() ? create(transaction) : update(transaction);
+}
+
+QCoro::Task<Transaction> FakeTransactionClient::create(const Transaction &transaction) const
+{
+    _record({.operation = u"create"_s, .id = transaction.id(), .transaction = transaction});
+    return _answer(u"create"_s, transaction);
+}
+
+QCoro::Task<Transaction> FakeTransactionClient::update(const Transaction &transaction) const
+{
+    _record({.operation = u"update"_s, .id = transaction.id(), .transaction = transaction});
+    return _answer(u"update"_s, transaction);
+}
+
+QCoro::Task<Transaction> FakeTransactionClient::remove(const Transaction &transaction) const
+{
+    _record({.operation = u"remove"_s, .id = transaction.id(), .transaction = transaction});
+    return _answer(u"remove"_s, transaction);
+}
+
+QCoro::Task<Transaction> FakeTransactionClient::accept(const Transaction &transaction) const
+{
+    _record({.operation = u"accept"_s, .id = transaction.id(), .transaction = transaction});
+    return _answer(u"accept"_s, transaction);
+}
+
+QCoro::Task<Transaction> FakeTransactionClient::complete(const Transaction &transaction) const
+{
+    _record({.operation = u"complete"_s, .id = transaction.id(), .transaction = transaction});
+    return _answer(u"complete"_s, transaction);
+}
+
+QCoro::Task<Transaction> FakeTransactionClient::transit(const Transaction &transaction) const
+{
+    _record({.operation = u"transit"_s, .id = transaction.id(), .transaction = transaction});
+    return _answer(u"transit"_s, transaction);
+}
+
+QCoro::Task<Transaction> FakeTransactionClient::confirm(const Transaction &transaction) const
+{
+    _record({.operation = u"confirm"_s, .id = transaction.id(), .transaction = transaction});
+    return _answer(u"confirm"_s, transaction);
+}
+
+QCoro::Task<Template> FakeTransactionClient::createTemplate(const Template &shipmentTemplate) const
+{
+    _record({.operation = u"createTemplate"_s,
+        .id = shipmentTemplate.id(),
+        .shipmentTemplate = shipmentTemplate});
+    const std::exception_ptr failure = _failures.value(u"createTemplate"_s);
+    const int delayMs = _delays.value(u"createTemplate"_s);
+    const auto reply = _templateReply;
+    return
+        [](std::exception_ptr failure, int delayMs, std::function<Template(const Template &)> reply,
+            Template given) -> QCoro::Task<Template> {
+            if (delayMs > 0)
+                co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+            if (failure)
+                std::rethrow_exception(failure);
+            co_return reply ? reply(given) : given;
+        }(failure, delayMs, reply, shipmentTemplate);
+}
