@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 class EntityFieldsValuesMapper;
@@ -38,8 +39,11 @@ public:
     [[nodiscard]] QString title() const;
     /// The lines of the group-by or date explanation; empty while another body shows.
     [[nodiscard]] QStringList explanation() const;
-    /// The raw values that have a row, in order.
+    /// The raw values the page shows, in order. The first screenful of rows is made at once,
+    /// the rest a batch per turn of the event loop: see isBuildingRows().
     [[nodiscard]] QStringList shownValues() const { return _shownValues; }
+    /// True while rows of shownValues() are still to be made.
+    [[nodiscard]] bool isBuildingRows() const { return _builtRows < _shownValues.size(); }
     [[nodiscard]] bool showsSpinner() const;
     [[nodiscard]] QorActionButtonsColumn *actionColumn() const { return _actions; }
     /// The title bar's button that loads the values again.
@@ -48,6 +52,8 @@ public:
 private:
     void _buildDetailsBody(
         MappedValuesController &valuesController, EntityFieldsValuesMapper &entityValueMapper);
+    void _buildRows(qsizetype upTo, bool withinTurnBudget);
+    void _buildNextBatch();
     void _onExecuteAction(FieldsController &fieldsController);
     void showExplanation(const QString &first, const QString &second);
 
@@ -63,5 +69,9 @@ private:
     QVBoxLayout *_valuesColumn = nullptr;
     ValueCandidatesModel *_candidates = nullptr;
     QStringList _shownValues;
+    // Rows of _shownValues made so far, in order, in boxes of a batch each in front of the
+    // column's closing stretch.
+    qsizetype _builtRows = 0;
+    QTimer _batchTimer;
     QorActionButtonsColumn *_actions = nullptr;
 };

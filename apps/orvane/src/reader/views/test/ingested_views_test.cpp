@@ -5,6 +5,7 @@
 
 #include <import/entity_fields_values_mapper.h>
 #include <import/fields_controller.h>
+#include <import/imported_cells.h>
 #include <import/mapped_values_controller.h>
 
 #include <value_mappers/value_mapper_element.h>
@@ -25,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <xlsxwriter.h>
@@ -337,6 +339,62 @@ TEST_F(IngestedViews, RowReloadsOnlyWhenTheColumnOrTheFileChanges)
             && !values->getMappedValue(u"other"_s).rawValue().isEmpty();
     }));
     EXPECT_GT(valuesChanged.count(), 0);
+}
+
+TEST_F(IngestedViews, DetailsPageMakesEveryRowInTurnsAndOnlyTheNewOnesWhenTheValuesChange)
+{
+    const auto cellsOf = [](const QString &prefix) {
+        ImportedValues cells {ImportedValue(u"From"_s, 0, 0, true)};
+        for (int row = 0; row < 2'000; ++row)
+            cells.append(ImportedValue(prefix + QString::number(row), 0, row + 1, false));
+        return ImportedCells::build(cells);
+    };
+    const ColumnMapping column(
+        u"sender"_s, MappingTypes::entityId, EntityTypes::transaction, 0, u"From"_s);
+    ImportedCellsPointer cells = cellsOf(u"first "_s);
+    auto values = std::make_unique<MappedValuesController>([column] { return column; },
+        [&cells] { return cells; }, [] { return MappingSource::placeholder(); },
+        [] { return false; }, nullptr);
+    const auto reload = [&values] {
+        values->reloadValues();
+        return waitUntil([&values] { return !values->isImportingValues(); });
+    };
+    ASSERT_TRUE(reload());
+    showNavigator();
+    _navigator->push(std::make_unique<IngestedDataDetailsView>(_fields.get(), values.get()));
+    auto *page = qobject_cast<IngestedDataDetailsView *>(_navigator->currentPage());
+    ASSERT_NE(page, nullptr);
+    const auto rowValues = [page] {
+        QStringList texts;
+        for (const ValueMapperElement *row : page->findChildren<ValueMapperElement *>())
+            texts << row->rawValue();
+        return texts;
+    };
+
+    // The first screenful comes with the page, the rest in later turns of the event loop.
+    const qsizetype first = rowValues().size();
+    EXPECT_GT(first, 0);
+    EXPECT_LT(first, 2'000);
+    ASSERT_TRUE(waitUntil([&] { return rowValues().size() > first; }));
+    ASSERT_TRUE(page->isBuildingRows());
+
+    // Other raw values while the rows are still being made: exactly the new ones, in order.
+    cells = cellsOf(u"second "_s);
+    ASSERT_TRUE(reload());
+    ASSERT_TRUE(waitUntil([page] { return !page->isBuildingRows(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(page->shownValues().size(), 2'000);
+    EXPECT_EQ(page->shownValues().constFirst(), u"second 0"_s);
+    EXPECT_EQ(rowValues(), page->shownValues());
+
+    // A row made in a later turn follows its own mapping like the first ones.
+    const auto *last = page->findChildren<ValueMapperElement *>().constLast();
+    ASSERT_TRUE(last->deleteButton()->isEnabled());
+    values->ignoreValue(values->getMappedValue(last->rawValue()));
+    EXPECT_FALSE(last->deleteButton()->isEnabled());
+
+    delete _navigator;
+    _navigator = nullptr;
 }
 
 TEST_F(IngestedViews, ListTitleAndActionColumnFollowCompletion)
