@@ -319,12 +319,16 @@ void ColumnMappingsController::toggleOptionalMapping(
         });
         detach(_fieldMapsManger->deleteEntityFieldMap(fieldName, _source.number()),
             logFailure("deleting a column assignment"));
+        // Listeners hear of the change first through setActiveMapping(), and must not see the
+        // flags of the list before it.
+        _updateMappedFlags();
         setActiveMapping(
             _columnMappings.isEmpty() ? ColumnMapping::placeholder() : _columnMappings.first());
         detach(_validateMappings(), logFailure("validating the column mappings"));
     } else {
         const ColumnMapping added(fieldName, MappingTypes::notSet, entityType, 0, QString());
         _columnMappings.append(added);
+        _updateMappedFlags();
         setActiveMapping(added);
         _isSelecting = false;
     }
@@ -581,7 +585,7 @@ void ColumnMappingsController::_persistMappedColumn(const ColumnMapping &mapping
     _columnMappings.append(mapping);
 }
 
-QCoro::Task<> ColumnMappingsController::_validateMappings()
+void ColumnMappingsController::_updateMappedFlags()
 {
     bool mandatoryMapped = true;
     bool allMapped = true;
@@ -594,6 +598,12 @@ QCoro::Task<> ColumnMappingsController::_validateMappings()
     }
     _hasMandatoryMapped = mandatoryMapped;
     _hasAllSelectedMapped = allMapped;
+}
+
+QCoro::Task<> ColumnMappingsController::_validateMappings()
+{
+    _updateMappedFlags();
+    const bool mandatoryMapped = _hasMandatoryMapped;
 
     const MappingSourceStates state = _source.state();
     if ((state == MappingSourceStates::mapped && mandatoryMapped)

@@ -142,6 +142,8 @@ private:
     [[nodiscard]] QCoro::Task<> _restoreAndValidate(quint64 load);
     [[nodiscard]] QCoro::Task<> _persistMappedFieldsOnMappings();
     void _persistMappedColumn(const ColumnMapping &mapping);
+    /// Recomputes hasMandatoryMapped and hasAllSelectedMapped from the mappings.
+    void _updateMappedFlags();
     [[nodiscard]] QCoro::Task<> _validateMappings();
     [[nodiscard]] QCoro::Task<ColumnMapping> _persistMapping(ColumnMapping mapping);
 

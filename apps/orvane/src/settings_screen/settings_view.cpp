@@ -24,8 +24,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -227,16 +225,8 @@ void SettingsView::build()
             return {kMapAction};
         return {};
     };
-    foot.enabled = [this](const QString &) {
-        if (!_controller)
-            return false;
-        // The controller's flag is recomputed on assignments only, so it still reads true
-        // right after an optional field is added; the mappings themselves never lag.
-        const ColumnMappings &mappings = _controller->columnMappings();
-        return _controller->hasAllSelectedMapped()
-            && std::all_of(mappings.cbegin(), mappings.cend(),
-                [](const ColumnMapping &mapping) { return mapping.isAssigned(); });
-    };
+    foot.enabled
+        = [this](const QString &) { return _controller && _controller->hasAllSelectedMapped(); };
     foot.label = [this](const QString &action) {
         if (auto *language = Scope::find<LanguageModel>(this))
             return language->translate(action);

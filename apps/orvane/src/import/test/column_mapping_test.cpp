@@ -562,6 +562,33 @@ TEST_F(ColumnMappingTest, OptionalFieldsAreAddedAndRemovedWithTheirStoredColumn)
     EXPECT_TRUE(waitUntil([&] { return storedAssignments(u"1"_s).isEmpty(); }));
 }
 
+TEST_F(ColumnMappingTest, AnOptionalFieldCountsAsUnmappedFromItsFirstNotificationUntilAssigned)
+{
+    const MappingSource source = storeSource(u"1"_s, u".xlsx"_s, mainWorkbook());
+    auto controller = makeController();
+    choose(*controller, source);
+    assignMandatory(*controller, kAllMandatoryHeaders);
+    ASSERT_TRUE(controller->hasAllSelectedMapped());
+    QList<bool> seen;
+    QObject::connect(controller.get(), &ChangeNotifier::changed, controller.get(),
+        [&] { seen.append(controller->hasAllSelectedMapped()); });
+
+    controller->toggleOptionalMapping(u"note"_s, EntityTypes::transaction);
+    EXPECT_EQ(seen, QList<bool>({false, false}));
+    EXPECT_TRUE(controller->hasMandatoryMapped());
+
+    seen.clear();
+    await(controller->toggleActiveMapping(u"Extra"_s));
+    EXPECT_TRUE(controller->hasAllSelectedMapped());
+
+    controller->toggleOptionalMapping(u"contentQuantity"_s, EntityTypes::transaction);
+    EXPECT_FALSE(controller->hasAllSelectedMapped());
+    seen.clear();
+    controller->toggleOptionalMapping(u"contentQuantity"_s, EntityTypes::transaction);
+    EXPECT_EQ(seen.value(0), true) << "removing the unassigned field";
+    EXPECT_TRUE(controller->hasAllSelectedMapped());
+}
+
 TEST_F(ColumnMappingTest, ASecondControllerRestoresTheAssignmentsWithTheirColumns)
 {
     const MappingSource source = storeSource(u"1"_s, u".xlsx"_s, mainWorkbook());
