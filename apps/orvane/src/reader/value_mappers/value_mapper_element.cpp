@@ -77,7 +77,17 @@ bool ValueMapperElement::event(QEvent *event)
 
 void ValueMapperElement::refresh()
 {
-    _controller = Scope::watch<MappedValuesController>(this, &ValueMapperElement::refresh);
+    // A field may have thousands of rows on one controller, and a unique connection looks
+    // through every connection its signal has: a row connects once, when it finds another
+    // controller, and leaves the one before.
+    if (MappedValuesController *found = Scope::find<MappedValuesController>(this);
+        found != _controller) {
+        if (_controller)
+            disconnect(_controller, &ChangeNotifier::changed, this, &ValueMapperElement::refresh);
+        _controller = found;
+        if (found)
+            connect(found, &ChangeNotifier::changed, this, &ValueMapperElement::refresh);
+    }
     const ValueMapping mapping
         = _controller ? _controller->getMappedValue(_rawValue) : ValueMapping::placeholder();
     const ValueMapStates state = mapping.state();
