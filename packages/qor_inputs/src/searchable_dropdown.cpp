@@ -165,14 +165,24 @@ void SearchableDropdown::showPopup()
 
 void SearchableDropdown::fitPopup()
 {
-    // As tall as its rows up to a limit, below the field, or above it near the screen's foot.
+    // As tall as the rows shown up to a limit, never below one row (a blank one when nothing
+    // matches), below the field, or above it near the screen's foot. The list gets a fixed
+    // height: left to the layout it would not go below a scroll area's minimum, taller than
+    // one or two rows.
     const int rows = _proxy->rowCount();
-    const int rowHeight = rows > 0 ? _listView->sizeHintForRow(0) : 0;
+    if (rows > 0)
+        _rowHeight = _listView->sizeHintForRow(0);
+    const int rowHeight = _rowHeight > 0 ? _rowHeight : _listView->fontMetrics().height() + 12;
     const QMargins margins = _popup->layout()->contentsMargins();
-    const int wanted = margins.top() + margins.bottom() + _searchEdit->sizeHint().height()
-        + _popup->layout()->spacing() + std::max(rows, 1) * std::max(rowHeight, 1) + 2
-        + 2 * _popup->frameWidth();
-    const int height = std::min(wanted, popupMaxHeight);
+    const int chrome = margins.top() + margins.bottom() + _searchEdit->sizeHint().height()
+        + _popup->layout()->spacing() + 2 * _popup->frameWidth();
+    const int listHeight = std::min(std::max(rows, 1) * rowHeight + 2 * _listView->frameWidth(),
+        std::max(popupMaxHeight - chrome, rowHeight));
+    _listView->setFixedHeight(listHeight);
+    // The popup's minimum size still holds the old list's height until its layout runs, and
+    // setGeometry() would keep the popup that tall.
+    _popup->layout()->activate();
+    const int height = chrome + listHeight;
     const int width = std::max(this->width(), 240);
     QRect geometry(mapToGlobal(QPoint(0, this->height())), QSize(width, height));
     if (const QScreen *screen = this->screen()) {

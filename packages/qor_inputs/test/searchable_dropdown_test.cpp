@@ -134,3 +134,31 @@ TEST(SearchableDropdown, DoesNotOpenWhenNotEditable)
     dropdown.setEditable(false);
     EXPECT_FALSE(dropdown.isPopupVisible());
 }
+
+TEST(SearchableDropdown, ThePopupShrinksToTheRowsItShowsButNeverBelowOneRow)
+{
+    QStandardItemModel model;
+    for (int row = 0; row < 40; ++row)
+        model.appendRow(new QStandardItem(u"Row %1"_s.arg(row)));
+    SearchableDropdown dropdown;
+    dropdown.setModel(&model);
+    dropdown.show();
+    dropdown.showPopup();
+    QFrame *popup = dropdown.popup();
+    const int full = popup->height();
+    const int rowHeight = dropdown.listView()->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    auto heightFor = [&](const QString &search) {
+        dropdown.searchEdit()->setText(search);
+        QCoreApplication::processEvents();
+        return popup->height();
+    };
+    const int four = heightFor(u"9"_s); // 9, 19, 29, 39
+    const int one = heightFor(u"Row 12"_s);
+    const int none = heightFor(u"nothing"_s);
+    EXPECT_EQ(four - one, 3 * rowHeight);
+    EXPECT_GE(dropdown.listView()->height(), rowHeight);
+    EXPECT_EQ(none, one) << "one blank row when nothing matches";
+    EXPECT_LT(four, full);
+    EXPECT_EQ(heightFor(QString()), full);
+}

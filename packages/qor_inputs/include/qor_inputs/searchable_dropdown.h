@@ -86,5 +86,7 @@ private:
     QFrame *_popup = nullptr;
     QLineEdit *_searchEdit = nullptr;
     QListView *_listView = nullptr;
+    // The height of a row as last measured, kept for the empty list's one blank row.
+    int _rowHeight = 0;
     QSortFilterProxyModel *_proxy = nullptr;
 };
