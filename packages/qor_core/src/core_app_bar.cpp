@@ -75,6 +75,7 @@ void CoreAppBar::refresh()
         = theme.appBar.foreground.isValid() ? theme.appBar.foreground : theme.colorScheme.onPrimary;
     loadApplicationFonts();
     _leading->setIcon(materialIcon(_leadingIcon, foreground, 24));
+    applyBarButtonLook(_leading, foreground);
     _leading->setToolTip(signedIn ? tr("Sign out") : tr("Home"));
     const TextStyle &style = theme.appBar.titleStyle.font.pixelSize() > 0
         ? theme.appBar.titleStyle

@@ -9,6 +9,7 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
+#include <QToolButton>
 
 #include <algorithm>
 #include <vector>
@@ -161,4 +162,23 @@ QIcon materialIcon(QStringView name, const QColor &color, int size)
         return {};
     }
     return QIcon(new GlyphIconEngine(std::move(glyph), color, size));
+}
+
+void applyBarButtonLook(QToolButton *button, const QColor &foreground)
+{
+    // The veils of a state layer: 8 % of the foreground on hover and focus, 12 % pressed.
+    auto veil = [&foreground](int alpha) {
+        return QStringLiteral("rgba(%1, %2, %3, %4)")
+            .arg(foreground.red())
+            .arg(foreground.green())
+            .arg(foreground.blue())
+            .arg(alpha);
+    };
+    const QString sheet = QStringLiteral("QToolButton { background: transparent; border: none;"
+                                         " border-radius: 4px; padding: 4px; }"
+                                         " QToolButton:hover, QToolButton:focus { background: ")
+        + veil(20) + QStringLiteral("; } QToolButton:pressed { background: ") + veil(31)
+        + QStringLiteral("; }");
+    if (button->styleSheet() != sheet)
+        button->setStyleSheet(sheet);
 }

@@ -2,13 +2,19 @@
 
 #include <qor_test_support/printers.h>
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPixmap>
+#include <QToolButton>
+#include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -102,3 +108,57 @@ TEST(MaterialIcon, IsNullForAnUnknownName)
 }
 
 } // namespace
+
+namespace {
+
+// Pixels of the grab within a small distance of `color`.
+int pixelsNear(const QImage &image, const QColor &color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) + std::abs(c.green() - color.green())
+                    + std::abs(c.blue() - color.blue())
+                < 30)
+                ++count;
+        }
+    }
+    return count;
+}
+
+} // namespace
+
+TEST(BarButtonLook, AHoveredIconStaysVisibleOverAVeilOfItsOwnColour)
+{
+    const QColor bar(0x5C, 0x4E, 0xE1);
+    QWidget host;
+    host.setAttribute(Qt::WA_StyledBackground);
+    host.setObjectName(u"bar"_s);
+    host.setStyleSheet(u"QWidget#bar { background: #5c4ee1; }"_s);
+    auto *button = new QToolButton(&host);
+    button->setAutoRaise(true);
+    button->setIconSize(QSize(24, 24));
+    button->setIcon(materialIcon(u"grid_view", Qt::white, 24));
+    applyBarButtonLook(button, Qt::white);
+    host.resize(100, 56);
+    button->move(30, 8);
+    host.show();
+
+    auto grab = [&] { return host.grab(button->geometry()).toImage(); };
+    const int iconPixels = pixelsNear(grab(), Qt::white);
+    ASSERT_GT(iconPixels, 20);
+    ASSERT_GT(pixelsNear(grab(), bar), 20);
+
+    button->setAttribute(Qt::WA_UnderMouse, true);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(button, &enter);
+    const QImage hovered = grab();
+    // The icon keeps its pixels, and the panel behind it stays a tint of the bar.
+    EXPECT_NEAR(pixelsNear(hovered, Qt::white), iconPixels, iconPixels / 5);
+    const QColor corner = hovered.pixelColor(hovered.width() / 2, 1);
+    const int away = std::abs(corner.red() - bar.red()) + std::abs(corner.green() - bar.green())
+        + std::abs(corner.blue() - bar.blue());
+    EXPECT_GT(away, 0) << "the hover shows";
+    EXPECT_LT(away, 90) << corner.name().toStdString();
+}

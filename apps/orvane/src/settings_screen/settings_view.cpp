@@ -55,7 +55,9 @@ QToolButton *makeBarButton(const QString &icon, QWidget *parent)
     auto *button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setIconSize(QSize(24, 24));
-    button->setIcon(materialIcon(icon, currentTheme(parent).colorScheme.onPrimary, 24));
+    const QColor foreground = currentTheme(parent).colorScheme.onPrimary;
+    button->setIcon(materialIcon(icon, foreground, 24));
+    applyBarButtonLook(button, foreground);
     return button;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringView>
 
+class QToolButton;
+
 /// Registers the bundled text family ("Open Sans") and the icon font with the font database.
 /// Only the first call with a running QGuiApplication does the work; later calls return at once.
 void loadApplicationFonts();
@@ -20,3 +22,8 @@ void loadApplicationFonts();
 /// The named icon in `color`, drawn from the font at whatever size and device pixel ratio it is
 /// asked for; `size` is the nominal size in logical pixels. A null icon for an unknown name.
 [[nodiscard]] QIcon materialIcon(QStringView name, const QColor &color, int size = 24);
+
+/// Gives an icon button on a coloured bar its hover and press look: a veil of the icon's
+/// `foreground` colour over the bar instead of the style's light button panel, which would hide
+/// a light icon. Call again when the foreground changes.
+void applyBarButtonLook(QToolButton *button, const QColor &foreground);

@@ -30,6 +30,7 @@ QToolButton *iconButton(const QString &icon, const QColor &color, QWidget *paren
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIcon(materialIcon(icon, color, 24));
+    applyBarButtonLook(button, color);
     button->setIconSize(QSize(24, 24));
     button->setFixedSize(44, 44);
     return button;
