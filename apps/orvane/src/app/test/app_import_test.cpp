@@ -1,0 +1,469 @@
+// A workbook's way through the import screens: dropped on the window, its columns mapped to the
+// fields, every raw value matched, chosen or ignored, and the mapping kept in the local store.
+
+#include "app_test_fixture.h"
+
+#include <local_data/entity_value_map.h>
+#include <local_data/entity_value_maps_manager.h>
+#include <local_data/mapping_source.h>
+#include <local_data/mapping_sources_manager.h>
+#include <sqlite_access/sqlite_database.h>
+
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
+#include <QPointer>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+#include <xlsxwriter.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using namespace app_test;
+
+// The workbook's headers, none of them a field's own name, so each is assigned by hand.
+struct ColumnCase
+{
+    const char *field;
+    const char *header;
+};
+constexpr std::array<ColumnCase, 10> columns {{
+    {"id", "Shipment no"},
+    {"sender", "From"},
+    {"receiver", "To"},
+    {"type", "Kind"},
+    {"status", "State"},
+    {"date", "Shipped on"},
+    {"content", "Article"},
+    {"initialQuantity", "Amount"},
+    {"condition", "Quality"},
+    {"balance", "Account"},
+}};
+
+// Rows in the column order above. Names of the demo data's relations and items are matched on
+// their own; "Zeta Warehouse", "outbound" and "Gizmo box" match nothing and are left to the
+// user.
+using Row = std::array<const char *, 10>;
+constexpr std::array<Row, 3> inboundRows {{
+    {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
+        "Euro pallet", "10", "whole", "balance"},
+    {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
+        "Vegetable crate", "20", "dirty", "balance"},
+    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
+        "Flower trolley", "5", "whole", "balance"},
+}};
+constexpr std::array<Row, 3> outboundRows {{
+    {"SH-3", "Northway Depot", "Zeta Warehouse", "outbound", "inTransit", "07-03-2024",
+        "Euro pallet", "4", "broken", "sale"},
+    {"SH-3", "Northway Depot", "Zeta Warehouse", "outbound", "inTransit", "07-03-2024", "Gizmo box",
+        "1", "whole", "sale"},
+    {"SH-4", "Greenfield Naaldwijk", "Northway Depot", "outbound", "inTransit", "08-03-2024",
+        "Trolley shelf", "2", "whole", "sale"},
+}};
+
+// What the user does with each raw value nothing matched: search for a candidate and take it
+// (its identifier is what the store keeps), or ignore the value.
+struct ChoiceCase
+{
+    QString field;
+    QString rawValue;
+    QString search; // empty: ignored
+    QString entityId;
+};
+const QList<ChoiceCase> choices {
+    {u"receiver"_s, u"Zeta Warehouse"_s, u"delft"_s, u"loc-greenfield-delft"_s},
+    {u"type"_s, u"outbound"_s, u"outbound"_s, u"outboundShipment"_s},
+    {u"content"_s, u"Gizmo box"_s, QString(), QString()},
+};
+
+template<std::size_t N>
+void writeSheet(lxw_workbook *workbook, const char *name, const std::array<Row, N> &rows)
+{
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, name);
+    for (lxw_col_t column = 0; column < columns.size(); ++column)
+        worksheet_write_string(sheet, 0, column, columns[column].header, nullptr);
+    for (lxw_row_t row = 0; row < rows.size(); ++row) {
+        for (lxw_col_t column = 0; column < columns.size(); ++column)
+            worksheet_write_string(sheet, row + 1, column, rows[row][column], nullptr);
+    }
+}
+
+bool writeWorkbook(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *workbook = workbook_new(file.constData());
+    if (!workbook)
+        return false;
+    writeSheet(workbook, "Inbound", inboundRows);
+    writeSheet(workbook, "Outbound", outboundRows);
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+// What the windowing system hands the view when a file from the desktop is dragged in and
+// let go over it; the view's event filters see it as they would a real drop.
+void dropFile(QWidget *view, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF at(view->width() / 2.0, view->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "the window did not take the dragged file";
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &drop);
+    ASSERT_TRUE(drop.isAccepted()) << "the window did not take the dropped file";
+}
+
+template<typename Found>
+Found *visibleChild(
+    const QWidget *within, const char *className,
+    const std::function<bool(Found *)> &matches = [](Found *) { return true; })
+{
+    if (!within)
+        return nullptr;
+    for (Found *widget : within->findChildren<Found *>()) {
+        if (widget->inherits(className) && widget->isVisible() && matches(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+QAbstractButton *actionButton(const QWidget *page, const QString &label)
+{
+    return visibleChild<QAbstractButton>(
+        page, "QorActionButton", [&label](QAbstractButton *button) {
+            return button->text().compare(label, Qt::CaseInsensitive) == 0;
+        });
+}
+
+QWidget *mappingRow(const QWidget *settings, const QString &field)
+{
+    return visibleChild<QWidget>(settings, "ColumnMappingRow",
+        [&field](QWidget *row) { return labelTexts(row).contains(field); });
+}
+
+// The header's row in the list of unused headers, if it is there.
+std::optional<QModelIndex> headerIndex(QListView *headers, const QString &header)
+{
+    QAbstractItemModel *model = headers->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(Qt::DisplayRole).toString() == header)
+            return index;
+    }
+    return std::nullopt;
+}
+
+// The raw value a value row stands for, as its search line names it: `match "raw" `.
+QString rawValueOf(const QLineEdit *search)
+{
+    const QString hint = search->placeholderText();
+    const qsizetype start = hint.indexOf(u"match \""_s);
+    const qsizetype end = hint.lastIndexOf(u'"');
+    if (start < 0 || end <= start + 7)
+        return {};
+    return hint.mid(start + 7, end - start - 7);
+}
+
+class AppImportTest : public AppTest
+{
+protected:
+    // Gives every mandatory field its column through the header list's check boxes.
+    void mapColumns(QWidget *settings);
+    // Works through the details page on top and the ones its "next" leads to, back to the list.
+    void mapValuesFromDetails();
+    void handleValueRow(QWidget *row);
+
+    QStringList _handled;
+};
+
+void AppImportTest::mapColumns(QWidget *settings)
+{
+    QListView *headers = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            headers = visibleChild<QListView>(settings, "HeaderValuesList");
+            return headers && headers->model()->rowCount() > 0;
+        },
+        waitLimitMs))
+        << "the file's headers never came";
+
+    for (const ColumnCase &column : columns) {
+        const QString field = QString::fromLatin1(column.field);
+        const QString header = QString::fromLatin1(column.header);
+        QWidget *row = mappingRow(settings, field);
+        ASSERT_NE(row, nullptr) << "no mapping row for " << column.field;
+        tap(row);
+        std::optional<QModelIndex> index;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (index = headerIndex(headers, header)).has_value(); }, waitLimitMs))
+            << "no header " << column.header << " to give to " << column.field;
+        headers->scrollTo(*index);
+        const QRect box = headers->visualRect(*index);
+        QTest::mouseClick(
+            headers->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 12, box.center().y()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QWidget *mapped = mappingRow(settings, field);
+                return mapped && labelTexts(mapped).contains(header);
+            },
+            waitLimitMs))
+            << column.field << " never showed its column " << column.header;
+    }
+}
+
+void AppImportTest::handleValueRow(QWidget *row)
+{
+    const QList<QToolButton *> buttons
+        = row->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_GE(buttons.size(), 2);
+    QToolButton *state = buttons.at(0);
+    QToolButton *ignore = buttons.at(1);
+    // A pre-filled match can be confirmed, an ignored value can no longer be ignored: neither
+    // waits for the user. Rows left open, or chosen already, are looked at through their list.
+    if (state->isEnabled() || !ignore->isEnabled())
+        return;
+    QWidget *dropdown = visibleChild<QWidget>(row, "SearchableDropdown");
+    ASSERT_NE(dropdown, nullptr);
+    tap(dropdown);
+    QLineEdit *search = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            search = dropdown->findChild<QLineEdit *>();
+            return search && search->isVisible();
+        },
+        waitLimitMs))
+        << "the value's list did not open";
+    const QString raw = rawValueOf(search);
+    const auto choice = std::find_if(choices.cbegin(), choices.cend(),
+        [&raw](const ChoiceCase &c) { return c.rawValue == raw; });
+    // A value the demo data names may be shown open for a moment, until its match arrives;
+    // the page's "next" waits for it. A value already handled is left as it is.
+    if (choice == choices.cend() || _handled.contains(raw) || choice->search.isEmpty()) {
+        QTest::keyClick(search, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !search->isVisible(); }, waitLimitMs));
+        if (choice != choices.cend() && !_handled.contains(raw)) {
+            _handled.append(raw);
+            click(ignore);
+        }
+        return;
+    }
+    auto *list = dropdown->findChild<QListView *>();
+    ASSERT_NE(list, nullptr);
+    QTest::keyClicks(search, choice->search);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->model()->rowCount() == 1; }, waitLimitMs))
+        << "searching \"" << choice->search.toStdString() << "\" did not narrow the list to one";
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !search->isVisible(); }, waitLimitMs))
+        << "choosing did not close the list";
+    _handled.append(raw);
+}
+
+void AppImportTest::mapValuesFromDetails()
+{
+    for (int pages = 0; pages < 2 * int(columns.size()); ++pages) {
+        QPointer<QWidget> details;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (details = shownOnTopPage(view(), "IngestedDataDetailsView")); },
+            waitLimitMs))
+            << "no details page";
+        // The group-by and date pages explain their column and have no values to handle.
+        QList<QPointer<QWidget>> rows;
+        for (QWidget *row : details->findChildren<QWidget *>()) {
+            if (row->inherits("ValueMapperElement") && row->isVisible())
+                rows.append(row);
+        }
+        for (const QPointer<QWidget> &row : std::as_const(rows)) {
+            if (!row)
+                continue;
+            handleValueRow(row);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        QAbstractButton *next = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return details && (next = actionButton(details, u"next"_s)) != nullptr; },
+            waitLimitMs))
+            << "no \"next\" on "
+            << (details ? labelTexts(details).join(u" | "_s).toStdString() : std::string());
+        click(next);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !details || shownOnTopPage(view(), "IngestedDataDetailsView") != details;
+            },
+            waitLimitMs));
+        if (shownOnTopPage(view(), "IngestedDataListView"))
+            return;
+    }
+    FAIL() << "\"next\" never led back to the ingested data";
+}
+
+// The stored value maps of one field of the source, read with this program's own copy of the
+// store's managers from the module's database file.
+QList<EntityValueMap> storedValueMaps(const QString &field, const QString &sourceNumber)
+{
+    EntityValueMapsManager manager;
+    testing_support::await(manager.initDataBase());
+    return testing_support::await(manager.valueMaps(EntityTypes::transaction, field, sourceNumber));
+}
+
+TEST_F(AppImportTest, ATwoSheetWorkbookIsDroppedAndEveryFieldMappedThroughTheScreens)
+{
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString workbook = files.filePath(u"shipments.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(workbook));
+
+    // The home page ignores a drop while it is still loading its stored files, and shows
+    // nothing of it; like a user, the test drops the file again until its card shows.
+    QWidget *card = nullptr;
+    const auto cardShown = [&] {
+        QWidget *details = shownOnTopPage(view(), "ImportedFileDetails");
+        card = details ? details->parentWidget() : nullptr;
+        return card && labelTexts(card).contains(u"shipments.xlsx"_s);
+    };
+    for (int drops = 0; drops < 10 && !cardShown(); ++drops) {
+        dropFile(view(), workbook);
+        ASSERT_FALSE(HasFatalFailure());
+        static_cast<void>(QTest::qWaitFor(cardShown, waitLimitMs / 10));
+    }
+    ASSERT_TRUE(cardShown()) << "no card for the dropped file";
+    tap(card);
+
+    QWidget *settings = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
+        waitLimitMs))
+        << "the tap did not open the column mapping";
+    EXPECT_EQ(actionButton(settings, u"map"_s), nullptr) << "\"map\" before any column was given";
+    mapColumns(settings);
+    ASSERT_FALSE(HasFatalFailure());
+    QAbstractButton *map = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs))
+        << "no \"map\" once every mandatory field had its column";
+    click(map);
+
+    QWidget *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
+        waitLimitMs))
+        << "\"map\" did not lead to the ingested data";
+    // As a user would, the rows are tapped once none shows its field's values still loading.
+    const auto loading = [&list] {
+        for (QWidget *ring : list->findChildren<QWidget *>()) {
+            if (ring->inherits("ProgressRing") && ring->isVisible())
+                return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading(); }, waitLimitMs))
+        << "the fields' values never finished loading";
+
+    // Each field with a value left to the user is opened from its progress row; the details
+    // pages' "next" goes on to the others and ends back on the list.
+    for (const ChoiceCase &choice : choices) {
+        if (labelTexts(list).contains(u"Mapped transactions"_s))
+            break;
+        if (_handled.contains(choice.rawValue))
+            continue;
+        const QString target = u"values to \""_s + choice.field + u"\""_s;
+        QWidget *progress = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                progress = visibleChild<QWidget>(
+                    list, "IngestorProgressElement", [&target](QWidget *row) {
+                        const QStringList texts = labelTexts(row);
+                        return std::any_of(texts.cbegin(), texts.cend(),
+                            [&target](const QString &text) { return text.contains(target); });
+                    });
+                return progress != nullptr;
+            },
+            waitLimitMs))
+            << "no progress row for " << choice.field.toStdString();
+        tap(progress);
+        mapValuesFromDetails();
+        ASSERT_FALSE(HasFailure());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
+            waitLimitMs));
+    }
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return labelTexts(list).contains(u"Mapped transactions"_s); }, waitLimitMs))
+        << labelTexts(list).join(u" | "_s).toStdString();
+    QStringList handled = _handled;
+    handled.sort();
+    QStringList expected;
+    for (const ChoiceCase &choice : choices)
+        expected.append(choice.rawValue);
+    expected.sort();
+    EXPECT_EQ(handled, expected);
+
+    // The module's store lies under the temporary home.
+    QString database;
+    for (QDirIterator it(
+             home().path(), {u"excel_mapper.db"_s}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        database = it.next();
+    ASSERT_FALSE(database.isEmpty()) << "no local store under the temporary home";
+    SqliteDatabase::setDatabasesPath(QFileInfo(database).absolutePath());
+
+    MappingSourcesManager sources;
+    testing_support::await(sources.initDataBase());
+    const QList<MappingSource> stored = testing_support::await(sources.sources());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.constFirst().state(), MappingSourceStates::mapped);
+    const QString number = stored.constFirst().number();
+
+    for (const ChoiceCase &choice : choices) {
+        std::optional<EntityValueMap> kept;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (const EntityValueMap &map : storedValueMaps(choice.field, number)) {
+                    if (map.rawValue() == choice.rawValue)
+                        kept = map;
+                }
+                return kept && kept->state() != ValueMapStates::unset;
+            },
+            waitLimitMs))
+            << "no stored choice for " << choice.rawValue.toStdString();
+        if (!kept)
+            continue;
+        EXPECT_EQ(kept->state(),
+            choice.search.isEmpty() ? ValueMapStates::ignored : ValueMapStates::selected)
+            << choice.rawValue.toStdString();
+        if (!choice.search.isEmpty()) {
+            EXPECT_EQ(kept->entityId(), choice.entityId) << choice.rawValue.toStdString();
+        }
+    }
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+#include "app_test_fixture.h"
+
+#include <host_common/platform_plugins.h>
+#include <qor_constants/qor_constants.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace app_test {
+
+namespace {
+
+const QString demoEmail = u"demo@orvane.test"_s;
+const QString demoPassword = u"demo-password"_s;
+const QString newPin = u"2468"_s;
+
+} // namespace
+
+EngineProject appProject()
+{
+    const QDir data(QStringLiteral(ORVANE_APP_DATA_DIR));
+    EngineProject project;
+    project.assetsPath = data.filePath(u"assets"_s).toStdString();
+    project.icuDataPath = data.filePath(u"icudtl.dat"_s).toStdString();
+    project.aotLibraryPath = data.filePath(u"app.so"_s).toStdString();
+    return project;
+}
+
+QWidget *topPage(QWidget *view)
+{
+    for (QWidget *widget : view->findChildren<QWidget *>()) {
+        if (!widget->inherits("Navigator"))
+            continue;
+        const auto *stack
+            = widget->findChild<QStackedWidget *>(QString(), Qt::FindDirectChildrenOnly);
+        return stack ? stack->currentWidget() : nullptr;
+    }
+    return nullptr;
+}
+
+QWidget *shownOnTopPage(QWidget *view, const char *className)
+{
+    QWidget *page = topPage(view);
+    if (!page)
+        return nullptr;
+    if (page->inherits(className) && page->isVisible())
+        return page;
+    for (QWidget *widget : page->findChildren<QWidget *>()) {
+        if (widget->inherits(className) && widget->isVisible())
+            return widget;
+    }
+    return nullptr;
+}
+
+QStringList labelTexts(const QWidget *widget)
+{
+    QStringList texts;
+    for (const QLabel *label : widget->findChildren<QLabel *>())
+        texts.append(label->text());
+    return texts;
+}
+
+void click(QAbstractButton *button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+}
+
+void tap(QWidget *widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void enterPin(QWidget *keypad, const QString &pin)
+{
+    std::map<QString, QToolButton *> keys;
+    for (QToolButton *key : keypad->findChildren<QToolButton *>())
+        keys[key->text()] = key;
+    for (const QChar digit : pin) {
+        const auto key = keys.find(QString(digit));
+        ASSERT_NE(key, keys.end()) << "no key for " << digit.toLatin1();
+        click(key->second);
+    }
+}
+
+void AppTest::SetUp()
+{
+    ASSERT_TRUE(_home.isValid());
+    for (const char *name : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        _savedEnvironment[name] = qEnvironmentVariableIsSet(name)
+            ? std::optional<QByteArray>(qgetenv(name))
+            : std::nullopt;
+        const QString folder = _home.filePath(QString::fromLatin1(name).toLower());
+        ASSERT_TRUE(QDir().mkpath(folder));
+        qputenv(name, QFile::encodeName(folder));
+    }
+    _service = std::make_unique<LocalServiceProcess>();
+    ASSERT_TRUE(_service->isRunning()) << _service->errorText().toStdString();
+    // What the run script seeds: the local environment at the stand-in's address.
+    QorSharedPreferences().saveBaseEnv(_service->baseAddress(), QString(), QorServers::localhost);
+}
+
+void AppTest::TearDown()
+{
+    // The view and its engine go before Qt and the service they talk to.
+    _controller.reset();
+    _embedding.reset();
+    _service.reset();
+    for (const auto &[name, value] : _savedEnvironment) {
+        if (value)
+            qputenv(name, *value);
+        else
+            qunsetenv(name);
+    }
+}
+
+void AppTest::startApp()
+{
+    _embedding = std::make_unique<QtEmbedding>(_argc, nullptr);
+    _controller = _embedding->createQtViewController(1280, 800, appProject());
+    ASSERT_NE(_controller->engine(), nullptr) << "the application module did not load";
+    RegisterPlatformPlugins(*_controller->engine());
+    QWidget *shown = _controller->qtView();
+    shown->show();
+    _controller->forceRedraw();
+}
+
+QWidget *AppTest::view() const
+{
+    return _controller ? _controller->qtView() : nullptr;
+}
+
+QtEngine *AppTest::engine() const
+{
+    return _controller ? _controller->qtEngine() : nullptr;
+}
+
+void AppTest::signInToHome()
+{
+    QWidget *shown = view();
+    ASSERT_NE(shown, nullptr) << "the application was not started";
+    QWidget *loginForm = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (loginForm = shownOnTopPage(shown, "LoginForm")) != nullptr; }, waitLimitMs))
+        << "no sign-in form";
+    QLineEdit *email = nullptr;
+    QLineEdit *password = nullptr;
+    for (QLineEdit *field : loginForm->findChildren<QLineEdit *>())
+        (field->echoMode() == QLineEdit::Password ? password : email) = field;
+    ASSERT_NE(email, nullptr);
+    ASSERT_NE(password, nullptr);
+    QTest::keyClicks(email, demoEmail);
+    QTest::keyClicks(password, demoPassword);
+    auto *logIn = topPage(shown)->findChild<QAbstractButton *>(u"logInButton"_s);
+    ASSERT_NE(logIn, nullptr);
+    click(logIn);
+
+    QPointer<QWidget> setKeypad;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (setKeypad = shownOnTopPage(shown, "AuthenticationForm")) != nullptr; },
+        waitLimitMs))
+        << "no PIN keypad after signing in";
+    const QStringList asking = labelTexts(setKeypad);
+    enterPin(setKeypad, newPin);
+    ASSERT_FALSE(HasFatalFailure());
+    const QStringList checking = setKeypad ? labelTexts(setKeypad) : QStringList();
+
+    // The keypad asks for the PIN again once it has stored it and is ready for more digits:
+    // its texts are neither those of the first request nor those of the check that follows it.
+    QWidget *confirmKeypad = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            confirmKeypad = shownOnTopPage(shown, "AuthenticationForm");
+            if (!confirmKeypad)
+                return false;
+            const QStringList texts = labelTexts(confirmKeypad);
+            return texts != asking && texts != checking;
+        },
+        waitLimitMs))
+        << "the keypad never asked to confirm the PIN";
+    enterPin(confirmKeypad, newPin);
+    ASSERT_FALSE(HasFatalFailure());
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownOnTopPage(shown, "FilesListView") != nullptr; }, waitLimitMs))
+        << "the home page never came";
+}
+
+} // namespace app_test

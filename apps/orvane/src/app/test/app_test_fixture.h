@@ -1,0 +1,72 @@
+#pragma once
+
+// What every test of the application module needs: the module loaded by the engine as the host
+// loads it, with the platform plugins, against a stand-in of the service of its own, and the
+// steps a user takes through its widgets.
+//
+// The module carries its own copy of the kit, so its classes are told apart here by their
+// class names and object names, never by a cast to this program's copy of them.
+
+#include <local_service_test/local_service_process.h>
+#include <orvane_engine/qt_embedding.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+class QAbstractButton;
+class QWidget;
+
+namespace app_test {
+
+inline constexpr int waitLimitMs = 20000;
+
+/// The module as the build lays it out beside the host.
+[[nodiscard]] EngineProject appProject();
+
+/// The page on top of the frame's navigator; pages below it and pages on their way out are
+/// not what the user sees.
+[[nodiscard]] QWidget *topPage(QWidget *view);
+/// The first visible widget of that class on the top page.
+[[nodiscard]] QWidget *shownOnTopPage(QWidget *view, const char *className);
+[[nodiscard]] QStringList labelTexts(const QWidget *widget);
+void click(QAbstractButton *button);
+/// A left click in the middle of any widget, delivered to the widget itself.
+void tap(QWidget *widget);
+/// Types the PIN on the keypad's digit keys, which are labelled with their digit.
+void enterPin(QWidget *keypad, const QString &pin);
+
+/// The preferences and every other per-user file of the run live in a temporary home; the
+/// service is the local stand-in with its demo data on a port of its own.
+class AppTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    /// Loads the module in an offscreen view of 1280 by 800 with the platform plugins.
+    void startApp();
+    /// Signs the demo user in, sets and confirms a PIN and waits for the home page.
+    void signInToHome();
+
+    [[nodiscard]] QWidget *view() const;
+    [[nodiscard]] QtEngine *engine() const;
+    [[nodiscard]] const QTemporaryDir &home() const { return _home; }
+
+private:
+    QTemporaryDir _home;
+    std::map<const char *, std::optional<QByteArray>> _savedEnvironment;
+    std::unique_ptr<LocalServiceProcess> _service;
+    int _argc = 0;
+    std::unique_ptr<QtEmbedding> _embedding;
+    std::unique_ptr<QtViewController> _controller;
+};
+
+} // namespace app_test
