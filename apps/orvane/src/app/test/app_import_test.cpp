@@ -177,6 +177,12 @@ std::optional<QModelIndex> headerIndex(QListView *headers, const QString &header
     return std::nullopt;
 }
 
+// A spinner shows where values are still being loaded.
+bool showsLoading(const QWidget *page)
+{
+    return visibleChild<QWidget>(page, "ProgressRing") != nullptr;
+}
+
 // The raw value a value row stands for, as its search line names it: `match "raw" `.
 QString rawValueOf(const QLineEdit *search)
 {
@@ -291,6 +297,8 @@ void AppImportTest::mapValuesFromDetails()
             [&] { return (details = shownOnTopPage(view(), "IngestedDataDetailsView")); },
             waitLimitMs))
             << "no details page";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return details && !showsLoading(details); }, waitLimitMs))
+            << "the details page never stopped loading";
         // The group-by and date pages explain their column and have no values to handle.
         QList<QPointer<QWidget>> rows;
         for (QWidget *row : details->findChildren<QWidget *>()) {
@@ -342,18 +350,21 @@ TEST_F(AppImportTest, ATwoSheetWorkbookIsDroppedAndEveryFieldMappedThroughTheScr
     const QString workbook = files.filePath(u"shipments.xlsx"_s);
     ASSERT_TRUE(writeWorkbook(workbook));
 
-    // The home page ignores a drop while it is still loading its stored files, and shows
-    // nothing of it; like a user, the test drops the file again until its card shows.
+    // The home page ignores a drop while it is still loading its stored files (for a moment
+    // after it shows) or storing another drop, and shows nothing of it; like a user, the test
+    // drops the file again until its card shows. A drop while the first is stored is ignored,
+    // so the file is never stored twice.
     QWidget *card = nullptr;
     const auto cardShown = [&] {
         QWidget *details = shownOnTopPage(view(), "ImportedFileDetails");
         card = details ? details->parentWidget() : nullptr;
         return card && labelTexts(card).contains(u"shipments.xlsx"_s);
     };
-    for (int drops = 0; drops < 10 && !cardShown(); ++drops) {
+    constexpr int dropWaitMs = 500;
+    for (int drops = 0; drops < waitLimitMs / dropWaitMs && !cardShown(); ++drops) {
         dropFile(view(), workbook);
         ASSERT_FALSE(HasFatalFailure());
-        static_cast<void>(QTest::qWaitFor(cardShown, waitLimitMs / 10));
+        static_cast<void>(QTest::qWaitFor(cardShown, dropWaitMs));
     }
     ASSERT_TRUE(cardShown()) << "no card for the dropped file";
     tap(card);
@@ -378,14 +389,7 @@ TEST_F(AppImportTest, ATwoSheetWorkbookIsDroppedAndEveryFieldMappedThroughTheScr
         waitLimitMs))
         << "\"map\" did not lead to the ingested data";
     // As a user would, the rows are tapped once none shows its field's values still loading.
-    const auto loading = [&list] {
-        for (QWidget *ring : list->findChildren<QWidget *>()) {
-            if (ring->inherits("ProgressRing") && ring->isVisible())
-                return true;
-        }
-        return false;
-    };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !loading(); }, waitLimitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !showsLoading(list); }, waitLimitMs))
         << "the fields' values never finished loading";
 
     // Each field with a value left to the user is opened from its progress row; the details
