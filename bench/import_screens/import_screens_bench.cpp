@@ -1,0 +1,569 @@
+// The import screens at real-world scale, offscreen, over the real controllers and a temporary
+// SQLite store: a workbook of 100,000 rows x 12 columns with ~2,000 distinct raw values in each
+// entity column, against 10,000 locations and 10,000 items.
+//
+// Steps: the read of the workbook alone (the reader worker, as a baseline); the drop of the
+// file on the files page as the drop plugin delivers it, the tap on its card and the column
+// mapping showing the file's headers; the value-mapper page of the "From" column until it has
+// painted once, and until it holds every row; one raw value's dropdown opened over the 10,000
+// candidates until it has painted. A 10 ms timer watches the event loop over the whole run and
+// reports its longest gap with the step it fell in; the peak memory is the process's VmHWM.
+// Prints the median and the worst of several rounds against the goals; never fails on them.
+//
+//   build/bin/import_screens [rows]
+
+#include <import/column_mappings_controller.h>
+#include <import/entity_fields_values_mapper.h>
+#include <import/fields_controller.h>
+#include <import/mapped_values_controller.h>
+#include <imported_files/file_list.h>
+#include <imported_files/files_list_view.h>
+#include <imported_files/imported_files_controller.h>
+#include <orvane_engine/messenger.h>
+#include <qor_core_support/completion.h>
+#include <qor_inputs/searchable_dropdown.h>
+#include <qor_interfaces/app_data_model_interface.h>
+#include <reader/excel_worker.h>
+#include <reader/views/ingested_data_details_view.h>
+#include <settings_screen/entry_mapper_view.h>
+#include <settings_screen/settings_view.h>
+#include <sqlite_access/sqlite_database.h>
+#include <value_mappers/value_mapper_element.h>
+#include <value_mappers/value_mapper_selector.h>
+#include <view_framework/navigator.h>
+#include <view_framework/scope.h>
+
+#include <QCoro/QCoroTask>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFrame>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <vector>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kGroups = 10'000;
+constexpr int kDistinct = 2'000;
+constexpr int kRelations = 2'500;
+constexpr int kLocationsPerRelation = 4; // 10,000 locations
+constexpr int kItems = 10'000;
+constexpr int kDropRounds = 3;
+constexpr int kPageRounds = 5;
+constexpr int kOpenRounds = 7;
+
+constexpr double kDropGoalRatio = 1.5;
+constexpr double kFirstFrameGoalMs = 200.0;
+constexpr double kOpenGoalMs = 50.0;
+constexpr double kGapGoalMs = 100.0;
+constexpr double kPeakGoalMb = 400.0;
+
+// The workbook of the import pipeline's benchmark: groups spread over the sheet and raw texts
+// of entities as users type them (exact names, ids, a few words, texts that match nothing).
+const QStringList kWords = {u"north"_s, u"harbor"_s, u"green"_s, u"field"_s, u"depot"_s, u"river"_s,
+    u"stone"_s, u"bridge"_s, u"mill"_s, u"park"_s, u"west"_s, u"east"_s, u"market"_s, u"dock"_s,
+    u"hill"_s, u"lake"_s};
+
+QString word(int n)
+{
+    return kWords.at(n % kWords.size());
+}
+QString locationName(int n)
+{
+    return u"Depot "_s + word(n) + u' ' + word(n / 7) + u' ' + QString::number(n);
+}
+QString itemName(int n)
+{
+    return u"Article "_s + word(n / 3) + u' ' + QString::number(n);
+}
+
+QString rawEntityText(bool item, int n)
+{
+    const int target = (n * 37) % (item ? kItems : kRelations * kLocationsPerRelation);
+    switch (n % 5) {
+    case 0:
+    case 1:
+        return item ? itemName(target) : locationName(target);
+    case 2:
+        return (item ? u"ITM-"_s : u"LOC-"_s) + QString::number(target);
+    case 3:
+        return word(target) + u' ' + QString::number(target);
+    default:
+        return u"unknown partner "_s + QString::number(n);
+    }
+}
+
+class BenchAppData final : public AppDataModelInterface
+{
+public:
+    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
+    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
+};
+
+void fillAppData(BenchAppData &data)
+{
+    QList<Relation> relations;
+    int location = 0;
+    for (int r = 0; r < kRelations; ++r) {
+        Json locations = Json::array();
+        for (int l = 0; l < kLocationsPerRelation; ++l, ++location) {
+            locations.push_back({{"_id", "loc-" + std::to_string(location)},
+                {"name", locationName(location).toStdString()},
+                {"streetAddress", "Quay " + std::to_string(location % 300)}});
+        }
+        relations.append(Relation::fromJson({{"_id", "rel-" + std::to_string(r)},
+            {"relatedCompany",
+                {{"_id", "cmp-" + std::to_string(r)},
+                    {"name", "Company " + word(r).toStdString() + " " + std::to_string(r)},
+                    {"locations", locations}}}}));
+    }
+    QList<Item> items;
+    for (int i = 0; i < kItems; ++i) {
+        items.append(Item::fromJson({{"_id", "itm-" + std::to_string(i)},
+            {"name", itemName(i).toStdString()}, {"number", "N" + std::to_string(i)},
+            {"coreItem",
+                {{"_id", "ci-" + std::to_string(i)}, {"name", itemName(i).toStdString()}}}}));
+    }
+    data.setRelations(relations);
+    data.setItems(items);
+}
+
+const QStringList kHeader = {u"Order"_s, u"Date"_s, u"From"_s, u"To"_s, u"Item"_s, u"Quantity"_s,
+    u"Status"_s, u"Type"_s, u"Condition"_s, u"Balance"_s, u"Note"_s, u"Number"_s};
+const QStringList kStatuses
+    = {u"accepted"_s, u"created"_s, u"inTransit"_s, u"completed"_s, u"IN TRANSIT"_s};
+const QStringList kConditions = {u"whole"_s, u"damaged"_s, u"missing"_s};
+
+bool writeWorkbook(const QString &path, const QString &scratch, int rows)
+{
+    const QByteArray file = QFile::encodeName(path);
+    QByteArray tmpdir = QFile::encodeName(scratch);
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = tmpdir.data();
+    lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
+    if (!workbook)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Orders");
+    for (int c = 0; c < kHeader.size(); ++c)
+        worksheet_write_string(sheet, 0, lxw_col_t(c), kHeader.at(c).toUtf8().constData(), nullptr);
+    const auto text = [sheet](int row, int column, const QString &value) {
+        worksheet_write_string(
+            sheet, lxw_row_t(row), lxw_col_t(column), value.toUtf8().constData(), nullptr);
+    };
+    for (int r = 0; r < rows; ++r) {
+        const int row = r + 1;
+        const int group = r % kGroups;
+        text(row, 0, u"ORD-"_s + QString::number(100000 + group));
+        text(row, 1, QString::asprintf("%02d-%02d-2024", 1 + r % 28, 1 + r % 12));
+        text(row, 2, rawEntityText(false, r % kDistinct));
+        text(row, 3, rawEntityText(false, (r + 700) % kDistinct));
+        text(row, 4, rawEntityText(true, r % kDistinct));
+        worksheet_write_number(sheet, lxw_row_t(row), 5, double(1 + r % 40), nullptr);
+        text(row, 6, kStatuses.at(r % kStatuses.size()));
+        text(row, 7, r % 2 ? u"outboundShipment"_s : u"inboundShipment"_s);
+        text(row, 8, kConditions.at(r % kConditions.size()));
+        text(row, 9, r % 3 ? u"positive"_s : u"negative"_s);
+        text(row, 10, u"Note "_s + QString::number(r % 500));
+        text(row, 11, u"N-"_s + QString::number(r));
+    }
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+double msSince(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// A 10 ms tick over the whole run: the longest time between two ticks is the longest stretch
+// the event loop could not turn, and the step it fell in names who held it.
+class LoopProbe
+{
+public:
+    LoopProbe()
+    {
+        _timer.setTimerType(Qt::PreciseTimer);
+        _timer.setInterval(10);
+        QObject::connect(&_timer, &QTimer::timeout, [this] {
+            const qint64 now = _clock.nsecsElapsed();
+            if (_last >= 0) {
+                qint64 &ofStep = _longestByStep[QByteArray(_stepAtLast)];
+                ofStep = std::max(ofStep, now - _last);
+            }
+            if (_last >= 0 && now - _last > _longest) {
+                _longest = now - _last;
+                // A gap that spans a change of step began in the earlier one.
+                _longestStep = _stepAtLast == _step ? QByteArray(_step)
+                                                    : QByteArray(_stepAtLast) + " / " + _step;
+            }
+            _last = now;
+            _stepAtLast = _step;
+        });
+        _clock.start();
+        _timer.start();
+    }
+    void setStep(const char *step) { _step = step; }
+    [[nodiscard]] double longestMs() const { return double(_longest) / 1e6; }
+    [[nodiscard]] const char *longestStep() const { return _longestStep.constData(); }
+    /// The longest gap that began in each step, in ms.
+    [[nodiscard]] std::map<QByteArray, double> longestByStep() const
+    {
+        std::map<QByteArray, double> gaps;
+        for (const auto &[step, gap] : _longestByStep)
+            gaps[step] = double(gap) / 1e6;
+        return gaps;
+    }
+
+private:
+    QTimer _timer;
+    QElapsedTimer _clock;
+    qint64 _last = -1;
+    qint64 _longest = 0;
+    const char *_step = "set-up";
+    const char *_stepAtLast = "set-up";
+    QByteArray _longestStep = "none";
+    std::map<QByteArray, qint64> _longestByStep;
+};
+
+// Notes the first paint of a widget (or of one of its children) once armed.
+class PaintWatch final : public QObject
+{
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(PaintWatch)
+
+    void arm(std::function<QWidget *()> target)
+    {
+        _target = std::move(target);
+        _painted = false;
+    }
+    [[nodiscard]] bool painted() const { return _painted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !_painted && _target && watched->isWidgetType()) {
+            QWidget *target = _target();
+            auto *widget = static_cast<QWidget *>(watched);
+            if (target && (widget == target || target->isAncestorOf(widget)))
+                _painted = true;
+        }
+        return false;
+    }
+
+private:
+    std::function<QWidget *()> _target;
+    bool _painted = false;
+};
+
+bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 300s)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > limit.count())
+            return false;
+        // Sleeps until an event comes, as the application's loop does; the probe ticks.
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void runTask(QCoro::Task<> task)
+{
+    bool done = false;
+    auto wrapper = [](QCoro::Task<> inner, bool *flag) -> QCoro::Task<> {
+        try {
+            co_await std::move(inner);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "failed: %s\n", error.what());
+        }
+        *flag = true;
+    };
+    auto running = wrapper(std::move(task), &done);
+    spinUntil([&done] { return done; });
+}
+
+long peakMemoryKb()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return -1;
+}
+
+struct Figures
+{
+    double median = 0;
+    double worst = 0;
+};
+
+Figures figuresOf(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values[values.size() / 2], values.back()};
+}
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "missed";
+}
+
+void report(const char *what, const std::vector<double> &values, double goalMs)
+{
+    const Figures f = figuresOf(values);
+    std::printf("%-44s median %9.1f ms  worst %9.1f ms  (goal <= %.0f ms: %s)\n", what, f.median,
+        f.worst, goalMs, verdict(f.worst <= goalMs));
+}
+
+void reportPlain(const char *what, const std::vector<double> &values)
+{
+    const Figures f = figuresOf(values);
+    std::printf("%-44s median %9.1f ms  worst %9.1f ms\n", what, f.median, f.worst);
+}
+
+double readAlone(const QString &path)
+{
+    bool answered = false;
+    qsizetype cells = 0;
+    ExcelWorker worker(
+        [&](const ImportedValues &values) {
+            cells = values.size();
+            answered = true;
+        },
+        [&](const QString &reason) {
+            std::fprintf(stderr, "read failed: %s\n", qPrintable(reason));
+            answered = true;
+        });
+    runTask([](Completion ready) -> QCoro::Task<> { co_await ready.wait(); }(worker.ready()));
+    QElapsedTimer timer;
+    timer.start();
+    worker.readCellValues(XFile {path});
+    spinUntil([&answered] { return answered; });
+    const double ms = msSince(timer);
+    if (cells == 0)
+        std::fprintf(stderr, "the reader gave no cells\n");
+    return ms;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::max(kGroups, std::atoi(argv[1])) : 100'000;
+
+    QTemporaryDir folder;
+    SqliteDatabase::setDatabasesPath(folder.filePath(u"databases"_s));
+    const QString workbook = folder.filePath(u"orders.xlsx"_s);
+    std::printf("writing %d rows x %lld columns ...\n", rows, qlonglong(kHeader.size()));
+    if (!writeWorkbook(workbook, folder.path(), rows)) {
+        std::fprintf(stderr, "could not write the workbook\n");
+        return 1;
+    }
+
+    // The application's models, published above the pages as the application module does.
+    auto appData = std::make_unique<BenchAppData>();
+    fillAppData(*appData);
+    auto mapper = std::make_unique<EntityFieldsValuesMapper>(appData.get(), u"en"_s);
+    auto columns = std::make_unique<ColumnMappingsController>(*mapper);
+    ColumnMappingsController *columnsPointer = columns.get();
+    auto fields = std::make_unique<FieldsController>(
+        [data = appData.get()]() -> AppDataModelInterface * { return data; },
+        [columnsPointer] { return columnsPointer->columnMappings(); }, *mapper);
+    Messenger messenger;
+
+    auto host = std::make_unique<QWidget>();
+    host->resize(1200, 900);
+    Scope *scope = Scope::of(host.get());
+    scope->publish<Messenger>(&messenger);
+    scope->publish<AppDataModelInterface>(appData.get());
+    scope->publish<ColumnMappingsController>(columns.get());
+    scope->publish<FieldsController>(fields.get());
+    RouteTable table;
+    table.routes[u"/home"_s] = [](const QVariant &) { return std::make_unique<FilesListView>(); };
+    table.routes[u"/settings"_s]
+        = [](const QVariant &) { return std::make_unique<SettingsView>(); };
+    table.routes[u"/ingested_data"_s]
+        = [](const QVariant &) { return std::make_unique<QWidget>(); };
+    auto *navigator = new Navigator(std::move(table), host.get());
+    auto *layout = new QVBoxLayout(host.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(navigator);
+    host->show();
+    LoopProbe probe;
+    PaintWatch paints;
+    spinUntil([&] { return fields->storesAreReady() && !columns->isLoadingFromFile(); });
+
+    // 1. The reader alone, as the baseline of the drop.
+    probe.setStep("read alone");
+    std::vector<double> reads;
+    for (int round = 0; round < kDropRounds; ++round)
+        reads.push_back(readAlone(workbook));
+
+    // 2. The drop, the card, the tap, and the column mapping with the file's headers. Each round
+    // drops a fresh copy of one name, so the file is read again, as a newer copy would be.
+    std::vector<double> drops, toCard;
+    for (int round = 0; round < kDropRounds; ++round) {
+        probe.setStep("open the files page");
+        navigator->pushNamedAndRemoveAll(u"/home"_s);
+        auto *home = qobject_cast<FilesListView *>(navigator->currentPage());
+        spinUntil([&] { return !home->controller()->isLoading() && !fields->isLoadingFromFile(); });
+        const QString dir = folder.filePath(u"drop-"_s + QString::number(round));
+        QDir().mkpath(dir);
+        const QString path = dir + u"/orders.xlsx"_s;
+        QFile::copy(workbook, path);
+
+        probe.setStep("drop to column mapping");
+        QElapsedTimer timer;
+        timer.start();
+        const QVariantList files {QVariantMap {{u"path"_s, path}, {u"name"_s, u"orders.xlsx"_s}}};
+        messenger.send(ChannelSide::application, u"orvane/drop"_s,
+            MethodCall {
+                u"dropped"_s, QVariantMap {{u"x"_s, 10.0}, {u"y"_s, 10.0}, {u"files"_s, files}}});
+        int index = -1;
+        spinUntil([&] {
+            const QList<ImportedFile> stored = home->controller()->files();
+            for (int i = 0; i < stored.size(); ++i) {
+                if (stored.at(i).path() == path && home->fileList()->rowCount() > i)
+                    index = i;
+            }
+            return index >= 0;
+        });
+        toCard.push_back(msSince(timer));
+        QTest::mouseClick(home->fileList()->row(index), Qt::LeftButton, {}, QPoint(5, 5));
+        auto *settings = qobject_cast<SettingsView *>(navigator->currentPage());
+        if (!settings) {
+            std::fprintf(stderr, "the tap did not open the column mapping\n");
+            return 1;
+        }
+        const bool shown = spinUntil([&] {
+            return columns->source().filePath() == path && !columns->isLoadingFromFile()
+                && columns->importedValues().size() == kHeader.size()
+                && !settings->mapper()->showsFileSpinner();
+        });
+        paints.arm([settings] { return settings->mapper()->headerList(); });
+        settings->mapper()->headerList()->viewport()->update();
+        spinUntil([&] { return paints.painted(); }, 10s);
+        drops.push_back(msSince(timer));
+        if (!shown)
+            std::fprintf(
+                stderr, "the headers did not show: %s\n", qPrintable(columns->loadError()));
+    }
+
+    // The "From" column mapped to the sender, as a drop of its header would, and its values.
+    probe.setStep("map the From column");
+    spinUntil([&] { return !fields->isLoadingFromFile(); });
+    columns->setActiveMapping(columns->getMapping(u"sender"_s, EntityTypes::transaction));
+    runTask(columns->toggleActiveMapping(u"From"_s));
+    MappedValuesController *values
+        = fields->getValuesController(u"sender"_s, EntityTypes::transaction);
+    probe.setStep("load the From values");
+    QElapsedTimer loadTimer;
+    loadTimer.start();
+    spinUntil([&] { return !fields->isLoadingFromFile(); });
+    values->reloadValues();
+    spinUntil([&] { return !values->isImportingValues(); });
+    const double loadMs = msSince(loadTimer);
+    std::printf("values of \"From\": %lld raw values over %lld candidates (loaded in %.1f ms)\n",
+        qlonglong(values->valueMappings().size()),
+        qlonglong(mapper->getMap(u"sender"_s, EntityTypes::transaction).size()), loadMs);
+
+    // 3. The value-mapper page: its first frame, every row, and dropdowns opened on it.
+    std::vector<double> firstFrames, allRows, opens, closes;
+    for (int round = 0; round < kPageRounds; ++round) {
+        probe.setStep("value-mapper page first frame");
+        QElapsedTimer timer;
+        timer.start();
+        auto made = std::make_unique<IngestedDataDetailsView>(fields.get(), values);
+        IngestedDataDetailsView *page = made.get();
+        paints.arm([page] { return page; });
+        navigator->push(std::move(made));
+        spinUntil([&] { return paints.painted(); }, 30s);
+        firstFrames.push_back(msSince(timer));
+        probe.setStep("value-mapper page rows");
+        spinUntil([page] { return !page->isBuildingRows(); });
+        allRows.push_back(msSince(timer));
+
+        probe.setStep("open one dropdown");
+        const QList<ValueMapperElement *> elements = page->findChildren<ValueMapperElement *>();
+        for (int open = 0; open < kOpenRounds && round == 0; ++open) {
+            ValueMapperSelector *selector
+                = elements.value(open * (elements.size() - 1) / (kOpenRounds - 1))->selector();
+            if (!selector)
+                continue;
+            paints.arm([selector] { return selector->dropdown()->popup(); });
+            QElapsedTimer openTimer;
+            openTimer.start();
+            selector->openList();
+            spinUntil([&] { return paints.painted(); }, 10s);
+            opens.push_back(msSince(openTimer));
+            selector->dropdown()->hidePopup();
+            QCoreApplication::processEvents();
+        }
+        probe.setStep("close the value-mapper page");
+        QElapsedTimer closeTimer;
+        closeTimer.start();
+        navigator->pop();
+        QCoreApplication::processEvents();
+        closes.push_back(msSince(closeTimer));
+    }
+    probe.setStep("done");
+    QCoreApplication::processEvents();
+
+    const long peakKb = peakMemoryKb();
+    const Figures read = figuresOf(reads);
+    const Figures drop = figuresOf(drops);
+    std::printf("\n%d rows x %lld columns, %d + %d candidates; %d, %d and %d rounds\n", rows,
+        qlonglong(kHeader.size()), kRelations * kLocationsPerRelation, kItems, kDropRounds,
+        kPageRounds, kOpenRounds);
+    reportPlain("read alone (reader worker)", reads);
+    reportPlain("drop to its card on the files page", toCard);
+    std::printf("%-44s median %9.1f ms  worst %9.1f ms  (%.2f x / %.2f x the read; goal <= "
+                "%.1f x: %s)\n",
+        "drop to the column mapping's headers", drop.median, drop.worst, drop.median / read.median,
+        drop.worst / read.median, kDropGoalRatio,
+        verdict(drop.worst <= kDropGoalRatio * read.median));
+    report("value-mapper page, first frame", firstFrames, kFirstFrameGoalMs);
+    reportPlain("value-mapper page, every row made", allRows);
+    report("one raw value's dropdown open and painted", opens, kOpenGoalMs);
+    report("value-mapper page closed (back)", closes, kGapGoalMs);
+    std::printf("%-44s %9.1f ms in \"%s\"  (goal <= %.0f ms: %s)\n",
+        "longest gap of the event loop", probe.longestMs(), probe.longestStep(), kGapGoalMs,
+        verdict(probe.longestMs() <= kGapGoalMs));
+    std::printf("longest gap begun in each step:\n");
+    for (const auto &[step, gap] : probe.longestByStep())
+        std::printf("  %-42s %9.1f ms\n", step.constData(), gap);
+    std::printf("%-44s %9.1f MB  (goal <= %.0f MB: %s)\n", "peak memory (VmHWM)",
+        double(peakKb) / 1024.0, kPeakGoalMb, verdict(double(peakKb) / 1024.0 <= kPeakGoalMb));
+
+    // The pages go before the models they show, the models before the mapper they share.
+    host.reset();
+    columns->dispose();
+    fields->dispose();
+    return 0;
+}
