@@ -494,7 +494,9 @@ int main(int argc, char **argv)
         qlonglong(mapper->getMap(u"sender"_s, EntityTypes::transaction).size()), loadMs);
 
     // 3. The value-mapper page: its first frame, every row, and dropdowns opened on it.
-    std::vector<double> firstFrames, allRows, opens, closes;
+    qsizetype widgetCount = 0;
+    qsizetype rowCount = 0;
+    std::vector<double> firstFrames, allRows, opens, pops, deletes;
     for (int round = 0; round < kPageRounds; ++round) {
         probe.setStep("value-mapper page first frame");
         QElapsedTimer timer;
@@ -511,6 +513,10 @@ int main(int argc, char **argv)
 
         probe.setStep("open one dropdown");
         const QList<ValueMapperElement *> elements = page->findChildren<ValueMapperElement *>();
+        if (round == 0) {
+            widgetCount = page->findChildren<QWidget *>().size();
+            rowCount = elements.size();
+        }
         for (int open = 0; open < kOpenRounds && round == 0; ++open) {
             ValueMapperSelector *selector
                 = elements.value(open * (elements.size() - 1) / (kOpenRounds - 1))->selector();
@@ -528,9 +534,21 @@ int main(int argc, char **argv)
         probe.setStep("close the value-mapper page");
         QElapsedTimer closeTimer;
         closeTimer.start();
+        // The page is hidden at once and deleted in a later turn, as a tap on "back" has it.
+        const QPointer<IngestedDataDetailsView> closing = page;
         navigator->pop();
-        QCoreApplication::processEvents();
-        closes.push_back(msSince(closeTimer));
+        pops.push_back(msSince(closeTimer));
+        // A few ticks of the probe between, then the deferred deletion that the application's
+        // own loop would run (this loop runs outside exec(), where Qt holds deferred deletes).
+        QElapsedTimer between;
+        between.start();
+        spinUntil([&between] { return between.elapsed() >= 30; });
+        QElapsedTimer deleting;
+        deleting.start();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        deletes.push_back(msSince(deleting));
+        if (closing)
+            std::fprintf(stderr, "the closed page was not deleted\n");
     }
     probe.setStep("done");
     QCoreApplication::processEvents();
@@ -551,7 +569,14 @@ int main(int argc, char **argv)
     report("value-mapper page, first frame", firstFrames, kFirstFrameGoalMs);
     reportPlain("value-mapper page, every row made", allRows);
     report("one raw value's dropdown open and painted", opens, kOpenGoalMs);
-    report("value-mapper page closed (back)", closes, kGapGoalMs);
+    std::printf("  each open, top to bottom of the page:");
+    for (const double open : opens)
+        std::printf(" %.1f", open);
+    std::printf(" ms\n");
+    report("value-mapper page back: hidden (one turn)", pops, kGapGoalMs);
+    report("value-mapper page back: deleted (one turn)", deletes, kGapGoalMs);
+    std::printf("%-44s %lld rows, %lld widgets\n", "value-mapper page holds", qlonglong(rowCount),
+        qlonglong(widgetCount));
     std::printf("%-44s %9.1f ms in \"%s\"  (goal <= %.0f ms: %s)\n",
         "longest gap of the event loop", probe.longestMs(), probe.longestStep(), kGapGoalMs,
         verdict(probe.longestMs() <= kGapGoalMs));
