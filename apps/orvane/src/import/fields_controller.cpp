@@ -197,8 +197,10 @@ MappedValuesController *FieldsController::buildValuesController(
     MappedValuesController *made = controller.get();
     _valueControllers.push_back({{fieldName, entityType}, std::move(controller)});
     _valueControllersByField.insert({fieldName, entityType}, made);
+    // Marked as loading from the start: a controller with no values yet would count as valid,
+    // and its progress row would start a second load.
     if (getMappedColumn(fieldName, entityType).mappingType() != MappingTypes::notSet)
-        detach(made->loadValues());
+        made->startLoading();
     return made;
 }
 

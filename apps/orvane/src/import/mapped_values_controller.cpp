@@ -518,6 +518,12 @@ void MappedValuesController::reloadValues()
     detach(loadValues());
 }
 
+void MappedValuesController::startLoading()
+{
+    d->_isLoading = true;
+    detach(loadValues());
+}
+
 void MappedValuesController::setSelectedValue(const ValueMapping &mapping, const DataValue &value)
 {
     const ValueMapping selected

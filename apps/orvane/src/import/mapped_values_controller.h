@@ -67,6 +67,9 @@ public:
     [[nodiscard]] QCoro::Task<> loadValues();
     /// Unless importing: marks loading, notifies and starts loadValues.
     void reloadValues();
+    /// Marks loading and starts loadValues without waiting: the first load, so that until its
+    /// values are there the controller counts as importing, never as valid with no values.
+    void startLoading();
     void setSelectedValue(const ValueMapping &mapping, const DataValue &value);
     void ignoreValue(const ValueMapping &mapping);
     void editValue(const ValueMapping &mapping);

@@ -500,6 +500,26 @@ TEST_F(ValueMappingTest, FirstLoadIsNotImportingAReloadIsUntilItEnds)
     EXPECT_EQ(changes, 3);
 }
 
+TEST_F(ValueMappingTest, AStartedFirstLoadCountsAsImportingUntilItEnds)
+{
+    // The fields controller starts the first load this way: until the values are there the
+    // field is not valid, and a progress row's reload does not start a second load.
+    setColumn({u"Berlin"_s});
+    MappedValuesController &controller = make();
+    int changes = 0;
+    QObject::connect(&controller, &ChangeNotifier::changed, &controller, [&changes] { ++changes; });
+    holdStore();
+    controller.startLoading();
+    EXPECT_TRUE(controller.isImportingValues());
+    EXPECT_FALSE(controller.isValid());
+    controller.reloadValues();
+    EXPECT_EQ(changes, 0);
+    releaseStore();
+    ASSERT_TRUE(waitUntil([&controller] { return !controller.isImportingValues(); }));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(controller.valueMappings().size(), 1);
+}
+
 TEST_F(ValueMappingTest, SelectingAndIgnoringAreStoredEditingIsNot)
 {
     setColumn({u"Berlin"_s, u"Hamburg"_s});
