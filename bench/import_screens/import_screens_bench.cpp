@@ -5,8 +5,8 @@
 // Steps: the read of the workbook alone (the reader worker, as a baseline); the drop of the
 // file on the files page as the drop plugin delivers it, the tap on its card and the column
 // mapping showing the file's headers; the value-mapper page of the "From" column until it has
-// painted once, and until it holds every row; one raw value's dropdown opened over the 10,000
-// candidates until it has painted. A 10 ms timer watches the event loop over the whole run and
+// painted once, and scrolled through every row a page at a time; one raw value's dropdown
+// opened over the 10,000 candidates until it has painted. A 10 ms timer watches the event loop over the whole run and
 // reports its longest gap with the step it fell in; the peak memory is the process's VmHWM.
 // Prints the median and the worst of several rounds against the goals; never fails on them.
 //
@@ -30,6 +30,7 @@
 #include <sqlite_access/sqlite_database.h>
 #include <value_mappers/value_mapper_element.h>
 #include <value_mappers/value_mapper_selector.h>
+#include <view_framework/lazy_column.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
@@ -40,6 +41,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -493,10 +495,13 @@ int main(int argc, char **argv)
         qlonglong(values->valueMappings().size()),
         qlonglong(mapper->getMap(u"sender"_s, EntityTypes::transaction).size()), loadMs);
 
-    // 3. The value-mapper page: its first frame, every row, and dropdowns opened on it.
+    // 3. The value-mapper page: its first frame, a scroll through its rows, and dropdowns
+    // opened on it.
     qsizetype widgetCount = 0;
     qsizetype rowCount = 0;
-    std::vector<double> firstFrames, allRows, opens, pops, deletes;
+    qsizetype mostRows = 0;
+    qsizetype mostWidgets = 0;
+    std::vector<double> firstFrames, scrolls, opens, pops, deletes;
     for (int round = 0; round < kPageRounds; ++round) {
         probe.setStep("value-mapper page first frame");
         QElapsedTimer timer;
@@ -507,19 +512,35 @@ int main(int argc, char **argv)
         navigator->push(std::move(made));
         spinUntil([&] { return paints.painted(); }, 30s);
         firstFrames.push_back(msSince(timer));
-        probe.setStep("value-mapper page rows");
-        spinUntil([page] { return !page->isBuildingRows(); });
-        allRows.push_back(msSince(timer));
-
-        probe.setStep("open one dropdown");
-        const QList<ValueMapperElement *> elements = page->findChildren<ValueMapperElement *>();
+        LazyColumn *column = page->valuesColumn();
         if (round == 0) {
             widgetCount = page->findChildren<QWidget *>().size();
-            rowCount = elements.size();
+            rowCount = page->findChildren<ValueMapperElement *>().size();
         }
+
+        // Rows exist only near the view: a scroll through every row, a page a turn as a held
+        // key or a dragged bar would go, makes and drops them as they pass.
+        probe.setStep("value-mapper page scrolled through");
+        QElapsedTimer scrollTimer;
+        scrollTimer.start();
+        QScrollBar *bar = column->verticalScrollBar();
+        while (bar->value() < bar->maximum()) {
+            bar->setValue(bar->value() + bar->pageStep());
+            QCoreApplication::processEvents();
+            mostRows = std::max(mostRows, page->findChildren<ValueMapperElement *>().size());
+            mostWidgets = std::max(mostWidgets, page->findChildren<QWidget *>().size());
+        }
+        scrolls.push_back(msSince(scrollTimer));
+        bar->setValue(0);
+        QCoreApplication::processEvents();
+
+        probe.setStep("open one dropdown");
         for (int open = 0; open < kOpenRounds && round == 0; ++open) {
-            ValueMapperSelector *selector
-                = elements.value(open * (elements.size() - 1) / (kOpenRounds - 1))->selector();
+            const int index = open * (column->rowCount() - 1) / (kOpenRounds - 1);
+            column->ensureVisible(index);
+            QCoreApplication::processEvents();
+            auto *element = qobject_cast<ValueMapperElement *>(column->rowWidget(index));
+            ValueMapperSelector *selector = element ? element->selector() : nullptr;
             if (!selector)
                 continue;
             paints.arm([selector] { return selector->dropdown()->popup(); });
@@ -567,7 +588,7 @@ int main(int argc, char **argv)
         drop.worst / read.median, kDropGoalRatio,
         verdict(drop.worst <= kDropGoalRatio * read.median));
     report("value-mapper page, first frame", firstFrames, kFirstFrameGoalMs);
-    reportPlain("value-mapper page, every row made", allRows);
+    reportPlain("value-mapper page, scrolled through", scrolls);
     report("one raw value's dropdown open and painted", opens, kOpenGoalMs);
     std::printf("  each open, top to bottom of the page:");
     for (const double open : opens)
@@ -575,8 +596,10 @@ int main(int argc, char **argv)
     std::printf(" ms\n");
     report("value-mapper page back: hidden (one turn)", pops, kGapGoalMs);
     report("value-mapper page back: deleted (one turn)", deletes, kGapGoalMs);
-    std::printf("%-44s %lld rows, %lld widgets\n", "value-mapper page holds", qlonglong(rowCount),
-        qlonglong(widgetCount));
+    std::printf("%-44s %lld rows, %lld widgets (at most %lld rows, %lld widgets while "
+                "scrolled through)\n",
+        "value-mapper page holds", qlonglong(rowCount), qlonglong(widgetCount),
+        qlonglong(mostRows), qlonglong(mostWidgets));
     std::printf("%-44s %9.1f ms in \"%s\"  (goal <= %.0f ms: %s)\n",
         "longest gap of the event loop", probe.longestMs(), probe.longestStep(), kGapGoalMs,
         verdict(probe.longestMs() <= kGapGoalMs));

@@ -31,12 +31,12 @@ void LazyColumn::setRowCount(int count)
     relayout(false);
 }
 
-void LazyColumn::reset()
+void LazyColumn::reset(int rowCount)
 {
     for (auto &[row, widget] : _rows)
         delete widget.data();
     _rows.clear();
-    std::fill(_heights.begin(), _heights.end(), -1);
+    _heights.assign(size_t(std::max(rowCount, 0)), -1);
     _estimate = -1;
     updateOffsets();
     updateScrollBar();

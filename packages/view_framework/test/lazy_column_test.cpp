@@ -136,7 +136,7 @@ TEST_F(LazyColumnTest, ResetMakesTheRowsAgainFromNewData)
     texts.clear();
     for (int i = 0; i < 1'000; ++i)
         texts << u"new %1"_s.arg(i);
-    column->reset();
+    column->reset(int(texts.size()));
     EXPECT_TRUE(old.isNull());
     EXPECT_EQ(column->verticalScrollBar()->value(), 0);
     ASSERT_NE(row(0), nullptr);

@@ -31,9 +31,9 @@ public:
     /// Rows from `count` on are deleted; the rows kept stay as they are.
     void setRowCount(int count);
     [[nodiscard]] int rowCount() const { return int(_heights.size()); }
-    /// Deletes every row and forgets their heights, scrolls to the top and asks the factory
-    /// again: for new data behind the same row count.
-    void reset();
+    /// Deletes every row and forgets their heights, takes the new row count, scrolls to the
+    /// top and asks the factory again: for new data.
+    void reset(int rowCount);
 
     /// The row's widget, or null while it is not made.
     [[nodiscard]] QWidget *rowWidget(int row) const;

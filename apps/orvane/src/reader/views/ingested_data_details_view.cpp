@@ -5,33 +5,26 @@
 #include <import/entity_fields_values_mapper.h>
 #include <import/fields_controller.h>
 #include <import/mapped_values_controller.h>
-#include <import/turn_budget.h>
 #include <value_mappers/value_candidates_model.h>
 #include <value_mappers/value_mapper_element.h>
 
 #include <qor_buttons/action_buttons_column.h>
 #include <qor_themes/app_theme.h>
+#include <view_framework/lazy_column.h>
 #include <view_framework/navigator.h>
 #include <view_framework/progress_ring.h>
 #include <view_framework/scope.h>
 
 #include <QLabel>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString ingestedDataRoute = u"/ingested_data"_s;
-
-// More than a tall window shows, so the first frame is complete; a row costs a fraction of a
-// millisecond, and a field may have thousands of raw values.
-constexpr qsizetype kFirstRows = 40;
 
 QLabel *explanationLine(QWidget *parent)
 {
@@ -85,16 +78,16 @@ IngestedDataDetailsView::IngestedDataDetailsView(
     _body->addWidget(_explanation);
 
     _candidates = new ValueCandidatesModel(this);
-    _valuesArea = new QScrollArea(_body);
-    _valuesArea->setWidgetResizable(true);
-    _valuesArea->setFrameShape(QFrame::NoFrame);
-    auto *valuesBox = new QWidget(_valuesArea);
-    _valuesColumn = new QVBoxLayout(valuesBox);
-    _valuesColumn->setContentsMargins(8, 8, 8, 8);
-    _valuesColumn->setSpacing(6);
-    _valuesColumn->addStretch(1);
-    _valuesArea->setWidget(valuesBox);
-    _body->addWidget(_valuesArea);
+    // Rows exist only near the view: a field may have thousands of raw values, and a page
+    // holding a widget row for each takes longer than a frame to hide or to delete.
+    _valuesColumn = new LazyColumn(_body);
+    _valuesColumn->setFrameShape(QFrame::NoFrame);
+    _valuesColumn->setRowMargins(QMargins(8, 8, 8, 8));
+    _valuesColumn->setRowSpacing(6);
+    _valuesColumn->setRowFactory([this](int row, QWidget *parent) -> QWidget * {
+        return new ValueMapperElement(_shownValues.value(row), _candidates, parent);
+    });
+    _body->addWidget(_valuesColumn);
     column->addWidget(_body, 1);
 
     QorActionButtonsColumn::Callbacks actions;
@@ -112,10 +105,6 @@ IngestedDataDetailsView::IngestedDataDetailsView(
     };
     _actions = new QorActionButtonsColumn(std::move(actions), 300, 65, this);
     column->addWidget(_actions);
-
-    _batchTimer.setSingleShot(true);
-    _batchTimer.setInterval(0);
-    connect(&_batchTimer, &QTimer::timeout, this, &IngestedDataDetailsView::_buildNextBatch);
 
     if (_valuesController)
         connect(
@@ -171,14 +160,6 @@ void IngestedDataDetailsView::_buildDetailsBody(
     for (const ValueMapping &mapping : mappings)
         rawValues.append(mapping.rawValue());
     if (rawValues != _shownValues) {
-        // Rows of the list before are dropped at once, also those a batch has still to make.
-        _batchTimer.stop();
-        while (_valuesColumn->count() > 1) {
-            QLayoutItem *item = _valuesColumn->takeAt(0);
-            delete item->widget();
-            delete item;
-        }
-        _builtRows = 0;
         // One candidate list for the field, shared by every row; read afresh whenever the rows
         // are made, so candidates loaded since show up.
         if (!mappings.isEmpty()) {
@@ -187,39 +168,9 @@ void IngestedDataDetailsView::_buildDetailsBody(
                 entityValueMapper.getMap(column.fieldName(), column.entityType()));
         }
         _shownValues = rawValues;
-        _buildRows(kFirstRows, false);
-        if (isBuildingRows())
-            _batchTimer.start();
+        _valuesColumn->reset(int(_shownValues.size()));
     }
-    _body->setCurrentWidget(_valuesArea);
-}
-
-void IngestedDataDetailsView::_buildRows(qsizetype upTo, bool withinTurnBudget)
-{
-    upTo = std::min(upTo, _shownValues.size());
-    if (_builtRows >= upTo)
-        return;
-    // Each call's rows go into the column in one box of their own, filled before it is placed:
-    // every widget shown into a visible column lays out the whole column again, so rows placed
-    // one by one would cost the square of their number.
-    auto *batch = new QWidget(_valuesArea->widget());
-    auto *rows = new QVBoxLayout(batch);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(_valuesColumn->spacing());
-    do {
-        rows->addWidget(new ValueMapperElement(_shownValues.at(_builtRows), _candidates, batch));
-        ++_builtRows;
-    } while (_builtRows < upTo && !(withinTurnBudget && TurnBudget::isSpent()));
-    _valuesColumn->insertWidget(_valuesColumn->count() - 1, batch);
-}
-
-void IngestedDataDetailsView::_buildNextBatch()
-{
-    // The rest of the rows share the per-turn budget with the import's other loops, so the page
-    // stays responsive while they come; one row a turn at least, so they always do.
-    _buildRows(_shownValues.size(), true);
-    if (isBuildingRows())
-        _batchTimer.start();
+    _body->setCurrentWidget(_valuesColumn);
 }
 
 void IngestedDataDetailsView::_onExecuteAction(FieldsController &fieldsController)

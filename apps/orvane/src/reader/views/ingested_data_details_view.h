@@ -2,18 +2,16 @@
 
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 class EntityFieldsValuesMapper;
 class FieldsController;
+class LazyColumn;
 class QAbstractButton;
 class MappedValuesController;
 class QLabel;
 class QorActionButtonsColumn;
-class QScrollArea;
 class QStackedWidget;
-class QVBoxLayout;
 class ValueCandidatesModel;
 
 namespace reader_views {
@@ -39,11 +37,11 @@ public:
     [[nodiscard]] QString title() const;
     /// The lines of the group-by or date explanation; empty while another body shows.
     [[nodiscard]] QStringList explanation() const;
-    /// The raw values the page shows, in order. The first screenful of rows is made at once,
-    /// the rest a batch per turn of the event loop: see isBuildingRows().
+    /// The raw values the page shows, in order; their rows exist only near the view of
+    /// valuesColumn().
     [[nodiscard]] QStringList shownValues() const { return _shownValues; }
-    /// True while rows of shownValues() are still to be made.
-    [[nodiscard]] bool isBuildingRows() const { return _builtRows < _shownValues.size(); }
+    /// The column of value rows: row i is the ValueMapperElement of shownValues()[i].
+    [[nodiscard]] LazyColumn *valuesColumn() const { return _valuesColumn; }
     [[nodiscard]] bool showsSpinner() const;
     [[nodiscard]] QorActionButtonsColumn *actionColumn() const { return _actions; }
     /// The title bar's button that loads the values again.
@@ -52,8 +50,6 @@ public:
 private:
     void _buildDetailsBody(
         MappedValuesController &valuesController, EntityFieldsValuesMapper &entityValueMapper);
-    void _buildRows(qsizetype upTo, bool withinTurnBudget);
-    void _buildNextBatch();
     void _onExecuteAction(FieldsController &fieldsController);
     void showExplanation(const QString &first, const QString &second);
 
@@ -65,13 +61,8 @@ private:
     QWidget *_explanation = nullptr;
     QLabel *_firstLine = nullptr;
     QLabel *_secondLine = nullptr;
-    QScrollArea *_valuesArea = nullptr;
-    QVBoxLayout *_valuesColumn = nullptr;
+    LazyColumn *_valuesColumn = nullptr;
     ValueCandidatesModel *_candidates = nullptr;
     QStringList _shownValues;
-    // Rows of _shownValues made so far, in order, in boxes of a batch each in front of the
-    // column's closing stretch.
-    qsizetype _builtRows = 0;
-    QTimer _batchTimer;
     QorActionButtonsColumn *_actions = nullptr;
 };

@@ -14,6 +14,7 @@
 #include <qor_buttons/action_buttons_column.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <sqlite_access/sqlite_database.h>
+#include <view_framework/lazy_column.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
@@ -22,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -341,7 +343,7 @@ TEST_F(IngestedViews, RowReloadsOnlyWhenTheColumnOrTheFileChanges)
     EXPECT_GT(valuesChanged.count(), 0);
 }
 
-TEST_F(IngestedViews, DetailsPageMakesEveryRowInTurnsAndOnlyTheNewOnesWhenTheValuesChange)
+TEST_F(IngestedViews, DetailsPageMakesRowsOnlyNearTheViewAndAfreshWhenTheValuesChange)
 {
     const auto cellsOf = [](const QString &prefix) {
         ImportedValues cells {ImportedValue(u"From"_s, 0, 0, true)};
@@ -364,31 +366,44 @@ TEST_F(IngestedViews, DetailsPageMakesEveryRowInTurnsAndOnlyTheNewOnesWhenTheVal
     _navigator->push(std::make_unique<IngestedDataDetailsView>(_fields.get(), values.get()));
     auto *page = qobject_cast<IngestedDataDetailsView *>(_navigator->currentPage());
     ASSERT_NE(page, nullptr);
-    const auto rowValues = [page] {
-        QStringList texts;
-        for (const ValueMapperElement *row : page->findChildren<ValueMapperElement *>())
-            texts << row->rawValue();
-        return texts;
+    LazyColumn *rows = page->valuesColumn();
+    QApplication::processEvents();
+    // Every element on the page is the row of its own raw value, and there are only a few.
+    const auto expectFewRowsOfTheirValues = [&] {
+        const QList<ValueMapperElement *> elements = page->findChildren<ValueMapperElement *>();
+        EXPECT_GT(elements.size(), 0);
+        EXPECT_LT(elements.size(), 200);
+        EXPECT_EQ(elements.size(), qsizetype(rows->madeRows().size()));
+        for (const int row : rows->madeRows()) {
+            const auto *element = qobject_cast<ValueMapperElement *>(rows->rowWidget(row));
+            ASSERT_NE(element, nullptr);
+            EXPECT_EQ(element->rawValue(), page->shownValues().at(row));
+        }
     };
+    EXPECT_EQ(rows->rowCount(), 2'000);
+    EXPECT_NE(rows->rowWidget(0), nullptr);
+    expectFewRowsOfTheirValues();
 
-    // The first screenful comes with the page, the rest in later turns of the event loop.
-    const qsizetype first = rowValues().size();
-    EXPECT_GT(first, 0);
-    EXPECT_LT(first, 2'000);
-    ASSERT_TRUE(waitUntil([&] { return rowValues().size() > first; }));
-    ASSERT_TRUE(page->isBuildingRows());
+    rows->ensureVisible(1'999);
+    const QPointer<QWidget> lastBefore = rows->rowWidget(1'999);
+    ASSERT_NE(lastBefore, nullptr);
+    EXPECT_EQ(rows->rowWidget(0), nullptr);
+    expectFewRowsOfTheirValues();
 
-    // Other raw values while the rows are still being made: exactly the new ones, in order.
+    // Other raw values: the rows of the values before all go, the new ones come from the top.
     cells = cellsOf(u"second "_s);
     ASSERT_TRUE(reload());
-    ASSERT_TRUE(waitUntil([page] { return !page->isBuildingRows(); }));
     QApplication::processEvents();
+    EXPECT_TRUE(lastBefore.isNull());
     EXPECT_EQ(page->shownValues().size(), 2'000);
     EXPECT_EQ(page->shownValues().constFirst(), u"second 0"_s);
-    EXPECT_EQ(rowValues(), page->shownValues());
+    EXPECT_EQ(rows->verticalScrollBar()->value(), 0);
+    expectFewRowsOfTheirValues();
 
-    // A row made in a later turn follows its own mapping like the first ones.
-    const auto *last = page->findChildren<ValueMapperElement *>().constLast();
+    // A row made by scrolling follows its own mapping like the first ones.
+    rows->ensureVisible(1'999);
+    const auto *last = qobject_cast<ValueMapperElement *>(rows->rowWidget(1'999));
+    ASSERT_NE(last, nullptr);
     ASSERT_TRUE(last->deleteButton()->isEnabled());
     values->ignoreValue(values->getMappedValue(last->rawValue()));
     EXPECT_FALSE(last->deleteButton()->isEnabled());
