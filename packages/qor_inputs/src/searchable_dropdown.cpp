@@ -11,8 +11,12 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
+#include <QPointer>
 #include <QScreen>
 #include <QSortFilterProxyModel>
+#include <QStringListModel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -52,6 +56,51 @@ private:
     QString _search;
 };
 
+struct PopupParts
+{
+    QLineEdit *searchEdit = nullptr;
+    QListView *listView = nullptr;
+};
+
+PopupParts makePopupParts(QFrame *popup, const QString &searchHint)
+{
+    popup->setFrameShape(QFrame::StyledPanel);
+    auto *layout = new QVBoxLayout(popup);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    PopupParts parts;
+    parts.searchEdit = new QLineEdit(popup);
+    parts.searchEdit->setPlaceholderText(searchHint);
+    parts.searchEdit->setClearButtonEnabled(true);
+    layout->addWidget(parts.searchEdit);
+    parts.listView = new QListView(popup);
+    // Every row is one line of text: uniform sizes let a 10,000-row list lay out at once.
+    parts.listView->setUniformItemSizes(true);
+    parts.listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    parts.listView->setFrameShape(QFrame::NoFrame);
+    parts.listView->setStyleSheet(u"QListView::item { padding: 6px 8px; }"_s);
+    layout->addWidget(parts.listView);
+    return parts;
+}
+
+// The first popup of the process costs two or three times a later one: the style looks up the
+// clear button's icon, the list's style sheet is parsed, and the first paint loads the rows'
+// fonts and fills the glyph caches. One popup over the first dropdown's own model, built and
+// painted off screen a turn after that dropdown is made (so after the frame that shows it),
+// pays that before anyone opens a list.
+void warmUpPopup(QAbstractItemModel *model, QAbstractItemDelegate *delegate)
+{
+    QFrame popup(nullptr, Qt::Popup);
+    const PopupParts parts = makePopupParts(&popup, u"Search"_s);
+    QStringListModel sample({u"Aa Bb Cc 0123456789"_s});
+    parts.listView->setModel(model ? model : &sample);
+    if (delegate)
+        parts.listView->setItemDelegate(delegate);
+    popup.resize(240, 160);
+    QPixmap canvas(popup.size());
+    popup.render(&canvas);
+}
+
 } // namespace
 
 SearchableDropdown::SearchableDropdown(QWidget *parent)
@@ -60,6 +109,17 @@ SearchableDropdown::SearchableDropdown(QWidget *parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    static bool warmUpScheduled = false;
+    if (!warmUpScheduled) {
+        warmUpScheduled = true;
+        const QPointer<SearchableDropdown> first = this;
+        QTimer::singleShot(0, qApp, [first] {
+            QTimer::singleShot(0, qApp, [first] {
+                warmUpPopup(first ? first->_model.data() : nullptr,
+                    first ? first->_itemDelegate.data() : nullptr);
+            });
+        });
+    }
 }
 
 SearchableDropdown::~SearchableDropdown() = default;
@@ -117,30 +177,17 @@ void SearchableDropdown::ensurePopup()
     if (_popup)
         return;
     _popup = new QFrame(this, Qt::Popup);
-    _popup->setFrameShape(QFrame::StyledPanel);
-    auto *layout = new QVBoxLayout(_popup);
-    layout->setContentsMargins(4, 4, 4, 4);
-    layout->setSpacing(4);
-    _searchEdit = new QLineEdit(_popup);
-    _searchEdit->setPlaceholderText(_searchHint);
-    _searchEdit->setClearButtonEnabled(true);
+    const PopupParts parts = makePopupParts(_popup, _searchHint);
+    _searchEdit = parts.searchEdit;
     _searchEdit->installEventFilter(this);
-    layout->addWidget(_searchEdit);
+    _listView = parts.listView;
 
     auto *proxy = new SearchFilterProxy(this);
     proxy->setSourceModel(_model);
     _proxy = proxy;
-
-    _listView = new QListView(_popup);
-    // Every row is one line of text: uniform sizes let a 10,000-row list lay out at once.
-    _listView->setUniformItemSizes(true);
-    _listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    _listView->setFrameShape(QFrame::NoFrame);
-    _listView->setStyleSheet(u"QListView::item { padding: 6px 8px; }"_s);
     _listView->setModel(_proxy);
     if (_itemDelegate)
         _listView->setItemDelegate(_itemDelegate);
-    layout->addWidget(_listView);
 
     connect(_searchEdit, &QLineEdit::textChanged, _popup, [this, proxy](const QString &text) {
         proxy->setSearch(text);
