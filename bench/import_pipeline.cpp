@@ -10,6 +10,8 @@
 //
 //   build/bin/import_pipeline [rows]
 
+#include "common/import_workload.h"
+
 #include <import/column_mappings_controller.h>
 #include <import/entity_fields_values_mapper.h>
 #include <import/fields_controller.h>
@@ -34,7 +36,6 @@
 
 #include <sys/resource.h>
 #include <time.h>
-#include <xlsxwriter.h>
 
 #include <chrono>
 #include <cstdio>
@@ -46,125 +47,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kGroups = 10'000;
-constexpr int kDistinct = 2'000;
-constexpr int kRelations = 2'500;
-constexpr int kLocationsPerRelation = 4; // 10,000 locations
-constexpr int kItems = 10'000;
 constexpr int kPrefillValues = 5'000;
 
-const QStringList kWords = {u"north"_s, u"harbor"_s, u"green"_s, u"field"_s, u"depot"_s,
-    u"river"_s, u"stone"_s, u"bridge"_s, u"mill"_s, u"park"_s, u"west"_s, u"east"_s,
-    u"market"_s, u"dock"_s, u"hill"_s, u"lake"_s};
-
-QString word(int n)
-{
-    return kWords.at(n % kWords.size());
-}
-QString locationName(int n)
-{
-    return u"Depot "_s + word(n) + u' ' + word(n / 7) + u' ' + QString::number(n);
-}
-QString itemName(int n)
-{
-    return u"Article "_s + word(n / 3) + u' ' + QString::number(n);
-}
-
-// The raw texts users type for an entity: exact names, ids in capitals, a few words of a
-// name, and texts that match nothing.
-QString rawEntityText(const QString &kind, int n)
-{
-    const int target = (n * 37) % (kind == u"item"_s ? kItems : kRelations * kLocationsPerRelation);
-    switch (n % 5) {
-    case 0:
-    case 1:
-        return kind == u"item"_s ? itemName(target) : locationName(target);
-    case 2:
-        return kind == u"item"_s ? (u"ITM-"_s + QString::number(target))
-                                 : (u"LOC-"_s + QString::number(target));
-    case 3:
-        return word(target) + u' ' + QString::number(target);
-    default:
-        return u"unknown partner "_s + QString::number(n);
-    }
-}
-
-class BenchAppData : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
-
-void fillAppData(BenchAppData &data)
-{
-    QList<Relation> relations;
-    int location = 0;
-    for (int r = 0; r < kRelations; ++r) {
-        Json locations = Json::array();
-        for (int l = 0; l < kLocationsPerRelation; ++l, ++location) {
-            locations.push_back({{"_id", "loc-" + std::to_string(location)},
-                {"name", locationName(location).toStdString()},
-                {"streetAddress", "Quay " + std::to_string(location % 300)}});
-        }
-        relations.append(Relation::fromJson({{"_id", "rel-" + std::to_string(r)},
-            {"relatedCompany",
-                {{"_id", "cmp-" + std::to_string(r)},
-                    {"name", "Company " + word(r).toStdString() + " " + std::to_string(r)},
-                    {"locations", locations}}}}));
-    }
-    QList<Item> items;
-    for (int i = 0; i < kItems; ++i) {
-        items.append(Item::fromJson({{"_id", "itm-" + std::to_string(i)},
-            {"name", itemName(i).toStdString()}, {"number", "N" + std::to_string(i)},
-            {"coreItem", {{"_id", "ci-" + std::to_string(i)}, {"name", itemName(i).toStdString()}}}}));
-    }
-    data.setRelations(relations);
-    data.setItems(items);
-}
-
-const QStringList kHeader = {u"Order"_s, u"Date"_s, u"From"_s, u"To"_s, u"Item"_s,
-    u"Quantity"_s, u"Status"_s, u"Type"_s, u"Condition"_s, u"Balance"_s, u"Note"_s,
-    u"Number"_s};
-const QStringList kStatuses = {u"accepted"_s, u"created"_s, u"inTransit"_s, u"completed"_s,
-    u"IN TRANSIT"_s};
-const QStringList kConditions = {u"whole"_s, u"damaged"_s, u"missing"_s};
-
-bool writeWorkbook(const QString &path, const QString &scratch, int rows)
-{
-    const QByteArray file = QFile::encodeName(path);
-    QByteArray tmpdir = QFile::encodeName(scratch);
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = tmpdir.data();
-    lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
-    if (!workbook)
-        return false;
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Orders");
-    for (int c = 0; c < kHeader.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), kHeader.at(c).toUtf8().constData(), nullptr);
-    const auto text = [sheet](int row, int column, const QString &value) {
-        worksheet_write_string(
-            sheet, lxw_row_t(row), lxw_col_t(column), value.toUtf8().constData(), nullptr);
-    };
-    for (int r = 0; r < rows; ++r) {
-        const int row = r + 1;
-        const int group = r % kGroups; // groups spread over the whole sheet
-        text(row, 0, u"ORD-"_s + QString::number(100000 + group));
-        text(row, 1, QString::asprintf("%02d-%02d-2024", 1 + r % 28, 1 + r % 12));
-        text(row, 2, rawEntityText(u"location"_s, r % kDistinct));
-        text(row, 3, rawEntityText(u"location"_s, (r + 700) % kDistinct));
-        text(row, 4, rawEntityText(u"item"_s, r % kDistinct));
-        worksheet_write_number(sheet, lxw_row_t(row), 5, double(1 + r % 40), nullptr);
-        text(row, 6, kStatuses.at(r % kStatuses.size()));
-        text(row, 7, r % 2 ? u"outboundShipment"_s : u"inboundShipment"_s);
-        text(row, 8, kConditions.at(r % kConditions.size()));
-        text(row, 9, r % 3 ? u"positive"_s : u"negative"_s);
-        text(row, 10, u"Note "_s + QString::number(r % 500));
-        text(row, 11, u"N-"_s + QString::number(r));
-    }
-    return workbook_close(workbook) == LXW_NO_ERROR;
-}
+using import_workload::BenchAppData;
+using import_workload::fillAppData;
+using import_workload::writeWorkbook;
 
 // Watches the event loop: the longest time between two turns while it runs.
 class LoopWatch
@@ -292,12 +179,12 @@ private:
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(kGroups, std::atoi(argv[1])) : 100'000;
+    const int rows = argc > 1 ? std::max(import_workload::groups, std::atoi(argv[1])) : 100'000;
 
     QTemporaryDir folder;
     SqliteDatabase::setDatabasesPath(folder.filePath(u"databases"_s));
     const QString path = folder.filePath(u"orders.xlsx"_s);
-    std::printf("writing %d rows x %lld columns ...\n", rows, qlonglong(kHeader.size()));
+    std::printf("writing %d rows x %lld columns ...\n", rows, qlonglong(import_workload::header().size()));
     if (!writeWorkbook(path, folder.path(), rows)) {
         std::fprintf(stderr, "could not write the workbook\n");
         return 1;
@@ -358,7 +245,7 @@ int main(int argc, char **argv)
             {u"number"_s, EntityTypes::transaction}};
         for (qsizetype c = 0; c < fields.size(); ++c) {
             runTask(fieldMaps.persist(EntityFieldMap::createNew(
-                kHeader.at(c), fields.at(c).second, fields.at(c).first, number)));
+                import_workload::header().at(c), fields.at(c).second, fields.at(c).first, number)));
         }
     }
 
@@ -421,7 +308,7 @@ int main(int argc, char **argv)
         ImportedValues values;
         values.append(ImportedValue(u"From"_s, 0, 0, true));
         for (int i = 0; i < kPrefillValues; ++i)
-            values.append(ImportedValue(rawEntityText(u"location"_s, i) + u" #"_s
+            values.append(ImportedValue(import_workload::rawEntityText(false, i) + u" #"_s
                     + QString::number(i % 3 == 0 ? i : 0), 0, i, false));
         const ImportedCellsPointer cells = ImportedCells::build(values);
         EntityValueMapsManager store;

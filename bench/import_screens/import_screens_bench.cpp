@@ -12,6 +12,8 @@
 //
 //   build/bin/import_screens [rows]
 
+#include "common/import_workload.h"
+
 #include <import/column_mappings_controller.h>
 #include <import/entity_fields_values_mapper.h>
 #include <import/fields_controller.h>
@@ -47,7 +49,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <chrono>
@@ -61,11 +62,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kGroups = 10'000;
-constexpr int kDistinct = 2'000;
-constexpr int kRelations = 2'500;
-constexpr int kLocationsPerRelation = 4; // 10,000 locations
-constexpr int kItems = 10'000;
 constexpr int kDropRounds = 3;
 constexpr int kPageRounds = 5;
 constexpr int kOpenRounds = 7;
@@ -76,117 +72,9 @@ constexpr double kOpenGoalMs = 50.0;
 constexpr double kGapGoalMs = 100.0;
 constexpr double kPeakGoalMb = 400.0;
 
-// The workbook of the import pipeline's benchmark: groups spread over the sheet and raw texts
-// of entities as users type them (exact names, ids, a few words, texts that match nothing).
-const QStringList kWords = {u"north"_s, u"harbor"_s, u"green"_s, u"field"_s, u"depot"_s, u"river"_s,
-    u"stone"_s, u"bridge"_s, u"mill"_s, u"park"_s, u"west"_s, u"east"_s, u"market"_s, u"dock"_s,
-    u"hill"_s, u"lake"_s};
-
-QString word(int n)
-{
-    return kWords.at(n % kWords.size());
-}
-QString locationName(int n)
-{
-    return u"Depot "_s + word(n) + u' ' + word(n / 7) + u' ' + QString::number(n);
-}
-QString itemName(int n)
-{
-    return u"Article "_s + word(n / 3) + u' ' + QString::number(n);
-}
-
-QString rawEntityText(bool item, int n)
-{
-    const int target = (n * 37) % (item ? kItems : kRelations * kLocationsPerRelation);
-    switch (n % 5) {
-    case 0:
-    case 1:
-        return item ? itemName(target) : locationName(target);
-    case 2:
-        return (item ? u"ITM-"_s : u"LOC-"_s) + QString::number(target);
-    case 3:
-        return word(target) + u' ' + QString::number(target);
-    default:
-        return u"unknown partner "_s + QString::number(n);
-    }
-}
-
-class BenchAppData final : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
-
-void fillAppData(BenchAppData &data)
-{
-    QList<Relation> relations;
-    int location = 0;
-    for (int r = 0; r < kRelations; ++r) {
-        Json locations = Json::array();
-        for (int l = 0; l < kLocationsPerRelation; ++l, ++location) {
-            locations.push_back({{"_id", "loc-" + std::to_string(location)},
-                {"name", locationName(location).toStdString()},
-                {"streetAddress", "Quay " + std::to_string(location % 300)}});
-        }
-        relations.append(Relation::fromJson({{"_id", "rel-" + std::to_string(r)},
-            {"relatedCompany",
-                {{"_id", "cmp-" + std::to_string(r)},
-                    {"name", "Company " + word(r).toStdString() + " " + std::to_string(r)},
-                    {"locations", locations}}}}));
-    }
-    QList<Item> items;
-    for (int i = 0; i < kItems; ++i) {
-        items.append(Item::fromJson({{"_id", "itm-" + std::to_string(i)},
-            {"name", itemName(i).toStdString()}, {"number", "N" + std::to_string(i)},
-            {"coreItem",
-                {{"_id", "ci-" + std::to_string(i)}, {"name", itemName(i).toStdString()}}}}));
-    }
-    data.setRelations(relations);
-    data.setItems(items);
-}
-
-const QStringList kHeader = {u"Order"_s, u"Date"_s, u"From"_s, u"To"_s, u"Item"_s, u"Quantity"_s,
-    u"Status"_s, u"Type"_s, u"Condition"_s, u"Balance"_s, u"Note"_s, u"Number"_s};
-const QStringList kStatuses
-    = {u"accepted"_s, u"created"_s, u"inTransit"_s, u"completed"_s, u"IN TRANSIT"_s};
-const QStringList kConditions = {u"whole"_s, u"damaged"_s, u"missing"_s};
-
-bool writeWorkbook(const QString &path, const QString &scratch, int rows)
-{
-    const QByteArray file = QFile::encodeName(path);
-    QByteArray tmpdir = QFile::encodeName(scratch);
-    lxw_workbook_options options = {};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = tmpdir.data();
-    lxw_workbook *workbook = workbook_new_opt(file.constData(), &options);
-    if (!workbook)
-        return false;
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Orders");
-    for (int c = 0; c < kHeader.size(); ++c)
-        worksheet_write_string(sheet, 0, lxw_col_t(c), kHeader.at(c).toUtf8().constData(), nullptr);
-    const auto text = [sheet](int row, int column, const QString &value) {
-        worksheet_write_string(
-            sheet, lxw_row_t(row), lxw_col_t(column), value.toUtf8().constData(), nullptr);
-    };
-    for (int r = 0; r < rows; ++r) {
-        const int row = r + 1;
-        const int group = r % kGroups;
-        text(row, 0, u"ORD-"_s + QString::number(100000 + group));
-        text(row, 1, QString::asprintf("%02d-%02d-2024", 1 + r % 28, 1 + r % 12));
-        text(row, 2, rawEntityText(false, r % kDistinct));
-        text(row, 3, rawEntityText(false, (r + 700) % kDistinct));
-        text(row, 4, rawEntityText(true, r % kDistinct));
-        worksheet_write_number(sheet, lxw_row_t(row), 5, double(1 + r % 40), nullptr);
-        text(row, 6, kStatuses.at(r % kStatuses.size()));
-        text(row, 7, r % 2 ? u"outboundShipment"_s : u"inboundShipment"_s);
-        text(row, 8, kConditions.at(r % kConditions.size()));
-        text(row, 9, r % 3 ? u"positive"_s : u"negative"_s);
-        text(row, 10, u"Note "_s + QString::number(r % 500));
-        text(row, 11, u"N-"_s + QString::number(r));
-    }
-    return workbook_close(workbook) == LXW_NO_ERROR;
-}
+using import_workload::BenchAppData;
+using import_workload::fillAppData;
+using import_workload::writeWorkbook;
 
 double msSince(const QElapsedTimer &timer)
 {
@@ -377,12 +265,12 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int rows = argc > 1 ? std::max(kGroups, std::atoi(argv[1])) : 100'000;
+    const int rows = argc > 1 ? std::max(import_workload::groups, std::atoi(argv[1])) : 100'000;
 
     QTemporaryDir folder;
     SqliteDatabase::setDatabasesPath(folder.filePath(u"databases"_s));
     const QString workbook = folder.filePath(u"orders.xlsx"_s);
-    std::printf("writing %d rows x %lld columns ...\n", rows, qlonglong(kHeader.size()));
+    std::printf("writing %d rows x %lld columns ...\n", rows, qlonglong(import_workload::header().size()));
     if (!writeWorkbook(workbook, folder.path(), rows)) {
         std::fprintf(stderr, "could not write the workbook\n");
         return 1;
@@ -465,7 +353,7 @@ int main(int argc, char **argv)
         }
         const bool shown = spinUntil([&] {
             return columns->source().filePath() == path && !columns->isLoadingFromFile()
-                && columns->importedValues().size() == kHeader.size()
+                && columns->importedValues().size() == import_workload::header().size()
                 && !settings->mapper()->showsFileSpinner();
         });
         paints.arm([settings] { return settings->mapper()->headerList(); });
@@ -578,7 +466,8 @@ int main(int argc, char **argv)
     const Figures read = figuresOf(reads);
     const Figures drop = figuresOf(drops);
     std::printf("\n%d rows x %lld columns, %d + %d candidates; %d, %d and %d rounds\n", rows,
-        qlonglong(kHeader.size()), kRelations * kLocationsPerRelation, kItems, kDropRounds,
+        qlonglong(import_workload::header().size()), import_workload::relations * import_workload::locationsPerRelation,
+        import_workload::items, kDropRounds,
         kPageRounds, kOpenRounds);
     reportPlain("read alone (reader worker)", reads);
     reportPlain("drop to its card on the files page", toCard);
