@@ -10,6 +10,7 @@
 //
 //   build/bin/import_pipeline [rows]
 
+#include "common/bench_loop.h"
 #include "common/import_workload.h"
 
 #include <import/column_mappings_controller.h>
@@ -81,33 +82,8 @@ private:
     qint64 _longest = 0;
 };
 
-bool spinUntil(const std::function<bool()> &done, std::chrono::seconds limit = 600s)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > std::chrono::milliseconds(limit).count())
-            return false;
-        // Sleeps until an event comes; the loop watch's tick comes every millisecond.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-void runTask(QCoro::Task<> task)
-{
-    bool done = false;
-    auto wrapper = [](QCoro::Task<> inner, bool *flag) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (const std::exception &error) {
-            std::fprintf(stderr, "failed: %s\n", error.what());
-        }
-        *flag = true;
-    };
-    auto running = wrapper(std::move(task), &done);
-    spinUntil([&done] { return done; });
-}
+using bench_loop::runTask;
+using bench_loop::spinUntil;
 
 // Builds every group's transaction as the screens do: as many as one turn's budget allows,
 // shared with every other cooperative loop of the import.

@@ -12,6 +12,7 @@
 //
 //   build/bin/import_screens [rows]
 
+#include "common/bench_loop.h"
 #include "common/import_workload.h"
 
 #include <import/column_mappings_controller.h>
@@ -163,33 +164,8 @@ private:
     bool _painted = false;
 };
 
-bool spinUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 300s)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limit.count())
-            return false;
-        // Sleeps until an event comes, as the application's loop does; the probe ticks.
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-void runTask(QCoro::Task<> task)
-{
-    bool done = false;
-    auto wrapper = [](QCoro::Task<> inner, bool *flag) -> QCoro::Task<> {
-        try {
-            co_await std::move(inner);
-        } catch (const std::exception &error) {
-            std::fprintf(stderr, "failed: %s\n", error.what());
-        }
-        *flag = true;
-    };
-    auto running = wrapper(std::move(task), &done);
-    spinUntil([&done] { return done; });
-}
+using bench_loop::runTask;
+using bench_loop::spinUntil;
 
 long peakMemoryKb()
 {
