@@ -1,0 +1,33 @@
+# The address editors of the generic editor: the sender and receiver with their alternative
+# addresses, the transporter, the list of base addresses, and their registration with the
+# element builder.
+target_sources(qor_transaction_relations PRIVATE
+  include/qor_transaction_relations/builder/nested_relation.h
+  include/qor_transaction_relations/builder/simple_relation.h
+  include/qor_transaction_relations/detail/address.h
+  include/qor_transaction_relations/detail/addresses.h
+  include/qor_transaction_relations/detail/complex_address.h
+  include/qor_transaction_relations/register_views.h
+  src/builder/nested_relation.cpp
+  src/builder/simple_relation.cpp
+  src/detail/address.cpp
+  src/detail/address_support.cpp
+  src/detail/address_support_p.h
+  src/detail/addresses.cpp
+  src/detail/complex_address.cpp
+  src/register_views.cpp)
+# The transporter is chosen among the application's relations.
+target_link_libraries(qor_transaction_relations PRIVATE qor_interfaces)
+
+list(APPEND QOR_TRANSACTION_RELATIONS_TEST_SOURCES test/address_editors_test.cpp)
+
+# The test binary is declared after this file is read; its extra library is linked once it is.
+function(_qor_address_editors_link_tests)
+  if(TARGET qor_transaction_relations_tests)
+    target_link_libraries(qor_transaction_relations_tests PRIVATE qor_editors_test_support
+      qor_interfaces)
+  endif()
+endfunction()
+if(ORVANE_BUILD_TESTS)
+  cmake_language(DEFER CALL _qor_address_editors_link_tests)
+endif()

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoro/QCoroTask>
+
+#include <QMargins>
+#include <QString>
+
+class QEvent;
+class QWidget;
+class Relation;
+
+namespace qor_transaction_relations {
+
+class QorRelationDetail;
+
+namespace address_detail {
+
+/// The published language model's text for `key`; the key itself while none is published.
+[[nodiscard]] QString translate(const QWidget *from, const QString &key, bool capitalize = true);
+
+/// The view has just been put under a parent or shown: the moment it can find its models.
+[[nodiscard]] bool placesView(const QEvent *event);
+
+/// An editor card without a header holding `content`, inside `inset`.
+[[nodiscard]] QWidget *makeInsetCard(QWidget *content, const QMargins &inset);
+
+[[nodiscard]] QorRelationDetail *makeRelationDetail(const QString &titleKey,
+    const QString &alternativeTitleKey, const QMargins &spacing, QWidget *parent);
+void refreshRelationDetail(QorRelationDetail *detail);
+
+/// For choosers whose edited relations go nowhere.
+[[nodiscard]] QCoro::Task<> storeNoRelation(Relation relation);
+
+/// Address editors fill an element of one column and keep the editor button's width otherwise.
+[[nodiscard]] inline bool buttonFillsWidth(int columnCount)
+{
+    return columnCount == 1;
+}
+
+} // namespace address_detail
+} // namespace qor_transaction_relations

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <qor_transaction_relations/relations_model.h>
+
+#include <qor_entities/company.h>
+#include <qor_entities/json.h>
+#include <qor_entities/location.h>
+
+#include <QCoro/QCoroSignal>
+#include <QCoro/QCoroTask>
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+
+namespace relations_test {
+
+using namespace Qt::StringLiterals;
+using qor_transaction_relations::RelationsModel;
+
+struct LocationSpec
+{
+    QString id;
+    QString name;
+};
+
+/// A relation the server knows, with a company of that name and those locations.
+inline Relation knownRelation(const QString &id, const QString &companyName,
+    const QList<LocationSpec> &locations, const QString &companyId = {})
+{
+    Json list = Json::array();
+    for (const LocationSpec &location : locations)
+        list.push_back({{"_id", location.id.toStdString()}, {"name", location.name.toStdString()},
+            {"city", "Utrecht"}});
+    const QString company = companyId.isEmpty() ? u"C-"_s + id : companyId;
+    return Relation::fromJson({{"_id", id.toStdString()},
+        {"relatedCompany",
+            {{"_id", company.toStdString()}, {"name", companyName.toStdString()},
+                {"locations", list}}}});
+}
+
+inline BaseAddress addressOf(const Relation &relation, int location = 0)
+{
+    return BaseAddress(relation.company(), relation.company().locations().at(location));
+}
+
+/// The host of one chooser: relations in memory, every callback counted. Its store keeps a
+/// relation as it is unless `serverIds` is set: then a relation made here comes back under an
+/// id of the server's (as the application's store does), after `storeDelayMs`.
+struct Host
+{
+    QList<Relation> relations;
+    int changes = 0;
+    int removes = 0;
+    int alternativeRemoves = 0;
+    QList<BaseAddress> addresses;
+    QList<BaseAddress> alternativeAddresses;
+    QList<Relation> stored;
+    bool serverIds = false;
+    int storeDelayMs = 0;
+    int nextServerId = 1;
+
+    QList<Relation> get(bool all) const
+    {
+        QList<Relation> result;
+        for (const Relation &relation : relations) {
+            if (all || !relation.isLocal())
+                result << relation;
+        }
+        return result;
+    }
+
+    void keep(const Relation &relation)
+    {
+        for (Relation &existing : relations) {
+            if (existing.id() == relation.id()) {
+                existing = relation;
+                return;
+            }
+        }
+        relations << relation;
+    }
+
+    Relation asServerKnows(const Relation &relation)
+    {
+        if (!relation.isLocal())
+            return relation;
+        const QString id = u"S%1"_s.arg(nextServerId++);
+        QList<LocationSpec> locations;
+        for (const Location &location : relation.company().locations())
+            locations << LocationSpec {u"L-"_s + id, location.name()};
+        return knownRelation(id, relation.company().name(), locations);
+    }
+
+    static QCoro::Task<> store(Host *host, Relation relation)
+    {
+        host->stored << relation;
+        if (host->storeDelayMs > 0) {
+            QTimer timer;
+            timer.setSingleShot(true);
+            timer.start(host->storeDelayMs);
+            co_await qCoro(&timer, &QTimer::timeout, std::chrono::seconds(5));
+        }
+        host->keep(host->serverIds ? host->asServerKnows(relation) : relation);
+    }
+
+    std::unique_ptr<RelationsModel> makeModel()
+    {
+        return std::make_unique<RelationsModel>([this](bool all) { return get(all); },
+            [this] { ++changes; }, [this](Relation relation) { return store(this, relation); },
+            [this] { ++removes; }, [this] { ++alternativeRemoves; },
+            [this](const BaseAddress &address) { addresses << address; },
+            [this](const BaseAddress &address) { alternativeAddresses << address; });
+    }
+};
+
+} // namespace relations_test
