@@ -1,0 +1,72 @@
+#pragma once
+
+#include <qor_logs/detail_log_builder.h>
+
+#include <qor_entities/transaction_log.h>
+
+#include <QRectF>
+#include <QWidget>
+
+#include <optional>
+
+namespace qor_logs {
+
+/// The timeline mark at the left of a history entry: a dot, joined to the entry above and the
+/// one below by segments.
+class LogPainter final : public QWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int stripWidth = 40;
+
+    struct Marks
+    {
+        QPointF dotCentre;
+        qreal dotRadius = 0;
+        std::optional<QRectF> upper;
+        std::optional<QRectF> lower;
+    };
+
+    LogPainter(bool last, bool first, int height, QWidget *parent = nullptr);
+
+    /// What is painted, in the strip's coordinates; the widget's size does not change it.
+    [[nodiscard]] static Marks marks(bool last, bool first, int height);
+    [[nodiscard]] const Marks &marks() const { return _marks; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    Marks _marks;
+    int _height;
+};
+
+/// One history entry: the timeline mark beside the code and reason, the company and location,
+/// the change lines, the transporter's note, the user and the date. An entry whose code names
+/// no known kind shows nothing.
+class QorTransactionLog final : public QWidget
+{
+    Q_OBJECT
+public:
+    QorTransactionLog(const TransactionLog &entry, bool first, bool last,
+        const LogTranslate &translate, QWidget *parent = nullptr);
+
+    /// 20 per changed record, 20 more for a transporter's note.
+    [[nodiscard]] static int changeHeight(const TransactionLog &entry);
+    [[nodiscard]] static int painterHeight(const TransactionLog &entry);
+
+    /// Null for an entry that shows nothing.
+    [[nodiscard]] LogPainter *painter() const { return _painter; }
+    [[nodiscard]] DetailLogBuilder *changes() const { return _changes; }
+    /// The texts of the entry's own lines (heading, company, location, note, user, date), in
+    /// order, for the ones it shows.
+    [[nodiscard]] QStringList texts() const;
+
+private:
+    LogPainter *_painter = nullptr;
+    DetailLogBuilder *_changes = nullptr;
+    QList<QLabel *> _labels;
+};
+
+} // namespace qor_logs

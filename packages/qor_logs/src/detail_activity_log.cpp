@@ -1,0 +1,157 @@
+#include <qor_logs/detail_activity_log.h>
+
+#include <qor_logs/qor_transaction_log.h>
+
+#include <qor_editors/builder/editor_element.h>
+#include <qor_editors/editor_card.h>
+#include <qor_editors/notifier.h>
+#include <qor_elements/custom_expansion_controller.h>
+#include <qor_elements/custom_expansion_field.h>
+#include <qor_language/qor_language.h>
+#include <qor_themes/app_theme.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_logs {
+
+namespace {
+
+QLabel *styledLabel(const QString &text, const TextStyle &style)
+{
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setFont(style.font);
+    QPalette palette = label->palette();
+    if (style.color.isValid())
+        palette.setColor(QPalette::WindowText, style.color);
+    label->setPalette(palette);
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return label;
+}
+
+bool sameEntries(const QList<TransactionLog> &a, const QList<TransactionLog> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](const TransactionLog &x, const TransactionLog &y) { return x.isSameObject(y); });
+}
+
+QWidget *makeActivityLog(const qor_editors::ElementViewArgs &args, QWidget *parent)
+{
+    return new DetailActivityLog(args.element, args.startCollapsed, parent);
+}
+
+} // namespace
+
+void registerLogViews()
+{
+    qor_editors::registerElementView(u"DetailActivityLog"_s, &makeActivityLog);
+}
+
+int DetailActivityLog::bodyHeight(qsizetype entries)
+{
+    return int(std::min<qsizetype>(entries * entryHeight, maxBodyHeight));
+}
+
+DetailActivityLog::DetailActivityLog(EditorElements element, bool startCollapsed, QWidget *parent)
+    : QWidget(parent)
+    , _element(element)
+    , _controller(new CustomExpansionController(!startCollapsed, this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    refresh();
+}
+
+DetailActivityLog::~DetailActivityLog()
+{
+    // The field only borrows the controller; let it go before the controller does.
+    delete _card;
+    _card = nullptr;
+}
+
+bool DetailActivityLog::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (!_model && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+        refresh();
+    return handled;
+}
+
+QString DetailActivityLog::translate(const QString &key, bool capitalize) const
+{
+    if (const auto *language = Scope::find<LanguageModel>(this))
+        return language->translate(key, TranslateArgs {.capitalize = capitalize});
+    return key;
+}
+
+void DetailActivityLog::refresh()
+{
+    if (!_model)
+        _model = Scope::watch<qor_editors::QorEditorModel>(this, &DetailActivityLog::refresh);
+    if (!_model)
+        return;
+
+    if (!_built) {
+        _built = true;
+        const AppTheme &theme = currentTheme(this);
+        QLabel *label = styledLabel(
+            translate(u"editors.activity_log_header"_s, true), theme.textTheme.titleSmall);
+        QLabel *value = styledLabel(
+            translate(u"editors.activity_log_title"_s, true), theme.textTheme.displayMedium);
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        _entriesBox = new QWidget;
+        _entriesLayout = new QVBoxLayout(_entriesBox);
+        _entriesLayout->setContentsMargins(0, 0, 0, 0);
+        _entriesLayout->setSpacing(0);
+        _entriesLayout->setAlignment(Qt::AlignTop);
+        scroll->setWidget(_entriesBox);
+        _field = new CustomExpansionField(
+            _controller, label, value, nullptr, scroll, 300, 0, true, true, false);
+        _card = new qor_editors::EditorCard(
+            {_field}, nullptr, false, translate(u"editors.activity_log"_s, true), this);
+        static_cast<QVBoxLayout *>(layout())->addWidget(_card);
+        _shown = {};
+        rebuildEntries();
+        return;
+    }
+    const QList<TransactionLog> entries = _model->getFieldLogData(_element);
+    if (!sameEntries(entries, _shown))
+        rebuildEntries();
+}
+
+void DetailActivityLog::rebuildEntries()
+{
+    _shown = _model ? _model->getFieldLogData(_element) : QList<TransactionLog>();
+    for (QorTransactionLog *view : std::as_const(_entryViews))
+        delete view;
+    _entryViews.clear();
+
+    QPointer<DetailActivityLog> self(this);
+    const LogTranslate translateEntry = [self](const QString &key) -> QString {
+        return self ? self->translate(key, false) : key;
+    };
+    for (qsizetype i = 0; i < _shown.size(); ++i) {
+        auto *view = new QorTransactionLog(
+            _shown[i], i == 0, i == _shown.size() - 1, translateEntry, _entriesBox);
+        _entriesLayout->addWidget(view);
+        _entryViews << view;
+    }
+    _field->setBodyHeight(bodyHeight(_shown.size()));
+}
+
+} // namespace qor_logs

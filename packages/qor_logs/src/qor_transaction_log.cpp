@@ -1,0 +1,201 @@
+#include <qor_logs/qor_transaction_log.h>
+
+#include <qor_themes/app_theme.h>
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_logs {
+
+namespace {
+
+constexpr QRgb timelineColor = 0xFF24247C;
+constexpr int baseHeight = 124;
+constexpr int recordHeight = 20;
+
+void applyStyle(QLabel *label, const TextStyle &textStyle)
+{
+    label->setFont(textStyle.font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText,
+        textStyle.color.isValid() ? textStyle.color : QColor::fromRgba(log_colors::neutral));
+    label->setPalette(palette);
+}
+
+TextStyle smallTitle(const AppTheme &theme)
+{
+    TextStyle small = theme.textTheme.titleMedium.withPixelSize(12);
+    small.height = 16.0 / 12.0;
+    return small;
+}
+
+QLabel *plainLabel(const QString &text)
+{
+    auto *label = new QLabel;
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    return label;
+}
+
+} // namespace
+
+// --- LogPainter ---
+
+LogPainter::LogPainter(bool last, bool first, int height, QWidget *parent)
+    : QWidget(parent)
+    , _marks(marks(last, first, height))
+    , _height(height)
+{
+    setFixedSize(stripWidth, height);
+}
+
+LogPainter::Marks LogPainter::marks(bool last, bool first, int height)
+{
+    Marks marks {.dotCentre = QPointF(19, 29), .dotRadius = 4, .upper = {}, .lower = {}};
+    if (first && last)
+        return marks;
+    if (!first)
+        marks.upper = QRectF(18, 0, 2, 32);
+    if (!last)
+        marks.lower = QRectF(18, 32, 2, height - 32);
+    return marks;
+}
+
+QSize LogPainter::sizeHint() const
+{
+    return {stripWidth, _height};
+}
+
+void LogPainter::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor::fromRgba(timelineColor));
+    painter.drawEllipse(_marks.dotCentre, _marks.dotRadius, _marks.dotRadius);
+    if (_marks.upper)
+        painter.drawRect(*_marks.upper);
+    if (_marks.lower)
+        painter.drawRect(*_marks.lower);
+}
+
+// --- QorTransactionLog ---
+
+int QorTransactionLog::changeHeight(const TransactionLog &entry)
+{
+    return int(entry.changes().countRecords()) * recordHeight
+        + (entry.transporterNote().isEmpty() ? 0 : recordHeight);
+}
+
+int QorTransactionLog::painterHeight(const TransactionLog &entry)
+{
+    return baseHeight + changeHeight(entry);
+}
+
+QorTransactionLog::QorTransactionLog(const TransactionLog &entry, bool first, bool last,
+    const LogTranslate &translate, QWidget *parent)
+    : QWidget(parent)
+{
+    if (entry.logCode() == TransactionLogCodes::unMapped) {
+        setFixedSize(0, 0);
+        return;
+    }
+    const AppTheme &theme = parent ? currentTheme(parent) : *defaultTheme();
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->setAlignment(Qt::AlignTop);
+    _painter = new LogPainter(last, first, painterHeight(entry), this);
+    row->addWidget(_painter, 0, Qt::AlignTop);
+
+    auto *column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setAlignment(Qt::AlignTop);
+    row->addLayout(column, 1);
+
+    QLabel *heading = plainLabel(translate(entry.code()) + u' ' + entry.reason());
+    applyStyle(heading, theme.textTheme.bodyLarge);
+    heading->setFixedHeight(40);
+    heading->setContentsMargins(0, 16, 0, 0);
+    heading->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    column->addWidget(heading);
+    _labels << heading;
+
+    const bool hasCompany = !entry.company().id().isEmpty();
+    const bool hasLocation = !entry.location().id().isEmpty();
+    if (hasCompany || hasLocation) {
+        auto *names = new QHBoxLayout;
+        names->setContentsMargins(0, 0, 0, 0);
+        names->setSpacing(0);
+        if (hasCompany) {
+            QLabel *company = plainLabel(entry.company().name());
+            applyStyle(company, theme.textTheme.titleMedium);
+            company->setContentsMargins(0, 4, 4, 0);
+            company->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            names->addWidget(company, 1);
+            _labels << company;
+        }
+        if (hasLocation) {
+            QLabel *location = plainLabel(entry.location().name());
+            applyStyle(location, theme.textTheme.titleMedium);
+            location->setContentsMargins(4, 4, 4, 0);
+            location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+            names->addWidget(location, 1);
+            _labels << location;
+        }
+        column->addLayout(names);
+    }
+
+    _changes = new DetailLogBuilder(entry, translate, this);
+    _changes->setContentsMargins(0, 0, 10, 0);
+    column->addWidget(_changes);
+
+    const TextStyle small = smallTitle(theme);
+    if (!entry.transporterNote().isEmpty()) {
+        // Rich text for the two styles in one line; both parts are escaped.
+        auto *note = new QLabel;
+        note->setTextFormat(Qt::RichText);
+        note->setText(u"<span style=\"font-weight:%1; font-size:12px\">"_s.arg(
+                          small.font.weight() >= QFont::DemiBold ? 600 : 500)
+            + translate(u"note_added"_s).toHtmlEscaped() + u"</span> "_s
+            + entry.transporterNote().toHtmlEscaped());
+        auto *scroll = new QScrollArea;
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->setWidgetResizable(true);
+        scroll->viewport()->setAutoFillBackground(false);
+        scroll->setWidget(note);
+        scroll->setFixedHeight(20);
+        scroll->setContentsMargins(0, 0, 10, 0);
+        column->addWidget(scroll);
+        _labels << note;
+    }
+    if (!entry.user().id().isEmpty()) {
+        QLabel *user = plainLabel(entry.user().firstName() + u' ' + entry.user().lastName());
+        applyStyle(user, small);
+        column->addWidget(user);
+        _labels << user;
+    }
+    QLabel *date = plainLabel(entry.formattedDate());
+    applyStyle(date, small);
+    date->setContentsMargins(0, 4, 0, 16);
+    column->addWidget(date);
+    _labels << date;
+    column->addStretch(1);
+}
+
+QStringList QorTransactionLog::texts() const
+{
+    QStringList out;
+    for (const QLabel *label : _labels)
+        out << label->text();
+    return out;
+}
+
+} // namespace qor_logs
