@@ -5,3 +5,6 @@ target_sources(qor_transaction_relations PRIVATE
 
 list(APPEND QOR_TRANSACTION_RELATIONS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/test/relations_model_test.cpp)
+target_sources(qor_transaction_relations PRIVATE
+  include/qor_transaction_relations/relation_views.h
+  src/relation_views.cpp)

@@ -6,7 +6,7 @@
 #include <qor_transaction_relations/detail/addresses.h>
 #include <qor_transaction_relations/detail/complex_address.h>
 #include <qor_transaction_relations/register_views.h>
-#include <qor_transaction_relations/relation_detail.h>
+#include <qor_transaction_relations/relation_views.h>
 #include <qor_transaction_relations/relations_model.h>
 
 #include <qor_buttons/action_button.h>
@@ -41,6 +41,14 @@ DataValue locationValue(const Relation &relation, int index = 0)
     const Location location = relation.company().locations().value(index);
     return DataValue(location.id(), location.name(), location.searchString(), true);
 }
+
+// The application's cache of relations, without a server behind it.
+class CachedAppData final : public AppDataModelInterface
+{
+public:
+    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
+    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
+};
 
 // An editor model over a fake host, a language model and the application's relations,
 // published above the views under test.
@@ -86,7 +94,7 @@ protected:
 
     QTemporaryDir _folder;
     FakeEditorHost host;
-    AppDataModelInterface appData;
+    CachedAppData appData;
     std::unique_ptr<qor_editors::MarkingLanguageModel> language;
     std::unique_ptr<QorEditorModel> model;
     std::unique_ptr<QWidget> root;

@@ -2,7 +2,7 @@
 
 #include "../detail/address_support_p.h"
 
-#include <qor_transaction_relations/relation_detail.h>
+#include <qor_transaction_relations/relation_views.h>
 #include <qor_transaction_relations/relations_model.h>
 
 #include <qor_editors/notifier.h>

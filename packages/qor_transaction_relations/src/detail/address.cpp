@@ -91,7 +91,8 @@ void SimpleAddress::build()
     layout()->addWidget(_header);
     _switcher = new CrossFadeSwitcher(300, this);
     layout()->addWidget(_switcher);
-    _addButton = new EditorButton(u"add_relation"_s, _field, _element,
+    _addButton = new EditorButton(
+        u"add_relation"_s, _field, _element,
         [this] {
             if (_notifier)
                 _notifier->toggleField(_element, _field);

@@ -1,6 +1,6 @@
 #include "address_support_p.h"
 
-#include <qor_transaction_relations/relation_detail.h>
+#include <qor_transaction_relations/relation_views.h>
 
 #include <qor_editors/editor_card.h>
 #include <qor_entities/relation.h>
@@ -37,12 +37,16 @@ QWidget *makeInsetCard(QWidget *content, const QMargins &inset)
 QorRelationDetail *makeRelationDetail(const QString &titleKey, const QString &alternativeTitleKey,
     const QMargins &spacing, QWidget *parent)
 {
-    return new QorRelationDetail(titleKey, alternativeTitleKey, spacing, parent);
+    auto *detail = new QorRelationDetail(titleKey, alternativeTitleKey, 0, parent);
+    detail->setContentsMargins(spacing);
+    return detail;
 }
 
 void refreshRelationDetail(QorRelationDetail *detail)
 {
-    detail->refresh();
+    // Taking the host's values does not notify, so the chooser is told to look again.
+    detail->main()->refresh();
+    detail->nested()->refresh();
 }
 
 QCoro::Task<> storeNoRelation(Relation)

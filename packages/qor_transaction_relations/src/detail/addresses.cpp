@@ -2,7 +2,7 @@
 
 #include "address_support_p.h"
 
-#include <qor_transaction_relations/relation_detail.h>
+#include <qor_transaction_relations/relation_views.h>
 #include <qor_transaction_relations/relations_model.h>
 
 #include <qor_editors/editor_button.h>
@@ -49,7 +49,8 @@ public:
             [](const BaseAddress &) {});
         Scope::of(this)->publish<RelationsModel>(_model.get());
         _model->initData(BaseAddress::placeholder(), true, true, _address);
-        _detail = makeRelationDetail(u"relation_address"_s, QString(), QMargins(15, 2, 15, 2), this);
+        _detail
+            = makeRelationDetail(u"relation_address"_s, QString(), QMargins(15, 2, 15, 2), this);
         layout->addWidget(_detail);
     }
 
@@ -113,7 +114,8 @@ QList<QorRelationDetail *> DetailAddresses::entries() const
 
 void DetailAddresses::build()
 {
-    _header = new HeaderField(translate(this, u"communication_preferences_header"_s), nullptr, this);
+    _header
+        = new HeaderField(translate(this, u"communication_preferences_header"_s), nullptr, this);
     layout()->addWidget(_header);
 
     auto *body = new QWidget;
@@ -129,8 +131,9 @@ void DetailAddresses::build()
     bodyLayout->addLayout(_entriesLayout);
     layout()->addWidget(new qor_editors::EditorCard({body}, nullptr, true, QString(), this));
 
-    _addButton = new EditorButton(u"add_base_address"_s, EditFields::addressList, _element,
-        [this] { addBaseAddress(); }, {}, buttonFillsWidth(_columnCount), this);
+    _addButton = new EditorButton(
+        u"add_base_address"_s, EditFields::addressList, _element, [this] { addBaseAddress(); }, {},
+        buttonFillsWidth(_columnCount), this);
     layout()->addWidget(_addButton);
 }
 

@@ -93,7 +93,8 @@ void ComplexAddress::build()
 {
     _switcher = new CrossFadeSwitcher(300, this);
     layout()->addWidget(_switcher);
-    _addButton = new EditorButton(u"add_"_s + enumName(_mainField), _mainField, _element,
+    _addButton = new EditorButton(
+        u"add_"_s + enumName(_mainField), _mainField, _element,
         [this] {
             if (_notifier)
                 _notifier->toggleField(_element, _mainField);
@@ -119,7 +120,8 @@ void ComplexAddress::refresh()
         _showsCard = visible;
         if (visible) {
             // A card shown again publishes the same model, which lives while this view does.
-            auto *builder = new RelationBuilder(_relationsModel.get(), _mainField, _alternativeField);
+            auto *builder
+                = new RelationBuilder(_relationsModel.get(), _mainField, _alternativeField);
             std::unique_ptr<QWidget> card(makeInsetCard(builder, QMargins(15, 15, 15, 15)));
             _builder = builder;
             _switcher->switchTo(std::move(card));

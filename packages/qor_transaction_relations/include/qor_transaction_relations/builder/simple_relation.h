@@ -17,8 +17,8 @@ class SimpleRelationBuilder final : public QWidget
 {
     Q_OBJECT
 public:
-    SimpleRelationBuilder(RelationsModel *relationsModel, EditFields field,
-        EditorElements element, QWidget *parent = nullptr);
+    SimpleRelationBuilder(RelationsModel *relationsModel, EditFields field, EditorElements element,
+        QWidget *parent = nullptr);
     ~SimpleRelationBuilder() override;
     Q_DISABLE_COPY_MOVE(SimpleRelationBuilder)
 

@@ -33,7 +33,7 @@ public:
     void refresh();
 
     [[nodiscard]] HeaderField *header() const { return _header; }
-    [[nodiscard]] QWidget *description() const { return _description; }
+    [[nodiscard]] HeaderField *description() const { return _description; }
     /// The relation detail of each entry, in list order.
     [[nodiscard]] QList<QorRelationDetail *> entries() const;
     [[nodiscard]] qor_editors::EditorButton *addButton() const { return _addButton; }
@@ -50,7 +50,7 @@ private:
     const int _columnCount;
     QPointer<qor_editors::QorEditorModel> _notifier;
     HeaderField *_header = nullptr;
-    QWidget *_description = nullptr;
+    HeaderField *_description = nullptr;
     QVBoxLayout *_entriesLayout = nullptr;
     QList<QWidget *> _entries;
     // The addresses the entries were made for; an unchanged list keeps the entries and what was
