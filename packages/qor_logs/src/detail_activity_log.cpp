@@ -114,12 +114,15 @@ void DetailActivityLog::refresh()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        scroll->viewport()->setAutoFillBackground(false);
         _entriesBox = new QWidget;
         _entriesLayout = new QVBoxLayout(_entriesBox);
         _entriesLayout->setContentsMargins(0, 0, 0, 0);
         _entriesLayout->setSpacing(0);
         _entriesLayout->setAlignment(Qt::AlignTop);
         scroll->setWidget(_entriesBox);
+        // QScrollArea paints the widget it is given; the entries sit on the card's surface.
+        _entriesBox->setAutoFillBackground(false);
         _field = new CustomExpansionField(
             _controller, label, value, nullptr, scroll, 300, 0, true, true, false);
         _card = new qor_editors::EditorCard(

@@ -98,8 +98,8 @@ DetailLogHeader::DetailLogHeader(const QString &key, const QString &newValue,
     setText(preserved(span(lead, log_colors::neutral)
         + span(displayValue(key, oldValue), log_colors::red) + span(middle, log_colors::neutral)
         + span(displayValue(key, newValue), log_colors::green)));
-    setWordWrap(true);
-    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // May shrink below its text in a narrow column.
+    setMinimumWidth(1);
 }
 
 QString DetailLogHeader::displayValue(const QString &key, const QString &value)
@@ -216,6 +216,7 @@ QScrollArea *prepareRow(QScrollArea *area, QLabel *label)
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     label->setAutoFillBackground(false);
     area->setWidget(label);
+    label->setAutoFillBackground(false);
     area->setFixedHeight(lineHeight);
     return area;
 }

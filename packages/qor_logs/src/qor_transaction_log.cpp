@@ -137,18 +137,19 @@ QorTransactionLog::QorTransactionLog(const TransactionLog &entry, bool first, bo
             QLabel *company = plainLabel(entry.company().name());
             applyStyle(company, theme.textTheme.titleMedium);
             company->setContentsMargins(0, 4, 4, 0);
-            company->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            names->addWidget(company, 1);
+            company->setMinimumWidth(1);
+            names->addWidget(company);
             _labels << company;
         }
         if (hasLocation) {
             QLabel *location = plainLabel(entry.location().name());
             applyStyle(location, theme.textTheme.titleMedium);
             location->setContentsMargins(4, 4, 4, 0);
-            location->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-            names->addWidget(location, 1);
+            location->setMinimumWidth(1);
+            names->addWidget(location);
             _labels << location;
         }
+        names->addStretch(1);
         column->addLayout(names);
     }
 
@@ -171,6 +172,7 @@ QorTransactionLog::QorTransactionLog(const TransactionLog &entry, bool first, bo
         scroll->setWidgetResizable(true);
         scroll->viewport()->setAutoFillBackground(false);
         scroll->setWidget(note);
+        note->setAutoFillBackground(false);
         scroll->setFixedHeight(20);
         scroll->setContentsMargins(0, 0, 10, 0);
         column->addWidget(scroll);
