@@ -38,7 +38,7 @@ namespace {
 
 DataValue locationValue(const Relation &relation, int index = 0)
 {
-    const Location location = relation.company().locations().value(index);
+    const Location location = relation.company().locations().at(index);
     return DataValue(location.id(), location.name(), location.searchString(), true);
 }
 
