@@ -1,0 +1,262 @@
+#include "qor_carbon_copies/carbon_copy_list.h"
+
+#include "view_support_p.h"
+
+#include <qor_carbon_copies/carbon_copies_model.h>
+#include <qor_carbon_copies/carbon_copy_content.h>
+#include <qor_carbon_copies/relation_editor.h>
+
+#include <qor_interfaces/app_data_model_interface.h>
+#include <qor_transaction_relations/relations_model.h>
+#include <view_framework/eliding_label.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_carbon_copies {
+
+using namespace view_detail;
+using qor_transaction_relations::RelationsModel;
+
+namespace {
+
+QCoro::Task<> storeNoRelation(Relation)
+{
+    co_return;
+}
+
+class Divider final : public QWidget
+{
+public:
+    explicit Divider(QWidget *parent)
+        : QWidget(parent)
+    {
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &theme = currentTheme(this);
+        QPainter painter(this);
+        painter.fillRect(rect(),
+            theme.colorScheme.outlineVariant.isValid() ? theme.colorScheme.outlineVariant
+                                                       : theme.disabledColor);
+    }
+};
+
+} // namespace
+
+QorCarbonCopy::QorCarbonCopy(
+    const QString &id, const QList<Item> &items, bool divider, QWidget *parent)
+    : QWidget(parent)
+    , _id(id)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    _relationEditor = new RelationEditor(id, this);
+    _selected = new SelectedContent(id, items, this);
+    _selected->setContentsMargins(15, 0, 15, 0);
+    _available = new AvailableContent(id, items, this);
+    _available->setContentsMargins(15, 0, 15, 0);
+    _divider = new Divider(this);
+    _divider->setVisible(divider);
+    column->addWidget(_relationEditor);
+    column->addWidget(_selected);
+    column->addWidget(_available);
+    column->addWidget(_divider);
+}
+
+QorCarbonCopy::~QorCarbonCopy() = default;
+
+bool QorCarbonCopy::hasDivider() const
+{
+    return !_divider->isHidden();
+}
+
+void QorCarbonCopy::update(const QList<Item> &items, bool divider)
+{
+    _divider->setVisible(divider);
+    _selected->setItems(items);
+    _available->setItems(items);
+    _relationEditor->refresh();
+}
+
+void QorCarbonCopy::refresh()
+{
+    _relationEditor->refresh();
+    _selected->refresh();
+    _available->refresh();
+}
+
+void QorCarbonCopy::paintEvent(QPaintEvent *)
+{
+    const AppTheme &theme = currentTheme(this);
+    QPainter painter(this);
+    painter.fillRect(rect(), theme.colorScheme.surfaceTint);
+}
+
+QorCarbonCopyList::QorCarbonCopyList(QWidget *parent)
+    : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _noData = new QWidget(this);
+    auto *noDataColumn = new QVBoxLayout(_noData);
+    noDataColumn->setContentsMargins(15, 10, 15, 10);
+    noDataColumn->setSpacing(4);
+    _noDataTitle = makeLabel(_noData);
+    _noDataDescription = makeLabel(_noData);
+    noDataColumn->addWidget(_noDataTitle);
+    noDataColumn->addWidget(_noDataDescription);
+    column->addWidget(_noData);
+    _rowsLayout = new QVBoxLayout;
+    _rowsLayout->setContentsMargins(0, 0, 0, 0);
+    _rowsLayout->setSpacing(0);
+    column->addLayout(_rowsLayout);
+    refresh();
+}
+
+QorCarbonCopyList::~QorCarbonCopyList()
+{
+    // The rows read their relations models until they go, so they go first.
+    for (auto &[id, row] : _rows)
+        delete row.data();
+    for (auto &[id, relations] : _relationsModels)
+        relations->dispose();
+}
+
+bool QorCarbonCopyList::event(QEvent *event)
+{
+    if (placesView(event))
+        refresh();
+    return QWidget::event(event);
+}
+
+QList<QorCarbonCopy *> QorCarbonCopyList::rows() const
+{
+    QList<QorCarbonCopy *> ordered;
+    for (const QString &id : _order) {
+        const auto found = _rows.find(id);
+        if (found != _rows.end() && found->second)
+            ordered.append(found->second);
+    }
+    return ordered;
+}
+
+RelationsModel *QorCarbonCopyList::relationsModel(const QString &id) const
+{
+    const auto found = _relationsModels.find(id);
+    return found == _relationsModels.end() ? nullptr : found->second.get();
+}
+
+std::unique_ptr<RelationsModel> QorCarbonCopyList::makeRelationsModel(const QString &id)
+{
+    const QPointer<CarbonCopiesModel> carbonCopies = _model;
+    // The list owns the model, so its callbacks may name the list.
+    auto relations = std::make_unique<RelationsModel>(
+        [this](bool all) {
+            const auto *appData = Scope::find<AppDataModelInterface>(this);
+            return appData ? appData->getRelations(all) : QList<Relation>();
+        },
+        [carbonCopies] {
+            if (carbonCopies && carbonCopies->onChange)
+                carbonCopies->onChange();
+        },
+        [this](Relation relation) {
+            auto *appData = Scope::find<AppDataModelInterface>(this);
+            return appData ? appData->persistRelation(relation) : storeNoRelation(relation);
+        },
+        [carbonCopies, id] {
+            if (carbonCopies)
+                carbonCopies->removeCarbonCopy(id);
+        },
+        [] {},
+        [carbonCopies, id](const BaseAddress &address) {
+            if (carbonCopies)
+                carbonCopies->updateAddress(address, id);
+        },
+        [](const BaseAddress &) {});
+    // Once, when the row is first shown: later permissions do not reach an existing row.
+    relations->initData(
+        BaseAddress::placeholder(), _model->canEdit(), true, _model->getMainAddress(id));
+    return relations;
+}
+
+void QorCarbonCopyList::dropRow(const QString &id)
+{
+    // The removal may come from inside the row (its delete icon) or from its relations model,
+    // both still on the stack: they end on the next turn, the row before its model.
+    if (const auto row = _rows.find(id); row != _rows.end()) {
+        if (row->second) {
+            row->second->hide();
+            row->second->deleteLater();
+        }
+        _rows.erase(row);
+    }
+    if (const auto relations = _relationsModels.find(id); relations != _relationsModels.end()) {
+        relations->second->dispose();
+        relations->second.release()->deleteLater();
+        _relationsModels.erase(relations);
+    }
+}
+
+void QorCarbonCopyList::refresh()
+{
+    if (!_model)
+        _model = Scope::watch<CarbonCopiesModel>(this, &QorCarbonCopyList::refresh);
+    if (!_model)
+        return;
+
+    const AppTheme &theme = currentTheme(this);
+    const QList<TransactionCC> carbonCopies = _model->carbonCopies();
+    _noData->setVisible(carbonCopies.isEmpty());
+    _noDataTitle->setText(translate(this, u"carbon_copies.title_no_data"_s));
+    styleLabel(_noDataTitle, theme.textTheme.titleSmall);
+    _noDataDescription->setText(translate(this, u"carbon_copies.description_no_data"_s));
+    styleLabel(_noDataDescription, theme.textTheme.titleMedium);
+
+    QList<QString> order;
+    for (const TransactionCC &carbonCopy : carbonCopies) {
+        if (!order.contains(carbonCopy.id()))
+            order.append(carbonCopy.id());
+    }
+    for (const QString &id : std::as_const(_order)) {
+        if (!order.contains(id))
+            dropRow(id);
+    }
+
+    const QList<Item> items = _model->availableItems();
+    for (qsizetype index = 0; index < order.size(); ++index) {
+        const QString &id = order.at(index);
+        const std::optional<TransactionCC> carbonCopy = _model->getCarbonCopy(id);
+        const bool divider = carbonCopy && _model->hasVisibleDivider(*carbonCopy);
+        QPointer<QorCarbonCopy> &row = _rows[id];
+        if (row) {
+            row->update(items, divider);
+        } else {
+            if (!_relationsModels.contains(id))
+                _relationsModels.emplace(id, makeRelationsModel(id));
+            row = new QorCarbonCopy(id, items, divider);
+            Scope::of(row)->publish<RelationsModel>(_relationsModels.at(id).get());
+        }
+        // Rows keep their place in the list's order; a moved one is taken out and put back.
+        if (_rowsLayout->indexOf(row) != index) {
+            _rowsLayout->removeWidget(row);
+            _rowsLayout->insertWidget(int(index), row);
+        }
+        row->refresh();
+    }
+    _order = order;
+}
+
+} // namespace qor_carbon_copies
