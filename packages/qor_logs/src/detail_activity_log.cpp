@@ -9,6 +9,7 @@
 #include <qor_elements/custom_expansion_field.h>
 #include <qor_language/qor_language.h>
 #include <qor_themes/app_theme.h>
+#include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
 #include <QEvent>
@@ -25,17 +26,13 @@ namespace qor_logs {
 
 namespace {
 
-QLabel *styledLabel(const QString &text, const TextStyle &style)
+ElidingLabel *elidedLabel(const QString &text, const TextStyle &style)
 {
-    auto *label = new QLabel;
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
+    auto *label = new ElidingLabel(text);
     label->setFont(style.font);
-    QPalette palette = label->palette();
     if (style.color.isValid())
-        palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        label->setColor(style.color);
+    label->setMaxLines(1);
     return label;
 }
 
@@ -92,7 +89,8 @@ bool DetailActivityLog::event(QEvent *event)
 QString DetailActivityLog::translate(const QString &key, bool capitalize) const
 {
     if (const auto *language = Scope::find<LanguageModel>(this))
-        return language->translate(key, TranslateArgs {.capitalize = capitalize});
+        return language->translate(
+            key, TranslateArgs {.capitalize = capitalize, .params = TranslationParams {}});
     return key;
 }
 
@@ -106,9 +104,9 @@ void DetailActivityLog::refresh()
     if (!_built) {
         _built = true;
         const AppTheme &theme = currentTheme(this);
-        QLabel *label = styledLabel(
+        ElidingLabel *label = elidedLabel(
             translate(u"editors.activity_log_header"_s, true), theme.textTheme.titleSmall);
-        QLabel *value = styledLabel(
+        ElidingLabel *value = elidedLabel(
             translate(u"editors.activity_log_title"_s, true), theme.textTheme.displayMedium);
         auto *scroll = new QScrollArea;
         scroll->setFrameShape(QFrame::NoFrame);

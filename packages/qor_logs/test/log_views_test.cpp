@@ -230,7 +230,8 @@ TEST(QorTransactionLog, HeightsAndTexts)
     unknown["code"] = "SOMETHING_NEW";
     const QorTransactionLog hidden(TransactionLog::fromJson(unknown), true, true, keyOnly);
     EXPECT_EQ(hidden.painter(), nullptr);
-    EXPECT_EQ(hidden.sizeHint().height() <= 0 || hidden.height() == 0, true);
+    EXPECT_EQ(hidden.changes(), nullptr);
+    EXPECT_TRUE(hidden.texts().isEmpty());
 }
 
 /// A window whose scope publishes an editor model over a fake host and a language model.

@@ -109,8 +109,13 @@ void TransactionsModel::setLocation(const QString &locationId)
     if (locationId == _client->locationId())
         return;
     _client->setLocationId(locationId);
+    // Whatever is still on its way belongs to the location before.
+    ++_generation;
+    const bool wasBusy = _hasCallInProgress;
     _hasCallInProgress = false;
     refreshList();
+    if (wasBusy && !_hasCallInProgress)
+        notifyListeners();
 }
 
 void TransactionsModel::refreshList()

@@ -210,6 +210,19 @@ TEST_F(TransactionsModelTest, NewerFetchFinishingFirstIsNotJoinedByTheOlder)
     EXPECT_FALSE(_model->hasCallInProgress());
 }
 
+TEST_F(TransactionsModelTest, ClearingTheLocationDropsTheFetchOnItsWay)
+{
+    _client->setPage({shipment(u"stale"_s)});
+    _client->delay(u"fetchPaginated"_s, 100);
+    _model->setLocation(u"loc-a"_s);
+    _model->setLocation(QString());
+    EXPECT_FALSE(_model->hasCallInProgress());
+    EXPECT_EQ(_host.events.last(), u"notify idle"_s);
+    QTest::qWait(200);
+    EXPECT_TRUE(_host.list.isEmpty());
+    EXPECT_EQ(_client->calls().size(), 1);
+}
+
 TEST_F(TransactionsModelTest, ListIsSortedInPlaceByDateTextDescending)
 {
     struct Case
