@@ -59,9 +59,11 @@ QorCarbonCopy::QorCarbonCopy(
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 10, 0, 10);
     column->setSpacing(8);
     _relationEditor = new RelationEditor(id, this);
+    // The chooser's title lines up with the item headings below it.
+    _relationEditor->setContentsMargins(15, 0, 15, 0);
     _selected = new SelectedContent(id, items, this);
     _selected->setContentsMargins(15, 0, 15, 0);
     _available = new AvailableContent(id, items, this);
@@ -123,6 +125,8 @@ QorCarbonCopyList::QorCarbonCopyList(QWidget *parent)
     _rowsLayout->setContentsMargins(0, 0, 0, 0);
     _rowsLayout->setSpacing(0);
     column->addLayout(_rowsLayout);
+    // Rows keep their own height when the list is given more room than they need.
+    column->addStretch(1);
     refresh();
 }
 
