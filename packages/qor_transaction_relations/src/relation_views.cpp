@@ -377,28 +377,28 @@ void CreateRelation::build()
     using namespace qor_editors;
     const QPointer<RelationsModel> relations = _relations;
     const bool isAlternative = _isAlternative;
-    auto editor
-        = std::make_unique<QorEditorModel>([](EditorElements, EditFields) { return QString(); },
-            [relations, isAlternative](EditorElements, EditFields field) -> EditorValue {
-                if (!relations)
-                    return std::monostate();
-                return relations->getFieldData(field, isAlternative);
-            },
-            // The form holds text fields only; none asks for choices.
-            [](EditorElements, EditFields) { return QList<DataValue>(); },
-            [](EditorElements, EditFields) { return QString(); }, relations->getRelations,
-            [](EditorElements, EditFields) { return false; },
-            [relations, isAlternative](EditorElements, EditFields) {
-                return relations && relations->canEditField(isAlternative);
-            },
-            [](EditorElements, EditFields) { return true; }, [](EditorElements) { return true; },
-            relations->persistRelation, [](EditorElements) {},
-            [relations, isAlternative](EditorElements, EditFields field, EditorValue value) {
-                const auto *controller = std::get_if<TextControllerHandle>(&value);
-                if (relations && controller && *controller)
-                    relations->editAddressData(field, isAlternative, *controller);
-            },
-            [](EditorElements, EditFields) {});
+    auto editor = std::make_unique<QorEditorModel>(
+        [](EditorElements, EditFields) { return QString(); },
+        [form = QPointer<CreateRelation>(this)](EditorElements, EditFields field) -> EditorValue {
+            if (!form || !form->_relations)
+                return std::monostate();
+            return form->fieldController(field);
+        },
+        // The form holds text fields only; none asks for choices.
+        [](EditorElements, EditFields) { return QList<DataValue>(); },
+        [](EditorElements, EditFields) { return QString(); }, relations->getRelations,
+        [](EditorElements, EditFields) { return false; },
+        [relations, isAlternative](EditorElements, EditFields) {
+            return relations && relations->canEditField(isAlternative);
+        },
+        [](EditorElements, EditFields) { return true; }, [](EditorElements) { return true; },
+        relations->persistRelation, [](EditorElements) {},
+        [relations, isAlternative](EditorElements, EditFields field, EditorValue value) {
+            const auto *controller = std::get_if<TextControllerHandle>(&value);
+            if (relations && controller && *controller)
+                relations->editAddressData(field, isAlternative, *controller);
+        },
+        [](EditorElements, EditFields) {});
     _editorModel = Scope::of(this)->own(std::move(editor));
     const auto applyFields = [this] {
         if (!_relations)
@@ -412,6 +412,29 @@ void CreateRelation::build()
     _element = new QorEditorElement({EditorElements::addressInfo}, EditorElements::addressInfo,
         QString(), 2, QString(), false, this);
     layout()->addWidget(_element);
+}
+
+TextControllerHandle CreateRelation::fieldController(EditFields field)
+{
+    TextControllerHandle controller = _relations->getFieldData(field, _isAlternative);
+    // Expired entries are dropped here rather than on the controller's destruction, which may
+    // come while this form is itself being destroyed.
+    std::erase_if(_watched,
+        [](const std::weak_ptr<TextEditingController> &watched) { return watched.expired(); });
+    for (const auto &watched : _watched) {
+        if (watched.lock() == controller)
+            return controller;
+    }
+    // The form's text fields write straight into the controller they are given; each edit
+    // must still reach the relations model, as a changed field value would.
+    _watched.push_back(controller);
+    std::weak_ptr<TextEditingController> weak = controller;
+    connect(controller.get(), &TextEditingController::textChanged, this, [this, field, weak] {
+        const TextControllerHandle edited = weak.lock();
+        if (edited && _relations)
+            _relations->editAddressData(field, _isAlternative, edited);
+    });
+    return controller;
 }
 
 // --- EditRelation ---

@@ -2,6 +2,8 @@
 
 #include <general_entities/data_value.h>
 
+#include <qor_constants/qor_constants.h>
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -9,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CrossFadeSwitcher;
 class CustomExpansionField;
@@ -18,6 +21,7 @@ class QLabel;
 class QListView;
 class QToolButton;
 class QVBoxLayout;
+class TextEditingController;
 class TextFieldWidget;
 
 namespace qor_editors {
@@ -175,9 +179,11 @@ public:
 
 private:
     void build();
+    [[nodiscard]] std::shared_ptr<TextEditingController> fieldController(EditFields field);
 
     bool _isAlternative;
     QPointer<RelationsModel> _relations;
+    std::vector<std::weak_ptr<TextEditingController>> _watched;
     qor_editors::QorEditorModel *_editorModel = nullptr;
     qor_editors::QorEditorElement *_element = nullptr;
 };

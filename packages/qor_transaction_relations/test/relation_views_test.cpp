@@ -1,0 +1,231 @@
+// The address chooser on screen: what each block shows for the model's state, taps through
+// company and location, the shared search, and the details form storing what is typed.
+#include "relations_fixture.h"
+
+#include <qor_transaction_relations/relation_views.h>
+
+#include <qor_editors/editor.h>
+#include <qor_editors_test/marking_language_model.h>
+#include <qor_elements/custom_expansion_controller.h>
+#include <qor_elements/custom_expansion_field.h>
+#include <qor_inputs/qor_textfield.h>
+#include <qor_inputs/text_editing_controller.h>
+#include <view_framework/scope.h>
+
+#include <qor_test_support/printers.h>
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace relations_test;
+using namespace qor_transaction_relations;
+
+namespace {
+
+QStringList names(const QList<DataValue> &values)
+{
+    QStringList result;
+    for (const DataValue &value : values)
+        result << value.displayValue();
+    return result;
+}
+
+// Clicks a shown row of a list as a person would.
+void tapRow(DataValueListView *list, int row)
+{
+    QListView *view = list->listView();
+    const QRect rect = view->visualRect(view->model()->index(row, 0));
+    ASSERT_TRUE(rect.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+class RelationViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        host.relations = {knownRelation(u"R1"_s, u"beta"_s, {{u"L1"_s, u"Yard"_s}}),
+            knownRelation(u"R2"_s, u"Alpha"_s, {{u"L2"_s, u"North"_s}, {u"L3"_s, u"Dock"_s}}),
+            knownRelation(u"R3"_s, u"Gamma"_s, {{u"L4"_s, u"Quay"_s}})};
+        model = host.makeModel();
+        Scope::of(&window)->publish<RelationsModel>(model.get());
+        Scope::of(&window)->publish<LanguageModel>(&language);
+        new QVBoxLayout(&window);
+    }
+
+    QorRelationDetail *show()
+    {
+        auto *detail = new QorRelationDetail(u"sender"_s, u"alt_sender"_s, 8, &window);
+        window.layout()->addWidget(detail);
+        window.resize(700, 900);
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        return detail;
+    }
+
+    Host host;
+    std::unique_ptr<RelationsModel> model;
+    qor_editors::MarkingLanguageModel language;
+    QWidget window;
+};
+
+TEST_F(RelationViews, NothingChosenListsTheCompaniesUnderAnEditableSearch)
+{
+    model->initData(BaseAddress::placeholder(), true, true, BaseAddress::placeholder(), true, true);
+    auto *detail = show();
+    CompanyLocation *chooser = detail->main()->companyLocation();
+
+    EXPECT_TRUE(chooser->field()->controller()->isExpanded());
+    EXPECT_TRUE(chooser->companyColumn()->isVisible());
+    EXPECT_FALSE(chooser->locationColumn()->isVisible());
+    EXPECT_EQ(chooser->companyColumn()->title()->text(), u"relations.company_list"_s);
+    EXPECT_EQ(names(chooser->companyColumn()->list()->shownChoices()),
+        (QStringList {u"Alpha"_s, u"Gamma"_s, u"beta"_s}));
+    EXPECT_FALSE(chooser->companyColumn()->iconButton()->isVisible());
+    EXPECT_EQ(chooser->companyColumn()->iconButton()->toolTip(), u"relation_deselect"_s);
+    TextFieldWidget *search = chooser->selection()->field();
+    EXPECT_TRUE(search->inputs().editable);
+    EXPECT_EQ(search->hintText(), u"^relations.no_company_selected"_s);
+    EXPECT_EQ(chooser->header()->title()->text(), u"sender"_s);
+    // The main address has no location yet, so it cannot be removed; the alternative can.
+    EXPECT_FALSE(chooser->header()->deleteButton()->isVisible());
+    ASSERT_NE(detail->nested()->alternative(), nullptr);
+    EXPECT_TRUE(
+        detail->nested()->alternative()->companyLocation()->header()->deleteButton()->isVisible());
+}
+
+TEST_F(RelationViews, TapsChooseACompanyThenALocationAndTheBackIconReturns)
+{
+    model->initData(BaseAddress::placeholder(), true, true, BaseAddress::placeholder());
+    auto *detail = show();
+    CompanyLocation *chooser = detail->main()->companyLocation();
+
+    tapRow(chooser->companyColumn()->list(), 0); // Alpha, two locations
+    QTRY_VERIFY(chooser->locationColumn()->isVisible());
+    EXPECT_FALSE(chooser->companyColumn()->isVisible());
+    EXPECT_TRUE(host.addresses.isEmpty());
+    EXPECT_EQ(chooser->locationColumn()->title()->text(), u"relations.location_list"_s);
+    EXPECT_EQ(chooser->locationColumn()->iconName(), u"chevron_left"_s);
+    EXPECT_EQ(names(chooser->locationColumn()->list()->shownChoices()),
+        (QStringList {u"Dock"_s, u"North"_s}));
+
+    // Back to the companies, with the search emptied.
+    model->searchController()->setText(u"no"_s);
+    QTest::mouseClick(chooser->locationColumn()->iconButton(), Qt::LeftButton);
+    EXPECT_TRUE(chooser->companyColumn()->isVisible());
+    EXPECT_EQ(model->searchText(), QString());
+
+    tapRow(chooser->companyColumn()->list(), 0);
+    QTRY_VERIFY(chooser->locationColumn()->isVisible());
+    tapRow(chooser->locationColumn()->list(), 0); // Dock
+    ASSERT_EQ(host.addresses.size(), 2); // the cleared one, then Dock
+    EXPECT_EQ(host.addresses.last().location().id(), u"L3"_s);
+    EXPECT_FALSE(chooser->field()->controller()->isExpanded());
+    EXPECT_EQ(chooser->selection()->field()->inputs().valueText, u"Alpha - Dock"_s);
+    EXPECT_FALSE(chooser->selection()->field()->inputs().editable);
+    EXPECT_TRUE(chooser->header()->deleteButton()->isVisible());
+
+    QTest::mouseClick(chooser->header()->deleteButton(), Qt::LeftButton);
+    EXPECT_EQ(host.removes, 1);
+    EXPECT_TRUE(chooser->companyColumn()->isVisible());
+}
+
+TEST_F(RelationViews, AFixedCompleteMainAddressIsPlainTextAndClosed)
+{
+    model->initData(BaseAddress::placeholder(), false, true, addressOf(host.relations[1], 1));
+    auto *detail = show();
+    CompanyLocation *chooser = detail->main()->companyLocation();
+    EXPECT_FALSE(chooser->field()->controller()->isExpanded());
+    EXPECT_FALSE(chooser->field()->isFieldEnabled());
+    EXPECT_FALSE(chooser->field()->showArrow());
+    EXPECT_FALSE(chooser->selection()->field()->inputs().editable);
+    EXPECT_EQ(chooser->selection()->field()->inputs().valueText, u"Alpha - Dock"_s);
+    EXPECT_FALSE(chooser->header()->deleteButton()->isVisible());
+    // An alternative that may not be changed and has no location shows no block.
+    EXPECT_EQ(detail->nested()->alternative(), nullptr);
+}
+
+TEST_F(RelationViews, TypingInTheMainSearchFiltersBothBlocks)
+{
+    model->initData(BaseAddress::placeholder(), true, true, BaseAddress::placeholder(), true);
+    auto *detail = show();
+    CompanyLocation *main = detail->main()->companyLocation();
+    ASSERT_NE(detail->nested()->alternative(), nullptr);
+    CompanyLocation *alternative = detail->nested()->alternative()->companyLocation();
+
+    QLineEdit *box = main->selection()->field()->lineEdit();
+    box->setFocus();
+    QTest::keyClicks(box, u"GA"_s);
+    EXPECT_EQ(model->searchText(), u"GA"_s);
+    EXPECT_EQ(names(main->companyColumn()->list()->shownChoices()), QStringList {u"Gamma"_s});
+    EXPECT_EQ(
+        names(alternative->companyColumn()->list()->shownChoices()), QStringList {u"Gamma"_s});
+    EXPECT_EQ(alternative->selection()->field()->lineEdit()->text(), u"GA"_s);
+}
+
+TEST_F(RelationViews, TheDetailsFormOfAFixedLocalAlternativeShowsOpenAndReadOnly)
+{
+    host.relations << Relation::fromWhatever(u"Typed Co"_s, u"Typed place"_s);
+    model->initData(addressOf(host.relations.last()), true, true, BaseAddress::placeholder());
+    auto *detail = show();
+    ASSERT_NE(detail->nested()->alternative(), nullptr);
+    EditRelation *alternative = detail->nested()->alternative();
+    QTRY_VERIFY(alternative->createRelation() != nullptr);
+    EXPECT_EQ(alternative->detailsTitle()->text(), u"relations.collapse_details"_s);
+    QStringList shown;
+    for (QLabel *label : alternative->createRelation()->findChildren<QLabel *>())
+        shown << label->text();
+    EXPECT_TRUE(shown.contains(u"Typed place"_s)) << shown.join(u" | "_s).toStdString();
+    for (QLineEdit *edit : alternative->createRelation()->findChildren<QLineEdit *>())
+        EXPECT_FALSE(edit->isVisible() && !edit->isReadOnly());
+}
+
+TEST_F(RelationViews, TheDetailsFormStoresWhatIsTypedAndStaysOpen)
+{
+    model->initData(BaseAddress::placeholder(), true, true, BaseAddress::placeholder(), true);
+    auto *detail = show();
+    EditRelation *alternative = detail->nested()->alternative();
+    ASSERT_NE(alternative, nullptr);
+    QTest::mouseClick(alternative->detailsTitle(), Qt::LeftButton);
+    QTRY_VERIFY(alternative->createRelation() != nullptr);
+    QList<QLineEdit *> edits;
+    for (QLineEdit *edit : alternative->createRelation()->findChildren<QLineEdit *>()) {
+        if (edit->isVisibleTo(alternative->createRelation()))
+            edits << edit;
+    }
+    ASSERT_EQ(edits.size(), 6);
+    edits.first()->setFocus();
+    QTest::keyClicks(edits.first(), u"Pier 9"_s);
+    ASSERT_FALSE(host.stored.isEmpty());
+    EXPECT_EQ(host.stored.last().company().name(), u"Pier 9"_s);
+    EXPECT_TRUE(host.stored.first().isLocal());
+    // The form stays open while the model notifies for each keystroke.
+    EXPECT_TRUE(model->alternativeEditorController->isExpanded());
+    EXPECT_NE(alternative->createRelation(), nullptr);
+    EXPECT_EQ(edits.first()->text(), u"Pier 9"_s);
+}
+
+TEST_F(RelationViews, TheDetailsFormIsMadeAnewAtEachOpening)
+{
+    model->initData(BaseAddress::placeholder(), true, true, BaseAddress::placeholder(), true);
+    auto *detail = show();
+    EditRelation *alternative = detail->nested()->alternative();
+    ASSERT_NE(alternative, nullptr);
+    EXPECT_EQ(alternative->createRelation(), nullptr);
+    EXPECT_EQ(alternative->detailsTitle()->text(), u"relations.expand_details"_s);
+    model->alternativeEditorController->toggleExpansion();
+    QTRY_VERIFY(alternative->createRelation() != nullptr);
+    QPointer<CreateRelation> first = alternative->createRelation();
+    model->alternativeEditorController->toggleExpansion();
+    QTRY_VERIFY(first.isNull());
+    model->alternativeEditorController->toggleExpansion();
+    QTRY_VERIFY(alternative->createRelation() != nullptr);
+}
+
+} // namespace
