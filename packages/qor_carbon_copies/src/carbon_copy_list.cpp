@@ -190,10 +190,15 @@ std::unique_ptr<RelationsModel> QorCarbonCopyList::makeRelationsModel(const QStr
                 carbonCopies->updateAddress(address, id);
         },
         [](const BaseAddress &) {});
-    // Once, when the row is first shown: later permissions do not reach an existing row.
-    relations->initData(
-        BaseAddress::placeholder(), _model->canEdit(), true, _model->getMainAddress(id));
+    initRelations(*relations, id);
     return relations;
+}
+
+void QorCarbonCopyList::initRelations(RelationsModel &relations, const QString &id)
+{
+    const bool canEdit = _model->canEdit();
+    relations.initData(BaseAddress::placeholder(), canEdit, true, _model->getMainAddress(id));
+    _relationsCanEdit[id] = canEdit;
 }
 
 void QorCarbonCopyList::dropRow(const QString &id)
@@ -212,6 +217,7 @@ void QorCarbonCopyList::dropRow(const QString &id)
         relations->second.release()->deleteLater();
         _relationsModels.erase(relations);
     }
+    _relationsCanEdit.erase(id);
 }
 
 void QorCarbonCopyList::refresh()
@@ -246,6 +252,11 @@ void QorCarbonCopyList::refresh()
         const bool divider = carbonCopy && _model->hasVisibleDivider(*carbonCopy);
         QPointer<QorCarbonCopy> &row = _rows[id];
         if (row) {
+            // The section says whether editing is on only after its first frame, when the rows
+            // stand already; a chooser follows that change. Its address is the stored one, so
+            // taking it again loses nothing.
+            if (_relationsCanEdit[id] != _model->canEdit())
+                initRelations(*_relationsModels.at(id), id);
             row->update(items, divider);
         } else {
             if (!_relationsModels.contains(id))

@@ -248,9 +248,15 @@ TEST_F(CarbonCopyViews, WithoutEditingOnlyVisibleItemsShowAndStillRemove)
     tapChip(rows.at(0)->selectedContent()->chips(), 0);
     EXPECT_EQ(list.first().items(), QStringList {u"ci3"_s});
 
+    // Editing turned on after the rows stand reaches their choosers too.
+    RelationsModel *relations = view->relationsModel(u"b"_s);
+    EXPECT_FALSE(relations->canEditAddress(false));
     model->reloadData(true);
     EXPECT_TRUE(rows.at(2)->hasDivider());
     EXPECT_TRUE(rows.at(1)->availableContent()->isOffering());
+    EXPECT_EQ(view->relationsModel(u"b"_s), relations);
+    EXPECT_TRUE(relations->canEditAddress(false));
+    EXPECT_EQ(relations->getLocation(false).identifier(), u"l2"_s);
 }
 
 } // namespace

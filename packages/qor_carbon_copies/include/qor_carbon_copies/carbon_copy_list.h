@@ -55,7 +55,8 @@ private:
 };
 
 /// The transaction's carbon copies, a row each, or a note that there are none. Each carbon copy
-/// keeps one relations model for as long as it is listed, so a row made again finds its choice.
+/// keeps one relations model for as long as it is listed, so a row made again finds its choice;
+/// the models follow whether the carbon copies may be edited.
 class QorCarbonCopyList final : public QWidget
 {
     Q_OBJECT
@@ -79,6 +80,7 @@ protected:
 private:
     [[nodiscard]] std::unique_ptr<qor_transaction_relations::RelationsModel> makeRelationsModel(
         const QString &id);
+    void initRelations(qor_transaction_relations::RelationsModel &relations, const QString &id);
     void dropRow(const QString &id);
 
     QPointer<CarbonCopiesModel> _model;
@@ -88,6 +90,8 @@ private:
     ElidingLabel *_noDataDescription = nullptr;
     std::map<QString, QPointer<QorCarbonCopy>> _rows;
     std::map<QString, std::unique_ptr<qor_transaction_relations::RelationsModel>> _relationsModels;
+    // The edit permission each chooser was last given.
+    std::map<QString, bool> _relationsCanEdit;
     QList<QString> _order;
 };
 
