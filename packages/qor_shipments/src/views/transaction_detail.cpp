@@ -1,0 +1,99 @@
+#include "qor_shipments/transaction_detail.h"
+
+#include <qor_shipments/action_buttons_column.h>
+#include <qor_shipments/shipment_detail_column.h>
+#include <qor_shipments/shipment_detail_model.h>
+
+#include <qor_elements/qor_spinner_overlay.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_shipments {
+
+namespace {
+
+using E = EditorElements;
+
+constexpr qreal kSpinnerSize = 100;
+constexpr qreal kSpinnerBlur = 2;
+
+} // namespace
+
+QorTransactionDetail::QorTransactionDetail(QWidget *parent)
+    : QWidget(parent)
+{
+    _stack = new QStackedLayout(this);
+    _stack->setContentsMargins(0, 0, 0, 0);
+
+    _content = new QWidget(this);
+    auto *row = new QHBoxLayout(_content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    _left = new QorShipmentDetailColumn({E::status, E::date, E::sender, E::receiver, E::content,
+                                            E::additionalFields, E::cc, E::transporter},
+        2, true, _content);
+    row->addWidget(_left, 2);
+    auto *right = new QWidget(_content);
+    auto *rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    _right = new QorShipmentDetailColumn({E::reference, E::attachments, E::log}, 1, false, right);
+    rightLayout->addWidget(_right, 1);
+    _actions = new ActionButtonsColumn(right);
+    rightLayout->addWidget(_actions);
+    row->addWidget(right, 1);
+    _stack->addWidget(_content);
+
+    _error = new QLabel(QString::fromUtf8(errorText), this);
+    _error->setAlignment(Qt::AlignCenter);
+    _error->setObjectName(u"transactionDetailError"_s);
+    _stack->addWidget(_error);
+}
+
+QorTransactionDetail::~QorTransactionDetail() = default;
+
+QorSpinnerOverlay *QorTransactionDetail::spinner() const
+{
+    return _spinner;
+}
+
+bool QorTransactionDetail::event(QEvent *event)
+{
+    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_started
+        && parentWidget())
+        start();
+    return QWidget::event(event);
+}
+
+void QorTransactionDetail::start()
+{
+    _started = true;
+    _model = Scope::watch<ShipmentDetailModel>(this, &QorTransactionDetail::refresh);
+    refresh();
+}
+
+void QorTransactionDetail::refresh()
+{
+    const bool failed = _model && _model->hasError();
+    _stack->setCurrentWidget(failed ? static_cast<QWidget *>(_error) : _content);
+    const bool busy = !failed && _model && _model->callInProgress();
+    if (busy && !_spinner) {
+        _spinner = new QorSpinnerOverlay(kSpinnerSize, kSpinnerBlur, _content);
+        _spinner->setGeometry(_content->rect());
+        _spinner->show();
+        _spinner->raise();
+    } else if (!busy && _spinner) {
+        _spinner->hide();
+        _spinner->deleteLater();
+        _spinner = nullptr;
+    }
+}
+
+} // namespace qor_shipments
