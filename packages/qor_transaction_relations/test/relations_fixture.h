@@ -6,13 +6,12 @@
 #include <qor_entities/json.h>
 #include <qor_entities/location.h>
 
-#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
+#include <QCoro/QCoroTimer>
 
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
-#include <QTimer>
 
 #include <chrono>
 #include <memory>
@@ -100,12 +99,8 @@ struct Host
     static QCoro::Task<> store(Host *host, Relation relation)
     {
         host->stored << relation;
-        if (host->storeDelayMs > 0) {
-            QTimer timer;
-            timer.setSingleShot(true);
-            timer.start(host->storeDelayMs);
-            co_await qCoro(&timer, &QTimer::timeout, std::chrono::seconds(5));
-        }
+        if (host->storeDelayMs > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(host->storeDelayMs));
         host->keep(host->serverIds ? host->asServerKnows(relation) : relation);
     }
 
