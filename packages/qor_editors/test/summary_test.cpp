@@ -297,10 +297,14 @@ TEST_F(SummaryElements, EditorButtonShowsOnlyWhileItsFieldCanBeEdited)
     }
     EXPECT_EQ(fixed->button()->label(), u"^carbon_copies.button_add_cc"_s);
     EXPECT_EQ(fixed->button()->buttonWidth(), EditorButton::fixedWidth);
-    QTRY_COMPARE(
-        fixed->button()->size(), QSize(EditorButton::fixedWidth, EditorButton::buttonHeight));
+    EXPECT_TRUE(QTest::qWaitFor([fixed] {
+        return fixed->button()->size()
+            == QSize(EditorButton::fixedWidth, EditorButton::buttonHeight);
+    }));
+    EXPECT_EQ(fixed->button()->size(), QSize(EditorButton::fixedWidth, EditorButton::buttonHeight));
     EXPECT_EQ(filling->button()->buttonWidth(), std::nullopt);
-    QTRY_VERIFY(filling->button()->width() > EditorButton::fixedWidth);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [filling] { return filling->button()->width() > EditorButton::fixedWidth; }));
 
     const ColorScheme &scheme = currentTheme(fixed).colorScheme;
     EXPECT_EQ(fixed->button()->colors(),

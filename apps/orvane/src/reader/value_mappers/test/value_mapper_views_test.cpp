@@ -238,12 +238,13 @@ TEST_F(ValueMapperViews, SavingAnEnteredRelationSelectsItsNewLocation)
     QTest::mouseClick(element->editButton(), Qt::LeftButton);
     ASSERT_EQ(stateOf(u"Nova"_s), ValueMapStates::editing);
     ASSERT_NE(element->editor(), nullptr);
-    QTRY_VERIFY(element->editor()->builder() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return element->editor()->builder() != nullptr; }));
     EditorDataBuilder *builder = element->editor()->builder();
     EXPECT_EQ(element->editor()->model()->getElementFields(EditorElements::addRelation),
         builder->getFields());
     auto *entityEditor = element->editor()->findChild<qor_editors::EntityEditor *>();
-    QTRY_VERIFY(entityEditor != nullptr && entityEditor->saveButton() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return entityEditor != nullptr && entityEditor->saveButton() != nullptr; }));
 
     // Saving the row before anything was created keeps the value open.
     EXPECT_FALSE(element->editButton()->isEnabled());
@@ -255,7 +256,7 @@ TEST_F(ValueMapperViews, SavingAnEnteredRelationSelectsItsNewLocation)
         ->setText(u"Dock 9"_s);
     QTest::mouseClick(entityEditor->saveButton(), Qt::LeftButton);
     ASSERT_TRUE(builder->createdEntity().isNotEmpty());
-    QTRY_VERIFY(element->editButton()->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return element->editButton()->isEnabled(); }));
 
     QTest::mouseClick(element->editButton(), Qt::LeftButton);
     const ValueMapping saved = controller->getMappedValue(u"Nova"_s);
@@ -265,7 +266,8 @@ TEST_F(ValueMapperViews, SavingAnEnteredRelationSelectsItsNewLocation)
     EXPECT_EQ(stored.company().name(), u"Nova"_s);
     EXPECT_EQ(saved.mappedEntity().identifier(), stored.company().locations().constFirst().id());
     EXPECT_EQ(saved.mappedEntity().displayValue(), u"Dock 9"_s);
-    QTRY_VERIFY(element->editor() == nullptr && element->selector() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return element->editor() == nullptr && element->selector() != nullptr; }));
 }
 
 } // namespace
