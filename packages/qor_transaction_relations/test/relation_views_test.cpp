@@ -4,6 +4,7 @@
 
 #include <qor_transaction_relations/relation_views.h>
 
+#include <qor_editors/detail/data_value/choices_model.h>
 #include <qor_editors/editor.h>
 #include <qor_editors_test/marking_language_model.h>
 #include <qor_elements/custom_expansion_controller.h>
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -159,9 +161,13 @@ TEST_F(RelationViews, TypingInTheMainSearchFiltersBothBlocks)
     ASSERT_NE(detail->nested()->alternative(), nullptr);
     CompanyLocation *alternative = detail->nested()->alternative()->companyLocation();
 
+    // A keystroke filters the rows the list holds; it makes none anew.
+    QSignalSpy resets(
+        main->companyColumn()->list()->choicesModel(), &QAbstractItemModel::modelReset);
     QLineEdit *box = main->selection()->field()->lineEdit();
     box->setFocus();
     QTest::keyClicks(box, u"GA"_s);
+    EXPECT_EQ(resets.size(), 0);
     EXPECT_EQ(model->searchText(), u"GA"_s);
     EXPECT_EQ(names(main->companyColumn()->list()->shownChoices()), QStringList {u"Gamma"_s});
     EXPECT_EQ(
