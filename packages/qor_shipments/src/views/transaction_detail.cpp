@@ -23,6 +23,7 @@ using E = EditorElements;
 
 constexpr qreal kSpinnerSize = 100;
 constexpr qreal kSpinnerBlur = 2;
+constexpr int kMargin = 12;
 
 } // namespace
 
@@ -34,8 +35,8 @@ QorTransactionDetail::QorTransactionDetail(QWidget *parent)
 
     _content = new QWidget(this);
     auto *row = new QHBoxLayout(_content);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    row->setContentsMargins(kMargin, 0, kMargin, kMargin);
+    row->setSpacing(kMargin);
     _left = new QorShipmentDetailColumn({E::status, E::date, E::sender, E::receiver, E::content,
                                             E::additionalFields, E::cc, E::transporter},
         2, true, _content);
@@ -43,7 +44,7 @@ QorTransactionDetail::QorTransactionDetail(QWidget *parent)
     auto *right = new QWidget(_content);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
-    rightLayout->setSpacing(0);
+    rightLayout->setSpacing(kMargin);
     _right = new QorShipmentDetailColumn({E::reference, E::attachments, E::log}, 1, false, right);
     rightLayout->addWidget(_right, 1);
     _actions = new ActionButtonsColumn(right);
