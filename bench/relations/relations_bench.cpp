@@ -1,6 +1,8 @@
 // The address chooser over many relations: what one keystroke in its search field costs with
 // 5,000 relations (goal: 16 ms, one frame), and, with --shots DIR, pictures of the chooser over
 // about 50 relations in each of its states.
+#include "../common/relation_workload.h"
+
 #include <qor_transaction_relations/relation_views.h>
 #include <qor_transaction_relations/relations_model.h>
 
@@ -34,43 +36,10 @@ QCoro::Task<Json> noTranslations(QLocale)
     co_return Json::object();
 }
 
-const char *const companyWords[]
-    = {"Acme", "Brookfield", "Cedar", "Delta", "Evergreen", "Fjord", "Granite", "Harbour", "Iris",
-        "Juniper", "Kestrel", "Linden", "Meridian", "Northway", "Orchard"};
-const char *const kinds[] = {"Logistics", "Foods", "Packaging", "Trading", "Farms", "Retail"};
-const char *const places[] = {"Warehouse", "Depot", "Dock", "Yard", "Store", "Office"};
-const char *const cities[] = {"Utrecht", "Rotterdam", "Antwerp", "Hamburg", "Lyon", "Leeds"};
-
-QList<Relation> makeRelations(int count)
-{
-    QList<Relation> relations;
-    for (int i = 0; i < count; ++i) {
-        Json locations = Json::array();
-        const int locationCount = 1 + i % 3;
-        for (int l = 0; l < locationCount; ++l) {
-            const QString city = QString::fromUtf8(cities[(i + l) % 6]);
-            locations.push_back({{"_id", u"L%1-%2"_s.arg(i).arg(l).toStdString()},
-                {"name",
-                    QString(QString::fromUtf8(places[(i + l) % 6]) + u' ' + city).toStdString()},
-                {"city", city.toStdString()},
-                {"streetAddress", u"Kade %1"_s.arg(l + 1).toStdString()}});
-        }
-        QString name = QString::fromUtf8(companyWords[i % 15]) + u' '
-            + QString::fromUtf8(kinds[(i / 15) % 6]);
-        if (count > 90)
-            name += u" %1"_s.arg(i);
-        relations << Relation::fromJson({{"_id", u"R%1"_s.arg(i).toStdString()},
-            {"relatedCompany",
-                {{"_id", u"C%1"_s.arg(i).toStdString()}, {"name", name.toStdString()},
-                    {"locations", locations}}}});
-    }
-    return relations;
-}
-
 struct Harness
 {
     explicit Harness(int relations)
-        : data(makeRelations(relations))
+        : data(bench::makeRelations(relations))
         , language(&noTranslations, [] { return QList<QLocale> {QLocale(QLocale::English)}; })
         , model([this](bool all) { return all ? data : data; }, [] {},
               [this](Relation relation) -> QCoro::Task<> {
