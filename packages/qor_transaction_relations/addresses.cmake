@@ -20,14 +20,3 @@ target_sources(qor_transaction_relations PRIVATE
 target_link_libraries(qor_transaction_relations PRIVATE qor_interfaces)
 
 list(APPEND QOR_TRANSACTION_RELATIONS_TEST_SOURCES test/address_editors_test.cpp)
-
-# The test binary is declared after this file is read; its extra library is linked once it is.
-function(_qor_address_editors_link_tests)
-  if(TARGET qor_transaction_relations_tests)
-    target_link_libraries(qor_transaction_relations_tests PRIVATE qor_editors_test_support
-      qor_interfaces)
-  endif()
-endfunction()
-if(ORVANE_BUILD_TESTS)
-  cmake_language(DEFER CALL _qor_address_editors_link_tests)
-endif()

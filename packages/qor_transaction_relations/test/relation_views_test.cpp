@@ -109,7 +109,7 @@ TEST_F(RelationViews, TapsChooseACompanyThenALocationAndTheBackIconReturns)
     CompanyLocation *chooser = detail->main()->companyLocation();
 
     tapRow(chooser->companyColumn()->list(), 0); // Alpha, two locations
-    QTRY_VERIFY(chooser->locationColumn()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->locationColumn()->isVisible(); }));
     EXPECT_FALSE(chooser->companyColumn()->isVisible());
     EXPECT_TRUE(host.addresses.isEmpty());
     EXPECT_EQ(chooser->locationColumn()->title()->text(), u"relations.location_list"_s);
@@ -124,7 +124,7 @@ TEST_F(RelationViews, TapsChooseACompanyThenALocationAndTheBackIconReturns)
     EXPECT_EQ(model->searchText(), QString());
 
     tapRow(chooser->companyColumn()->list(), 0);
-    QTRY_VERIFY(chooser->locationColumn()->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chooser->locationColumn()->isVisible(); }));
     tapRow(chooser->locationColumn()->list(), 0); // Dock
     ASSERT_EQ(host.addresses.size(), 2); // the cleared one, then Dock
     EXPECT_EQ(host.addresses.last().location().id(), u"L3"_s);
@@ -182,7 +182,7 @@ TEST_F(RelationViews, TheDetailsFormOfAFixedLocalAlternativeShowsOpenAndReadOnly
     auto *detail = show();
     ASSERT_NE(detail->nested()->alternative(), nullptr);
     EditRelation *alternative = detail->nested()->alternative();
-    QTRY_VERIFY(alternative->createRelation() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alternative->createRelation() != nullptr; }));
     EXPECT_EQ(alternative->detailsTitle()->text(), u"relations.collapse_details"_s);
     QStringList shown;
     for (QLabel *label : alternative->createRelation()->findChildren<QLabel *>())
@@ -199,7 +199,7 @@ TEST_F(RelationViews, TheDetailsFormStoresWhatIsTypedAndStaysOpen)
     EditRelation *alternative = detail->nested()->alternative();
     ASSERT_NE(alternative, nullptr);
     QTest::mouseClick(alternative->detailsTitle(), Qt::LeftButton);
-    QTRY_VERIFY(alternative->createRelation() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alternative->createRelation() != nullptr; }));
     QList<QLineEdit *> edits;
     for (QLineEdit *edit : alternative->createRelation()->findChildren<QLineEdit *>()) {
         if (edit->isVisibleTo(alternative->createRelation()))
@@ -226,12 +226,12 @@ TEST_F(RelationViews, TheDetailsFormIsMadeAnewAtEachOpening)
     EXPECT_EQ(alternative->createRelation(), nullptr);
     EXPECT_EQ(alternative->detailsTitle()->text(), u"relations.expand_details"_s);
     model->alternativeEditorController->toggleExpansion();
-    QTRY_VERIFY(alternative->createRelation() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alternative->createRelation() != nullptr; }));
     QPointer<CreateRelation> first = alternative->createRelation();
     model->alternativeEditorController->toggleExpansion();
-    QTRY_VERIFY(first.isNull());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.isNull(); }));
     model->alternativeEditorController->toggleExpansion();
-    QTRY_VERIFY(alternative->createRelation() != nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alternative->createRelation() != nullptr; }));
 }
 
 } // namespace

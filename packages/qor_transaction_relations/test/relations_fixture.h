@@ -6,8 +6,9 @@
 #include <qor_entities/json.h>
 #include <qor_entities/location.h>
 
+#include <qor_test_support/sleep.h>
+
 #include <QCoro/QCoroTask>
-#include <QCoro/QCoroTimer>
 
 #include <QCoreApplication>
 #include <QList>
@@ -100,7 +101,7 @@ struct Host
     {
         host->stored << relation;
         if (host->storeDelayMs > 0)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(host->storeDelayMs));
+            co_await testing_support::sleepFor(std::chrono::milliseconds(host->storeDelayMs));
         host->keep(host->serverIds ? host->asServerKnows(relation) : relation);
     }
 

@@ -316,7 +316,7 @@ TEST(RelationsModelStore, ANewRelationIsCreatedOnceAndUpdatedUnderTheServersId)
     model->editAddressData(EditFields::streetAddress, true, street);
     EXPECT_EQ(host.stored.size(), 1);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isPersisting(true), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isPersisting(true); }, 2000));
     ASSERT_EQ(host.stored.size(), 2);
     // The waiting edit went to the stored relation, with everything typed.
     EXPECT_EQ(host.stored[1].id(), u"S1"_s);
@@ -331,7 +331,7 @@ TEST(RelationsModelStore, ANewRelationIsCreatedOnceAndUpdatedUnderTheServersId)
     // A later edit updates the same relation.
     name->setText(u"Fresh Company"_s);
     model->editAddressData(EditFields::name, true, name);
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isPersisting(true), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isPersisting(true); }, 2000));
     ASSERT_EQ(host.stored.size(), 3);
     EXPECT_EQ(host.stored[2].id(), u"S1"_s);
     int local = 0;
@@ -354,9 +354,9 @@ TEST(RelationsModelStore, AFailedStoreLetsTheNextEditTryAgain)
             [] {}, [] {}, [](const BaseAddress &) {}, [](const BaseAddress &) {});
     model->initData(BaseAddress::placeholder(), false, false, BaseAddress::placeholder(), true);
     model->editAddressData(EditFields::name, true, qor_editors::makeTextController(u"A"_s));
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isPersisting(true), 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isPersisting(true); }, 2000));
     model->editAddressData(EditFields::name, true, qor_editors::makeTextController(u"AB"_s));
-    QTRY_COMPARE_WITH_TIMEOUT(attempts, 2, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return attempts == 2; }, 2000)) << attempts;
 }
 
 TEST(RelationsModelChoices, UnfilteredChoicesStayTheSameObjectsWhileTheRelationsDo)

@@ -2,7 +2,7 @@
 
 #include <qor_exceptions/exceptions.h>
 
-#include <QCoro/QCoroTimer>
+#include <qor_test_support/sleep.h>
 
 #include <chrono>
 
@@ -67,7 +67,7 @@ QCoro::Task<Transaction> FakeTransactionClient::_answer(QString operation, Trans
     else if (operation == u"transit")
         status = TransactionStatuses::inTransit;
     if (delayMs > 0)
-        co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+        co_await testing_support::sleepFor(std::chrono::milliseconds(delayMs));
     if (failure)
         std::rethrow_exception(failure);
     if (reply)
@@ -87,7 +87,7 @@ QCoro::Task<PaginatedList<Transaction>> FakeTransactionClient::fetchPaginated(
     return [](std::exception_ptr failure, int delayMs,
                QList<Transaction> page) -> QCoro::Task<PaginatedList<Transaction>> {
         if (delayMs > 0)
-            co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+            co_await testing_support::sleepFor(std::chrono::milliseconds(delayMs));
         if (failure)
             std::rethrow_exception(failure);
         co_return PaginatedList<Transaction>(page.size(), page);
@@ -167,7 +167,7 @@ QCoro::Task<Template> FakeTransactionClient::createTemplate(const Template &ship
         [](std::exception_ptr failure, int delayMs, std::function<Template(const Template &)> reply,
             Template given) -> QCoro::Task<Template> {
             if (delayMs > 0)
-                co_await QCoro::sleepFor(std::chrono::milliseconds(delayMs));
+                co_await testing_support::sleepFor(std::chrono::milliseconds(delayMs));
             if (failure)
                 std::rethrow_exception(failure);
             co_return reply ? reply(given) : given;
