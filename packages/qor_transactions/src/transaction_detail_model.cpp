@@ -133,8 +133,12 @@ void TransactionDetailModel::_startActionsTimer(
     timer->setSingleShot(true);
     connect(timer, &QTimer::timeout, this, [this, timer, action] {
         timer->deleteLater();
+        // The start timer changes only what is offered: without a word of it, views built
+        // before it fired would show no actions until something else changed.
         if (action)
             setMainAction(*action);
+        else
+            notifyListeners();
     });
     _actionsTimer = timer;
     timer->start(milliseconds);

@@ -85,8 +85,10 @@ protected:
 
 TEST_F(DetailModelTest, OffersNoActionsUntilTheEventLoopTurned)
 {
+    QSignalSpy changed(model.get(), &ChangeNotifier::changed);
     EXPECT_TRUE(model->getAvailableActions().isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->getAvailableActions().isEmpty(); }, 1000));
+    // Views made before the start timer fired hear that actions are offered now.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return changed.count() == 1; }, 1000));
     EXPECT_EQ(model->getAvailableActions(), QList {TransactionActions::save});
 }
 

@@ -16,7 +16,6 @@
 #include <view_framework/scope.h>
 
 #include <QEvent>
-#include <QTimer>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -211,10 +210,6 @@ void ActionButtonsColumn::start()
     _model = Scope::watch<ShipmentDetailModel>(this, &ActionButtonsColumn::refresh);
     Scope::watch<AppSettingsModelInterface>(this, &ActionButtonsColumn::refresh);
     refresh();
-    // A model made in this turn offers no actions until its zero start timer has fired, and
-    // that timer ends without a notification: look again just after it (a posted zero-delay
-    // call would come before it).
-    QTimer::singleShot(1, this, &ActionButtonsColumn::refresh);
 }
 
 void ActionButtonsColumn::refresh()
