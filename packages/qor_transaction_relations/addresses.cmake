@@ -5,12 +5,14 @@ target_sources(qor_transaction_relations PRIVATE
   include/qor_transaction_relations/builder/nested_relation.h
   include/qor_transaction_relations/builder/simple_relation.h
   include/qor_transaction_relations/detail/address.h
+  include/qor_transaction_relations/detail/address_element.h
   include/qor_transaction_relations/detail/addresses.h
   include/qor_transaction_relations/detail/complex_address.h
   include/qor_transaction_relations/register_views.h
   src/builder/nested_relation.cpp
   src/builder/simple_relation.cpp
   src/detail/address.cpp
+  src/detail/address_element.cpp
   src/detail/address_support.cpp
   src/detail/address_support_p.h
   src/detail/addresses.cpp

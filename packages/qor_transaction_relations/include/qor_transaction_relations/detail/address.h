@@ -1,29 +1,17 @@
 #pragma once
 
-#include <qor_constants/qor_constants.h>
+#include <qor_transaction_relations/detail/address_element.h>
 
 #include <QPointer>
 #include <QString>
-#include <QWidget>
-
-#include <memory>
-
-class CrossFadeSwitcher;
-class HeaderField;
-
-namespace qor_editors {
-class EditorButton;
-class QorEditorModel;
-} // namespace qor_editors
 
 namespace qor_transaction_relations {
 
-class RelationsModel;
 class SimpleRelationBuilder;
 
 /// A single address of a transaction (the transporter) under a section header: the chooser in a
 /// card while the field is shown, else the button that adds the field.
-class SimpleAddress final : public QWidget
+class SimpleAddress final : public AddressElement
 {
     Q_OBJECT
 public:
@@ -32,34 +20,23 @@ public:
     ~SimpleAddress() override;
     Q_DISABLE_COPY_MOVE(SimpleAddress)
 
-    void refresh();
-
-    /// Made once, when the editor model is first found, and ended with the view.
-    [[nodiscard]] RelationsModel *relationsModel() const { return _relationsModel.get(); }
-    [[nodiscard]] HeaderField *header() const { return _header; }
+    [[nodiscard]] HeaderField *header() const { return titleHeader(); }
     /// The builder in the card; nullptr while the field is not shown.
     [[nodiscard]] SimpleRelationBuilder *relationBuilder() const;
-    [[nodiscard]] qor_editors::EditorButton *addButton() const { return _addButton; }
-    [[nodiscard]] CrossFadeSwitcher *switcher() const { return _switcher; }
 
 protected:
-    bool event(QEvent *event) override;
+    [[nodiscard]] std::unique_ptr<RelationsModel> makeRelationsModel() override;
+    [[nodiscard]] std::optional<QString> titleKey() const override { return _titleKey; }
+    [[nodiscard]] EditFields shownField() const override { return _field; }
+    [[nodiscard]] QString addButtonKey() const override;
+    [[nodiscard]] QWidget *makeCard() override;
+    void refreshBuilder() override;
+    void forgetBuilder() override;
 
 private:
-    void build();
-    void makeRelationsModel();
-
     const QString _titleKey;
     const EditFields _field;
-    const EditorElements _element;
-    const int _columnCount;
-    QPointer<qor_editors::QorEditorModel> _notifier;
-    std::unique_ptr<RelationsModel> _relationsModel;
-    HeaderField *_header = nullptr;
-    CrossFadeSwitcher *_switcher = nullptr;
-    qor_editors::EditorButton *_addButton = nullptr;
     QPointer<SimpleRelationBuilder> _builder;
-    bool _showsCard = false;
 };
 
 } // namespace qor_transaction_relations
