@@ -7,10 +7,15 @@
 #include <qor_shared_dependencies/dependencies.h>
 
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonValue>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -220,12 +225,36 @@ void QorSharedPreferences::setTransportRouteElements(const QStringList &elements
 
 QStringList QorSharedPreferences::getScannerData() const
 {
+    // A code may hold ",", so codes are kept as a JSON array; values written before that are
+    // one comma-joined text and are still read as such.
+    const QString stored = text(kScannerCodes);
+    if (stored.startsWith(u'[')) {
+        QJsonParseError error {};
+        const QJsonDocument document = QJsonDocument::fromJson(stored.toUtf8(), &error);
+        if (error.error == QJsonParseError::NoError && document.isArray()) {
+            QStringList codes;
+            const QJsonArray array = document.array();
+            codes.reserve(array.size());
+            bool allTexts = true;
+            for (const QJsonValue &value : array) {
+                allTexts = allTexts && value.isString();
+                codes.append(value.toString());
+            }
+            if (allTexts)
+                return codes;
+        }
+    }
     return list(kScannerCodes);
 }
 
 void QorSharedPreferences::setScannerData(const QStringList &codes)
 {
-    setList(kScannerCodes, codes);
+    // Only the newest codes are kept, so the stored text stays bounded however long one scans.
+    const qsizetype first = std::max<qsizetype>(0, codes.size() - scannerDataCap);
+    QJsonArray array;
+    for (qsizetype i = first; i < codes.size(); ++i)
+        array.append(codes.at(i));
+    setText(kScannerCodes, QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)));
 }
 
 QString QorSharedPreferences::productionAddress() const

@@ -143,6 +143,7 @@ class StoredLists : public PreferencesTest, public ::testing::WithParamInterface
 {
 };
 
+// Values written in the older comma-joined form, and a first "[" that does not open a text array.
 TEST_P(StoredLists, SplitAtEveryComma)
 {
     raw()->setValue(
@@ -152,7 +153,40 @@ TEST_P(StoredLists, SplitAtEveryComma)
 
 INSTANTIATE_TEST_SUITE_P(Texts, StoredLists,
     ::testing::Values(ListCase {u"a,b,,c", {u"a"_s, u"b"_s, QString(), u"c"_s}}, ListCase {u"", {}},
-        ListCase {u"a", {u"a"_s}}, ListCase {u",", {QString(), QString()}}));
+        ListCase {u"a", {u"a"_s}}, ListCase {u",", {QString(), QString()}},
+        ListCase {u"[a,b", {u"[a"_s, u"b"_s}}, ListCase {u"[1,2]", {u"[1"_s, u"2]"_s}}));
+
+TEST_F(PreferencesTest, ScannerCodesKeepEveryCharacter)
+{
+    const QStringList codes {
+        u"a,b"_s, QString(), u","_s, u"[\"x\",\"y\"]"_s, u"\u00e9\"q\"\\"_s, u"LAST"_s};
+    QorSharedPreferences().setScannerData(codes);
+    EXPECT_EQ(QorSharedPreferences().getScannerData(), codes);
+
+    // One code that itself looks like a stored list stays one code.
+    QorSharedPreferences().setScannerData({u"[\"x\",\"y\"]"_s});
+    EXPECT_EQ(QorSharedPreferences().getScannerData(), QStringList {u"[\"x\",\"y\"]"_s});
+
+    QorSharedPreferences().setScannerData({});
+    EXPECT_EQ(QorSharedPreferences().getScannerData(), QStringList());
+}
+
+TEST_F(PreferencesTest, ScannerCodesKeepTheNewestUpToTheCap)
+{
+    const qsizetype cap = QorSharedPreferences::scannerDataCap;
+    QStringList codes;
+    for (qsizetype i = 0; i < cap + 3; ++i)
+        codes.append(u"C"_s + QString::number(i));
+    QorSharedPreferences().setScannerData(codes);
+    const QStringList stored = QorSharedPreferences().getScannerData();
+    ASSERT_EQ(stored.size(), cap);
+    EXPECT_EQ(stored.first(), u"C3"_s);
+    EXPECT_EQ(stored.last(), codes.last());
+
+    codes.resize(cap);
+    QorSharedPreferences().setScannerData(codes);
+    EXPECT_EQ(QorSharedPreferences().getScannerData(), codes);
+}
 
 TEST_F(PreferencesTest, ListsAreStoredAsOneJoinedText)
 {

@@ -82,7 +82,11 @@ public:
     void setRequestElements(const QStringList &elements);
     void setTransportRouteElements(const QStringList &elements);
 
+    /// The most codes the scanner's code list keeps; a longer list keeps its newest codes.
+    static constexpr qsizetype scannerDataCap = 5000;
+    /// Every code as stored, "," included; a value in the older comma-joined form is split at ",".
     [[nodiscard]] QStringList getScannerData() const;
+    /// Keeps the last scannerDataCap codes of the list, in order.
     void setScannerData(const QStringList &codes);
 
     // Deployment settings (deployment_settings.h), overridable in the preferences file.
