@@ -22,16 +22,6 @@ QString coordinateText(double value)
     return text;
 }
 
-// An empty attachment with a name and an error: the record reader with nothing else given
-// yields exactly the new attachment with those two set.
-Attachment refusedUpload(const QString &fileName)
-{
-    Json record = Json::object();
-    record["name"] = json_write::text(fileName);
-    record["error"] = "INCORRECT_FILE_FORMAT";
-    return Attachment::fromJson(record);
-}
-
 QString mapPlaceAddress(double latitude, double longitude)
 {
     return mapServiceAddress + u"/maps/place/"_s + coordinateText(latitude) + u','
@@ -40,7 +30,7 @@ QString mapPlaceAddress(double latitude, double longitude)
 
 } // namespace
 
-QCoro::Task<Attachment> uploadFile(QString fileName, QByteArray bytes, QString token)
+QCoro::Task<Result<Attachment>> uploadFile(QString fileName, QByteArray bytes, QString token)
 {
     try {
         const CustomHttpClient client(token);
@@ -48,11 +38,11 @@ QCoro::Task<Attachment> uploadFile(QString fileName, QByteArray bytes, QString t
         const Json reply = co_await std::move(upload);
         co_return Attachment::fromDynamic(reply);
     } catch (const ValidationException &) {
-        co_return refusedUpload(fileName);
+        co_return Result<Attachment>::failure(incorrectFileFormatError.toString());
     } catch (const MaxSizeExceedException &) {
-        co_return refusedUpload(fileName);
+        co_return Result<Attachment>::failure(incorrectFileFormatError.toString());
     } catch (...) {
-        co_return Attachment::createNew();
+        co_return Result<Attachment>::failure(uploadFailedError.toString());
     }
 }
 

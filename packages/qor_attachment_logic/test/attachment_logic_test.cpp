@@ -15,6 +15,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -29,7 +30,9 @@ class Uploads : public SignedInServiceTest
 
 TEST_F(Uploads, GiveTheAttachmentTheServiceMade)
 {
-    const Attachment attachment = await(uploadFile(u"signature.png"_s, pngBytes, _token));
+    const Result<Attachment> result = await(uploadFile(u"signature.png"_s, pngBytes, _token));
+    ASSERT_TRUE(result.ok()) << result.error().toStdString();
+    const Attachment &attachment = result.value();
     EXPECT_EQ(attachment.name(), u"signature.png"_s);
     EXPECT_FALSE(attachment.id().isEmpty());
     EXPECT_EQ(attachment.url(), u"/files/"_s + attachment.id());
@@ -48,56 +51,53 @@ struct FailedUpload
     // The fault armed for the upload; null: the service's own answer.
     nlohmann::ordered_json failure;
     const char *fileName;
-    // What the attachment then carries.
-    const char *attachmentName;
-    const char *error;
+    QStringView error;
 };
 
 class FailedUploads : public Uploads, public ::testing::WithParamInterface<FailedUpload>
 {
 };
 
-TEST_P(FailedUploads, GiveAnEmptyAttachmentInsteadOfAnError)
+// A failure used to come back as an empty attachment, which callers added as if it were one.
+TEST_P(FailedUploads, GiveNoAttachmentButTheError)
 {
     if (!GetParam().failure.is_null()) {
         ASSERT_TRUE(_service->setNextFailure(GetParam().failure));
     }
     const QString fileName = QString::fromLatin1(GetParam().fileName);
-    Attachment attachment = Attachment::fromJson(Json::object());
-    ASSERT_NO_THROW(attachment = await(uploadFile(fileName, pngBytes, _token)));
-    EXPECT_EQ(attachment.name(), QString::fromLatin1(GetParam().attachmentName));
-    EXPECT_EQ(attachment.error(), QString::fromLatin1(GetParam().error));
-    EXPECT_EQ(attachment.id(), QString());
-    EXPECT_EQ(attachment.url(), QString());
-    EXPECT_FALSE(attachment.isLocationValid());
+    std::optional<Result<Attachment>> result;
+    ASSERT_NO_THROW(result = await(uploadFile(fileName, pngBytes, _token)));
+    EXPECT_FALSE(result->ok());
+    EXPECT_EQ(result->error(), GetParam().error.toString());
     EXPECT_EQ(_service->receivedRequests().size(), 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, FailedUploads,
     ::testing::Values(FailedUpload {"tooLarge", {{"status", 413}, {"path", "/files"}}, "scan.pdf",
-                          "scan.pdf", "INCORRECT_FILE_FORMAT"},
+                          incorrectFileFormatError},
         // The service refuses a file that is not an image or a PDF document.
-        FailedUpload {"notPermitted", nullptr, "notes.exe", "notes.exe", "INCORRECT_FILE_FORMAT"},
+        FailedUpload {"notPermitted", nullptr, "notes.exe", incorrectFileFormatError},
         FailedUpload {"otherRefusal",
             {{"status", 400}, {"path", "/files"}, {"body", {{"name", "BadRequest"}}}}, "photo.png",
-            "", ""},
-        FailedUpload {"serverError", {{"status", 500}, {"path", "/files"}}, "photo.png", "", ""},
+            uploadFailedError},
         FailedUpload {
-            "malformedReply", {{"malformedBody", true}, {"path", "/files"}}, "photo.png", "", ""},
+            "serverError", {{"status", 500}, {"path", "/files"}}, "photo.png", uploadFailedError},
+        FailedUpload {"malformedReply", {{"malformedBody", true}, {"path", "/files"}}, "photo.png",
+            uploadFailedError},
         // A reply the attachment reader refuses.
         FailedUpload {"unreadableReply",
             {{"status", 200}, {"path", "/files"},
                 {"body", {{"name", "photo.png"}, {"uploadDate", "yesterday"}}}},
-            "photo.png", "", ""}),
+            "photo.png", uploadFailedError}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST_F(Uploads, ToAServerThatCannotBeReachedGiveAnEmptyAttachment)
+TEST_F(Uploads, ToAServerThatCannotBeReachedGiveTheError)
 {
     _service.reset();
-    Attachment attachment = Attachment::fromJson(Json {{"name", "before"}});
-    ASSERT_NO_THROW(attachment = await(uploadFile(u"photo.png"_s, pngBytes, _token)));
-    EXPECT_EQ(attachment.name(), QString());
-    EXPECT_EQ(attachment.error(), QString());
+    std::optional<Result<Attachment>> result;
+    ASSERT_NO_THROW(result = await(uploadFile(u"photo.png"_s, pngBytes, _token)));
+    EXPECT_FALSE(result->ok());
+    EXPECT_EQ(result->error(), uploadFailedError.toString());
 }
 
 // Takes the addresses the application hands to the system instead of opening them.
