@@ -1,0 +1,80 @@
+#pragma once
+
+#include <qor_core_support/change_notifier.h>
+#include <qor_core_support/result.h>
+#include <qor_entities/attachment.h>
+
+#include <QCoro/QCoroTask>
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace qor_attachments {
+
+/// Where attachment images are fetched from. Images are served under "files/" of the server;
+/// older attachments may still carry an address of the cloud storage account instead, which
+/// stands for that same folder.
+struct AttachmentAddresses
+{
+    QUrl server;
+    QString cloudStorage;
+};
+
+/// The attachment list of the transaction in the shipment editor. It keeps no list of its own:
+/// the host answers the current list and receives every changed list whole, followed by one
+/// notification.
+class AttachmentsModel : public ChangeNotifier
+{
+    Q_OBJECT
+public:
+    using AttachmentList = std::function<QList<Attachment>()>;
+    using Save = std::function<void(const QList<Attachment> &)>;
+    using CanEdit = std::function<bool()>;
+    /// Uploads a file (name, bytes, session token); by default the service's upload.
+    using Upload = std::function<QCoro::Task<Result<Attachment>>(QString, QByteArray, QString)>;
+
+    AttachmentsModel(AttachmentList attachmentList, Save save, CanEdit canEdit,
+        QString sessionToken, QString profileId, AttachmentAddresses addresses, Upload upload = {},
+        QObject *parent = nullptr);
+    ~AttachmentsModel() override;
+    Q_DISABLE_COPY_MOVE(AttachmentsModel)
+
+    const AttachmentList attachmentList;
+    const Save save;
+    const CanEdit canEdit;
+    const QString sessionToken;
+    /// Stored as the owner of every attachment this model adds.
+    const QString profileId;
+
+    [[nodiscard]] QList<Attachment> attachments() const;
+
+    /// Uploads the file at `filePath` under its file name alone and adds the attachment the
+    /// service made of it. Never raises: when the file cannot be read or the upload fails,
+    /// nothing is added and uploadError() says what went wrong.
+    [[nodiscard]] QCoro::Task<> createAttachment(QString filePath);
+    void addAttachment(const Attachment &attachment);
+    /// Removes the first attachment with `id`; an id not in the list changes nothing.
+    void removeAttachment(const QString &id);
+
+    /// The address of the attachment's image under the server's files, or an empty address
+    /// when the stored address leads anywhere else (another host or scheme, a path outside
+    /// the files), so a tampered record cannot make the application fetch from elsewhere.
+    [[nodiscard]] QUrl buildAttachmentUri(const Attachment &attachment) const;
+
+    /// What went wrong with the last file that could not be added, in the user's words;
+    /// empty once a file has been added since.
+    [[nodiscard]] const QString &uploadError() const { return _uploadError; }
+
+private:
+    void setUploadError(const QString &error);
+
+    AttachmentAddresses _addresses;
+    Upload _upload;
+    QString _uploadError;
+};
+
+} // namespace qor_attachments
