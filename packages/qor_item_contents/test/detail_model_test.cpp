@@ -270,6 +270,12 @@ TEST(ItemContentsDetailModel, ScannerResultReplacesTheCodesAndKeepsTheTypedExtra
     EXPECT_EQ(line.displayCodes(), (QStringList {u"s1"_s, u"s2"_s, u"s3"_s}));
     EXPECT_EQ(internalCount(line), 3);
     EXPECT_EQ(model->getValueEditor(u"A"_s)->text(), u"6"_s);
+
+    // While the text is emptied there is no quantity to add the codes to: nothing changes.
+    model->getValueEditor(u"A"_s)->setText(QString());
+    model->updateUidList(host.current[0], {ItemUid::fromCode(u"s4"_s)});
+    EXPECT_EQ(host.current[0].uids().size(), 6);
+    EXPECT_EQ(host.persisted.size(), 2);
 }
 
 TEST(ItemContentsDetailModel, AChildEditGoesBackAsItsParentLine)
