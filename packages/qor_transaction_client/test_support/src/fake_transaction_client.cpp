@@ -52,13 +52,25 @@ void FakeTransactionClient::_record(Call call) const
     _calls.append(std::move(call));
 }
 
-// Everything the reply depends on is read before the first suspension, so a test that changes
-// the replies later steers only later calls.
+namespace {
+
+// Answers after the delay with the failure or the value. Everything the answer depends on is
+// read by the caller before the first suspension, so a test that changes the replies later
+// steers only later calls.
+template<typename T>
+QCoro::Task<T> answerLater(std::exception_ptr failure, int delayMs, std::function<T()> value)
+{
+    if (delayMs > 0)
+        co_await testing_support::sleepFor(std::chrono::milliseconds(delayMs));
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return value();
+}
+
+} // namespace
+
 QCoro::Task<Transaction> FakeTransactionClient::_answer(QString operation, Transaction given) const
 {
-    const std::exception_ptr failure = _failures.value(operation);
-    const int delayMs = _delays.value(operation);
-    const auto reply = _replies.value(operation);
     std::optional<TransactionStatuses> status;
     if (operation == u"accept")
         status = TransactionStatuses::accepted;
@@ -66,32 +78,23 @@ QCoro::Task<Transaction> FakeTransactionClient::_answer(QString operation, Trans
         status = TransactionStatuses::completed;
     else if (operation == u"transit")
         status = TransactionStatuses::inTransit;
-    if (delayMs > 0)
-        co_await testing_support::sleepFor(std::chrono::milliseconds(delayMs));
-    if (failure)
-        std::rethrow_exception(failure);
-    if (reply)
-        co_return reply(given);
-    if (status)
-        co_return Transaction::withChanges(given, {.status = status});
-    co_return given;
+    return answerLater<Transaction>(_failures.value(operation), _delays.value(operation),
+        [reply = _replies.value(operation), status, given] {
+            if (reply)
+                return reply(given);
+            if (status)
+                return Transaction::withChanges(given, {.status = status});
+            return given;
+        });
 }
 
 QCoro::Task<PaginatedList<Transaction>> FakeTransactionClient::fetchPaginated(
     const QorFilterData &filter) const
 {
     _record({.operation = u"fetchPaginated"_s, .filter = filter});
-    const std::exception_ptr failure = _failures.value(u"fetchPaginated"_s);
-    const int delayMs = _delays.value(u"fetchPaginated"_s);
-    const QList<Transaction> page = _page;
-    return [](std::exception_ptr failure, int delayMs,
-               QList<Transaction> page) -> QCoro::Task<PaginatedList<Transaction>> {
-        if (delayMs > 0)
-            co_await testing_support::sleepFor(std::chrono::milliseconds(delayMs));
-        if (failure)
-            std::rethrow_exception(failure);
-        co_return PaginatedList<Transaction>(page.size(), page);
-    }(failure, delayMs, page);
+    return answerLater<PaginatedList<Transaction>>(_failures.value(u"fetchPaginated"_s),
+        _delays.value(u"fetchPaginated"_s),
+        [page = _page] { return PaginatedList<Transaction>(page.size(), page); });
 }
 
 QCoro::Task<Transaction> FakeTransactionClient::fetch(const QString &id) const
@@ -160,16 +163,8 @@ QCoro::Task<Template> FakeTransactionClient::createTemplate(const Template &ship
     _record({.operation = u"createTemplate"_s,
         .id = shipmentTemplate.id(),
         .shipmentTemplate = shipmentTemplate});
-    const std::exception_ptr failure = _failures.value(u"createTemplate"_s);
-    const int delayMs = _delays.value(u"createTemplate"_s);
-    const auto reply = _templateReply;
-    return
-        [](std::exception_ptr failure, int delayMs, std::function<Template(const Template &)> reply,
-            Template given) -> QCoro::Task<Template> {
-            if (delayMs > 0)
-                co_await testing_support::sleepFor(std::chrono::milliseconds(delayMs));
-            if (failure)
-                std::rethrow_exception(failure);
-            co_return reply ? reply(given) : given;
-        }(failure, delayMs, reply, shipmentTemplate);
+    return answerLater<Template>(_failures.value(u"createTemplate"_s),
+        _delays.value(u"createTemplate"_s), [reply = _templateReply, given = shipmentTemplate] {
+            return reply ? reply(given) : given;
+        });
 }
