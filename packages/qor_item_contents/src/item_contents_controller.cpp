@@ -18,22 +18,52 @@ QorItemContentsController::QorItemContentsController(
 
 QorItemContentsController::~QorItemContentsController() = default;
 
+namespace {
+
+/// The lines that `keep` accepts; with `flatten`, a parent stands once without its nested lines
+/// and its children and compound lines follow as lines of their own. A parent is copied only
+/// when it is kept, so a detail model's read of one core item stays cheap on a long list.
+template<typename Keep>
+[[nodiscard]] QList<ItemContents> workingLines(
+    const QList<ItemContents> &lines, bool flatten, Keep keep)
+{
+    QList<ItemContents> result;
+    for (const ItemContents &line : lines) {
+        if (!flatten) {
+            if (keep(line))
+                result.append(line);
+            continue;
+        }
+        if (keep(line)) {
+            result.append(line.withChanges(ItemContentsChanges {
+                .children = QList<ItemContents> {}, .compound = QList<ItemContents> {}}));
+        }
+        for (const ItemContents &child : line.children()) {
+            if (keep(child))
+                result.append(child);
+        }
+        for (const ItemContents &compound : line.compound()) {
+            if (keep(compound))
+                result.append(compound);
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+bool QorItemContentsController::_isFlattened() const
+{
+    // The summary lets children and compound lines stand on their own, so each is grouped under
+    // its own core item rather than under its parent's. Edits need the nesting.
+    return _summaryPerCoreItem && !_canEdit;
+}
+
 QList<ItemContents> QorItemContentsController::_buildItemContentsList(bool isPrevious) const
 {
-    QList<ItemContents> lines = _itemContents(isPrevious);
-    if (!_summaryPerCoreItem || _canEdit)
-        return lines;
-    // The summary lets children and compound lines stand on their own, so each is grouped under
-    // its own core item rather than under its parent's.
-    QList<ItemContents> flattened;
-    flattened.reserve(lines.size());
-    for (const ItemContents &line : std::as_const(lines)) {
-        flattened.append(line.withChanges(ItemContentsChanges {
-            .children = QList<ItemContents> {}, .compound = QList<ItemContents> {}}));
-        flattened.append(line.children());
-        flattened.append(line.compound());
-    }
-    return flattened;
+    if (!_isFlattened())
+        return _itemContents(isPrevious);
+    return workingLines(_itemContents(isPrevious), true, [](const ItemContents &) { return true; });
 }
 
 QList<ItemContents> QorItemContentsController::itemContentsList() const
@@ -81,10 +111,8 @@ bool QorItemContentsController::hasVisibleDivider(const QString &coreItemId) con
 QList<ItemContents> QorItemContentsController::_linesOfCoreItem(
     const QString &coreItemId, bool isPrevious) const
 {
-    QList<ItemContents> lines = _buildItemContentsList(isPrevious);
-    lines.removeIf(
-        [&](const ItemContents &line) { return line.item().coreItem().id() != coreItemId; });
-    return lines;
+    return workingLines(_itemContents(isPrevious), _isFlattened(),
+        [&](const ItemContents &line) { return line.item().coreItem().id() == coreItemId; });
 }
 
 ItemContentsDetailModel *QorItemContentsController::getDetailModel(const QString &coreItemId)

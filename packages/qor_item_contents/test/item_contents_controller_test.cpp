@@ -111,6 +111,13 @@ TEST(QorItemContentsController, SummaryFlattensTheLinesOnlyWhileEditingIsOff)
     EXPECT_EQ(controller->coreItemIds(), (QStringList {u"a"_s, u"k"_s, u"c"_s, u"b"_s}));
     // The summary is a view: the host's lines keep their nesting.
     EXPECT_EQ(host.current[0].children().size(), 1);
+    // A child stands in its own core item's model, and the parent there without it.
+    EXPECT_EQ(idsOf(controller->getDetailModel(u"k"_s)->getByCoreItemId(u"k"_s, {})),
+        (QStringList {u"P1"_s}));
+    const QList<ItemContents> ofParent
+        = controller->getDetailModel(u"a"_s)->getByCoreItemId(u"a"_s, {});
+    ASSERT_EQ(idsOf(ofParent), (QStringList {u"P"_s}));
+    EXPECT_TRUE(ofParent[0].children().isEmpty());
 
     controller->toggleSummary();
     EXPECT_EQ(controller->coreItemIds(), (QStringList {u"a"_s, u"b"_s}));
@@ -136,6 +143,11 @@ struct PersistCase
     std::optional<QStringList> persistedIds; // nullopt: the host is not called
     bool notifies;
 };
+
+void PrintTo(const PersistCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class PersistLine : public ::testing::TestWithParam<PersistCase>
 {

@@ -83,6 +83,7 @@ public:
 private:
     friend struct ItemContentsControllerTestAccess;
 
+    [[nodiscard]] bool _isFlattened() const;
     [[nodiscard]] QList<ItemContents> _buildItemContentsList(bool isPrevious) const;
     [[nodiscard]] QList<ItemContents> _linesOfCoreItem(
         const QString &coreItemId, bool isPrevious) const;
