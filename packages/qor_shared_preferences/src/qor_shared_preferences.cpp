@@ -293,6 +293,12 @@ QString QorSharedPreferences::landingPageProfileId() const
         fromView(deployment_settings::defaultLandingPageProfileId));
 }
 
+QString QorSharedPreferences::cloudStorageAddress() const
+{
+    return text(fromView(deployment_settings::cloudStorageAddressKey),
+        fromView(deployment_settings::defaultCloudStorageAddress));
+}
+
 QString QorSharedPreferences::localhostPlaceholderToken() const
 {
     return text(fromView(deployment_settings::localhostPlaceholderTokenKey),

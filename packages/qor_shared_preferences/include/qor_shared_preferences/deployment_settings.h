@@ -28,6 +28,11 @@ inline constexpr std::string_view defaultSandboxAddress = "https://sandbox.api.o
 inline constexpr std::string_view proxyServerAddressKey = "deployment/proxyServerAddress";
 inline constexpr std::string_view defaultProxyServerAddress = "http://192.168.1.10:8888";
 
+/// Address of the service's cloud file storage account, which older attachment addresses
+/// start with; those addresses stand for the server's "files/" folder.
+inline constexpr std::string_view cloudStorageAddressKey = "deployment/cloudStorageAddress";
+inline constexpr std::string_view defaultCloudStorageAddress = "https://files.orvane.example/orvane";
+
 /// Id of the one account (24 hex digits) that lands on the transport routes when no landing
 /// page is stored.
 inline constexpr std::string_view landingPageProfileIdKey = "deployment/landingPageProfileId";

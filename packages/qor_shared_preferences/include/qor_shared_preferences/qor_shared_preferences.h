@@ -97,6 +97,8 @@ public:
     /// The address of the server choice "proxy", not the user's proxy (getProxyIp()).
     [[nodiscard]] QString proxyServerAddress() const;
     [[nodiscard]] QString landingPageProfileId() const;
+    /// The cloud file storage address that older attachment addresses start with.
+    [[nodiscard]] QString cloudStorageAddress() const;
     [[nodiscard]] QString localhostPlaceholderToken() const;
     /// The PIN stored when the user goes on without choosing one.
     [[nodiscard]] QString withoutPinCode() const;
