@@ -1,6 +1,9 @@
 #include "qor_attachments/attachments_model.h"
 
+#include "qor_attachments/exif_diagnostics.h"
+
 #include <qor_attachment_logic/attachment_logic.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -14,12 +17,11 @@ namespace qor_attachments {
 
 namespace {
 
-QString errorText(const QString &code)
+QString errorKey(const QString &code)
 {
     if (code == incorrectFileFormatError)
-        return u"The file was not accepted: attach a picture or a PDF document that is not too "
-               "large."_s;
-    return u"The file could not be uploaded. Check the connection and try again."_s;
+        return AttachmentsModel::incorrectFileFormatKey.toString();
+    return AttachmentsModel::uploadFailedKey.toString();
 }
 
 // The server's address as a folder, so resolving a path against it keeps the server's own
@@ -33,6 +35,12 @@ QUrl asFolder(QUrl url)
 
 } // namespace
 
+AttachmentAddresses AttachmentAddresses::fromPreferences()
+{
+    const QorSharedPreferences preferences;
+    return {QUrl(preferences.getBaseEnv()), preferences.cloudStorageAddress()};
+}
+
 AttachmentsModel::AttachmentsModel(AttachmentList attachmentList, Save save, CanEdit canEdit,
     QString sessionToken, QString profileId, AttachmentAddresses addresses, Upload upload,
     QObject *parent)
@@ -44,6 +52,7 @@ AttachmentsModel::AttachmentsModel(AttachmentList attachmentList, Save save, Can
     , profileId(std::move(profileId))
     , _addresses(std::move(addresses))
     , _upload(upload ? std::move(upload) : Upload(&uploadFile))
+    , _diagnostics(std::make_unique<ExifDiagnostics>())
 { }
 
 AttachmentsModel::~AttachmentsModel() = default;
@@ -60,7 +69,7 @@ QCoro::Task<> AttachmentsModel::createAttachment(QString filePath)
     const QString name = QFileInfo(filePath).fileName();
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly)) {
-        setUploadError(u"The file could not be read."_s);
+        setUploadError(fileUnreadableKey.toString());
         co_return;
     }
     const QByteArray bytes = file.readAll();
@@ -71,7 +80,7 @@ QCoro::Task<> AttachmentsModel::createAttachment(QString filePath)
     if (!self || isDisposed())
         co_return;
     if (!result.ok()) {
-        setUploadError(errorText(result.error()));
+        setUploadError(errorKey(result.error()));
         co_return;
     }
     _uploadError.clear();
@@ -127,6 +136,31 @@ QUrl AttachmentsModel::buildAttachmentUri(const Attachment &attachment) const
     if (segments.contains(u".."_s) || segments.contains(u"."_s))
         return {};
     return resolved;
+}
+
+QString AttachmentsModel::imagePath(const Attachment &attachment) const
+{
+    const QUrl uri = buildAttachmentUri(attachment);
+    if (uri.isEmpty())
+        return {};
+    const QString folder = asFolder(_addresses.server).toString(QUrl::FullyEncoded);
+    const QString full = uri.toString(QUrl::FullyEncoded);
+    return full.startsWith(folder) ? full.mid(folder.size()) : QString();
+}
+
+QCoro::Task<> AttachmentsModel::read(Attachment attachment)
+{
+    if (!_diagnostics->isEnabled())
+        co_return;
+    // Keyed by id so a tile made anew for the same attachment does not fetch it again.
+    const QString key = attachment.id().isEmpty() ? attachment.url() : attachment.id();
+    if (_readAttachments.contains(key))
+        co_return;
+    _readAttachments.insert(key);
+    const QUrl uri = buildAttachmentUri(attachment);
+    if (uri.isEmpty())
+        co_return;
+    co_await _diagnostics->read(uri);
 }
 
 void AttachmentsModel::setUploadError(const QString &error)

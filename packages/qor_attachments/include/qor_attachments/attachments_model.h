@@ -8,10 +8,12 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace qor_attachments {
 
@@ -22,7 +24,12 @@ struct AttachmentAddresses
 {
     QUrl server;
     QString cloudStorage;
+
+    /// The stored server address and the deployment's cloud storage address.
+    [[nodiscard]] static AttachmentAddresses fromPreferences();
 };
+
+class ExifDiagnostics;
 
 /// The attachment list of the transaction in the shipment editor. It keeps no list of its own:
 /// the host answers the current list and receives every changed list whole, followed by one
@@ -65,9 +72,21 @@ public:
     /// the files), so a tampered record cannot make the application fetch from elsewhere.
     [[nodiscard]] QUrl buildAttachmentUri(const Attachment &attachment) const;
 
-    /// What went wrong with the last file that could not be added, in the user's words;
-    /// empty once a file has been added since.
+    /// The image's path relative to the server's address, as the image views take it; empty
+    /// when buildAttachmentUri() refuses the stored address.
+    [[nodiscard]] QString imagePath(const Attachment &attachment) const;
+
+    /// The translation key of what went wrong with the last file that could not be added
+    /// (one of the keys below); empty once a file has been added since.
     [[nodiscard]] const QString &uploadError() const { return _uploadError; }
+    static constexpr QStringView fileUnreadableKey = u"error.attachment_file_unreadable";
+    static constexpr QStringView incorrectFileFormatKey = u"error.attachment_incorrect_file_format";
+    static constexpr QStringView uploadFailedKey = u"error.attachment_upload_failed";
+
+    /// Logs the EXIF tags of the attachment's image for a developer. Each attachment is read
+    /// once for the model's life, and only while the diagnostics are on.
+    [[nodiscard]] QCoro::Task<> read(Attachment attachment);
+    [[nodiscard]] ExifDiagnostics &diagnostics() const { return *_diagnostics; }
 
 private:
     void setUploadError(const QString &error);
@@ -75,6 +94,8 @@ private:
     AttachmentAddresses _addresses;
     Upload _upload;
     QString _uploadError;
+    std::unique_ptr<ExifDiagnostics> _diagnostics;
+    QSet<QString> _readAttachments;
 };
 
 } // namespace qor_attachments
