@@ -219,11 +219,13 @@ QorAttachmentList::QorAttachmentList(QWidget *parent)
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    auto *errorRow = new QHBoxLayout;
+    errorRow->setContentsMargins(15, 8, 15, 8);
     _error = makeLabel(this);
     _error->setObjectName(u"uploadError"_s);
-    _error->setContentsMargins(15, 8, 15, 8);
     _error->hide();
-    column->addWidget(_error);
+    errorRow->addWidget(_error);
+    column->addLayout(errorRow);
     _tilesLayout = new QVBoxLayout;
     _tilesLayout->setContentsMargins(0, 0, 0, 0);
     _tilesLayout->setSpacing(0);
