@@ -1,0 +1,148 @@
+#include "qor_editor_parts/detail_attachments.h"
+
+#include "view_support_p.h"
+
+#include <qor_attachments/attachment_buttons.h>
+#include <qor_attachments/attachment_list.h>
+#include <qor_auth_client/authentication.h>
+#include <qor_editors/editor_card.h>
+#include <qor_editors/notifier.h>
+#include <qor_themes/app_theme.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using qor_attachments::AttachmentAddresses;
+using qor_attachments::AttachmentsModel;
+using qor_attachments::QorAttachmentButtons;
+using qor_attachments::QorAttachmentList;
+using qor_editors::EditorCard;
+using qor_editors::QorEditorModel;
+
+namespace qor_editor_parts {
+
+namespace {
+
+QCoro::Task<> attachThrough(QPointer<AttachmentsModel> model, XFile file)
+{
+    if (model)
+        co_await model->createAttachment(file.path);
+}
+
+bool sameAttachments(const QList<Attachment> &a, const QList<Attachment> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](const Attachment &x, const Attachment &y) { return x.id() == y.id(); });
+}
+
+} // namespace
+
+DetailAttachments::DetailAttachments(
+    EditorElements element, AttachmentsModel::Upload upload, QWidget *parent)
+    : QWidget(parent)
+    , _element(element)
+    , _upload(std::move(upload))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setAlignment(Qt::AlignTop);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    refresh();
+}
+
+DetailAttachments::~DetailAttachments() = default;
+
+bool DetailAttachments::event(QEvent *event)
+{
+    const bool handled = QWidget::event(event);
+    if (!_editor && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
+        refresh();
+    return handled;
+}
+
+void DetailAttachments::refresh()
+{
+    if (!_editor)
+        _editor = Scope::watch<QorEditorModel>(this, &DetailAttachments::refresh);
+    if (!_editor)
+        return;
+    if (!_model)
+        makeModel();
+    if (!_card)
+        build();
+    _card->setTitle(translateIn(this, u"attachments.header_title"_s, true));
+    // Files are added only while the editor lets the attachments be edited; an upload that was
+    // started then still lands (or says why not) when it ends after editing has.
+    _buttons->setEnabled(_model->canEdit());
+    _buttons->refresh();
+    _list->refresh();
+}
+
+void DetailAttachments::makeModel()
+{
+    QString token;
+    QString profileId;
+    if (const auto *auth = Scope::find<AuthModel>(this)) {
+        token = auth->sessionToken();
+        profileId = auth->userProfile().id();
+    }
+    QPointer<QorEditorModel> editor = _editor;
+    QPointer<DetailAttachments> self(this);
+    const EditorElements element = _element;
+    auto model = std::make_unique<AttachmentsModel>(
+        [editor, element] {
+            return editor ? editor->getFieldAttachmentData(element) : QList<Attachment>();
+        },
+        [self](const QList<Attachment> &list) {
+            if (self)
+                self->save(list);
+        },
+        [editor, element] {
+            return editor && editor->isEditingField(element, EditFields::attachments);
+        },
+        token, profileId, AttachmentAddresses::fromPreferences(), _upload);
+    _model = Scope::of(this)->own(std::move(model));
+}
+
+void DetailAttachments::build()
+{
+    _list = new QorAttachmentList;
+    QPointer<AttachmentsModel> model = _model;
+    _buttons = new QorAttachmentButtons(
+        [model](XFile file) { return attachThrough(model, std::move(file)); });
+    auto *buttonsBox = new QWidget;
+    auto *buttonsLayout = new QVBoxLayout(buttonsBox);
+    buttonsLayout->setContentsMargins(0, 10, 0, 0);
+    buttonsLayout->setSpacing(6);
+    buttonsLayout->addWidget(_buttons);
+    _notAttached = new QLabel;
+    _notAttached->setWordWrap(true);
+    _notAttached->setVisible(false);
+    const AppTheme &theme = currentTheme(this);
+    QPalette palette = _notAttached->palette();
+    palette.setColor(QPalette::WindowText, theme.colorScheme.error);
+    _notAttached->setPalette(palette);
+    buttonsLayout->addWidget(_notAttached);
+    _card = new EditorCard({_list, buttonsBox}, nullptr, false, {}, this);
+    layout()->addWidget(_card);
+}
+
+void DetailAttachments::save(const QList<Attachment> &list)
+{
+    if (!_editor)
+        return;
+    _editor->setFieldValue(_element, EditFields::attachments, list);
+    // The shipment takes no attachments once editing has ended; an upload that finished after
+    // that must not vanish without a word.
+    const bool taken = sameAttachments(_editor->getFieldAttachmentData(_element), list);
+    _notAttached->setText(
+        taken ? QString() : translateIn(this, QString::fromLatin1(notAttachedKey), true));
+    _notAttached->setVisible(!taken);
+    if (!taken)
+        qCInfo(lcEditorParts) << "an attachment list arrived after editing had ended";
+}
+
+} // namespace qor_editor_parts

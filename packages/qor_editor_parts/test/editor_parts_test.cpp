@@ -1,0 +1,451 @@
+// The content, carbon-copy and attachment elements over a fake editor host: what each hands its
+// sub-feature's model, and the faults they must not have (a reload that feeds itself, an upload
+// that lands nowhere).
+#include <qor_editor_parts/detail_attachments.h>
+#include <qor_editor_parts/detail_cc_builder.h>
+#include <qor_editor_parts/detail_content_builder.h>
+#include <qor_editor_parts/register_views.h>
+
+#include <qor_attachments/attachment_buttons.h>
+#include <qor_attachments/attachment_list.h>
+#include <qor_attachments/attachments_model.h>
+#include <qor_buttons/action_button.h>
+#include <qor_carbon_copies/carbon_copies_model.h>
+#include <qor_carbon_copies/carbon_copy_list.h>
+#include <qor_editors/builder/editor_element.h>
+#include <qor_editors/editor_button.h>
+#include <qor_editors/editor_card.h>
+#include <qor_editors/notifier.h>
+#include <qor_editors_test/fake_editor_host.h>
+#include <qor_editors_test/marking_language_model.h>
+#include <qor_elements/header_field.h>
+#include <qor_entities/core_item.h>
+#include <qor_entities/item_contents.h>
+#include <qor_interfaces/app_data_model_interface.h>
+#include <qor_item_contents/item_contents_controller.h>
+#include <qor_item_contents/list.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
+#include <qor_test_support/await.h>
+#include <qor_test_support/sleep.h>
+#include <view_framework/scope.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace qor_editor_parts;
+using qor_attachments::AttachmentsModel;
+using qor_carbon_copies::CarbonCopiesModel;
+using qor_editors::EditorButton;
+using qor_editors::EditorValue;
+using qor_editors::FakeEditorHost;
+using qor_editors::QorEditorModel;
+using qor_item_contents::QorItemContentsController;
+
+namespace {
+
+class CachedAppData final : public AppDataModelInterface
+{
+public:
+    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
+    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
+};
+
+// The editor's side of a shipment column: a fake host behind the editor model, the language and
+// the application data, all published on one root.
+class ElementViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_folder.isValid());
+        QorSharedPreferences::setStorageDirectory(_folder.path());
+        testing_support::await(language.isLoaded());
+        editor = host.makeModel();
+        root = std::make_unique<QWidget>();
+        root->resize(1000, 900);
+        auto *layout = new QVBoxLayout(root.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        Scope *scope = Scope::of(root.get());
+        scope->publish<QorEditorModel>(editor.get());
+        scope->publish<LanguageModel>(&language);
+        scope->publish<AppDataModelInterface>(&appData);
+    }
+    void TearDown() override
+    {
+        root.reset();
+        editor.reset();
+        QorSharedPreferences::setStorageDirectory({});
+    }
+
+    template<typename View>
+    View *show(View *view)
+    {
+        root->layout()->addWidget(view);
+        root->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+        return view;
+    }
+
+    void setEditing(EditFields field, bool editing)
+    {
+        if (editing)
+            host.editingFields.insert(field);
+        else
+            host.editingFields.erase(field);
+        editor->notifyListeners();
+    }
+
+    QTemporaryDir _folder;
+    FakeEditorHost host;
+    qor_editors::MarkingLanguageModel language;
+    CachedAppData appData;
+    std::unique_ptr<QorEditorModel> editor;
+    std::unique_ptr<QWidget> root;
+};
+
+class CarbonCopyElement : public ElementViews
+{
+protected:
+    void SetUp() override
+    {
+        ElementViews::SetUp();
+        carbonCopies = std::make_unique<CarbonCopiesModel>([this] { return list; },
+            [] { return QList<Item>(); },
+            [this](const QList<TransactionCC> &saved) { list = saved; }, [] {});
+        connect();
+        Scope::of(root.get())->publish<CarbonCopiesModel>(carbonCopies.get());
+    }
+    void TearDown() override
+    {
+        ElementViews::TearDown();
+        carbonCopies.reset();
+    }
+    void connect()
+    {
+        QObject::connect(carbonCopies.get(), &ChangeNotifier::changed, carbonCopies.get(),
+            [this] { ++notifications; });
+    }
+
+    QList<TransactionCC> list;
+    std::unique_ptr<CarbonCopiesModel> carbonCopies;
+    int notifications = 0;
+};
+
+TEST_F(CarbonCopyElement, HeaderListAndAddButton)
+{
+    setEditing(EditFields::itemContents, true);
+    auto *view = show(new DetailCCBuilder(1));
+    ASSERT_NE(view->card(), nullptr);
+    EXPECT_EQ(view->card()->title(), u"^carbon_copies.header_title"_s);
+    ASSERT_NE(view->list(), nullptr);
+    EXPECT_TRUE(view->card()->rows().contains(view->list()));
+
+    EditorButton *add = view->addButton();
+    ASSERT_NE(add, nullptr);
+    EXPECT_EQ(add->element(), EditorElements::cc);
+    EXPECT_EQ(add->field(), EditFields::itemContents);
+    EXPECT_TRUE(add->button()->isShown());
+    add->button()->click();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_TRUE(list.at(0).company().id().isEmpty());
+}
+
+TEST_F(CarbonCopyElement, ButtonWidthFollowsTheColumnCount)
+{
+    setEditing(EditFields::itemContents, true);
+    auto *single = show(new DetailCCBuilder(1));
+    auto *pair = show(new DetailCCBuilder(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pair->addButton()->button()->width() > 0; }, 1000));
+    EXPECT_EQ(pair->addButton()->button()->width(), EditorButton::fixedWidth);
+    EXPECT_GT(single->addButton()->button()->width(), EditorButton::fixedWidth);
+}
+
+// The carbon copies follow the editor's date field being edited, a frame after each build.
+TEST_F(CarbonCopyElement, EditFlagFollowsTheEditorAfterTheFrame)
+{
+    setEditing(EditFields::date, true);
+    root->layout()->addWidget(new DetailCCBuilder(2));
+    EXPECT_FALSE(carbonCopies->canEdit()) << "the model may not notify during the build";
+    root->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carbonCopies->canEdit(); }, 1000));
+
+    setEditing(EditFields::date, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !carbonCopies->canEdit(); }, 1000));
+}
+
+// A host that refreshes the editor on every carbon-copy change (as a focus request does) must
+// not make the element reload the carbon copies again and again.
+TEST_F(CarbonCopyElement, ReloadNeverFeedsAnotherReload)
+{
+    QObject::connect(carbonCopies.get(), &ChangeNotifier::changed, editor.get(),
+        [this] { editor->notifyListeners(); });
+    setEditing(EditFields::date, true);
+    show(new DetailCCBuilder(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return carbonCopies->canEdit(); }, 1000));
+    QTest::qWait(200);
+    EXPECT_EQ(notifications, 1);
+
+    // Builds of one turn ask for one reload.
+    notifications = 0;
+    host.editingFields.clear();
+    for (int i = 0; i < 5; ++i)
+        editor->notifyListeners();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !carbonCopies->canEdit(); }, 1000));
+    QTest::qWait(200);
+    EXPECT_EQ(notifications, 1);
+}
+
+ItemContents line(const QString &id, const QString &coreItemId, int quantity)
+{
+    const Item item = Item::createNew(CoreItem::createNew({.id = coreItemId, .name = coreItemId}),
+        {.id = u"i-"_s + coreItemId, .name = coreItemId});
+    return ItemContents::createNew(item, {.id = id, .quantity = quantity});
+}
+
+class ContentElement : public ElementViews
+{
+protected:
+    void SetUp() override
+    {
+        ElementViews::SetUp();
+        lines = {line(u"ln-1"_s, u"ci-pallet"_s, 3), line(u"ln-2"_s, u"ci-crate"_s, 2)};
+        controller = std::make_unique<QorItemContentsController>(
+            [this](bool isPrevious) { return isPrevious ? QList<ItemContents>() : lines; },
+            [] { return QList<Item>(); },
+            [this](const QList<ItemContents> &stored) { lines = stored; });
+        Scope::of(root.get())->publish<QorItemContentsController>(controller.get());
+    }
+    void TearDown() override
+    {
+        ElementViews::TearDown();
+        controller.reset();
+    }
+
+    DetailContentBuilder *showContent(bool compound = false)
+    {
+        return show(new DetailContentBuilder(2, compound,
+            compound ? u"editor_element.compound_items"_s : u"editor_element.transaction_content"_s,
+            compound ? u"editor_element.add_child_item_contents"_s
+                     : u"item_contents.button_add_item"_s));
+    }
+
+    QList<ItemContents> lines;
+    std::unique_ptr<QorItemContentsController> controller;
+};
+
+TEST_F(ContentElement, ControllerFollowsTheEditorOnEveryBuild)
+{
+    setEditing(EditFields::itemContents, true);
+    auto *view = showContent();
+    EXPECT_TRUE(controller->canEdit());
+    ASSERT_NE(view->list(), nullptr);
+    EXPECT_TRUE(view->card()->rows().contains(view->list()));
+    EXPECT_TRUE(view->addButton()->button()->isShown());
+    EXPECT_TRUE(view->scanButton()->button()->isShown());
+
+    setEditing(EditFields::itemContents, false);
+    EXPECT_FALSE(controller->canEdit());
+    EXPECT_FALSE(view->addButton()->button()->isShown());
+    EXPECT_FALSE(view->scanButton()->button()->isShown());
+    // The list took the detail models of the new edit mode.
+    ASSERT_FALSE(view->list()->blocks().isEmpty());
+}
+
+// The summary switch is hidden while editing and shows the controller's flag otherwise.
+TEST_F(ContentElement, SummarySwitch)
+{
+    setEditing(EditFields::itemContents, true);
+    auto *view = showContent();
+    EXPECT_EQ(view->card()->title(), u"^editor_element.transaction_content"_s);
+    ASSERT_NE(view->summarySwitch(), nullptr);
+    EXPECT_FALSE(view->summarySwitch()->isVisible());
+
+    setEditing(EditFields::itemContents, false);
+    EXPECT_TRUE(view->summarySwitch()->isVisible());
+    EXPECT_EQ(view->summarySwitch()->label()->text(), u"item_contents.is_summary_false"_s);
+    view->summarySwitch()->button()->click();
+    EXPECT_TRUE(controller->summaryPerCoreItem());
+    EXPECT_EQ(view->summarySwitch()->label()->text(), u"item_contents.is_summary_true"_s);
+}
+
+TEST_F(ContentElement, CompoundVariantHasNoHeader)
+{
+    setEditing(EditFields::itemContents, true);
+    auto *view = showContent(true);
+    EXPECT_TRUE(view->card()->isHeaderHidden());
+    EXPECT_EQ(view->summarySwitch(), nullptr);
+    EXPECT_EQ(view->card()->rows().size(), 3);
+    EXPECT_EQ(view->addButton()->button()->label(), u"^editor_element.add_child_item_contents"_s);
+}
+
+TEST_F(ContentElement, AddButtonClosesTheItemPane)
+{
+    setEditing(EditFields::itemContents, true);
+    auto *view = showContent();
+    controller->getDetailModel(u"ci-pallet"_s)->setParentId(u"ln-1"_s);
+    ASSERT_EQ(controller->activeItemContentsId(), u"ln-1"_s);
+    view->addButton()->button()->click();
+    EXPECT_TRUE(controller->activeItemContentsId().isEmpty());
+    // The scan button has nothing to do.
+    const QList<ItemContents> before = lines;
+    view->scanButton()->button()->click();
+    EXPECT_EQ(lines.size(), before.size());
+}
+
+// An editor host like the shipment's: attachments are taken only while the field is edited.
+struct AttachmentHost
+{
+    QList<Attachment> attachments;
+    bool editing = true;
+
+    std::unique_ptr<QorEditorModel> makeModel()
+    {
+        using E = EditorElements;
+        using F = EditFields;
+        return std::make_unique<QorEditorModel>([](E, F) { return QString(); },
+            [this](E, F field) {
+                return field == F::attachments ? EditorValue(attachments) : EditorValue();
+            },
+            [](E, F) { return QList<DataValue>(); }, [](E, F) { return QString(); },
+            [](bool) { return QList<Relation>(); }, [](E, F) { return false; },
+            [this](E, F field) { return editing && field == F::attachments; },
+            [](E, F) { return false; }, [](E) { return true; },
+            [](Relation) -> QCoro::Task<> { return finished(); }, [](E) {},
+            [this](E, F field, const EditorValue &value) {
+                const auto *list = std::get_if<QList<Attachment>>(&value);
+                if (editing && field == F::attachments && list)
+                    attachments = *list;
+            },
+            [](E, F) {});
+    }
+    static QCoro::Task<> finished() { co_return; }
+};
+
+QCoro::Task<Result<Attachment>> slowUpload(
+    std::shared_ptr<int> calls, QString name, QByteArray, QString)
+{
+    const int index = ++*calls;
+    co_await testing_support::sleepFor(std::chrono::milliseconds(100));
+    co_return Attachment::fromJson({{"_id", "att-" + std::to_string(index)},
+        {"name", name.toStdString()}, {"url", "/files/signature.png"}});
+}
+
+QCoro::Task<> attach(QPointer<AttachmentsModel> model, QString path)
+{
+    if (model)
+        co_await model->createAttachment(path);
+}
+
+QCoro::Task<> attachAndMark(QPointer<AttachmentsModel> model, QString path, bool *done)
+{
+    co_await attach(model, std::move(path));
+    *done = true;
+}
+
+class AttachmentElement : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(_folder.isValid());
+        QorSharedPreferences::setStorageDirectory(_folder.path());
+        QFile file(_folder.filePath(u"signature.png"_s));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("png bytes");
+        editor = host.makeModel();
+        root = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(root.get());
+        Scope::of(root.get())->publish<QorEditorModel>(editor.get());
+        Scope::of(root.get())->publish<LanguageModel>(&language);
+        auto calls = uploads;
+        view = new DetailAttachments(
+            EditorElements::attachments, [calls](QString name, QByteArray bytes, QString token) {
+                return slowUpload(calls, std::move(name), std::move(bytes), std::move(token));
+            });
+        layout->addWidget(view);
+        root->show();
+    }
+    void TearDown() override
+    {
+        root.reset();
+        editor.reset();
+        QorSharedPreferences::setStorageDirectory({});
+    }
+    QString signature() const { return _folder.filePath(u"signature.png"_s); }
+
+    QTemporaryDir _folder;
+    AttachmentHost host;
+    qor_editors::MarkingLanguageModel language;
+    std::unique_ptr<QorEditorModel> editor;
+    std::unique_ptr<QWidget> root;
+    DetailAttachments *view = nullptr;
+    std::shared_ptr<int> uploads = std::make_shared<int>(0);
+};
+
+TEST_F(AttachmentElement, OneModelForTheViewsLifePublishedBelowIt)
+{
+    AttachmentsModel *model = view->model();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(Scope::find<AttachmentsModel>(view->list()), model);
+    EXPECT_EQ(Scope::find<AttachmentsModel>(root.get()), nullptr);
+    EXPECT_EQ(view->card()->title(), u"^attachments.header_title"_s);
+
+    QCoro::waitFor(attach(model, signature()));
+    ASSERT_EQ(host.attachments.size(), 1);
+    editor->notifyListeners();
+    view->refresh();
+    EXPECT_EQ(view->model(), model);
+    EXPECT_EQ(view->list()->tiles().size(), 1);
+}
+
+TEST_F(AttachmentElement, ButtonsOnlyWhileEditing)
+{
+    EXPECT_TRUE(view->buttons()->isEnabled());
+    host.editing = false;
+    editor->notifyListeners();
+    EXPECT_FALSE(view->buttons()->isEnabled());
+    host.editing = true;
+    editor->notifyListeners();
+    EXPECT_TRUE(view->buttons()->isEnabled());
+}
+
+// An upload that ends after editing ended is refused by the shipment; the user is told.
+TEST_F(AttachmentElement, LateUploadSaysItWasNotAttached)
+{
+    bool done = false;
+    auto outer = attachAndMark(view->model(), signature(), &done);
+    host.editing = false;
+    editor->notifyListeners();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    EXPECT_TRUE(host.attachments.isEmpty());
+    EXPECT_TRUE(view->notAttachedLabel()->isVisible());
+    EXPECT_EQ(view->notAttachedLabel()->text(),
+        u"^"_s + QString::fromLatin1(DetailAttachments::notAttachedKey));
+
+    // Attached while editing, the message goes.
+    host.editing = true;
+    editor->notifyListeners();
+    QCoro::waitFor(attach(view->model(), signature()));
+    EXPECT_EQ(host.attachments.size(), 1);
+    EXPECT_FALSE(view->notAttachedLabel()->isVisible());
+}
+
+TEST(EditorPartRegistration, BuilderMakesTheElementViews)
+{
+    registerEditorPartViews();
+    QWidget parent;
+    QWidget *cc
+        = qor_editors::editorElementBuilder(2, u"shipment_"_s, EditorElements::cc, false, &parent);
+    EXPECT_NE(qobject_cast<DetailCCBuilder *>(cc), nullptr);
+}
+
+} // namespace
