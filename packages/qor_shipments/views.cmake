@@ -2,13 +2,16 @@
 # action buttons.
 target_sources(qor_shipments PRIVATE
   include/qor_shipments/action_buttons_column.h
+  include/qor_shipments/item_contents_lookup.h
   include/qor_shipments/shipment_detail_column.h
   include/qor_shipments/transaction_detail.h
   src/views/action_buttons_column.cpp
+  src/views/item_contents_lookup.cpp
   src/views/shipment_detail_column.cpp
   src/views/transaction_detail.cpp)
 target_link_libraries(qor_shipments PUBLIC Qt6::Widgets
-  PRIVATE qor_carbon_copies qor_logs qor_transaction_relations qor_buttons qor_modals
+  PRIVATE qor_carbon_copies qor_editor_parts qor_item_contents qor_logs qor_transaction_relations
+    qor_buttons qor_modals
     qor_elements qor_themes qor_language qor_interfaces view_framework)
 
 list(APPEND QOR_SHIPMENTS_TEST_SOURCES test/detail_views_test.cpp

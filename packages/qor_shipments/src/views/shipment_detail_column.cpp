@@ -3,6 +3,7 @@
 #include <qor_shipments/shipment_detail_model.h>
 
 #include <qor_carbon_copies/carbon_copies_model.h>
+#include <qor_editor_parts/register_views.h>
 #include <qor_editors/editor.h>
 #include <qor_editors/notifier.h>
 #include <qor_interfaces/app_data_model_interface.h>
@@ -31,6 +32,7 @@ void registerElementViews()
 {
     static const bool registered = [] {
         qor_logs::registerLogViews();
+        qor_editor_parts::registerEditorPartViews();
         qor_transaction_relations::registerTransactionRelationViews();
         return true;
     }();
