@@ -34,8 +34,8 @@ class QorSingleItemUidsScanner final : public QWidget
 public:
     using SaveCallback = std::function<void(const QList<ItemUid> &uids)>;
 
-    QorSingleItemUidsScanner(SaveCallback onSave, ItemContents itemContents,
-        QWidget *parent = nullptr);
+    QorSingleItemUidsScanner(
+        SaveCallback onSave, ItemContents itemContents, QWidget *parent = nullptr);
     ~QorSingleItemUidsScanner() override;
     Q_DISABLE_COPY_MOVE(QorSingleItemUidsScanner)
 

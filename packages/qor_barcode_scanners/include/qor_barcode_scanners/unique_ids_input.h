@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+class QLineEdit;
+class QToolButton;
+
+namespace qor_barcode_scanners {
+
+/// The field for typing codes. Return submits the text and leaves it in the field; the button
+/// at its end submits the text and clears the field.
+class UidInputField final : public QWidget
+{
+    Q_OBJECT
+public:
+    using SubmitCallback = std::function<void(const QString &text)>;
+
+    explicit UidInputField(SubmitCallback onSubmit, QWidget *parent = nullptr);
+    ~UidInputField() override;
+    Q_DISABLE_COPY_MOVE(UidInputField)
+
+    [[nodiscard]] QLineEdit *lineEdit() const { return _edit; }
+    [[nodiscard]] QToolButton *submitButton() const { return _submit; }
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    SubmitCallback _onSubmit;
+    QLineEdit *_edit = nullptr;
+    QToolButton *_submit = nullptr;
+};
+
+} // namespace qor_barcode_scanners

@@ -1,0 +1,30 @@
+#include "view_support_p.h"
+
+#include <qor_language/qor_language.h>
+#include <view_framework/navigator.h>
+#include <view_framework/scope.h>
+
+#include <QVariant>
+
+namespace qor_barcode_scanners::view_detail {
+
+QString translate(const QWidget *from, const QString &key)
+{
+    if (const auto *language = Scope::find<LanguageModel>(from))
+        return language->translate(key, TranslateArgs {.capitalize = true});
+    return key;
+}
+
+void popPageOf(QWidget *widget, const QVariant &result)
+{
+    for (QWidget *parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *navigator = qobject_cast<Navigator *>(parent)) {
+            QWidget *top = navigator->currentPage();
+            if (top && (top == widget || top->isAncestorOf(widget)))
+                (void)navigator->pop(result);
+            return;
+        }
+    }
+}
+
+} // namespace qor_barcode_scanners::view_detail

@@ -1,0 +1,135 @@
+#include <qor_barcode_scanners/row_with_action_buttons.h>
+#include <qor_barcode_scanners/scanner_model.h>
+#include <qor_barcode_scanners/single_item_uids_scanner.h>
+#include <qor_barcode_scanners/unique_ids_input.h>
+#include <qor_barcode_scanners/unique_ids_row.h>
+
+#include <barcode_scanner/barcode_scanner.h>
+#include <barcode_scanner/scanner_controller.h>
+#include <qor_buttons/action_button.h>
+#include <qor_core_support/detach.h>
+#include <qor_elements/uids_wrap.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
+#include <qor_test_support/temp_dir.h>
+#include <view_framework/navigator.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace qor_barcode_scanners;
+
+namespace {
+
+constexpr int kWaitMs = 5000;
+
+QStringList codesOf(const QList<ItemUid> &uids)
+{
+    QStringList codes;
+    for (const ItemUid &uid : uids)
+        codes.append(uid.code());
+    return codes;
+}
+
+class UidsScannerScreenTest : public TempDirTest
+{
+protected:
+    void SetUp() override
+    {
+        TempDirTest::SetUp();
+        QorSharedPreferences::setStorageDirectory(tempPath());
+        const ItemContents line = ItemContents::createNew(
+            Item::fromJson(Json::parse(R"({"_id": "i", "name": "Crate", "coreItem": "c"})")),
+            {.id = u"L1"_s, .quantity = 2});
+        RouteTable routes;
+        routes.routes[u"home"_s] = [](const QVariant &) { return std::make_unique<QWidget>(); };
+        _navigator = std::make_unique<Navigator>(std::move(routes));
+        _navigator->resize(500, 800);
+        _navigator->pushNamed(u"home"_s);
+        auto screen = std::make_unique<QorSingleItemUidsScanner>(
+            [this](const QList<ItemUid> &uids) { _saved.append(uids); }, line);
+        _screen = screen.get();
+        _navigator->push(std::move(screen), [this](const QVariant &result) { _result = result; });
+        _navigator->show();
+    }
+
+    std::unique_ptr<Navigator> _navigator;
+    QPointer<QorSingleItemUidsScanner> _screen;
+    QList<QList<ItemUid>> _saved;
+    QVariant _result;
+};
+
+TEST_F(UidsScannerScreenTest, TypedCodesBecomeChipsAndSaveHandsThemBackAndPops)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(_navigator.get()));
+    EXPECT_FALSE(_screen->scanner()->hasCamera());
+    EXPECT_TRUE(_screen->scanner()->noCameraLabel()->isVisible());
+    // The line's two internal units are not shown.
+    EXPECT_TRUE(_screen->uidsRow()->wrap()->uids().isEmpty());
+
+    QLineEdit *edit = _screen->inputField()->lineEdit();
+    QTest::keyClicks(edit, u"A1, A2 ,,A1"_s);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(edit->text(), u"A1, A2 ,,A1"_s);
+    EXPECT_EQ(codesOf(_screen->uidsRow()->wrap()->uids()), (QStringList {u"A1"_s, u"A2"_s}));
+
+    edit->setText(u"A3"_s);
+    QTest::mouseClick(_screen->inputField()->submitButton(), Qt::LeftButton);
+    EXPECT_TRUE(edit->text().isEmpty());
+    EXPECT_EQ(
+        codesOf(_screen->uidsRow()->wrap()->uids()), (QStringList {u"A1"_s, u"A2"_s, u"A3"_s}));
+
+    // A chip's delete mark removes its id.
+    UidsWrap *wrap = _screen->uidsRow()->wrap();
+    const QRect mark = wrap->deleteMarkRect(1);
+    ASSERT_FALSE(mark.isEmpty());
+    QTest::mouseClick(wrap->viewport(), Qt::LeftButton, {}, wrap->toViewport(mark.center()));
+    EXPECT_EQ(codesOf(wrap->uids()), (QStringList {u"A1"_s, u"A3"_s}));
+
+    QTest::mouseClick(_screen->actionRow()->button(), Qt::LeftButton);
+    ASSERT_EQ(_saved.size(), 1);
+    EXPECT_EQ(codesOf(_saved.first()), (QStringList {u"A1"_s, u"A3"_s}));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return _navigator->pageCount() == 1; }, kWaitMs));
+    EXPECT_EQ(_result, QVariant(u"pop"_s));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return _screen.isNull(); }, kWaitMs));
+}
+
+// What the camera reports goes through the controller: stored among the scanner's codes, then
+// validated like typed codes.
+TEST_F(UidsScannerScreenTest, ScannedBatchesAreStoredAndValidated)
+{
+    ASSERT_TRUE(
+        QTest::qWaitFor([this] { return _screen->scannerController()->isLoaded(); }, kWaitMs));
+    detach(_screen->scannerController()->updateCodesList({u"S,1"_s, u"S2"_s, u" "_s}));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return _screen->uidsRow()->wrap()->uids().size() == 2; }, kWaitMs));
+    EXPECT_EQ(codesOf(_screen->model()->uidList()), (QStringList {u"S,1"_s, u"S2"_s}));
+    EXPECT_EQ(QorSharedPreferences().getScannerData(), (QStringList {u"S,1"_s, u"S2"_s, u" "_s}));
+}
+
+TEST(UniqueIdsRow, ScrollsToTheNewestIdsWhenTold)
+{
+    QList<ItemUid> uids;
+    for (int i = 0; i < 300; ++i)
+        uids.append(ItemUid::fromCode(u"CODE-%1"_s.arg(i)));
+    const ItemContents line
+        = ItemContents::createNew(Item::placeholder(), {.id = u"L"_s}).withChanges({.uids = uids});
+    UniqueIdsRow row(line, true, {});
+    row.resize(400, 200);
+    row.show();
+    QScrollBar *bar = row.wrap()->verticalScrollBar();
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() == bar->maximum(); }, kWaitMs));
+
+    bar->setValue(0);
+    row.setItemContents(line, false);
+    QTest::qWait(UniqueIdsRow::scrollDurationMs * 2);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+} // namespace
