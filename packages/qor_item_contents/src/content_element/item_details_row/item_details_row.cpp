@@ -1,0 +1,179 @@
+#include "../content_views_p.h"
+
+#include <qor_entities/core_item.h>
+#include <qor_item_contents/detail_model.h>
+
+#include <QSet>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_item_contents::content_views {
+
+namespace {
+
+QString coreItemIdOf(const ItemContents &line)
+{
+    return line.item().coreItem().id();
+}
+
+} // namespace
+
+LineEntry::LineEntry(
+    Context context, QString prefix, QString parentId, bool withGroups, QWidget *parent)
+    : QWidget(parent)
+    , _context(std::move(context))
+    , _prefix(std::move(prefix))
+    , _parentId(std::move(parentId))
+    , _withGroups(withGroups)
+{
+    setObjectName(u"lineEntry"_s);
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+}
+
+LineEntry::~LineEntry() = default;
+
+QuantitySoftEditorRow *LineEntry::softEditor() const
+{
+    return _softEditor && !_softEditor->isHidden() ? _softEditor.data() : nullptr;
+}
+ItemContentsRow *LineEntry::contentsRow() const
+{
+    return _contentsRow && !_contentsRow->isHidden() ? _contentsRow.data() : nullptr;
+}
+ItemButtonsRow *LineEntry::buttonsRow() const
+{
+    return _buttonsRow && !_buttonsRow->isHidden() ? _buttonsRow.data() : nullptr;
+}
+ItemUidsRow *LineEntry::uidsRow() const
+{
+    return _uidsRow && !_uidsRow->isHidden() ? _uidsRow.data() : nullptr;
+}
+NestedContentRow *LineEntry::nestedRow() const
+{
+    return _nestedRow && !_nestedRow->isHidden() ? _nestedRow.data() : nullptr;
+}
+DetailCompoundRow *LineEntry::compoundRow() const
+{
+    return _compoundRow && !_compoundRow->isHidden() ? _compoundRow.data() : nullptr;
+}
+
+template<typename T, typename Make>
+T *LineEntry::showPart(QPointer<T> &part, bool shown, int index, Make make)
+{
+    if (!shown) {
+        if (part)
+            part->hide();
+        return nullptr;
+    }
+    if (!part) {
+        // Parts keep their order: count the parts made before this one.
+        const QList<QWidget *> earlier
+            = {_softEditor, _contentsRow, _compoundRow, _buttonsRow, _nestedRow, _uidsRow};
+        int at = 0;
+        for (int i = 0; i < index; ++i)
+            at += earlier.at(i) ? 1 : 0;
+        part = make();
+        _layout->insertWidget(at, part);
+    }
+    part->show();
+    return part;
+}
+
+void LineEntry::update(const ItemContents &line, bool showLabels)
+{
+    _line = line;
+    ItemContentsDetailModel *model = _context->model;
+    if (!model)
+        return;
+    const QString coreItemId = coreItemIdOf(line);
+    const bool selected = model->isSelectedRow(coreItemId, _parentId);
+    const bool expanded = model->hasExpandedDetails(coreItemId, _parentId);
+    const bool topLevel = _parentId.isEmpty() && _withGroups;
+
+    if (auto *part = showPart(_softEditor, selected, 0,
+            [this] { return new QuantitySoftEditorRow(_context, _prefix, _parentId, this); }))
+        part->update(line, showLabels);
+    if (auto *part = showPart(_contentsRow, expanded, 1,
+            [this] { return new ItemContentsRow(_context, _prefix, _parentId, this); }))
+        part->update(line, showLabels);
+    if (auto *part = showPart(_compoundRow, topLevel, 2,
+            [this] { return new DetailCompoundRow(_context, _parentId, this); }))
+        part->refresh();
+    if (auto *part = showPart(_buttonsRow, expanded, 3,
+            [this] { return new ItemButtonsRow(_context, _parentId, this); }))
+        part->update(line);
+    if (auto *part = showPart(_nestedRow, topLevel, 4,
+            [this] { return new NestedContentRow(_context, _line.id(), this); }))
+        part->refresh();
+    if (auto *part = showPart(_uidsRow, expanded && hasScannedUids(line), 5,
+            [this] { return new ItemUidsRow(_context, this); }))
+        part->update(line);
+}
+
+ItemDetailsRow::ItemDetailsRow(Context context, QString coreItemId, QString parentId,
+    QString prefix, LinesLookup lines, bool withGroups, QWidget *parent)
+    : QWidget(parent)
+    , _context(std::move(context))
+    , _coreItemId(std::move(coreItemId))
+    , _parentId(std::move(parentId))
+    , _prefix(std::move(prefix))
+    , _lines(std::move(lines))
+    , _withGroups(withGroups)
+{
+    setObjectName(u"itemDetailsRow"_s);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    _stack = new RowStack(
+        [this](int, QWidget *parent) -> QWidget * {
+            return new LineEntry(_context, _prefix, _parentId, _withGroups, parent);
+        },
+        [this](QWidget *widget, int row) {
+            if (row < _current.size())
+                static_cast<LineEntry *>(widget)->update(
+                    _current.at(row), showLabels(_current, row));
+        },
+        this);
+    layout->addWidget(_stack);
+}
+
+ItemDetailsRow::~ItemDetailsRow() = default;
+
+bool ItemDetailsRow::showLabels(const QList<ItemContents> &lines, qsizetype index)
+{
+    if (index <= 0)
+        return true;
+    const ItemContents &before = lines.at(index - 1);
+    if (!before.compound().isEmpty() || !before.children().isEmpty())
+        return true;
+    return std::none_of(before.uids().cbegin(), before.uids().cend(),
+        [](const ItemUid &uid) { return uid.state() == UidStates::pending; });
+}
+
+void ItemDetailsRow::refresh()
+{
+    _current = _context->model ? _lines(false) : QList<ItemContents>();
+    QStringList keys;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < _current.size(); ++i) {
+        QString key = _current.at(i).id();
+        // Two lines with one id still get a row each.
+        if (seen.contains(key))
+            key += u'#' + QString::number(i);
+        seen.insert(key);
+        keys.append(key);
+    }
+    _stack->setKeys(keys);
+}
+
+QList<LineEntry *> ItemDetailsRow::entries() const
+{
+    QList<LineEntry *> result;
+    for (QWidget *widget : _stack->rows())
+        result.append(static_cast<LineEntry *>(widget));
+    return result;
+}
+
+} // namespace qor_item_contents::content_views

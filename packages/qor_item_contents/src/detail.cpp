@@ -1,0 +1,122 @@
+#include "qor_item_contents/detail.h"
+
+#include "content_element/content_views_p.h"
+
+#include <qor_item_contents/detail_model.h>
+#include <qor_item_contents/item_contents_controller.h>
+#include <qor_language/qor_language.h>
+#include <qor_themes/app_theme.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace qor_item_contents {
+
+using content_views::ItemContentsOverview;
+using content_views::ViewContext;
+
+namespace {
+
+class Divider final : public QWidget
+{
+public:
+    explicit Divider(QWidget *parent)
+        : QWidget(parent)
+    {
+        setObjectName(u"itemContentsDivider"_s);
+        setFixedHeight(1);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const AppTheme &theme = currentTheme(this);
+        QPainter painter(this);
+        painter.fillRect(rect(),
+            theme.colorScheme.outlineVariant.isValid() ? theme.colorScheme.outlineVariant
+                                                       : theme.disabledColor);
+    }
+};
+
+} // namespace
+
+QorItemContentDetail::QorItemContentDetail(
+    const QString &coreItemId, bool hasDivider, QWidget *parent)
+    : QWidget(parent)
+    , _coreItemId(coreItemId)
+{
+    setObjectName(u"itemContentDetail"_s);
+    _layout = new QVBoxLayout(this);
+    _layout->setContentsMargins(0, 0, 0, 0);
+    _layout->setSpacing(0);
+    _divider = new Divider(this);
+    _divider->setVisible(hasDivider);
+    _layout->addWidget(_divider);
+}
+
+QorItemContentDetail::~QorItemContentDetail() = default;
+
+bool QorItemContentDetail::event(QEvent *event)
+{
+    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_model)
+        refresh();
+    return QWidget::event(event);
+}
+
+void QorItemContentDetail::setHasDivider(bool hasDivider)
+{
+    _divider->setVisible(hasDivider);
+}
+
+void QorItemContentDetail::takeModel()
+{
+    if (!_controller)
+        _controller = Scope::find<QorItemContentsController>(this);
+    if (!_controller)
+        return;
+    const bool activeLines = !_controller->activeItemContents().id().isEmpty();
+    // A model ends when the edit mode changes; while a line takes children every block is
+    // handed that line's model, which it gives back once the pane is closed.
+    const bool stale = !_model || _model->isDisposed() || (_modelIsActiveLines && !activeLines);
+    if (!stale)
+        return;
+    ItemContentsDetailModel *model = _controller->getDetailModel(_coreItemId);
+    if (model == _model)
+        return;
+    if (_model)
+        disconnect(_model, nullptr, this, nullptr);
+    _model = model;
+    _modelIsActiveLines = activeLines;
+    Scope::of(this)->publish<ItemContentsDetailModel>(model);
+    if (model) {
+        connect(model, &ChangeNotifier::changed, this, [this] {
+            if (_overview)
+                _overview->refresh();
+        });
+    }
+
+    // The rows hold the model they were made with: a new model gets new rows.
+    delete _overview;
+    _overview = nullptr;
+    auto context = std::make_shared<ViewContext>();
+    context->model = model;
+    context->controller = _controller;
+    context->language = Scope::find<LanguageModel>(this);
+    _overview
+        = new ItemContentsOverview(context, _coreItemId, {}, u"item_contents"_s, {}, true, this);
+    _layout->insertWidget(0, _overview);
+}
+
+void QorItemContentDetail::refresh()
+{
+    takeModel();
+    if (_overview)
+        _overview->refresh();
+}
+
+} // namespace qor_item_contents

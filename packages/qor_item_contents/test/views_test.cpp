@@ -1,0 +1,524 @@
+#include "../src/content_element/content_views_p.h"
+
+#include <qor_item_contents/detail.h>
+#include <qor_item_contents/detail_model.h>
+#include <qor_item_contents/item_contents_controller.h>
+#include <qor_item_contents/list.h>
+
+#include <qor_editors_test/marking_language_model.h>
+#include <qor_elements/detail_body_select.h>
+#include <qor_elements/detail_body_text.h>
+#include <qor_elements/uids_wrap.h>
+#include <qor_entities/core_item.h>
+#include <qor_inputs/qor_textfield.h>
+#include <qor_inputs/text_editing_controller.h>
+#include <qor_modals/full_screen_widget.h>
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+#include <view_framework/lazy_column.h>
+#include <view_framework/navigator.h>
+#include <view_framework/rotating_icon.h>
+#include <view_framework/scope.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using namespace qor_item_contents;
+using namespace qor_item_contents::content_views;
+
+namespace {
+
+Item itemOf(const QString &coreItemId)
+{
+    const CoreItem core = CoreItem::fromJson(
+        {{"_id", coreItemId.toStdString()}, {"name", "Core " + coreItemId.toStdString()}});
+    return Item::createNew(core, {.id = u"i-"_s + coreItemId, .name = u"Item "_s + coreItemId});
+}
+
+struct LineShape
+{
+    QString id;
+    QString coreItemId = u"c"_s;
+    qint64 count = 1;
+    qint64 confirmed = 0;
+    ItemConditions condition = ItemConditions::whole;
+    ItemBalances balance = ItemBalances::balance;
+    QList<ItemContents> children = {};
+    QList<ItemContents> compound = {};
+};
+
+/// `count` units of which the first `confirmed` are scanned, confirmed codes and the rest
+/// internal pending placeholders.
+ItemContents lineOf(const LineShape &shape)
+{
+    ItemContents line = ItemContents::createNew(
+        itemOf(shape.coreItemId), {.condition = shape.condition, .id = shape.id});
+    QList<ItemUid> uids;
+    for (qint64 i = 0; i < shape.confirmed; ++i)
+        uids.append(ItemUid::fromCode(shape.id + u"-code-"_s + QString::number(i),
+            {.condition = shape.condition, .parentId = shape.id, .state = UidStates::confirmed}));
+    line = line.withChanges({.balance = shape.balance,
+        .children = shape.children,
+        .compound = shape.compound,
+        .uids = uids});
+    return line.withChangedQuantity(shape.count);
+}
+
+/// The host of the controller: an editor that stores each list it is handed and tells the
+/// controller, as the shipment editor's rebuild does.
+class ItemContentsViews : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        language = std::make_unique<qor_editors::MarkingLanguageModel>();
+        testing_support::await(language->isLoaded());
+        controller = std::make_unique<QorItemContentsController>(
+            [this](bool isPrevious) { return isPrevious ? previous : current; },
+            [this] { return items; },
+            [this](const QList<ItemContents> &lines) {
+                current = lines;
+                ++persists;
+            });
+        root = std::make_unique<QWidget>();
+        root->resize(1000, 900);
+        Scope::of(root.get())->publish<QorItemContentsController>(controller.get());
+        Scope::of(root.get())->publish<LanguageModel>(language.get());
+        auto *layout = new QVBoxLayout(root.get());
+        layout->setContentsMargins(0, 0, 0, 0);
+        navigator = new Navigator(RouteTable {}, root.get());
+        layout->addWidget(navigator);
+    }
+    void TearDown() override
+    {
+        root.reset();
+        controller.reset();
+        language.reset();
+    }
+
+    QorItemContentsList *showList(bool canEdit)
+    {
+        controller->setCanEdit(canEdit);
+        auto page = std::make_unique<QWidget>();
+        auto *pageLayout = new QVBoxLayout(page.get());
+        auto *list = new QorItemContentsList(2);
+        pageLayout->addWidget(list);
+        pageLayout->addStretch(1);
+        navigator->push(std::move(page));
+        root->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
+        list->refresh();
+        return list;
+    }
+
+    /// What the shipment editor does after it stored a list: build the content section again.
+    void hostRebuilds(QorItemContentsList *list, bool canEdit)
+    {
+        controller->setCanEdit(canEdit);
+        list->refresh();
+    }
+
+    static ItemContentsOverview *overviewOf(QorItemContentsList *list, const QString &coreItemId)
+    {
+        for (QorItemContentDetail *block : list->blocks()) {
+            if (block->coreItemId() == coreItemId)
+                return block->overview();
+        }
+        return nullptr;
+    }
+    static LineEntry *entryOf(ItemContentsOverview *overview, qsizetype index = 0)
+    {
+        const QList<LineEntry *> entries = overview->details()->entries();
+        return index < entries.size() ? entries.at(index) : nullptr;
+    }
+
+    std::unique_ptr<qor_editors::MarkingLanguageModel> language;
+    std::unique_ptr<QorItemContentsController> controller;
+    std::unique_ptr<QWidget> root;
+    Navigator *navigator = nullptr;
+    QList<ItemContents> current;
+    QList<ItemContents> previous;
+    QList<Item> items = {itemOf(u"c"_s), itemOf(u"k"_s), itemOf(u"m"_s)};
+    int persists = 0;
+};
+
+} // namespace
+
+TEST_F(ItemContentsViews, AnEmptyListShowsOnlyTheNoDataTexts)
+{
+    QorItemContentsList *list = showList(true);
+    EXPECT_FALSE(list->noData()->isHidden());
+    EXPECT_TRUE(list->blocks().isEmpty());
+    const QList<ElidingLabel *> labels = list->noData()->findChildren<ElidingLabel *>();
+    ASSERT_EQ(labels.size(), 2);
+    EXPECT_EQ(labels.at(0)->text(), u"^item_contents.title_no_data"_s);
+    EXPECT_EQ(labels.at(1)->text(), u"^item_contents.description_no_data"_s);
+}
+
+TEST_F(ItemContentsViews, ALineWhoseCountChangedIsOpenWhenItsBlockIsFirstShown)
+{
+    current = {lineOf({.id = u"A"_s, .count = 3, .confirmed = 2}),
+        lineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 2})};
+    previous = {lineOf({.id = u"old-A"_s, .count = 5}),
+        lineOf({.id = u"old-B"_s, .coreItemId = u"k"_s, .count = 2})};
+    QorItemContentsList *list = showList(true);
+    ASSERT_EQ(list->blocks().size(), 2);
+    EXPECT_TRUE(list->noData()->isHidden());
+
+    LineEntry *changed = entryOf(overviewOf(list, u"c"_s));
+    ASSERT_NE(changed, nullptr);
+    ASSERT_NE(changed->contentsRow(), nullptr);
+    EXPECT_NE(changed->buttonsRow(), nullptr);
+    ASSERT_NE(changed->uidsRow(), nullptr);
+    EXPECT_EQ(changed->uidsRow()->wrap()->uids().size(), 2);
+    EXPECT_TRUE(changed->uidsRow()->noUids()->isHidden());
+    EXPECT_EQ(changed->softEditor(), nullptr);
+    RotatingIcon *arrow = overviewOf(list, u"c"_s)->header()->arrow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return arrow->turns() == 0.5; }, 2000));
+    // The previous count stands struck through under the changed quantity.
+    ContentsQuantityInput *quantity = changed->contentsRow()->quantity();
+    ASSERT_NE(quantity->previousLabel(), nullptr);
+    EXPECT_EQ(quantity->previousLabel()->text(), u"5"_s);
+
+    LineEntry *same = entryOf(overviewOf(list, u"k"_s));
+    ASSERT_NE(same, nullptr);
+    EXPECT_EQ(same->contentsRow(), nullptr);
+    EXPECT_EQ(same->buttonsRow(), nullptr);
+    EXPECT_EQ(same->uidsRow(), nullptr);
+}
+
+TEST_F(ItemContentsViews, ATapOpensTheDetailsAndALongPressTheQuantityEditor)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    ASSERT_NE(overview, nullptr);
+    ItemHeaderRow *header = overview->header();
+    LineEntry *entry = entryOf(overview);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->contentsRow(), nullptr);
+
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_NE(entry->contentsRow(), nullptr);
+    EXPECT_NE(entry->buttonsRow(), nullptr);
+    EXPECT_NE(entry->uidsRow(), nullptr);
+    EXPECT_TRUE(header->arrow()->isAnimating() || header->arrow()->turns() == 0.5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->arrow()->turns() == 0.5; }, 2000));
+
+    // Held down: the quantity editor replaces the details.
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(20, 20));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->softEditor() != nullptr; }, 2000));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(entry->contentsRow(), nullptr);
+    EXPECT_EQ(entry->buttonsRow(), nullptr);
+    EXPECT_EQ(entry->uidsRow(), nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->arrow()->turns() == 0.0; }, 2000));
+
+    // The buttons change the line's quantity text.
+    TextEditingController *text = controller->getDetailModel(u"c"_s)->getValueEditor(u"A"_s);
+    entry->softEditor()->plusButton()->click();
+    EXPECT_EQ(text->text(), u"3"_s);
+    entry->softEditor()->minusButton()->click();
+    entry->softEditor()->minusButton()->click();
+    // One confirmed id: the text does not go down to it.
+    EXPECT_EQ(text->text(), u"2"_s);
+
+    // A tap on a selected header only closes the quantity editor.
+    QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, 20));
+    EXPECT_EQ(entry->softEditor(), nullptr);
+    EXPECT_EQ(entry->contentsRow(), nullptr);
+}
+
+TEST_F(ItemContentsViews, WhileNotEditingThereAreNoButtonsAndNothingOpens)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
+    previous = {lineOf({.id = u"old"_s, .count = 4})};
+    QorItemContentsList *list = showList(false);
+    LineEntry *entry = entryOf(overviewOf(list, u"c"_s));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->contentsRow(), nullptr);
+    EXPECT_EQ(entry->buttonsRow(), nullptr);
+    EXPECT_FALSE(entry->contentsRow()->quantity()->isEditable());
+    ContentsSelector *condition = entry->contentsRow()->conditionSelector();
+    ContentsSelector *balance = entry->contentsRow()->balanceSelector();
+    EXPECT_FALSE(condition->isHidden());
+    EXPECT_FALSE(condition->select()->inputs().editable);
+    EXPECT_FALSE(balance->select()->inputs().editable);
+
+    hostRebuilds(list, true);
+    entry = entryOf(overviewOf(list, u"c"_s));
+    ASSERT_NE(entry, nullptr);
+    ASSERT_NE(entry->contentsRow(), nullptr);
+    EXPECT_NE(entry->buttonsRow(), nullptr);
+    EXPECT_TRUE(entry->contentsRow()->quantity()->isEditable());
+    EXPECT_TRUE(entry->contentsRow()->conditionSelector()->select()->inputs().editable);
+}
+
+TEST_F(ItemContentsViews, SelectorsCapitaliseConditionOptionsAndCurrentValuesOnly)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2, .condition = ItemConditions::dirty})};
+    previous = {lineOf({.id = u"old"_s, .count = 1, .condition = ItemConditions::dirty})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsRow *row = entryOf(overviewOf(list, u"c"_s))->contentsRow();
+    ASSERT_NE(row, nullptr);
+    const DetailBodySelectInputs &balance = row->balanceSelector()->select()->inputs();
+    const DetailBodySelectInputs &condition = row->conditionSelector()->select()->inputs();
+    EXPECT_EQ(balance.caption, u"item_contents.balance_title"_s);
+    EXPECT_EQ(balance.selected.displayValue(), u"^item_contents.balance_balance"_s);
+    ASSERT_EQ(balance.options.size(), 3u);
+    EXPECT_EQ(balance.options.at(1).displayValue(), u"item_contents.balance_sale"_s);
+    EXPECT_EQ(condition.caption, u"item_contents.condition_title"_s);
+    EXPECT_EQ(condition.selected.displayValue(), u"^item_contents.condition_dirty"_s);
+    ASSERT_EQ(condition.options.size(), 3u);
+    EXPECT_EQ(condition.options.at(0).displayValue(), u"^item_contents.condition_whole"_s);
+
+    // A choice goes back to the host as the changed line.
+    row->balanceSelector()->select()->onSelectOption(balance.options.at(1));
+    ASSERT_EQ(current.size(), 1);
+    EXPECT_EQ(current.at(0).balance(), ItemBalances::sale);
+}
+
+TEST_F(ItemContentsViews, TheTotalStandsAgainstANonZeroPreviousTotal)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2}),
+        lineOf({.id = u"B"_s, .count = 3, .condition = ItemConditions::broken}),
+        lineOf({.id = u"C"_s, .coreItemId = u"k"_s, .count = 4})};
+    previous = {lineOf({.id = u"old"_s, .count = 5})};
+    QorItemContentsList *list = showList(true);
+
+    ItemCountElement *count = overviewOf(list, u"c"_s)->header()->count();
+    EXPECT_EQ(count->total()->inputs().controller->text(), u"5"_s);
+    EXPECT_FALSE(count->total()->hasErrorIcon());
+    EXPECT_TRUE(count->previous()->isHidden());
+
+    // Typing in a quantity moves the total at once, before the host stores anything.
+    controller->getDetailModel(u"c"_s)->getValueEditor(u"A"_s)->setText(u"4"_s);
+    EXPECT_EQ(count->total()->inputs().controller->text(), u"7"_s);
+    EXPECT_TRUE(count->total()->hasErrorIcon());
+    ASSERT_FALSE(count->previous()->isHidden());
+    EXPECT_EQ(count->previous()->inputs().controller->text(), u"5"_s);
+    EXPECT_EQ(count->previous()->inputs().label, u"^item_contents.previous_amount"_s);
+
+    // No previous lines: the total stands alone.
+    ItemCountElement *alone = overviewOf(list, u"k"_s)->header()->count();
+    EXPECT_EQ(alone->total()->inputs().controller->text(), u"4"_s);
+    EXPECT_FALSE(alone->total()->hasErrorIcon());
+    EXPECT_TRUE(alone->previous()->isHidden());
+}
+
+TEST_F(ItemContentsViews, AChildLineOffersOnlyItsOwnDeleteBesidesTheScan)
+{
+    current = {lineOf({.id = u"A"_s,
+        .count = 2,
+        .children = {lineOf({.id = u"A1"_s, .coreItemId = u"k"_s, .count = 2})}})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    overview->header()->tap();
+    LineEntry *top = entryOf(overview);
+    ASSERT_NE(top->buttonsRow(), nullptr);
+    EXPECT_FALSE(top->buttonsRow()->scanButton()->isHidden());
+    EXPECT_FALSE(top->buttonsRow()->addChildButton()->isHidden());
+    EXPECT_FALSE(top->buttonsRow()->deleteButton()->isHidden());
+    EXPECT_TRUE(top->buttonsRow()->deleteChildButton()->isHidden());
+
+    ASSERT_NE(top->nestedRow(), nullptr);
+    ASSERT_EQ(top->nestedRow()->overviews().size(), 1);
+    ItemContentsOverview *children = top->nestedRow()->overviews().at(0);
+    EXPECT_EQ(children->prefix(), u"nested_item"_s);
+    children->header()->tap();
+    LineEntry *child = entryOf(children);
+    ASSERT_NE(child, nullptr);
+    ASSERT_NE(child->buttonsRow(), nullptr);
+    EXPECT_FALSE(child->buttonsRow()->scanButton()->isHidden());
+    EXPECT_TRUE(child->buttonsRow()->addChildButton()->isHidden());
+    EXPECT_TRUE(child->buttonsRow()->deleteButton()->isHidden());
+    EXPECT_FALSE(child->buttonsRow()->deleteChildButton()->isHidden());
+    EXPECT_EQ(child->nestedRow(), nullptr);
+
+    // Deleting the child stores the parent without it.
+    child->buttonsRow()->deleteChildButton()->click();
+    ASSERT_EQ(current.size(), 1);
+    EXPECT_TRUE(current.at(0).children().isEmpty());
+    hostRebuilds(list, true);
+    EXPECT_EQ(entryOf(overviewOf(list, u"c"_s))->nestedRow(), nullptr);
+}
+
+TEST_F(ItemContentsViews, DeletingALineRemovesItsBlock)
+{
+    current = {lineOf({.id = u"A"_s}), lineOf({.id = u"B"_s, .coreItemId = u"k"_s})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    overview->header()->tap();
+    entryOf(overview)->buttonsRow()->deleteButton()->click();
+    // Removing a line notifies the controller, and the list follows.
+    ASSERT_EQ(list->blocks().size(), 1);
+    EXPECT_EQ(list->blocks().at(0)->coreItemId(), u"k"_s);
+}
+
+TEST_F(ItemContentsViews, AddingChildrenShowsTheLinesCompoundItemsWithoutSelectors)
+{
+    current = {lineOf({.id = u"A"_s,
+        .count = 2,
+        .compound = {lineOf({.id = u"P"_s, .coreItemId = u"m"_s, .count = 4})}})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    overview->header()->tap();
+    LineEntry *entry = entryOf(overview);
+    EXPECT_EQ(entry->compoundRow(), nullptr);
+
+    entry->buttonsRow()->addChildButton()->click();
+    EXPECT_EQ(controller->activeItemContentsId(), u"A"_s);
+    ASSERT_NE(entry->compoundRow(), nullptr);
+    ASSERT_EQ(entry->compoundRow()->overviews().size(), 1);
+    ItemContentsOverview *compound = entry->compoundRow()->overviews().at(0);
+    EXPECT_EQ(compound->prefix(), u"compound_item"_s);
+    EXPECT_EQ(compound->header()->count()->total()->inputs().controller->text(), u"4"_s);
+    compound->header()->tap();
+    LineEntry *part = entryOf(compound);
+    ASSERT_NE(part, nullptr);
+    ASSERT_NE(part->contentsRow(), nullptr);
+    EXPECT_TRUE(part->contentsRow()->conditionSelector()->isHidden());
+    EXPECT_TRUE(part->contentsRow()->balanceSelector()->isHidden());
+    EXPECT_FALSE(part->contentsRow()->quantity()->isEditable());
+    EXPECT_EQ(part->compoundRow(), nullptr);
+    EXPECT_EQ(part->nestedRow(), nullptr);
+
+    controller->resetItemPane();
+    EXPECT_EQ(entry->compoundRow(), nullptr);
+}
+
+// The controller ends its detail models when the edit mode changes; a block that kept the ended
+// model never heard of a change again and froze.
+TEST_F(ItemContentsViews, ABlockTakesTheNewModelOnceItsModelHasEnded)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2})};
+    QorItemContentsList *list = showList(false);
+    QorItemContentDetail *block = list->blocks().at(0);
+    ItemContentsDetailModel *first = block->model();
+    ASSERT_NE(first, nullptr);
+
+    // A notification while the model lives keeps the model and the rows.
+    ItemContentsOverview *overview = block->overview();
+    LineEntry *entry = entryOf(overview);
+    controller->reloadContentsList();
+    EXPECT_EQ(block->model(), first);
+    EXPECT_EQ(block->overview(), overview);
+    EXPECT_EQ(entryOf(overview), entry);
+
+    // "correct": editing starts.
+    hostRebuilds(list, true);
+    ASSERT_TRUE(first->isDisposed());
+    ASSERT_EQ(list->blocks().at(0), block);
+    ItemContentsDetailModel *second = block->model();
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(second, first);
+    EXPECT_FALSE(second->isDisposed());
+    EXPECT_EQ(Scope::find<ItemContentsDetailModel>(block->overview()), second);
+
+    // The block follows its new model.
+    block->overview()->header()->tap();
+    LineEntry *opened = entryOf(block->overview());
+    ASSERT_NE(opened->contentsRow(), nullptr);
+    EXPECT_NE(opened->buttonsRow(), nullptr);
+}
+
+TEST_F(ItemContentsViews, ANotificationRefreshesTheRowsInPlace)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2}),
+        lineOf({.id = u"B"_s, .count = 1, .condition = ItemConditions::dirty})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    overview->header()->tap();
+    const QList<LineEntry *> before = overview->details()->entries();
+    ASSERT_EQ(before.size(), 2);
+
+    // The host's lines change and a third line is appended.
+    current[1] = current[1].withChanges({.balance = ItemBalances::sale});
+    current.append(lineOf({.id = u"C"_s, .count = 3, .condition = ItemConditions::broken}));
+    controller->reloadContentsList();
+    const QList<LineEntry *> after = overview->details()->entries();
+    ASSERT_EQ(after.size(), 3);
+    EXPECT_EQ(after.at(0), before.at(0));
+    EXPECT_EQ(after.at(1), before.at(1));
+    EXPECT_EQ(after.at(1)->line().balance(), ItemBalances::sale);
+    EXPECT_EQ(
+        after.at(1)->contentsRow()->balanceSelector()->select()->inputs().selected.identifier(),
+        u"sale"_s);
+}
+
+TEST_F(ItemContentsViews, ALongBlockMakesOnlyTheRowsNearTheView)
+{
+    for (int i = 0; i < 400; ++i) {
+        current.append(lineOf({.id = u"L"_s + QString::number(i),
+            .count = 1 + i % 3,
+            .condition = ItemConditions(i % 3),
+            .balance = ItemBalances((i / 3) % 3)}));
+    }
+    // One changed line opens the block's rows.
+    previous = {lineOf({.id = u"old"_s, .count = 9})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    ASSERT_NE(overview->details()->stack()->lazyColumn(), nullptr);
+    const QList<LineEntry *> made = overview->details()->entries();
+    ASSERT_GT(made.size(), 0);
+    EXPECT_LT(made.size(), 100);
+    ASSERT_NE(made.at(0)->contentsRow(), nullptr);
+    EXPECT_EQ(overview->header()->count()->total()->inputs().controller->text(),
+        QString::number(400 + 133 + 2 * 133));
+
+    // A notification updates the made rows without making them again.
+    current[0] = current[0].withChanges({.balance = ItemBalances::balance_correction});
+    controller->reloadContentsList();
+    EXPECT_EQ(overview->details()->entries().at(0), made.at(0));
+    EXPECT_EQ(made.at(0)->line().balance(), ItemBalances::balance_correction);
+}
+
+TEST_F(ItemContentsViews, TheScannerPageGoesAndTheListReadsTheLinesAgain)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    overview->header()->tap();
+    ItemButtonsRow *buttons = entryOf(overview)->buttonsRow();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(buttons->scanButton()->toolTip(), u"scan_edit_unique_ids"_s);
+
+    buttons->scanButton()->click();
+    ASSERT_EQ(navigator->pageCount(), 2);
+    auto *page = qobject_cast<FullScreenWidget *>(navigator->currentPage());
+    ASSERT_NE(page, nullptr);
+    auto *title = page->appBar()->findChild<QLabel *>(u"title"_s);
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), u"appbar.scan_edit_unique_ids"_s);
+
+    // Closed without saving: the lines stay, and the list reads them again.
+    QSignalSpy reloads(controller.get(), &ChangeNotifier::changed);
+    QToolButton *close = page->appBar()->findChild<QToolButton *>();
+    ASSERT_NE(close, nullptr);
+    close->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigator->pageCount() == 1; }, 2000));
+    EXPECT_EQ(reloads.count(), 1);
+    EXPECT_EQ(persists, 0);
+}
+
+TEST(ItemDetailsRowLabels, FollowTheLineBefore)
+{
+    const ItemContents plain = lineOf({.id = u"a"_s, .count = 2});
+    const ItemContents scanned = lineOf({.id = u"b"_s, .count = 2, .confirmed = 2});
+    const ItemContents parent = lineOf(
+        {.id = u"c"_s, .count = 2, .children = {lineOf({.id = u"c1"_s, .coreItemId = u"k"_s})}});
+    EXPECT_TRUE(ItemDetailsRow::showLabels({plain}, 0));
+    // Pending placeholders before: the labels are not repeated.
+    EXPECT_FALSE(ItemDetailsRow::showLabels({plain, scanned}, 1));
+    EXPECT_TRUE(ItemDetailsRow::showLabels({scanned, plain}, 1));
+    EXPECT_TRUE(ItemDetailsRow::showLabels({parent, plain}, 1));
+}
