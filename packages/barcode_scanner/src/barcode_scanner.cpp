@@ -15,6 +15,7 @@
 #include <QMediaDevices>
 #include <QPainter>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
 
@@ -46,22 +47,31 @@ BarcodeScanner::BarcodeScanner(
             _controller->toggleScanningBar();
     });
 
-    _noCamera = new QLabel(this);
-    _noCamera->setAlignment(Qt::AlignCenter);
+    _noCameraPanel = new QWidget(this);
+    _noCameraPanel->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *panelLayout = new QVBoxLayout(_noCameraPanel);
+    panelLayout->addStretch();
+    auto *icon = new QLabel(_noCameraPanel);
+    icon->setFont(materialIconFont(44));
+    icon->setText(materialGlyph(u"no_photography"));
+    _noCamera = new QLabel(_noCameraPanel);
     _noCamera->setWordWrap(true);
-    _noCamera->setAttribute(Qt::WA_TransparentForMouseEvents);
-    _noCamera->setTextFormat(Qt::RichText);
-    _noCamera->setText(u"<div style='font-size:40px'>%1</div>"
-                       "<div style='font-size:16px; font-weight:600'>No camera found</div>"
-                       "<div style='font-size:13px'>Type the codes in the field below.</div>"_s.arg(
-                           materialGlyph(u"no_photography")));
-    QFont glyphs = _noCamera->font();
-    glyphs.setFamilies({glyphs.family(), materialIconFont(40).family()});
-    _noCamera->setFont(glyphs);
-    QPalette palette = _noCamera->palette();
-    palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 220));
-    _noCamera->setPalette(palette);
-    _noCamera->hide();
+    QFont title = _noCamera->font();
+    title.setPixelSize(17);
+    title.setWeight(QFont::DemiBold);
+    _noCamera->setFont(title);
+    _noCamera->setText(u"No camera found"_s);
+    auto *hint = new QLabel(u"Type the codes in the field below."_s, _noCameraPanel);
+    hint->setWordWrap(true);
+    for (QLabel *label : {icon, _noCamera, hint}) {
+        label->setAlignment(Qt::AlignCenter);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 255, 255, 220));
+        label->setPalette(palette);
+        panelLayout->addWidget(label);
+    }
+    panelLayout->addStretch();
+    _noCameraPanel->hide();
 
     connect(_decoder, &FrameDecoder::codesDetected, this, [this](const QStringList &codes) {
         if (!_worker)
@@ -163,8 +173,8 @@ void BarcodeScanner::showNoCamera()
     _animation->hide();
     _crossHairs->hide();
     _toggle->hide();
-    _noCamera->show();
-    _noCamera->raise();
+    _noCameraPanel->show();
+    _noCameraPanel->raise();
     update();
 }
 
@@ -180,7 +190,7 @@ void BarcodeScanner::placeLayers()
     const QSize button = _toggle->sizeHint();
     _toggle->setGeometry(QRect(QPoint(0, height() - button.height()), button));
     _toggle->raise();
-    _noCamera->setGeometry(window);
+    _noCameraPanel->setGeometry(window);
 }
 
 } // namespace barcode_scanner

@@ -33,7 +33,7 @@ RowWithActionButtons::~RowWithActionButtons() = default;
 
 void RowWithActionButtons::refresh()
 {
-    _button->setLabel(view_detail::translate(this, u"barcode_scanners.save_uid_list"_s));
+    _button->setLabel(view_detail::translate(this, u"barcode_scanners.save_uid_list"_s, true));
 }
 
 void RowWithActionButtons::changeEvent(QEvent *event)
@@ -41,6 +41,13 @@ void RowWithActionButtons::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ParentChange)
         refresh();
+}
+
+void RowWithActionButtons::showEvent(QShowEvent *event)
+{
+    // The screen may be made before it is placed under the language model.
+    refresh();
+    QWidget::showEvent(event);
 }
 
 void RowWithActionButtons::press()

@@ -86,4 +86,11 @@ void UidInputField::changeEvent(QEvent *event)
         refresh();
 }
 
+void UidInputField::showEvent(QShowEvent *event)
+{
+    // The screen may be made before it is placed under the language model.
+    refresh();
+    QWidget::showEvent(event);
+}
+
 } // namespace qor_barcode_scanners

@@ -8,11 +8,15 @@
 
 namespace qor_barcode_scanners::view_detail {
 
-QString translate(const QWidget *from, const QString &key)
+QString translate(const QWidget *from, const QString &key, bool capitalize)
 {
-    if (const auto *language = Scope::find<LanguageModel>(from))
-        return language->translate(key, TranslateArgs {.capitalize = true});
-    return key;
+    const auto *language = Scope::find<LanguageModel>(from);
+    QString text
+        = language ? language->translate(key, TranslateArgs {.capitalize = capitalize}) : key;
+    // Not every language model capitalises on request.
+    if (capitalize && !text.isEmpty())
+        text[0] = text.at(0).toUpper();
+    return text;
 }
 
 void popPageOf(QWidget *widget, const QVariant &result)

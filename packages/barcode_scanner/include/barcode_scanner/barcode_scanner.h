@@ -81,6 +81,7 @@ private:
     ScannerAnimation *_animation = nullptr;
     ScannerCrossHairs *_crossHairs = nullptr;
     QToolButton *_toggle = nullptr;
+    QWidget *_noCameraPanel = nullptr;
     QLabel *_noCamera = nullptr;
 };
 
