@@ -17,15 +17,9 @@ target_sources(qor_item_contents PRIVATE
   src/content_element/item_buttons_row/item_buttons_row.cpp
   src/content_element/item_uids_row/item_uids_row.cpp)
 target_link_libraries(qor_item_contents PUBLIC Qt6::Widgets
-  PRIVATE qor_elements qor_modals qor_themes qor_language view_framework)
+  PRIVATE qor_elements qor_modals qor_themes qor_language view_framework qor_barcode_scanners)
 set_target_properties(qor_item_contents PROPERTIES AUTOMOC ON)
-
-# The row's scan button opens the unique-id scanner once its package is built before this one.
-if(TARGET qor_barcode_scanners)
-  target_link_libraries(qor_item_contents PRIVATE qor_barcode_scanners)
-  target_compile_definitions(qor_item_contents PRIVATE QOR_ITEM_CONTENTS_WITH_UIDS_SCANNER=1)
-endif()
 
 list(APPEND QOR_ITEM_CONTENTS_TEST_SOURCES test/views_test.cpp)
 list(APPEND QOR_ITEM_CONTENTS_TEST_LIBS qor_elements qor_inputs qor_language qor_themes
-  view_framework qor_modals qor_editors_test_support Qt6::Test)
+  view_framework qor_modals qor_barcode_scanners qor_buttons qor_shared_preferences qor_editors_test_support Qt6::Test)

@@ -5,6 +5,10 @@
 #include <qor_item_contents/item_contents_controller.h>
 #include <qor_item_contents/list.h>
 
+#include <qor_barcode_scanners/row_with_action_buttons.h>
+#include <qor_barcode_scanners/single_item_uids_scanner.h>
+#include <qor_barcode_scanners/unique_ids_input.h>
+#include <qor_buttons/action_button.h>
 #include <qor_editors_test/marking_language_model.h>
 #include <qor_elements/detail_body_select.h>
 #include <qor_elements/detail_body_text.h>
@@ -13,6 +17,7 @@
 #include <qor_inputs/qor_textfield.h>
 #include <qor_inputs/text_editing_controller.h>
 #include <qor_modals/full_screen_widget.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 #include <view_framework/lazy_column.h>
@@ -23,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -80,6 +86,9 @@ class ItemContentsViews : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The scanner screen keeps its recent codes in the preferences.
+        ASSERT_TRUE(folder.isValid());
+        QorSharedPreferences::setStorageDirectory(folder.path());
         language = std::make_unique<qor_editors::MarkingLanguageModel>();
         testing_support::await(language->isLoaded());
         controller = std::make_unique<QorItemContentsController>(
@@ -103,6 +112,7 @@ protected:
         root.reset();
         controller.reset();
         language.reset();
+        QorSharedPreferences::setStorageDirectory({});
     }
 
     QorItemContentsList *showList(bool canEdit)
@@ -141,6 +151,7 @@ protected:
         return index < entries.size() ? entries.at(index) : nullptr;
     }
 
+    QTemporaryDir folder;
     std::unique_ptr<qor_editors::MarkingLanguageModel> language;
     std::unique_ptr<QorItemContentsController> controller;
     std::unique_ptr<QWidget> root;
@@ -508,6 +519,60 @@ TEST_F(ItemContentsViews, TheScannerPageGoesAndTheListReadsTheLinesAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return navigator->pageCount() == 1; }, 2000));
     EXPECT_EQ(reloads.count(), 1);
     EXPECT_EQ(persists, 0);
+}
+
+TEST_F(ItemContentsViews, SavingOnTheScannerPageChangesTheLinesIdsAndQuantity)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    overview->header()->tap();
+    entryOf(overview)->buttonsRow()->scanButton()->click();
+    auto *page = qobject_cast<FullScreenWidget *>(navigator->currentPage());
+    ASSERT_NE(page, nullptr);
+    auto *screen = qobject_cast<qor_barcode_scanners::QorSingleItemUidsScanner *>(page->body());
+    ASSERT_NE(screen, nullptr);
+
+    screen->inputField()->lineEdit()->setText(u"N1"_s);
+    screen->inputField()->submitButton()->click();
+    screen->actionRow()->button()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return navigator->pageCount() == 1; }, 2000));
+
+    // The scanned id joins the confirmed one; the text said 2, so one placeholder stays.
+    ASSERT_EQ(current.size(), 1);
+    QStringList codes;
+    for (const ItemUid &uid : current.at(0).displayUids())
+        codes.append(uid.code());
+    EXPECT_EQ(codes, (QStringList {u"A-code-0"_s, u"N1"_s}));
+    EXPECT_EQ(current.at(0).uids().size(), 3);
+    LineEntry *entry = entryOf(overviewOf(list, u"c"_s));
+    ASSERT_NE(entry->uidsRow(), nullptr);
+    EXPECT_EQ(entry->uidsRow()->wrap()->uids().size(), 2);
+    EXPECT_EQ(entry->contentsRow()->quantity()->inputs().controller->text(), u"3"_s);
+}
+
+// While a line takes children the controller hands every request that line's model; a block
+// made meanwhile gives it back for its own once the pane closes.
+TEST_F(ItemContentsViews, ABlockMadeWhileChildrenAreAddedTakesItsOwnModelAfterwards)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    overview->header()->tap();
+    entryOf(overview)->buttonsRow()->addChildButton()->click();
+    ASSERT_EQ(controller->activeItemContentsId(), u"A"_s);
+
+    current.append(lineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5}));
+    controller->reloadContentsList();
+    ASSERT_EQ(list->blocks().size(), 2);
+    EXPECT_EQ(list->blocks().at(0)->model()->coreItemId(), u"c"_s);
+
+    controller->resetItemPane();
+    ASSERT_EQ(list->blocks().size(), 2);
+    QorItemContentDetail *added = list->blocks().at(1);
+    ASSERT_NE(added->model(), nullptr);
+    EXPECT_EQ(added->model()->coreItemId(), u"k"_s);
+    EXPECT_EQ(added->overview()->header()->count()->total()->inputs().controller->text(), u"5"_s);
 }
 
 TEST(ItemDetailsRowLabels, FollowTheLineBefore)

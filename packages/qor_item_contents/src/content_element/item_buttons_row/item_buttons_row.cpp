@@ -6,9 +6,7 @@
 #include <qor_themes/app_theme.h>
 #include <view_framework/navigator.h>
 
-#if QOR_ITEM_CONTENTS_WITH_UIDS_SCANNER
 #include <qor_barcode_scanners/single_item_uids_scanner.h>
-#endif
 
 #include <QHBoxLayout>
 #include <QToolButton>
@@ -92,7 +90,6 @@ void ItemButtonsRow::openScanner()
     if (!navigator)
         return;
     const QPointer<QorItemContentsController> controller = _context->controller;
-#if QOR_ITEM_CONTENTS_WITH_UIDS_SCANNER
     const QPointer<ItemContentsDetailModel> model = _context->model;
     const ItemContents line = _line;
     auto *body = new qor_barcode_scanners::QorSingleItemUidsScanner(
@@ -101,11 +98,6 @@ void ItemButtonsRow::openScanner()
                 model->updateUidList(line, uids);
         },
         line);
-#else
-    // Stands in for the unique-id scanner screen until its package is part of the build.
-    auto *body = new QWidget;
-    body->setObjectName(u"uidsScannerPending"_s);
-#endif
     const QPointer<Navigator> guardedNavigator = navigator;
     auto page = std::make_unique<FullScreenWidget>(
         _context->translate(u"appbar.scan_edit_unique_ids"_s, false), body, [guardedNavigator] {
