@@ -200,11 +200,9 @@ TEST_F(ItemContentsViews, ALineWhoseCountChangedIsOpenWhenItsBlockIsFirstShown)
     ASSERT_NE(quantity->previousLabel(), nullptr);
     EXPECT_EQ(quantity->previousLabel()->text(), u"5"_s);
 
-    LineEntry *same = entryOf(overviewOf(list, u"k"_s));
-    ASSERT_NE(same, nullptr);
-    EXPECT_EQ(same->contentsRow(), nullptr);
-    EXPECT_EQ(same->buttonsRow(), nullptr);
-    EXPECT_EQ(same->uidsRow(), nullptr);
+    // The unchanged line stays closed: no row of its own.
+    EXPECT_EQ(entryOf(overviewOf(list, u"k"_s)), nullptr);
+    EXPECT_FALSE(overviewOf(list, u"k"_s)->header()->isHidden());
 }
 
 TEST_F(ItemContentsViews, ATapOpensTheDetailsAndALongPressTheQuantityEditor)
@@ -214,21 +212,23 @@ TEST_F(ItemContentsViews, ATapOpensTheDetailsAndALongPressTheQuantityEditor)
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     ASSERT_NE(overview, nullptr);
     ItemHeaderRow *header = overview->header();
-    LineEntry *entry = entryOf(overview);
-    ASSERT_NE(entry, nullptr);
-    EXPECT_EQ(entry->contentsRow(), nullptr);
+    // Collapsed, the line has nothing to show.
+    EXPECT_EQ(entryOf(overview), nullptr);
 
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, 20));
+    LineEntry *entry = entryOf(overview);
+    ASSERT_NE(entry, nullptr);
     EXPECT_NE(entry->contentsRow(), nullptr);
     EXPECT_NE(entry->buttonsRow(), nullptr);
     EXPECT_NE(entry->uidsRow(), nullptr);
-    EXPECT_TRUE(header->arrow()->isAnimating() || header->arrow()->turns() == 0.5);
     ASSERT_TRUE(QTest::qWaitFor([&] { return header->arrow()->turns() == 0.5; }, 2000));
 
     // Held down: the quantity editor replaces the details.
     QTest::mousePress(header, Qt::LeftButton, {}, QPoint(20, 20));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return entry->softEditor() != nullptr; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return entryOf(overview) && entryOf(overview)->softEditor() != nullptr; }, 2000));
     QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(20, 20));
+    entry = entryOf(overview);
     EXPECT_EQ(entry->contentsRow(), nullptr);
     EXPECT_EQ(entry->buttonsRow(), nullptr);
     EXPECT_EQ(entry->uidsRow(), nullptr);
@@ -245,8 +245,8 @@ TEST_F(ItemContentsViews, ATapOpensTheDetailsAndALongPressTheQuantityEditor)
 
     // A tap on a selected header only closes the quantity editor.
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, 20));
-    EXPECT_EQ(entry->softEditor(), nullptr);
-    EXPECT_EQ(entry->contentsRow(), nullptr);
+    EXPECT_EQ(entryOf(overview), nullptr);
+    EXPECT_FALSE(controller->getDetailModel(u"c"_s)->hasExpandedDetails(u"c"_s, {}));
 }
 
 TEST_F(ItemContentsViews, WhileNotEditingThereAreNoButtonsAndNothingOpens)
@@ -412,6 +412,7 @@ TEST_F(ItemContentsViews, AddingChildrenShowsTheLinesCompoundItemsWithoutSelecto
 TEST_F(ItemContentsViews, ABlockTakesTheNewModelOnceItsModelHasEnded)
 {
     current = {lineOf({.id = u"A"_s, .count = 2})};
+    previous = {lineOf({.id = u"old"_s, .count = 1})};
     QorItemContentsList *list = showList(false);
     QorItemContentDetail *block = list->blocks().at(0);
     ItemContentsDetailModel *first = block->model();
@@ -420,6 +421,7 @@ TEST_F(ItemContentsViews, ABlockTakesTheNewModelOnceItsModelHasEnded)
     // A notification while the model lives keeps the model and the rows.
     ItemContentsOverview *overview = block->overview();
     LineEntry *entry = entryOf(overview);
+    ASSERT_NE(entry, nullptr);
     controller->reloadContentsList();
     EXPECT_EQ(block->model(), first);
     EXPECT_EQ(block->overview(), overview);
@@ -435,11 +437,14 @@ TEST_F(ItemContentsViews, ABlockTakesTheNewModelOnceItsModelHasEnded)
     EXPECT_FALSE(second->isDisposed());
     EXPECT_EQ(Scope::find<ItemContentsDetailModel>(block->overview()), second);
 
-    // The block follows its new model.
-    block->overview()->header()->tap();
+    // The block follows its new model: open at first, as the issue line it is, with the
+    // buttons of editing; a tap closes it.
     LineEntry *opened = entryOf(block->overview());
+    ASSERT_NE(opened, nullptr);
     ASSERT_NE(opened->contentsRow(), nullptr);
     EXPECT_NE(opened->buttonsRow(), nullptr);
+    block->overview()->header()->tap();
+    EXPECT_EQ(entryOf(block->overview()), nullptr);
 }
 
 TEST_F(ItemContentsViews, ANotificationRefreshesTheRowsInPlace)
@@ -491,6 +496,10 @@ TEST_F(ItemContentsViews, ALongBlockMakesOnlyTheRowsNearTheView)
     controller->reloadContentsList();
     EXPECT_EQ(overview->details()->entries().at(0), made.at(0));
     EXPECT_EQ(made.at(0)->line().balance(), ItemBalances::balance_correction);
+
+    // Closed, the long block makes no rows at all.
+    overview->header()->tap();
+    EXPECT_TRUE(overview->details()->entries().isEmpty());
 }
 
 TEST_F(ItemContentsViews, TheScannerPageGoesAndTheListReadsTheLinesAgain)

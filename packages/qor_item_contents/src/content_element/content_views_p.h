@@ -368,6 +368,8 @@ private:
     LinesLookup _lines;
     bool _withGroups;
     QList<ItemContents> _current;
+    // The indices in _current of the lines that have a row.
+    QList<qsizetype> _shown;
     RowStack *_stack = nullptr;
 };
 

@@ -131,9 +131,9 @@ ItemDetailsRow::ItemDetailsRow(Context context, QString coreItemId, QString pare
             return new LineEntry(_context, _prefix, _parentId, _withGroups, parent);
         },
         [this](QWidget *widget, int row) {
-            if (row < _current.size())
+            if (row < _shown.size())
                 static_cast<LineEntry *>(widget)->update(
-                    _current.at(row), showLabels(_current, row));
+                    _current.at(_shown.at(row)), showLabels(_current, _shown.at(row)));
         },
         this);
     layout->addWidget(_stack);
@@ -154,16 +154,30 @@ bool ItemDetailsRow::showLabels(const QList<ItemContents> &lines, qsizetype inde
 
 void ItemDetailsRow::refresh()
 {
-    _current = _context->model ? _lines(false) : QList<ItemContents>();
+    ItemContentsDetailModel *model = _context->model;
+    _current = model ? _lines(false) : QList<ItemContents>();
+    _shown.clear();
+    // All lines here share one row key. While it is collapsed a line shows only its groups, so
+    // a line without any gets no row: a long collapsed block makes nothing.
+    const QString rowCoreItemId = _current.isEmpty() ? _coreItemId : coreItemIdOf(_current.first());
+    const bool open = model
+        && (model->isSelectedRow(rowCoreItemId, _parentId)
+            || model->hasExpandedDetails(rowCoreItemId, _parentId));
+    const bool groups = _withGroups && _parentId.isEmpty();
+    const bool compound = groups && model && !model->getCompoundCoreItemIds(_parentId).isEmpty();
     QStringList keys;
     QSet<QString> seen;
     for (qsizetype i = 0; i < _current.size(); ++i) {
-        QString key = _current.at(i).id();
+        const ItemContents &line = _current.at(i);
+        if (!open && !compound && !(groups && !line.children().isEmpty()))
+            continue;
+        QString key = line.id();
         // Two lines with one id still get a row each.
         if (seen.contains(key))
             key += u'#' + QString::number(i);
         seen.insert(key);
         keys.append(key);
+        _shown.append(i);
     }
     _stack->setKeys(keys);
 }
