@@ -221,7 +221,11 @@ TEST_F(ItemContentsViews, ATapOpensTheDetailsAndALongPressTheQuantityEditor)
     EXPECT_NE(entry->contentsRow(), nullptr);
     EXPECT_NE(entry->buttonsRow(), nullptr);
     EXPECT_NE(entry->uidsRow(), nullptr);
+    // The rows that came fade in.
+    EXPECT_TRUE(overview->details()->isFading());
     ASSERT_TRUE(QTest::qWaitFor([&] { return header->arrow()->turns() == 0.5; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !overview->details()->isFading(); }, 2000));
+    EXPECT_EQ(overview->details()->stack()->graphicsEffect(), nullptr);
 
     // Held down: the quantity editor replaces the details.
     QTest::mousePress(header, Qt::LeftButton, {}, QPoint(20, 20));

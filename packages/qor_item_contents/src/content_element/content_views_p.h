@@ -28,6 +28,7 @@ class QToolButton;
 class QVBoxLayout;
 class RotatingIcon;
 class TextEditingController;
+class QVariantAnimation;
 class UidsWrap;
 
 namespace qor_item_contents {
@@ -355,12 +356,16 @@ public:
     /// The entries made now, in line order.
     [[nodiscard]] QList<LineEntry *> entries() const;
     [[nodiscard]] RowStack *stack() const { return _stack; }
+    /// True while a change of rows fades in.
+    [[nodiscard]] bool isFading() const;
 
     /// Whether the line at `index` shows its field labels: the first always, a later one when
     /// the line before it has children or compound items, or none of its ids is pending.
     [[nodiscard]] static bool showLabels(const QList<ItemContents> &lines, qsizetype index);
 
 private:
+    void fadeIn();
+
     Context _context;
     QString _coreItemId;
     QString _parentId;
@@ -370,7 +375,9 @@ private:
     QList<ItemContents> _current;
     // The indices in _current of the lines that have a row.
     QList<qsizetype> _shown;
+    QStringList _keys;
     RowStack *_stack = nullptr;
+    QPointer<QVariantAnimation> _fade;
 };
 
 /// The total of the quantity texts, against the previous total when they differ.

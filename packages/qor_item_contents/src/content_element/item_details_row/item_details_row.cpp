@@ -3,8 +3,10 @@
 #include <qor_entities/core_item.h>
 #include <qor_item_contents/detail_model.h>
 
+#include <QGraphicsOpacityEffect>
 #include <QSet>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 using namespace Qt::StringLiterals;
 
@@ -179,7 +181,36 @@ void ItemDetailsRow::refresh()
         keys.append(key);
         _shown.append(i);
     }
+    const bool changed = keys != _keys;
+    _keys = keys;
     _stack->setKeys(keys);
+    if (changed && isVisible())
+        fadeIn();
+}
+
+void ItemDetailsRow::fadeIn()
+{
+    if (_fade)
+        _fade->stop();
+    auto *effect = new QGraphicsOpacityEffect(_stack);
+    effect->setOpacity(0);
+    // The effect goes once the fade ends: an opacity effect paints the rows through an
+    // offscreen pixmap, which a resting row has no need of.
+    _stack->setGraphicsEffect(effect);
+    _fade = new QVariantAnimation(this);
+    _fade->setStartValue(0.0);
+    _fade->setEndValue(1.0);
+    _fade->setDuration(300);
+    connect(_fade, &QVariantAnimation::valueChanged, effect,
+        [effect](const QVariant &value) { effect->setOpacity(value.toReal()); });
+    connect(
+        _fade, &QVariantAnimation::finished, this, [this] { _stack->setGraphicsEffect(nullptr); });
+    _fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+bool ItemDetailsRow::isFading() const
+{
+    return _fade && _fade->state() == QAbstractAnimation::Running;
 }
 
 QList<LineEntry *> ItemDetailsRow::entries() const
