@@ -1,5 +1,6 @@
 #include "qor_editor_parts/detail_attachments.h"
 
+#include "attachment_uploads_p.h"
 #include "view_support_p.h"
 
 #include <qor_attachments/attachment_buttons.h>
@@ -26,16 +27,37 @@ namespace qor_editor_parts {
 
 namespace {
 
-QCoro::Task<> attachThrough(QPointer<AttachmentsModel> model, XFile file)
+QCoro::Task<> attachThrough(
+    QPointer<AttachmentsModel> model, QPointer<AttachmentUploads> uploads, XFile file)
 {
-    if (model)
-        co_await model->createAttachment(file.path);
+    if (!model)
+        co_return;
+    if (uploads)
+        uploads->began();
+    co_await model->createAttachment(file.path);
+    if (uploads)
+        uploads->ended();
 }
 
 bool sameAttachments(const QList<Attachment> &a, const QList<Attachment> &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(),
         [](const Attachment &x, const Attachment &y) { return x.id() == y.id(); });
+}
+
+void saveTo(QPointer<QorEditorModel> editor, EditorElements element,
+    QPointer<AttachmentUploads> uploads, const QList<Attachment> &list)
+{
+    if (!editor)
+        return;
+    editor->setFieldValue(element, EditFields::attachments, list);
+    // The shipment takes no attachments once editing has ended; an upload that finished after
+    // that must not vanish without a word.
+    const bool taken = sameAttachments(editor->getFieldAttachmentData(element), list);
+    if (!taken)
+        qCInfo(lcEditorParts) << "an attachment list arrived after editing had ended";
+    if (uploads)
+        uploads->setNotAttached(!taken);
 }
 
 } // namespace
@@ -53,7 +75,16 @@ DetailAttachments::DetailAttachments(
     refresh();
 }
 
-DetailAttachments::~DetailAttachments() = default;
+DetailAttachments::~DetailAttachments()
+{
+    if (!_model)
+        return;
+    if (_uploads && _uploads->pending() > 0) {
+        _uploads->keep(std::move(_model));
+        return;
+    }
+    _model->dispose();
+}
 
 bool DetailAttachments::event(QEvent *event)
 {
@@ -69,6 +100,10 @@ void DetailAttachments::refresh()
         _editor = Scope::watch<QorEditorModel>(this, &DetailAttachments::refresh);
     if (!_editor)
         return;
+    if (!_uploads) {
+        _uploads = AttachmentUploads::of(_editor);
+        connect(_uploads, &AttachmentUploads::changed, this, &DetailAttachments::showNotAttached);
+    }
     if (!_model)
         makeModel();
     if (!_card)
@@ -79,6 +114,15 @@ void DetailAttachments::refresh()
     _buttons->setEnabled(_model->canEdit());
     _buttons->refresh();
     _list->refresh();
+    showNotAttached();
+}
+
+void DetailAttachments::showNotAttached()
+{
+    const bool show = _uploads && _uploads->notAttached();
+    _notAttached->setText(
+        show ? translateIn(this, QString::fromLatin1(notAttachedKey), true) : QString());
+    _notAttached->setVisible(show);
 }
 
 void DetailAttachments::makeModel()
@@ -90,29 +134,29 @@ void DetailAttachments::makeModel()
         profileId = auth->userProfile().id();
     }
     QPointer<QorEditorModel> editor = _editor;
-    QPointer<DetailAttachments> self(this);
+    QPointer<AttachmentUploads> uploads = _uploads;
     const EditorElements element = _element;
-    auto model = std::make_unique<AttachmentsModel>(
+    // The callbacks reach the editor, not this view: they may run after the view has gone.
+    _model = std::make_unique<AttachmentsModel>(
         [editor, element] {
             return editor ? editor->getFieldAttachmentData(element) : QList<Attachment>();
         },
-        [self](const QList<Attachment> &list) {
-            if (self)
-                self->save(list);
-        },
+        [editor, element, uploads](
+            const QList<Attachment> &list) { saveTo(editor, element, uploads, list); },
         [editor, element] {
             return editor && editor->isEditingField(element, EditFields::attachments);
         },
         token, profileId, AttachmentAddresses::fromPreferences(), _upload);
-    _model = Scope::of(this)->own(std::move(model));
+    Scope::of(this)->publish<AttachmentsModel>(_model.get());
 }
 
 void DetailAttachments::build()
 {
     _list = new QorAttachmentList;
-    QPointer<AttachmentsModel> model = _model;
+    QPointer<AttachmentsModel> model = _model.get();
+    QPointer<AttachmentUploads> uploads = _uploads;
     _buttons = new QorAttachmentButtons(
-        [model](XFile file) { return attachThrough(model, std::move(file)); });
+        [model, uploads](XFile file) { return attachThrough(model, uploads, std::move(file)); });
     auto *buttonsBox = new QWidget;
     auto *buttonsLayout = new QVBoxLayout(buttonsBox);
     buttonsLayout->setContentsMargins(0, 10, 0, 0);
@@ -128,21 +172,6 @@ void DetailAttachments::build()
     buttonsLayout->addWidget(_notAttached);
     _card = new EditorCard({_list, buttonsBox}, nullptr, false, {}, this);
     layout()->addWidget(_card);
-}
-
-void DetailAttachments::save(const QList<Attachment> &list)
-{
-    if (!_editor)
-        return;
-    _editor->setFieldValue(_element, EditFields::attachments, list);
-    // The shipment takes no attachments once editing has ended; an upload that finished after
-    // that must not vanish without a word.
-    const bool taken = sameAttachments(_editor->getFieldAttachmentData(_element), list);
-    _notAttached->setText(
-        taken ? QString() : translateIn(this, QString::fromLatin1(notAttachedKey), true));
-    _notAttached->setVisible(!taken);
-    if (!taken)
-        qCInfo(lcEditorParts) << "an attachment list arrived after editing had ended";
 }
 
 } // namespace qor_editor_parts

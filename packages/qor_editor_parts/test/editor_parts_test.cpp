@@ -31,6 +31,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -339,18 +340,6 @@ QCoro::Task<Result<Attachment>> slowUpload(
         {"name", name.toStdString()}, {"url", "/files/signature.png"}});
 }
 
-QCoro::Task<> attach(QPointer<AttachmentsModel> model, QString path)
-{
-    if (model)
-        co_await model->createAttachment(path);
-}
-
-QCoro::Task<> attachAndMark(QPointer<AttachmentsModel> model, QString path, bool *done)
-{
-    co_await attach(model, std::move(path));
-    *done = true;
-}
-
 class AttachmentElement : public ::testing::Test
 {
 protected:
@@ -363,15 +352,10 @@ protected:
         file.write("png bytes");
         editor = host.makeModel();
         root = std::make_unique<QWidget>();
-        auto *layout = new QVBoxLayout(root.get());
+        new QVBoxLayout(root.get());
         Scope::of(root.get())->publish<QorEditorModel>(editor.get());
         Scope::of(root.get())->publish<LanguageModel>(&language);
-        auto calls = uploads;
-        view = new DetailAttachments(
-            EditorElements::attachments, [calls](QString name, QByteArray bytes, QString token) {
-                return slowUpload(calls, std::move(name), std::move(bytes), std::move(token));
-            });
-        layout->addWidget(view);
+        view = makeView();
         root->show();
     }
     void TearDown() override
@@ -380,14 +364,32 @@ protected:
         editor.reset();
         QorSharedPreferences::setStorageDirectory({});
     }
-    QString signature() const { return _folder.filePath(u"signature.png"_s); }
+
+    DetailAttachments *makeView()
+    {
+        auto calls = uploads;
+        auto *made = new DetailAttachments(
+            EditorElements::attachments, [calls](QString name, QByteArray bytes, QString token) {
+                return slowUpload(calls, std::move(name), std::move(bytes), std::move(token));
+            });
+        root->layout()->addWidget(made);
+        return made;
+    }
+
+    // The user picks the signature file from the pictures, as through the gallery button.
+    void pickSignature(DetailAttachments *on)
+    {
+        const QString path = _folder.filePath(u"signature.png"_s);
+        on->buttons()->setPicturePicker([path](QWidget *) { return path; });
+        on->buttons()->galleryButton()->click();
+    }
 
     QTemporaryDir _folder;
     AttachmentHost host;
     qor_editors::MarkingLanguageModel language;
     std::unique_ptr<QorEditorModel> editor;
     std::unique_ptr<QWidget> root;
-    DetailAttachments *view = nullptr;
+    QPointer<DetailAttachments> view;
     std::shared_ptr<int> uploads = std::make_shared<int>(0);
 };
 
@@ -399,10 +401,10 @@ TEST_F(AttachmentElement, OneModelForTheViewsLifePublishedBelowIt)
     EXPECT_EQ(Scope::find<AttachmentsModel>(root.get()), nullptr);
     EXPECT_EQ(view->card()->title(), u"^attachments.header_title"_s);
 
-    QCoro::waitFor(attach(model, signature()));
-    ASSERT_EQ(host.attachments.size(), 1);
+    pickSignature(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.attachments.size() == 1; }, 2000));
+    EXPECT_EQ(host.attachments.at(0).name(), u"signature.png"_s);
     editor->notifyListeners();
-    view->refresh();
     EXPECT_EQ(view->model(), model);
     EXPECT_EQ(view->list()->tiles().size(), 1);
 }
@@ -418,25 +420,41 @@ TEST_F(AttachmentElement, ButtonsOnlyWhileEditing)
     EXPECT_TRUE(view->buttons()->isEnabled());
 }
 
-// An upload that ends after editing ended is refused by the shipment; the user is told.
+// An upload that ends after editing ended is refused by the shipment; the user is told, also
+// on the view that stands in for the one the upload started from.
 TEST_F(AttachmentElement, LateUploadSaysItWasNotAttached)
 {
-    bool done = false;
-    auto outer = attachAndMark(view->model(), signature(), &done);
+    pickSignature(view);
     host.editing = false;
     editor->notifyListeners();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->notAttachedLabel()->isVisible(); }, 2000));
     EXPECT_TRUE(host.attachments.isEmpty());
-    EXPECT_TRUE(view->notAttachedLabel()->isVisible());
     EXPECT_EQ(view->notAttachedLabel()->text(),
         u"^"_s + QString::fromLatin1(DetailAttachments::notAttachedKey));
 
     // Attached while editing, the message goes.
     host.editing = true;
     editor->notifyListeners();
-    QCoro::waitFor(attach(view->model(), signature()));
-    EXPECT_EQ(host.attachments.size(), 1);
+    pickSignature(view);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.attachments.size() == 1; }, 2000));
     EXPECT_FALSE(view->notAttachedLabel()->isVisible());
+
+    pickSignature(view);
+    host.editing = false;
+    delete view;
+    DetailAttachments *after = makeView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return after->notAttachedLabel()->isVisible(); }, 2000));
+    EXPECT_EQ(host.attachments.size(), 1);
+}
+
+// A new action key remakes the element while an upload runs; the upload still lands.
+TEST_F(AttachmentElement, UploadOutlivesItsView)
+{
+    pickSignature(view);
+    pickSignature(view);
+    delete view;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return host.attachments.size() == 2; }, 2000));
+    EXPECT_NE(host.attachments.at(0).id(), host.attachments.at(1).id());
 }
 
 TEST(EditorPartRegistration, BuilderMakesTheElementViews)

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QLabel;
 
 namespace qor_attachments {
@@ -20,10 +22,13 @@ class QorEditorModel;
 
 namespace qor_editor_parts {
 
+class AttachmentUploads;
+
 /// The editor's attachment element: the attachment list and the buttons that add a file. On its
 /// first build it makes the attachments model over the editor's attachment field, with the
 /// session's token and profile, publishes it to its own subtree and ends it when it goes; later
-/// builds keep that model.
+/// builds keep that model. An upload still running when the view goes keeps the model until it
+/// has landed, and whether the editor refused its list shows on the view that stands then.
 class DetailAttachments final : public QWidget
 {
     Q_OBJECT
@@ -39,7 +44,7 @@ public:
     void refresh();
 
     [[nodiscard]] EditorElements element() const { return _element; }
-    [[nodiscard]] qor_attachments::AttachmentsModel *model() const { return _model; }
+    [[nodiscard]] qor_attachments::AttachmentsModel *model() const { return _model.get(); }
     [[nodiscard]] qor_editors::EditorCard *card() const { return _card; }
     [[nodiscard]] qor_attachments::QorAttachmentList *list() const { return _list; }
     [[nodiscard]] qor_attachments::QorAttachmentButtons *buttons() const { return _buttons; }
@@ -53,12 +58,13 @@ protected:
 private:
     void makeModel();
     void build();
-    void save(const QList<Attachment> &list);
+    void showNotAttached();
 
     const EditorElements _element;
     const qor_attachments::AttachmentsModel::Upload _upload;
     QPointer<qor_editors::QorEditorModel> _editor;
-    QPointer<qor_attachments::AttachmentsModel> _model;
+    QPointer<AttachmentUploads> _uploads;
+    std::unique_ptr<qor_attachments::AttachmentsModel> _model;
     qor_editors::EditorCard *_card = nullptr;
     qor_attachments::QorAttachmentList *_list = nullptr;
     qor_attachments::QorAttachmentButtons *_buttons = nullptr;
