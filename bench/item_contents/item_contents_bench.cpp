@@ -208,6 +208,9 @@ void benchQuantityEdit(const QList<ItemContents> &lines)
         rounds.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     report("one quantity edit's refresh", stats(rounds), 16);
+    // The last edit set 11: the host must hold it, or nothing was measured.
+    std::printf("  (the edited line now holds %lld units)\n",
+        qlonglong(host.lines.at(3).getQuantity({.excludeInternal = false})));
 }
 
 void benchTypedCodes()
