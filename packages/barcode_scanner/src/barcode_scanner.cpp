@@ -100,6 +100,8 @@ void BarcodeScanner::handleFrame(const QImage &frame)
     if (!_worker || frame.isNull())
         return;
     _preview = frame;
+    // A picture on screen says more than the no-camera notice, which would only cover it.
+    _noCameraPanel->hide();
     update();
     _decoder->submitFrame(frame);
 }

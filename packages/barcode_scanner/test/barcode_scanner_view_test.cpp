@@ -129,6 +129,8 @@ TEST_F(BarcodeScannerViewTest, FramesFedToTheViewReachTheControllerOnce)
     EXPECT_GE(_view->decoder()->decodedFrames(), 2);
     EXPECT_EQ(_handed, QList<QStringList> {{u"PAL-000123"_s}});
     EXPECT_EQ(_controller->codesList(), QStringList {u"PAL-000123"_s});
+    // The picture shows; the notice that there is no camera no longer covers it.
+    EXPECT_FALSE(_view->noCameraLabel()->isVisible());
 }
 
 TEST(ScannerLayers, TogglingTwiceRestartsTheSweepFromTheTop)
