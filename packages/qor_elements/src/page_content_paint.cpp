@@ -390,6 +390,16 @@ QRectF listCardRect(const ListRowContent &content, const QRectF &rect, const App
         .adjusted(cardMargin, cardMargin, -cardMargin, -cardMargin);
 }
 
+QRectF listHeaderRect(const ListRowContent &content, const QRectF &rect, const AppTheme &theme)
+{
+    if (content.header.isEmpty())
+        return {};
+    const QRectF card = listCardRect(content, rect, theme);
+    const QRectF inner = card.adjusted(tilePaddingH, tilePaddingV, -tilePaddingH, -tilePaddingV);
+    return QRectF(inner.left(), inner.top(), inner.width(),
+        headerHeight(content.header, inner.width(), theme));
+}
+
 void paintListRow(
     QPainter &painter, const QRectF &rect, const ListRowContent &content, const AppTheme &theme)
 {

@@ -64,6 +64,9 @@ void paintCard(QPainter &painter, const QRectF &rect, const QColor &color, const
     const ListRowContent &content, qreal width, const AppTheme &theme);
 [[nodiscard]] QRectF listCardRect(
     const ListRowContent &content, const QRectF &rect, const AppTheme &theme);
+/// Where the card's header is painted in a row laid out at `rect`; empty without a header.
+[[nodiscard]] QRectF listHeaderRect(
+    const ListRowContent &content, const QRectF &rect, const AppTheme &theme);
 void paintListRow(
     QPainter &painter, const QRectF &rect, const ListRowContent &content, const AppTheme &theme);
 

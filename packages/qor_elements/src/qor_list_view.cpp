@@ -72,6 +72,14 @@ QRect QorListView::cardRect(int row) const
         .toAlignedRect();
 }
 
+QRectF QorListView::headerRect(int row) const
+{
+    if (row < 0 || row >= _model->rowCount())
+        return {};
+    const QRect rowRect = _list->visualRect(_model->index(row, 0));
+    return page_content::listHeaderRect(_model->content(row), rowRect, currentTheme(_list));
+}
+
 void QorListView::onRefresh()
 {
     if (!_inputs.refreshCallback)
@@ -83,14 +91,21 @@ void QorListView::onRefresh()
 
 void QorListView::onTapped(int row, QPoint position)
 {
-    if (!_inputs.tap)
-        return;
     // A click on the caption above a card is not a tap on the card.
     if (position.x() >= 0) {
         const QRect rowRect = _list->visualRect(_model->index(row, 0));
-        if (!cardRect(row).contains(position + rowRect.topLeft()))
+        const QPoint at = position + rowRect.topLeft();
+        if (!cardRect(row).contains(at))
+            return;
+        // A copy: what the tap does may refresh the list and drop the row's kept content.
+        const auto headerTap = _model->content(row).header.tap;
+        const QRectF headerArea = headerRect(row);
+        if (headerTap && headerArea.contains(at)
+            && headerTap(QPointF(at) - headerArea.topLeft(), headerArea.size()))
             return;
     }
+    if (!_inputs.tap)
+        return;
     detach(_inputs.tap(row), [](std::exception_ptr error) { logElementFailure("tap", error); });
 }
 

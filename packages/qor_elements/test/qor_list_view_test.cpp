@@ -235,6 +235,55 @@ TEST(ListView, TapsTheCardNotItsCaption)
     EXPECT_EQ(fixture.taps, (QList<int> {2, 1}));
 }
 
+TEST(ListView, AHeaderTakesTheTapsItClaims)
+{
+    // The header claims its right-most 40 pixels, as a button painted there would.
+    QList<QPair<int, QPointF>> headerTaps;
+    QList<int> taps;
+    QorListViewInputs inputs;
+    inputs.columnsCallback = [] { return columns(); };
+    inputs.itemCount = [] { return 3; };
+    inputs.valueText = [](int, const QString &) { return u"x"_s; };
+    inputs.headerBuilder = [&headerTaps](int row) {
+        HeaderShape shape;
+        shape.height = [](qreal) { return 30.0; };
+        shape.paint = [](QPainter &, const QRectF &, const AppTheme &) {};
+        shape.tap = [&headerTaps, row](const QPointF &at, const QSizeF &size) {
+            if (at.x() < size.width() - 40)
+                return false;
+            headerTaps.append({row, at});
+            return true;
+        };
+        return shape;
+    };
+    inputs.tap = [&taps](int row) -> QCoro::Task<> {
+        taps.append(row);
+        co_return;
+    };
+    QorListView view(inputs);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QWidget *viewport = view.listView()->viewport();
+
+    const QRectF header = view.headerRect(1);
+    ASSERT_EQ(header.height(), 30);
+    ASSERT_TRUE(QRectF(view.cardRect(1)).contains(header));
+    QTest::mouseClick(
+        viewport, Qt::LeftButton, {}, QPoint(int(header.right()) - 10, int(header.center().y())));
+    ASSERT_EQ(headerTaps.size(), 1);
+    EXPECT_EQ(headerTaps[0].first, 1);
+    EXPECT_NEAR(headerTaps[0].second.y(), 15, 1);
+    EXPECT_TRUE(taps.isEmpty());
+
+    // Elsewhere in the header, and below it, the card's tap runs.
+    QTest::mouseClick(
+        viewport, Qt::LeftButton, {}, QPoint(int(header.left()) + 10, int(header.center().y())));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, view.cardRect(2).bottomLeft() + QPoint(20, -6));
+    EXPECT_EQ(taps, (QList<int> {1, 2}));
+    EXPECT_EQ(headerTaps.size(), 1);
+}
+
 TEST(ListView, PaintsAPainterHeaderOnlyForTheRowsOnScreen)
 {
     std::set<int> painted;

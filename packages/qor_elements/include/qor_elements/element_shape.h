@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointF>
+#include <QSizeF>
 #include <QString>
 
 #include <functional>
@@ -84,6 +86,10 @@ struct HeaderShape
     int maxLines = 0;
     std::function<qreal(qreal width)> height;
     std::function<void(QPainter &painter, const QRectF &rect, const AppTheme &theme)> paint;
+    /// A tap inside the header, at `position` in the header's own coordinates (its top left at
+    /// 0, 0) of a header of `size`. True when the header took the tap: the card's own tap then
+    /// does not run. Lets a painted header offer a button without a widget.
+    std::function<bool(const QPointF &position, const QSizeF &size)> tap;
 
     [[nodiscard]] bool isEmpty() const { return text.isEmpty() && !(height && paint); }
 

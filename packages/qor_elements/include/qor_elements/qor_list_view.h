@@ -21,6 +21,7 @@ struct QorListViewInputs
     /// Index → the card's header, as a shape (the list paints its rows; it holds no widget per
     /// row).
     HeaderShapeBuilder headerBuilder;
+    // A header with a tap of its own takes the taps inside it that it claims; see HeaderShape.
     GroupCaptionCallback groupCaption;
     TapCallback tap;
     /// The caller's scroll controller; the view attaches its list to it. Not owned.
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] RefreshTrigger *refreshTrigger() const { return _refresh; }
     /// The card of a row in the list's viewport coordinates (below its caption).
     [[nodiscard]] QRect cardRect(int row) const;
+    /// The card's header of a row in the list's viewport coordinates; empty without one.
+    [[nodiscard]] QRectF headerRect(int row) const;
 
 protected:
     void showEvent(QShowEvent *event) override;
