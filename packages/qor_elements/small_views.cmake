@@ -4,6 +4,7 @@ list(APPEND QOR_ELEMENTS_SOURCES
   include/qor_elements/custom_expansion_field.h
   include/qor_elements/qor_spinner_overlay.h
   include/qor_elements/text_search_box.h
+  include/qor_elements/thin_divider.h
   include/qor_elements/uid_chip.h
   include/qor_elements/uids_wrap.h
   src/box_blur.cpp
@@ -14,6 +15,7 @@ list(APPEND QOR_ELEMENTS_SOURCES
   src/expansion_parts_p.h
   src/qor_spinner_overlay.cpp
   src/text_search_box.cpp
+  src/thin_divider.cpp
   src/uid_chip.cpp
   src/uid_chip_paint.cpp
   src/uid_chip_paint_p.h

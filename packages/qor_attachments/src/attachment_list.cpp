@@ -7,6 +7,7 @@
 
 #include <qor_attachment_logic/attachment_logic.h>
 #include <qor_core_support/detach.h>
+#include <qor_elements/thin_divider.h>
 #include <qor_modals/full_screen_media.h>
 #include <qor_themes/material_icons.h>
 #include <view_framework/eliding_label.h>
@@ -27,27 +28,6 @@ namespace qor_attachments {
 using namespace view_detail;
 
 namespace {
-
-class Divider final : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppTheme &theme = currentTheme(this);
-        QPainter painter(this);
-        painter.fillRect(rect(),
-            theme.colorScheme.outlineVariant.isValid() ? theme.colorScheme.outlineVariant
-                                                       : theme.disabledColor);
-    }
-};
 
 QString twoDigits(int value)
 {
@@ -101,7 +81,7 @@ QorAttachment::QorAttachment(const Attachment &attachment, QWidget *parent)
     details->addLayout(time, 1);
     column->addLayout(details);
     column->addSpacing(4);
-    column->addWidget(new Divider(this));
+    column->addWidget(new ThinDivider(this));
 
     connect(_delete, &QToolButton::clicked, this, [this] {
         if (_model)

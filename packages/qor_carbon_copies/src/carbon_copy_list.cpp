@@ -7,6 +7,7 @@
 #include <qor_carbon_copies/relation_editor.h>
 
 #include <qor_interfaces/app_data_model_interface.h>
+#include <qor_elements/thin_divider.h>
 #include <qor_transaction_relations/relations_model.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
@@ -29,27 +30,6 @@ QCoro::Task<> storeNoRelation(Relation)
     co_return;
 }
 
-class Divider final : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppTheme &theme = currentTheme(this);
-        QPainter painter(this);
-        painter.fillRect(rect(),
-            theme.colorScheme.outlineVariant.isValid() ? theme.colorScheme.outlineVariant
-                                                       : theme.disabledColor);
-    }
-};
-
 } // namespace
 
 QorCarbonCopy::QorCarbonCopy(
@@ -68,7 +48,7 @@ QorCarbonCopy::QorCarbonCopy(
     _selected->setContentsMargins(15, 0, 15, 0);
     _available = new AvailableContent(id, items, this);
     _available->setContentsMargins(15, 0, 15, 0);
-    _divider = new Divider(this);
+    _divider = new ThinDivider(this);
     _divider->setVisible(divider);
     column->addWidget(_relationEditor);
     column->addWidget(_selected);

@@ -4,6 +4,7 @@
 
 #include <qor_item_contents/detail_model.h>
 #include <qor_item_contents/item_contents_controller.h>
+#include <qor_elements/thin_divider.h>
 #include <qor_language/qor_language.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
@@ -21,28 +22,6 @@ using content_views::ViewContext;
 
 namespace {
 
-class Divider final : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent)
-        : QWidget(parent)
-    {
-        setObjectName(u"itemContentsDivider"_s);
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        const AppTheme &theme = currentTheme(this);
-        QPainter painter(this);
-        painter.fillRect(rect(),
-            theme.colorScheme.outlineVariant.isValid() ? theme.colorScheme.outlineVariant
-                                                       : theme.disabledColor);
-    }
-};
-
 } // namespace
 
 QorItemContentDetail::QorItemContentDetail(
@@ -54,7 +33,7 @@ QorItemContentDetail::QorItemContentDetail(
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(0);
-    _divider = new Divider(this);
+    _divider = new ThinDivider(this);
     _divider->setVisible(hasDivider);
     _layout->addWidget(_divider);
 }
