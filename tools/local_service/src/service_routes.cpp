@@ -385,6 +385,12 @@ void ServiceRoutes::installControls()
         _controls->disarm();
         replyJson(response, 200, Json::object());
     }));
+    _server.Post(
+        "/__control/shipments", control([this](const Request &request, Response &response) {
+            Json reply = Json::object();
+            reply["ids"] = _store.seedShipments(parseJsonBody(request.body));
+            replyJson(response, 200, reply);
+        }));
     _server.Get("/__control/requests", control([this](const Request &, Response &response) {
         replyJson(response, 200, _controls->journal());
     }));

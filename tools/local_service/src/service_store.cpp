@@ -146,11 +146,39 @@ Json pageOf(const std::vector<Json> &records, const PageRequest &page)
     return reply;
 }
 
+/// The text member without a copy; empty when absent or not a text.
+std::string_view textView(const Json &record, const char *key)
+{
+    const auto it = record.find(key);
+    return it != record.end() && it->is_string()
+        ? std::string_view(it->get_ref<const std::string &>())
+        : std::string_view();
+}
+
 template<typename Records>
 auto findById(Records &records, const std::string &id)
 {
     return std::find_if(records.begin(), records.end(),
-        [&](const Json &record) { return textOf(record, "_id") == id; });
+        [&](const Json &record) { return textView(record, "_id") == id; });
+}
+
+constexpr const char *searchedKeys[] = {"_id", "name", "number", "qord", "orderNumber",
+    "purchaseReference", "transportNumber", "cmrbol", "note"};
+
+bool equalsIgnoringCase(std::string_view text, std::string_view lowerCased)
+{
+    return text.size() == lowerCased.size()
+        && std::equal(text.begin(), text.end(), lowerCased.begin(),
+            [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; });
+}
+
+bool containsIgnoringCase(std::string_view text, std::string_view lowerCased)
+{
+    if (lowerCased.empty())
+        return true;
+    const auto found = std::search(text.begin(), text.end(), lowerCased.begin(), lowerCased.end(),
+        [](char a, char b) { return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b; });
+    return found != text.end();
 }
 
 long long millisecondsNow()
@@ -332,6 +360,7 @@ void ServiceStore::readFixture(const Json &fixture)
                 shipment["createdAt"] = textOf(shipment, "updatedAt");
             data.shipments.push_back(std::move(shipment));
         }
+        data.byDateValid = false;
         for (const Json &shipmentTemplate : list(records, "templates", where))
             data.templates.push_back(shipmentTemplate);
     }
@@ -649,36 +678,62 @@ Json ServiceStore::shipmentsPage(
     const std::lock_guard lock(_mutex);
     const std::optional<std::string> search
         = filter.search ? std::optional(lower(*filter.search)) : std::nullopt;
-    std::vector<Json> matching;
-    for (const Json &shipment : dataOf(location).shipments) {
+    const LocationData &data = dataOf(location);
+    const std::vector<Json> &shipments = data.shipments;
+    const auto matches = [&](const Json &shipment) {
         if (!filter.types.empty()) {
-            const std::string type = lower(textOf(shipment, "type", "outbound"));
-            if (std::find(filter.types.begin(), filter.types.end(), type) == filter.types.end())
-                continue;
-        }
-        if (filter.startDate || filter.endDate) {
-            const std::optional<std::string> date = normalisedDate(textOf(shipment, "date"));
-            if (!date || (filter.startDate && *date < *filter.startDate)
-                || (filter.endDate && *date > *filter.endDate))
-                continue;
+            std::string_view type = textView(shipment, "type");
+            if (type.empty())
+                type = "outbound";
+            if (std::none_of(filter.types.begin(), filter.types.end(),
+                    [&](const std::string &wanted) { return equalsIgnoringCase(type, wanted); }))
+                return false;
         }
         if (search) {
-            bool found = false;
-            for (const char *key : {"_id", "name", "number", "qord", "orderNumber",
-                     "purchaseReference", "transportNumber", "cmrbol", "note"}) {
-                if (lower(textOf(shipment, key)).find(*search) != std::string::npos) {
-                    found = true;
-                    break;
-                }
-            }
-            if (!found)
-                continue;
+            return std::any_of(
+                std::begin(searchedKeys), std::end(searchedKeys), [&](const char *key) {
+                    return containsIgnoringCase(textView(shipment, key), *search);
+                });
         }
-        matching.push_back(shipment);
+        return true;
+    };
+
+    // Positions in store order, so a page reads the same whether or not a date was given.
+    std::vector<std::size_t> matching;
+    if (filter.startDate || filter.endDate) {
+        if (!data.byDateValid) {
+            data.byDate.clear();
+            for (std::size_t i = 0; i < shipments.size(); ++i)
+                data.byDate.emplace(
+                    normalisedDate(textView(shipments[i], "date")).value_or(std::string()), i);
+            data.byDateValid = true;
+        }
+        // Records whose date does not read sit under "", before every real day.
+        auto first = data.byDate.upper_bound(std::string());
+        if (filter.startDate)
+            first = data.byDate.lower_bound(*filter.startDate);
+        const auto last
+            = filter.endDate ? data.byDate.upper_bound(*filter.endDate) : data.byDate.end();
+        const bool emptyRange
+            = filter.startDate && filter.endDate && *filter.startDate > *filter.endDate;
+        for (auto it = first; !emptyRange && it != last; ++it) {
+            if (matches(shipments[it->second]))
+                matching.push_back(it->second);
+        }
+        std::sort(matching.begin(), matching.end());
+    } else {
+        for (std::size_t i = 0; i < shipments.size(); ++i) {
+            if (matches(shipments[i]))
+                matching.push_back(i);
+        }
     }
-    Json reply = pageOf(matching, page);
-    for (Json &shipment : reply["items"])
-        shipment = resolvedShipment(std::move(shipment));
+
+    Json items = Json::array();
+    for (std::size_t i = page.offset; i < matching.size() && i - page.offset < page.count; ++i)
+        items.push_back(resolvedShipment(shipments[matching[i]]));
+    Json reply = Json::object();
+    reply["items"] = std::move(items);
+    reply["total"] = matching.size();
     return reply;
 }
 
@@ -813,6 +868,7 @@ Json ServiceStore::createShipment(const std::string &location, const Json &body,
     LocationData &data = dataOf(location);
     Json record = shipmentFromBody(location, body, nullptr, user);
     data.shipments.push_back(record);
+    data.byDateValid = false;
     return resolvedShipment(std::move(record));
 }
 
@@ -826,6 +882,7 @@ Json ServiceStore::updateShipment(
     if (it == data.shipments.end())
         throw notFound("unknown shipment " + id);
     *it = shipmentFromBody(location, body, &*it, user);
+    data.byDateValid = false;
     return resolvedShipment(*it);
 }
 
@@ -839,6 +896,7 @@ Json ServiceStore::deleteShipment(
         throw notFound("unknown shipment " + id);
     Json record = std::move(*it);
     data.shipments.erase(it);
+    data.byDateValid = false;
     record["status"] = "deleted";
     if (!record.contains("logs") || !record["logs"].is_array())
         record["logs"] = Json::array();
@@ -913,6 +971,99 @@ Json ServiceStore::createTemplate(const std::string &location, const Json &body)
     // links cannot be read back by the client.
     data.templates.push_back(record);
     return resolvedShipment(std::move(record));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Seeding
+
+void ServiceStore::ensureLocation(const std::string &id)
+{
+    if (_locations.contains(id))
+        return;
+    static const std::string seededCompany = "cmp-seeded";
+    auto company = _companies.find(seededCompany);
+    if (company == _companies.end()) {
+        Json record = Json::object();
+        record["_id"] = seededCompany;
+        record["name"] = "Seeded company";
+        record["country"] = "NL";
+        record["locations"] = Json::array();
+        company = _companies.emplace(seededCompany, std::move(record)).first;
+        _usedIds.insert(seededCompany);
+    }
+    company->second["locations"].push_back(id);
+    Json location = Json::object();
+    location["_id"] = id;
+    location["name"] = id;
+    location["country"] = "NL";
+    location["visibility"] = "PUBLIC";
+    location["company"] = seededCompany;
+    _locations.emplace(id, std::move(location));
+    _locationOrder.push_back(id);
+    _data[id];
+    _usedIds.insert(id);
+}
+
+Json ServiceStore::seedShipments(const Json &seed)
+{
+    if (!seed.is_object())
+        throw badRequest("the body must be a JSON object");
+    const Json *count = present(seed, "count");
+    if (!count || !count->is_number_unsigned() || count->get<std::size_t>() > maxSeededShipments)
+        throw badRequest(
+            "\"count\" must be a whole number from 0 to " + std::to_string(maxSeededShipments));
+    const auto texts = [&](const char *key, const auto &check) {
+        const Json *list = requireArray(seed, key);
+        if (!list || list->empty())
+            throw badRequest(std::string("\"") + key + "\" must be a list that is not empty");
+        std::vector<std::string> values;
+        for (const Json &value : *list) {
+            if (!value.is_string() || !check(value.get<std::string>()))
+                throw badRequest(std::string("\"") + key + "\" holds a value it cannot take");
+            values.push_back(value.get<std::string>());
+        }
+        return values;
+    };
+    const std::vector<std::string> dates
+        = texts("dates", [](const std::string &date) { return normalisedDate(date).has_value(); });
+    std::vector<std::string> types = texts("types", [](const std::string &type) {
+        const std::string word = lower(type);
+        return word == "inbound" || word == "outbound" || word == "marketplace"
+            || word == "request";
+    });
+    for (std::string &type : types)
+        type = lower(type);
+    const std::vector<std::string> locations
+        = texts("locations", [](const std::string &id) { return !id.empty(); });
+    const Json base = present(seed, "shipment") ? seed["shipment"] : Json::object();
+    checkTransactionBody(base);
+
+    const std::lock_guard lock(_mutex);
+    if (_users.empty())
+        throw badRequest("the store has no user to author the seeded shipments");
+    for (const std::string &location : locations)
+        ensureLocation(location);
+    const std::string number = textOf(base, "number", "SEED");
+    Json ids = Json::array();
+    const std::size_t total = count->get<std::size_t>();
+    for (std::size_t i = 0; i < total; ++i) {
+        const std::string &location = locations[i % locations.size()];
+        const std::string &type = types[i % types.size()];
+        Json body = base;
+        body["date"] = dates[i % dates.size()];
+        body["type"] = type;
+        body["number"] = number + "-" + std::to_string(i);
+        Json self = Json::object();
+        self["company"] = textOf(_locations.at(location), "company");
+        self["location"] = location;
+        body[type == "outbound" ? "sender" : "receiver"] = std::move(self);
+        LocationData &data = _data[location];
+        Json record = shipmentFromBody(location, body, nullptr, 0);
+        ids.push_back(record["_id"]);
+        data.shipments.push_back(std::move(record));
+        data.byDateValid = false;
+    }
+    return ids;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -81,6 +81,18 @@ public:
         ShipmentAction action, std::size_t user);
     [[nodiscard]] Json createTemplate(const std::string &location, const Json &body);
 
+    /// Adds `count` shipments for load and end-to-end runs:
+    ///   {"count": n, "dates": [...], "types": [...], "locations": [...], "shipment": {...}}
+    /// Shipment i takes dates[i % dates], types[i % types] and locations[i % locations], so
+    /// lists of one length give exact triples and lists of coprime lengths every combination.
+    /// The location is the receiver of an inbound and the sender of an outbound shipment, and
+    /// the shipment's list is that location's; a location the store does not know is made.
+    /// "shipment" gives what every record carries besides (content, the other party, a
+    /// number, which gets "-i" appended). Returns the ids added, in order; throws HttpError 400
+    /// for a body of the wrong shape, before anything is stored.
+    [[nodiscard]] Json seedShipments(const Json &seed);
+    static constexpr std::size_t maxSeededShipments = 200000;
+
     /// The attachment record of a stored upload.
     [[nodiscard]] Json storeFile(const std::string &name, const std::string &contentType,
         std::string bytes, std::size_t user);
@@ -102,6 +114,11 @@ private:
         std::vector<Json> relations;
         std::vector<Json> shipments;
         std::vector<Json> templates;
+        // Positions of the shipments by their day ("" for a date that does not read), built
+        // on the first dated query after a change: candidate queries name one day, and a
+        // scan of tens of thousands of records per query would hold the lock for all of them.
+        mutable std::multimap<std::string, std::size_t> byDate;
+        mutable bool byDateValid = false;
     };
 
     void readFixture(const Json &fixture);
@@ -118,6 +135,7 @@ private:
     [[nodiscard]] Json logEntry(const std::string &location, const std::string &code,
         std::optional<std::size_t> user) const;
     [[nodiscard]] std::string nextId(const std::string &prefix);
+    void ensureLocation(const std::string &id);
 
     mutable std::mutex _mutex;
     std::string _placeholderToken;

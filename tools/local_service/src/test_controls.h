@@ -40,6 +40,8 @@ struct InjectedFailure
 ///   GET    /__control/requests   {"requests": [...]}: the requests received since the last
 ///                                clear (method, target, path, lower-cased headers, body, files)
 ///   DELETE /__control/requests   clears that journal
+///   POST   /__control/shipments  adds generated shipments ({"ids": [...]}; see
+///                                ServiceStore::seedShipments)
 /// The journal lets a test check what a client sent (paths, query keys in order, headers,
 /// bodies). It lives in memory only and is never printed, since it holds the tokens.
 class TestControls

@@ -119,3 +119,25 @@ bool LocalServiceProcess::clearReceivedRequests()
     httplib::Client client = controlClient(_port);
     return succeeded(client.Delete("/__control/requests"));
 }
+
+QStringList LocalServiceProcess::seedShipments(const nlohmann::ordered_json &seed)
+{
+    if (!isRunning())
+        return {};
+    httplib::Client client = controlClient(_port);
+    // A seed of tens of thousands of records takes a while to build.
+    client.set_read_timeout(60);
+    const httplib::Result result
+        = client.Post("/__control/shipments", seed.dump(), "application/json");
+    if (!succeeded(result))
+        return {};
+    const auto reply = nlohmann::ordered_json::parse(result->body, nullptr, false);
+    QStringList ids;
+    if (!reply.is_object() || !reply.contains("ids") || !reply["ids"].is_array())
+        return ids;
+    for (const auto &id : reply["ids"]) {
+        if (id.is_string())
+            ids.append(QString::fromStdString(id.get<std::string>()));
+    }
+    return ids;
+}

@@ -55,6 +55,14 @@ public:
     [[nodiscard]] nlohmann::ordered_json receivedRequests() const;
     bool clearReceivedRequests();
 
+    /// Adds generated shipments to the store:
+    ///   {"count": n, "dates": [...], "types": [...], "locations": [...], "shipment": {...}}
+    /// shipment i takes dates[i % dates], types[i % types] and locations[i % locations] (the
+    /// receiver of an inbound, the sender of an outbound shipment, made when unknown);
+    /// "shipment" holds what every record carries besides. The ids added, in order; empty when
+    /// the server refused the seed.
+    [[nodiscard]] QStringList seedShipments(const nlohmann::ordered_json &seed);
+
     /// The path of the server's executable, as built.
     [[nodiscard]] static QString executablePath();
 
