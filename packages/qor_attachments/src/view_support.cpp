@@ -1,6 +1,6 @@
 #include "view_support_p.h"
 
-#include <qor_language/qor_language.h>
+#include <qor_language/translate_in_view.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
@@ -11,9 +11,7 @@ namespace qor_attachments::view_detail {
 
 QString translate(const QWidget *from, const QString &key, bool capitalize)
 {
-    if (const auto *language = Scope::find<LanguageModel>(from))
-        return language->translate(key, TranslateArgs {.capitalize = capitalize});
-    return key;
+    return translateInView(from, key, capitalize);
 }
 
 bool placesView(const QEvent *event)

@@ -1,6 +1,6 @@
 #include "view_support_p.h"
 
-#include <qor_language/qor_language.h>
+#include <qor_language/translate_in_view.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
@@ -10,9 +10,7 @@ namespace qor_barcode_scanners::view_detail {
 
 QString translate(const QWidget *from, const QString &key, bool capitalize)
 {
-    const auto *language = Scope::find<LanguageModel>(from);
-    QString text
-        = language ? language->translate(key, TranslateArgs {.capitalize = capitalize}) : key;
+    QString text = translateInView(from, key, capitalize);
     // Not every language model capitalises on request.
     if (capitalize && !text.isEmpty())
         text[0] = text.at(0).toUpper();

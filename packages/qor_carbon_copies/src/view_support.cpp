@@ -1,6 +1,6 @@
 #include "view_support_p.h"
 
-#include <qor_language/qor_language.h>
+#include <qor_language/translate_in_view.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
@@ -10,9 +10,7 @@ namespace qor_carbon_copies::view_detail {
 
 QString translate(const QWidget *from, const QString &key)
 {
-    if (const auto *language = Scope::find<LanguageModel>(from))
-        return language->translate(key, TranslateArgs {.capitalize = true});
-    return key;
+    return translateInView(from, key, true);
 }
 
 bool placesView(const QEvent *event)

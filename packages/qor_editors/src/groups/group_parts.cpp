@@ -1,7 +1,7 @@
 #include "group_parts_p.h"
 
 #include <qor_editors/field_rows.h>
-#include <qor_language/qor_language.h>
+#include <qor_language/translate_in_view.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
@@ -26,9 +26,7 @@ QString fieldKey(const QString &prefix, EditorElements element, EditFields field
 
 QString translate(const QWidget *from, const QString &key, bool capitalize)
 {
-    if (const auto *language = Scope::find<LanguageModel>(from))
-        return language->translate(key, TranslateArgs {.capitalize = capitalize});
-    return key;
+    return translateInView(from, key, capitalize);
 }
 
 bool placesView(const QEvent *event)

@@ -4,7 +4,7 @@
 
 #include <qor_editors/editor_card.h>
 #include <qor_entities/relation.h>
-#include <qor_language/qor_language.h>
+#include <qor_language/translate_in_view.h>
 #include <view_framework/scope.h>
 
 #include <QEvent>
@@ -14,9 +14,7 @@ namespace qor_transaction_relations::address_detail {
 
 QString translate(const QWidget *from, const QString &key, bool capitalize)
 {
-    if (const auto *language = Scope::find<LanguageModel>(from))
-        return language->translate(key, TranslateArgs {.capitalize = capitalize});
-    return key;
+    return translateInView(from, key, capitalize);
 }
 
 bool placesView(const QEvent *event)
