@@ -1,0 +1,399 @@
+#include "reader/data/imported_transaction.h"
+
+#include "reader/data/viewer_log_p.h"
+
+#include <qor_core_support/detach.h>
+#include <qor_interfaces/app_settings_model_interface.h>
+#include <qor_transaction_client/transactions.h>
+#include <qor_transactions/transactions_model.h>
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcViewer, "orvane.viewer")
+
+CandidateQueryQueue::CandidateQueryQueue(int maxRunning)
+    : _maxRunning(std::max(1, maxRunning))
+{ }
+
+CandidateQueryQueue::~CandidateQueryQueue()
+{
+    // Imports outliving the queue must not call back into it.
+    for (ImportedTransaction *import : std::as_const(_waiting))
+        import->_queryQueue = nullptr;
+    for (ImportedTransaction *import : std::as_const(_running))
+        import->_queryQueue = nullptr;
+}
+
+void CandidateQueryQueue::enqueue(ImportedTransaction *import)
+{
+    if (!_waiting.contains(import))
+        _waiting.append(import);
+    pump();
+}
+
+void CandidateQueryQueue::putFirst(ImportedTransaction *import)
+{
+    if (_waiting.removeOne(import)) {
+        _waiting.prepend(import);
+        pump();
+    }
+}
+
+void CandidateQueryQueue::withdraw(ImportedTransaction *import)
+{
+    _waiting.removeOne(import);
+    if (_running.removeOne(import))
+        pump();
+}
+
+void CandidateQueryQueue::finished(ImportedTransaction *import)
+{
+    if (_running.removeOne(import))
+        pump();
+}
+
+void CandidateQueryQueue::pump()
+{
+    // Starting a query may end it at once (a reply already there, a failure), which calls
+    // back in here; the outer loop picks up the freed slot.
+    if (_pumping)
+        return;
+    _pumping = true;
+    bool started = true;
+    while (started && _running.size() < _maxRunning) {
+        started = false;
+        for (qsizetype i = 0; i < _waiting.size(); ++i) {
+            ImportedTransaction *import = _waiting.at(i);
+            if (!import->isVisible())
+                continue;
+            _waiting.removeAt(i);
+            _running.append(import);
+            _peakRunning = std::max(_peakRunning, int(_running.size()));
+            import->startQuery();
+            started = true;
+            break;
+        }
+    }
+    _pumping = false;
+}
+
+std::unique_ptr<ImportedTransaction> ImportedTransaction::fromImportedShipment(qsizetype index,
+    const QString &sessionToken, const Transaction &transaction,
+    GetMappingProgress getMappingProgress, GetTransactionMapping getTransactionMapping,
+    Options options)
+{
+    std::unique_ptr<ImportedTransaction> import(
+        new ImportedTransaction(index, sessionToken, transaction, std::move(getMappingProgress),
+            std::move(getTransactionMapping), std::move(options)));
+    detach(import->initialize(), [](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &failure) {
+            qCWarning(lcViewer) << "Reading a group's progress failed:" << failure.what();
+        } catch (...) {
+            qCWarning(lcViewer) << "Reading a group's progress failed";
+        }
+    });
+    return import;
+}
+
+std::unique_ptr<ImportedTransaction> ImportedTransaction::placeholder()
+{
+    GetMappingProgress progress
+        = []() -> QCoro::Task<MappingProgress> { co_return MappingProgress::placeholder(); };
+    GetTransactionMapping mapping = [](const QString &id) -> QCoro::Task<MappingProgress> {
+        co_return MappingProgress(
+            0, id, QString(), QString(), MappingProgressStates::mapped, DateTime::now());
+    };
+    return fromImportedShipment(
+        -1, QString(), Transaction::placeholder(), std::move(progress), std::move(mapping));
+}
+
+ImportedTransaction::ImportedTransaction(qsizetype index, const QString &sessionToken,
+    Transaction transaction, GetMappingProgress getMappingProgress,
+    GetTransactionMapping getTransactionMapping, Options options)
+    : _index(index)
+    , _transaction(std::move(transaction))
+    , _getMappingProgress(std::move(getMappingProgress))
+    , _getTransactionMapping(std::move(getTransactionMapping))
+    , _queryQueue(options.queryQueue)
+{
+    auto getTransactions = [this]() -> QList<Transaction> & { return _getTransactions(); };
+    auto persist = [this](const Transaction &shipment) { _persistTransaction(shipment); };
+    auto refresh = [this](QList<Transaction> list) { _refresh(std::move(list)); };
+    if (options.client) {
+        _transactionsModel
+            = std::make_unique<qor_transactions::TransactionsModel>(std::move(getTransactions),
+                std::move(persist), std::move(refresh), std::move(options.client));
+    } else {
+        _transactionsModel = std::make_unique<qor_transactions::TransactionsModel>(
+            std::move(getTransactions), std::move(persist), std::move(refresh), sessionToken);
+    }
+    connect(_transactionsModel.get(), &ChangeNotifier::changed, this,
+        &ImportedTransaction::onModelChanged);
+}
+
+ImportedTransaction::~ImportedTransaction()
+{
+    if (_queryQueue)
+        _queryQueue->withdraw(this);
+}
+
+QCoro::Task<MappingProgress> ImportedTransaction::getMappingProgress() const
+{
+    return _getMappingProgress();
+}
+
+QCoro::Task<MappingProgress> ImportedTransaction::getTransactionMapping(const QString &id) const
+{
+    return _getTransactionMapping(id);
+}
+
+bool ImportedTransaction::isEmpty() const
+{
+    return (_transaction.id().isEmpty() && _transaction.date().isEmpty())
+        || _transaction.type() == TransactionTypes::placeholder || _index < 0;
+}
+
+bool ImportedTransaction::hasInvalidDate() const
+{
+    return !isEmpty() && !_transaction.parsedDate().has_value();
+}
+
+QList<Transaction> ImportedTransaction::remoteTransactions() const
+{
+    return _transactionsModel->transactionList();
+}
+
+QString ImportedTransaction::getFieldValue(
+    TransactionFields field, const Translate &translate) const
+{
+    if (field == TransactionFields::id)
+        return _transaction.qord();
+    return _transactionsModel->getTransactionFieldValueAsString(_transaction, field, translate);
+}
+
+QColor ImportedTransaction::getFieldColor(
+    TransactionFields field, const AppSettingsModelInterface &settings) const
+{
+    // The application's settings give the primary colour of its theme as their seed colour.
+    if (field == TransactionFields::id)
+        return settings.sourceColor();
+    return _transactionsModel->getTransactionFieldColor(settings, _transaction, field);
+}
+
+QString ImportedTransaction::getServerContentFieldValue(
+    qsizetype candidateIndex, const QString &fieldName, const Translate &translate) const
+{
+    const QList<Transaction> &candidates = _transactionsModel->transactionList();
+    if (candidateIndex < 0 || candidateIndex >= candidates.size())
+        return QString();
+    TransactionFields field = nameToTransactionField(fieldName);
+    if (field == TransactionFields::id)
+        field = TransactionFields::qord;
+    return _transactionsModel->getTransactionFieldValueAsString(
+        candidates.at(candidateIndex), field, translate);
+}
+
+QColor ImportedTransaction::getServerContentFieldColor(const AppSettingsModelInterface &settings,
+    qsizetype candidateIndex, const QString &fieldName) const
+{
+    const QList<Transaction> &candidates = _transactionsModel->transactionList();
+    if (candidateIndex < 0 || candidateIndex >= candidates.size())
+        return QColor();
+    return _transactionsModel->getTransactionFieldColor(
+        settings, candidates.at(candidateIndex), nameToTransactionField(fieldName));
+}
+
+void ImportedTransaction::setVisible(bool visible)
+{
+    if (_isVisible == visible)
+        return;
+    _isVisible = visible;
+    if (visible && _queryState == QueryStates::waiting && _queryQueue)
+        _queryQueue->pump();
+}
+
+void ImportedTransaction::putFirst()
+{
+    _isVisible = true;
+    if (_queryState == QueryStates::waiting && _queryQueue)
+        _queryQueue->putFirst(this);
+}
+
+QCoro::Task<bool> ImportedTransaction::waitForCandidates(std::chrono::milliseconds timeout) const
+{
+    const Completion settled = _settled;
+    co_return co_await settled.wait(timeout);
+}
+
+void ImportedTransaction::dropCandidate(const QString &transactionId)
+{
+    const qsizetype removed = _serverContent.removeIf(
+        [&transactionId](const Transaction &candidate) { return candidate.id() == transactionId; });
+    if (removed > 0)
+        notifyListeners();
+}
+
+void ImportedTransaction::dispose()
+{
+    if (_isDisposed)
+        return;
+    _isDisposed = true;
+    if (_queryQueue) {
+        _queryQueue->withdraw(this);
+        _queryQueue = nullptr;
+    }
+    _transactionsModel->dispose();
+    ChangeNotifier::dispose();
+}
+
+QCoro::Task<> ImportedTransaction::initialize()
+{
+    QPointer<ImportedTransaction> self(this);
+    // A group without an id and a date, of no type, or whose date names no day asks nothing:
+    // the list model would read a missing day as today.
+    if ((_transaction.id().isEmpty() && _transaction.date().isEmpty())
+        || _transaction.type() == TransactionTypes::placeholder || hasInvalidDate()) {
+        finishQuery();
+        co_return;
+    }
+    MappingProgress progress = MappingProgress::placeholder();
+    try {
+        auto lookup = _getMappingProgress();
+        progress = co_await std::move(lookup);
+    } catch (...) {
+        if (self)
+            self->finishQuery();
+        throw;
+    }
+    if (!self || _isDisposed)
+        co_return;
+
+    const std::optional<DateTime> day = _transaction.parsedDate();
+    const QList<TransactionTypes> types {_transaction.type()};
+    switch (progress.state()) {
+    case MappingProgressStates::mapped:
+        _filterData = QorFilterData::withUpdatedValues(
+            _filterData, day, day, types, QorFilterUpdateArgs {candidateCount, std::nullopt});
+        break;
+    case MappingProgressStates::uploaded:
+        // The stored shipment id is the server's; the group's own id is only local.
+        _filterData = QorFilterData::withUpdatedValues(
+            _filterData, day, day, types, QorFilterUpdateArgs {std::nullopt, progress.entityId()});
+        break;
+    case MappingProgressStates::ignored:
+        finishQuery();
+        co_return;
+    }
+
+    QString locationId;
+    if (_transaction.type() == TransactionTypes::inboundShipment)
+        locationId = _transaction.receiver().location().id();
+    else if (_transaction.type() == TransactionTypes::outboundShipment)
+        locationId = _transaction.sender().location().id();
+    // Locations made on this device are unknown to the server.
+    if (locationId.isEmpty() || locationId.contains(u"new"_s)) {
+        _transactionsModel->setFilter(_filterData);
+        finishQuery();
+        co_return;
+    }
+    _queryLocationId = locationId;
+    if (_queryQueue) {
+        _queryState = QueryStates::waiting;
+        _queryQueue->enqueue(this);
+    } else {
+        startQuery();
+    }
+}
+
+void ImportedTransaction::startQuery()
+{
+    if (_isDisposed)
+        return;
+    _queryState = QueryStates::running;
+    // The filter first: without a location it fetches nothing, so one fetch runs.
+    _transactionsModel->setFilter(_filterData);
+    _transactionsModel->setLocation(_queryLocationId);
+    if (!_transactionsModel->hasCallInProgress())
+        finishQuery();
+}
+
+void ImportedTransaction::onModelChanged()
+{
+    if (_queryState == QueryStates::running && !_transactionsModel->hasCallInProgress())
+        finishQuery();
+    else
+        notifyListeners();
+}
+
+void ImportedTransaction::finishQuery()
+{
+    if (_queryState == QueryStates::done)
+        return;
+    const bool held = _queryState == QueryStates::running;
+    _queryState = QueryStates::done;
+    if (held && _queryQueue)
+        _queryQueue->finished(this);
+    settleIfDone();
+    notifyListeners();
+}
+
+void ImportedTransaction::settleIfDone()
+{
+    if (_queryState == QueryStates::done && _pendingLookups == 0)
+        _settled.complete();
+}
+
+void ImportedTransaction::_persistTransaction(const Transaction &shipment)
+{
+    ++_pendingLookups;
+    QPointer<ImportedTransaction> self(this);
+    detach(checkCandidate(shipment), [self](std::exception_ptr error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::exception &failure) {
+            qCWarning(lcViewer) << "Checking a candidate against the store failed:"
+                                << failure.what();
+        } catch (...) {
+            qCWarning(lcViewer) << "Checking a candidate against the store failed";
+        }
+        if (self) {
+            --self->_pendingLookups;
+            self->settleIfDone();
+        }
+    });
+}
+
+QCoro::Task<> ImportedTransaction::checkCandidate(Transaction shipment)
+{
+    QPointer<ImportedTransaction> self(this);
+    auto lookup = _getTransactionMapping(shipment.id());
+    const MappingProgress named = co_await std::move(lookup);
+    if (!self)
+        co_return;
+    --_pendingLookups;
+    if (named.isEmpty() && !_isDisposed) {
+        const auto same = std::find_if(_serverContent.begin(), _serverContent.end(),
+            [&shipment](const Transaction &candidate) { return candidate.id() == shipment.id(); });
+        if (same != _serverContent.end())
+            *same = shipment;
+        else
+            _serverContent.append(shipment);
+    }
+    // The list model told its listeners when the reply came; the candidates checked since are
+    // told once, when the last check is back.
+    if (_pendingLookups == 0) {
+        settleIfDone();
+        notifyListeners();
+    }
+}
+
+void ImportedTransaction::_refresh(QList<Transaction> list)
+{
+    _serverContent = std::move(list);
+}

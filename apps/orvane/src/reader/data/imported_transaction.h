@@ -1,0 +1,194 @@
+#pragma once
+
+#include <local_data/mapping_progress.h>
+#include <qor_core_support/change_notifier.h>
+#include <qor_core_support/completion.h>
+#include <qor_entities/entity_enums.h>
+#include <qor_entities/transaction.h>
+#include <qor_filters/qor_filter_data.h>
+
+#include <QCoro/QCoroTask>
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+class AppSettingsModelInterface;
+class ImportedTransaction;
+class TransactionClient;
+
+namespace qor_transactions {
+class TransactionsModel;
+}
+
+/// Lets only a few imports ask the server for their candidates at once. Imports wait in the
+/// order they asked; one that is off screen keeps its place but is passed over until it shows
+/// again, and an opened group goes before all of them. A slot is given back when the server's
+/// reply has arrived (the local lookups that follow do not hold it).
+class CandidateQueryQueue final
+{
+public:
+    static constexpr int defaultMaxRunning = 4;
+
+    explicit CandidateQueryQueue(int maxRunning = defaultMaxRunning);
+    ~CandidateQueryQueue();
+    Q_DISABLE_COPY_MOVE(CandidateQueryQueue)
+
+    [[nodiscard]] int maxRunning() const { return _maxRunning; }
+    [[nodiscard]] int runningCount() const { return int(_running.size()); }
+    [[nodiscard]] int waitingCount() const { return int(_waiting.size()); }
+    /// The most queries that ever ran together.
+    [[nodiscard]] int peakRunningCount() const { return _peakRunning; }
+
+private:
+    friend class ImportedTransaction;
+
+    void enqueue(ImportedTransaction *import);
+    void putFirst(ImportedTransaction *import);
+    void withdraw(ImportedTransaction *import);
+    void finished(ImportedTransaction *import);
+    void pump();
+
+    int _maxRunning;
+    int _peakRunning = 0;
+    bool _pumping = false;
+    QList<ImportedTransaction *> _waiting;
+    QList<ImportedTransaction *> _running;
+};
+
+struct ImportedTransactionOptions
+{
+    /// None: the query starts at once.
+    CandidateQueryQueue *queryQueue = nullptr;
+    /// None: a client of its own made from the session token.
+    std::shared_ptr<TransactionClient> client = {};
+};
+
+/// The transaction built from one group of imported rows, with the server's shipments of the
+/// same date, type and location that might be it (its candidates). Shipments that a group of
+/// the same source already names as its shipment are never candidates.
+///
+/// The import asks for its candidates once, right after it is made (through the queue when it
+/// has one). It notifies when its candidates change.
+class ImportedTransaction final : public ChangeNotifier
+{
+    Q_OBJECT
+public:
+    using GetMappingProgress = std::function<QCoro::Task<MappingProgress>()>;
+    using GetTransactionMapping = std::function<QCoro::Task<MappingProgress>(const QString &)>;
+    using Translate = std::function<QString(const QString &key)>;
+
+    using Options = ImportedTransactionOptions;
+
+    enum class QueryStates {
+        /// Not decided yet: the group's progress is being read.
+        pending,
+        /// Waiting in the queue for a slot.
+        waiting,
+        /// The server's reply has not arrived.
+        running,
+        /// The reply has arrived, or there is nothing to ask.
+        done,
+    };
+
+    static constexpr std::chrono::milliseconds defaultSettleTimeout {1000};
+    static constexpr int candidateCount = 50;
+
+    [[nodiscard]] static std::unique_ptr<ImportedTransaction> fromImportedShipment(qsizetype index,
+        const QString &sessionToken, const Transaction &transaction,
+        GetMappingProgress getMappingProgress, GetTransactionMapping getTransactionMapping,
+        Options options = {});
+    /// The import of no group: the placeholder transaction, index -1. It never asks the server.
+    [[nodiscard]] static std::unique_ptr<ImportedTransaction> placeholder();
+
+    ~ImportedTransaction() override;
+    Q_DISABLE_COPY_MOVE(ImportedTransaction)
+
+    [[nodiscard]] qsizetype index() const { return _index; }
+    [[nodiscard]] const Transaction &transaction() const { return _transaction; }
+    /// The group's stored progress (read afresh at each call).
+    [[nodiscard]] QCoro::Task<MappingProgress> getMappingProgress() const;
+    /// The progress of the same source that names that server shipment, else the placeholder.
+    [[nodiscard]] QCoro::Task<MappingProgress> getTransactionMapping(const QString &id) const;
+
+    /// No id and no date, the placeholder type, or no group.
+    [[nodiscard]] bool isEmpty() const;
+    [[nodiscard]] bool isNotEmpty() const { return !isEmpty(); }
+    /// The date text names no day. Such a group asks for no candidates: the server would be
+    /// asked for today's shipments, which are not this group's.
+    [[nodiscard]] bool hasInvalidDate() const;
+
+    /// The candidates in the list model's order.
+    [[nodiscard]] QList<Transaction> remoteTransactions() const;
+    [[nodiscard]] qor_transactions::TransactionsModel &transactionsModel() const
+    {
+        return *_transactionsModel;
+    }
+    /// The filter last given to the list model.
+    [[nodiscard]] const QorFilterData &filterData() const { return _filterData; }
+
+    [[nodiscard]] QString getFieldValue(TransactionFields field, const Translate &translate) const;
+    [[nodiscard]] QColor getFieldColor(
+        TransactionFields field, const AppSettingsModelInterface &settings) const;
+    /// One cell of the candidate at `candidateIndex`; empty past the end.
+    [[nodiscard]] QString getServerContentFieldValue(
+        qsizetype candidateIndex, const QString &fieldName, const Translate &translate) const;
+    [[nodiscard]] QColor getServerContentFieldColor(const AppSettingsModelInterface &settings,
+        qsizetype candidateIndex, const QString &fieldName) const;
+
+    /// Off screen, a query that has not started keeps waiting; on screen again it may start.
+    void setVisible(bool visible);
+    [[nodiscard]] bool isVisible() const { return _isVisible; }
+    /// The group is opened: its query goes before every other waiting one.
+    void putFirst();
+    [[nodiscard]] QueryStates queryState() const { return _queryState; }
+    /// The reply has arrived and every fetched shipment was checked against the store, or
+    /// there is nothing to ask.
+    [[nodiscard]] bool candidatesSettled() const { return _settled.isCompleted(); }
+    /// Waits until candidatesSettled(); false when the time ran out first.
+    [[nodiscard]] QCoro::Task<bool> waitForCandidates(
+        std::chrono::milliseconds timeout = defaultSettleTimeout) const;
+    /// A group has just taken that shipment as its own: it is no candidate any more.
+    void dropCandidate(const QString &transactionId);
+
+    void dispose() override;
+
+private:
+    friend class CandidateQueryQueue;
+
+    ImportedTransaction(qsizetype index, const QString &sessionToken, Transaction transaction,
+        GetMappingProgress getMappingProgress, GetTransactionMapping getTransactionMapping,
+        Options options);
+
+    QCoro::Task<> initialize();
+    void startQuery();
+    void onModelChanged();
+    void finishQuery();
+    void settleIfDone();
+    QCoro::Task<> checkCandidate(Transaction shipment);
+
+    QList<Transaction> &_getTransactions() { return _serverContent; }
+    void _persistTransaction(const Transaction &shipment);
+    void _refresh(QList<Transaction> list);
+
+    qsizetype _index;
+    Transaction _transaction;
+    GetMappingProgress _getMappingProgress;
+    GetTransactionMapping _getTransactionMapping;
+    QList<Transaction> _serverContent;
+    std::unique_ptr<qor_transactions::TransactionsModel> _transactionsModel;
+    QorFilterData _filterData;
+
+    CandidateQueryQueue *_queryQueue = nullptr;
+    QueryStates _queryState = QueryStates::pending;
+    QString _queryLocationId;
+    bool _isVisible = true;
+    bool _isDisposed = false;
+    int _pendingLookups = 0;
+    Completion _settled;
+};

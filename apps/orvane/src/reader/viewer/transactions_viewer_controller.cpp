@@ -1,0 +1,315 @@
+#include "reader/viewer/transactions_viewer_controller.h"
+
+#include "reader/value_mappers/field_controller_actions.h"
+
+#include <import/column_mappings_controller.h>
+#include <import/fields_controller.h>
+
+#include <QPointer>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QList<QList<FieldControllerActions>> &pageActions()
+{
+    static const QList<QList<FieldControllerActions>> actions {
+        {FieldControllerActions::generateTransactions},
+        {FieldControllerActions::mapFields},
+        {FieldControllerActions::generateTransactions},
+        {FieldControllerActions::validateTransaction, FieldControllerActions::ignoreTransaction,
+            FieldControllerActions::matchTransactions},
+    };
+    return actions;
+}
+
+} // namespace
+
+TransactionsViewerController::TransactionsViewerController(
+    GetColumnMappingsController getColumnMappingsController,
+    GetFieldsController getFieldsController, const QString &sessionToken, QObject *parent)
+    : QorPackageController<ImportedTransaction *>(parent)
+    , _getColumnMappingsController(std::move(getColumnMappingsController))
+    , _getFieldsController(std::move(getFieldsController))
+    , _sessionToken(sessionToken)
+    , _placeholderImport(ImportedTransaction::placeholder())
+    , _remoteMatch(Transaction::placeholder())
+{ }
+
+TransactionsViewerController::~TransactionsViewerController()
+{
+    // The imports leave the queue before it goes.
+    _importsByIndex.clear();
+    _importedTransactions.clear();
+}
+
+QStringList TransactionsViewerController::getActions(bool all) const
+{
+    if (animationIsRunning())
+        return {};
+    const int page = activePage();
+    if (page < 0 || page >= pageActions().size())
+        return {};
+    const QList<FieldControllerActions> &actions = pageActions().at(page);
+    QStringList names;
+    for (FieldControllerActions action : actions) {
+        names.append(enumName(action));
+        if (!all)
+            break;
+    }
+    return names;
+}
+
+bool TransactionsViewerController::canDoAction(const QString &name) const
+{
+    return nameToFieldControllerAction(name) != FieldControllerActions::ignoreTransaction;
+}
+
+QCoro::Task<> TransactionsViewerController::executeAction(QString name)
+{
+    QPointer<TransactionsViewerController> self(this);
+    switch (nameToFieldControllerAction(name)) {
+    case FieldControllerActions::mapFields:
+        _activeIndex = -1;
+        resetRemoteMatch();
+        setPage(mappingPage);
+        co_return;
+    case FieldControllerActions::generateTransactions:
+        _activeIndex = -1;
+        resetRemoteMatch();
+        setPage(groupsPage);
+        co_return;
+    case FieldControllerActions::matchTransactions:
+        resetRemoteMatch();
+        setPage(candidatesPage);
+        co_return;
+    case FieldControllerActions::validateTransaction: {
+        ImportedTransaction *import = activeImport();
+        auto lookup = import->getMappingProgress();
+        const MappingProgress progress = co_await std::move(lookup);
+        if (!self)
+            co_return;
+        // Without a chosen shipment there is no id to store: the placeholder's is local.
+        if (progress.state() == MappingProgressStates::mapped && _remoteMatch.isNotEmpty()) {
+            const QString matchId = _remoteMatch.id();
+            const MappingProgress uploaded
+                = MappingProgress::withChanges(progress, MappingProgressStates::uploaded, matchId);
+            FieldsController *fields = _getFieldsController();
+            auto store = fields->persistMappingProgress(uploaded);
+            co_await std::move(store);
+            if (!self)
+                co_return;
+            dropCandidateEverywhere(matchId);
+        }
+        setPage(groupsPage);
+        co_return;
+    }
+    case FieldControllerActions::ignoreTransaction: {
+        ImportedTransaction *import = activeImport();
+        auto lookup = import->getMappingProgress();
+        const MappingProgress progress = co_await std::move(lookup);
+        if (!self)
+            co_return;
+        if (progress.state() != MappingProgressStates::mapped) {
+            const MappingProgress ignored
+                = MappingProgress::withChanges(progress, MappingProgressStates::ignored);
+            FieldsController *fields = _getFieldsController();
+            auto store = fields->persistMappingProgress(ignored);
+            co_await std::move(store);
+            if (!self)
+                co_return;
+        }
+        setPage(groupsPage);
+        co_return;
+    }
+    }
+}
+
+int TransactionsViewerController::getPageCount() const
+{
+    if (_remoteMatch.isNotEmpty())
+        return 4;
+    if (_activeIndex >= 0) {
+        const ImportedTransaction *active = findImported(_activeIndex);
+        if (active && active->isNotEmpty())
+            return 3;
+    }
+    return 2;
+}
+
+ImportedTransaction *TransactionsViewerController::activeImport()
+{
+    if (_activeIndex < 0)
+        return _placeholderImport.get();
+    return getImported(_activeIndex);
+}
+
+ImportedTransaction *TransactionsViewerController::findImported(qsizetype index) const
+{
+    return _importsByIndex.value(index, nullptr);
+}
+
+ImportedTransaction *TransactionsViewerController::getImported(qsizetype index)
+{
+    // Every group keeps the import it was given, empty ones included: rebuilding an empty
+    // group at each read of its cells made a new import (and a new list model) each time.
+    if (ImportedTransaction *known = findImported(index))
+        return known;
+    FieldsController *fields = _getFieldsController();
+    const Transaction transaction = fields->buildTransaction(index);
+    QPointer<FieldsController> guardedFields(fields);
+    ImportedTransaction::GetMappingProgress getProgress
+        = [guardedFields, index]() -> QCoro::Task<MappingProgress> {
+        if (!guardedFields)
+            throw std::runtime_error("the import's fields controller has ended");
+        return guardedFields->getMappingProgress(index);
+    };
+    ImportedTransaction::GetTransactionMapping getMapping
+        = [guardedFields](const QString &id) -> QCoro::Task<MappingProgress> {
+        if (!guardedFields)
+            throw std::runtime_error("the import's fields controller has ended");
+        return guardedFields->getTransactionMapping(id);
+    };
+    ImportedTransaction::Options options;
+    options.queryQueue = &_queryQueue;
+    if (_clientFactory)
+        options.client = _clientFactory(index);
+    std::unique_ptr<ImportedTransaction> import
+        = ImportedTransaction::fromImportedShipment(index, _sessionToken, transaction,
+            std::move(getProgress), std::move(getMapping), std::move(options));
+    ImportedTransaction *made = import.get();
+    _importedTransactions.push_back(std::move(import));
+    _importsByIndex.insert(index, made);
+    return made;
+}
+
+QCoro::Task<> TransactionsViewerController::showDetailPage(qsizetype index)
+{
+    QPointer<TransactionsViewerController> self(this);
+    const quint64 openNumber = ++_openNumber;
+    if (index != _activeIndex)
+        resetRemoteMatch();
+    _activeIndex = index;
+    ImportedTransaction *import = getImported(index);
+    import->putFirst();
+    QPointer<ImportedTransaction> guardedImport(import);
+    auto lookup = import->getMappingProgress();
+    const MappingProgress progress = co_await std::move(lookup);
+    if (!self || !guardedImport || openNumber != _openNumber)
+        co_return;
+    if (progress.state() == MappingProgressStates::ignored)
+        co_return;
+
+    if (progress.state() == MappingProgressStates::uploaded) {
+        // The stored shipment stands for itself; the comparison page loads it by its id.
+        TransactionCreateNewArgs args;
+        args.id = progress.entityId();
+        args.status = TransactionStatuses::created;
+        _remoteMatch = Transaction::createNew(TransactionTypes::outboundShipment, args);
+    } else {
+        // The match is decided on the group's settled candidates, so a reply still on its
+        // way does not open the group on the wrong page.
+        auto settled = guardedImport->waitForCandidates();
+        co_await std::move(settled);
+        if (!self || !guardedImport || openNumber != _openNumber)
+            co_return;
+        const QList<Transaction> candidates = guardedImport->remoteTransactions();
+        // A match belongs to its group: one left from another group would be stored as
+        // this group's shipment on validating.
+        _remoteMatch = candidates.size() == 1 ? candidates.first() : Transaction::placeholder();
+    }
+    setPage(_remoteMatch.isEmpty() ? candidatesPage : comparisonPage);
+    setActiveElementId(QString::number(index));
+    notifyListeners();
+}
+
+void TransactionsViewerController::setRemoteMatch(const Transaction &transaction)
+{
+    _remoteMatch = transaction;
+    setPage(comparisonPage);
+}
+
+qsizetype TransactionsViewerController::elementsCount() const
+{
+    FieldsController *fields = _getFieldsController();
+    return fields ? fields->contentLength() : 0;
+}
+
+QList<DisplayContent> TransactionsViewerController::buildContentData() const
+{
+    QList<DisplayContent> columns;
+    const ColumnMappingsController *mappings = _getColumnMappingsController();
+    if (!mappings)
+        return columns;
+    for (const ColumnMapping &mapping : mappings->columnMappings()) {
+        if (mapping.entityType() != EntityTypes::transaction || mapping.fieldName() == u"status"_s)
+            continue;
+        const DisplayContentTypes type = mapping.fieldName() == u"content"_s
+            ? DisplayContentTypes::multiLine
+            : DisplayContentTypes::value;
+        columns.append(
+            DisplayContent(type, mapping.fieldName(), mapping.fieldName(), true, false, true, 1));
+    }
+    return columns;
+}
+
+QString TransactionsViewerController::getElementFieldValue(
+    qsizetype index, const QString &fieldName, const Translate &translate)
+{
+    return getImported(index)->getFieldValue(nameToTransactionField(fieldName), translate);
+}
+
+QColor TransactionsViewerController::getElementFieldColor(
+    const AppSettingsModelInterface &settings, qsizetype index, const QString &fieldName)
+{
+    return getImported(index)->getFieldColor(nameToTransactionField(fieldName), settings);
+}
+
+int TransactionsViewerController::matchElementIdToIndex(const QString &id) const
+{
+    bool ok = false;
+    const int index = id.toInt(&ok, 10);
+    return ok ? index : 0;
+}
+
+void TransactionsViewerController::setVisibleGroups(qsizetype first, qsizetype last)
+{
+    // Only the rows that leave or enter the screen change, so a long scroll costs what is on
+    // screen, not what was built.
+    const auto inRange = [](qsizetype index, qsizetype from, qsizetype to) {
+        return index >= from && index <= to;
+    };
+    for (qsizetype index = _visibleFirst; index <= _visibleLast; ++index) {
+        if (inRange(index, first, last) || index == _activeIndex)
+            continue;
+        if (ImportedTransaction *import = findImported(index))
+            import->setVisible(false);
+    }
+    for (qsizetype index = first; index <= last; ++index) {
+        if (ImportedTransaction *import = findImported(index))
+            import->setVisible(true);
+    }
+    _visibleFirst = first;
+    _visibleLast = last;
+}
+
+void TransactionsViewerController::dispose()
+{
+    for (const std::unique_ptr<ImportedTransaction> &import : _importedTransactions)
+        import->dispose();
+    _placeholderImport->dispose();
+    QorPackageController<ImportedTransaction *>::dispose();
+}
+
+void TransactionsViewerController::resetRemoteMatch()
+{
+    _remoteMatch = Transaction::placeholder();
+}
+
+void TransactionsViewerController::dropCandidateEverywhere(const QString &transactionId)
+{
+    for (const std::unique_ptr<ImportedTransaction> &import : _importedTransactions)
+        import->dropCandidate(transactionId);
+}

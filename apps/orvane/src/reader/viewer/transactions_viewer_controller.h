@@ -1,0 +1,117 @@
+#pragma once
+
+#include "reader/data/imported_transaction.h"
+
+#include <a_qor_package/package_controller.h>
+#include <general_entities/display_content.h>
+#include <qor_entities/transaction.h>
+
+#include <QCoro/QCoroTask>
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class AppSettingsModelInterface;
+class ColumnMappingsController;
+class FieldsController;
+class TransactionClient;
+
+/// The validation viewer's paged controller. Pages: 0 the mapping progress, 1 the groups,
+/// 2 the active group beside its candidates, 3 the chosen server shipment (the remote match)
+/// compared with the group. It keeps one import per group that was asked for, runs the pages'
+/// actions and stores each group's outcome through the fields controller.
+///
+/// A remote match always belongs to the active group: opening another group clears it unless
+/// that group brings its own (exactly one candidate, or its stored shipment once uploaded).
+class TransactionsViewerController final : public QorPackageController<ImportedTransaction *>
+{
+    Q_OBJECT
+public:
+    using GetColumnMappingsController = std::function<ColumnMappingsController *()>;
+    using GetFieldsController = std::function<FieldsController *()>;
+    /// The server client of a new import; by default each import makes its own from the token.
+    using ClientFactory = std::function<std::shared_ptr<TransactionClient>(qsizetype groupIndex)>;
+    using Translate = ImportedTransaction::Translate;
+
+    enum Pages { mappingPage = 0, groupsPage = 1, candidatesPage = 2, comparisonPage = 3 };
+
+    TransactionsViewerController(GetColumnMappingsController getColumnMappingsController,
+        GetFieldsController getFieldsController, const QString &sessionToken,
+        QObject *parent = nullptr);
+    ~TransactionsViewerController() override;
+    Q_DISABLE_COPY_MOVE(TransactionsViewerController)
+
+    /// The current page's action names: all, or only the first. None while the pages settle.
+    [[nodiscard]] QStringList getActions(bool all) const;
+    [[nodiscard]] bool canDoAction(const QString &name) const;
+    QCoro::Task<> executeAction(QString name);
+    /// 4 with a remote match, 3 with an active group, else 2.
+    [[nodiscard]] int getPageCount() const;
+
+    /// The active group's import, or an empty import that never queries.
+    [[nodiscard]] ImportedTransaction *activeImport();
+    /// The group's import, built on first use and kept for the controller's life.
+    [[nodiscard]] ImportedTransaction *getImported(qsizetype index);
+    /// The group's import when it was built; nullptr else. Never builds one.
+    [[nodiscard]] ImportedTransaction *findImported(qsizetype index) const;
+    /// The user taps a group's row.
+    QCoro::Task<> showDetailPage(qsizetype index);
+    /// The user taps a candidate.
+    void setRemoteMatch(const Transaction &transaction);
+
+    [[nodiscard]] const Transaction &remoteMatch() const { return _remoteMatch; }
+    [[nodiscard]] qsizetype activeIndex() const { return _activeIndex; }
+    [[nodiscard]] const QString &sessionToken() const { return _sessionToken; }
+    /// Every import built so far, in the order of building.
+    [[nodiscard]] const std::vector<std::unique_ptr<ImportedTransaction>> &
+    importedTransactions() const
+    {
+        return _importedTransactions;
+    }
+
+    /// The number of groups.
+    [[nodiscard]] qsizetype elementsCount() const;
+    /// The columns of the group list, the import card and the candidate table.
+    [[nodiscard]] QList<DisplayContent> buildContentData() const;
+    [[nodiscard]] QString getElementFieldValue(
+        qsizetype index, const QString &fieldName, const Translate &translate);
+    [[nodiscard]] QColor getElementFieldColor(
+        const AppSettingsModelInterface &settings, qsizetype index, const QString &fieldName);
+    /// The id read as a decimal number; 0 when it is none.
+    [[nodiscard]] int matchElementIdToIndex(const QString &id) const override;
+
+    /// The group list tells which rows are on screen (inclusive; first > last for none), so
+    /// that imports scrolled away before their turn do not query.
+    void setVisibleGroups(qsizetype first, qsizetype last);
+    [[nodiscard]] CandidateQueryQueue &queryQueue() { return _queryQueue; }
+    void setClientFactory(ClientFactory factory) { _clientFactory = std::move(factory); }
+
+    void dispose() override;
+
+private:
+    void resetRemoteMatch();
+    void dropCandidateEverywhere(const QString &transactionId);
+
+    GetColumnMappingsController _getColumnMappingsController;
+    GetFieldsController _getFieldsController;
+    QString _sessionToken;
+    ClientFactory _clientFactory;
+    CandidateQueryQueue _queryQueue;
+
+    std::vector<std::unique_ptr<ImportedTransaction>> _importedTransactions;
+    QHash<qsizetype, ImportedTransaction *> _importsByIndex;
+    std::unique_ptr<ImportedTransaction> _placeholderImport;
+    qsizetype _activeIndex = -1;
+    Transaction _remoteMatch;
+    // Counts the taps, so that a tap whose lookups end after a later tap changes nothing.
+    quint64 _openNumber = 0;
+    qsizetype _visibleFirst = 0;
+    qsizetype _visibleLast = -1;
+};
