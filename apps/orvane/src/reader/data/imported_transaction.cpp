@@ -143,9 +143,39 @@ ImportedTransaction::~ImportedTransaction()
         _queryQueue->withdraw(this);
 }
 
+struct ImportedTransaction::PendingProgress
+{
+    Completion done;
+    std::optional<MappingProgress> result;
+};
+
 QCoro::Task<MappingProgress> ImportedTransaction::getMappingProgress() const
 {
-    return _getMappingProgress();
+    // The group's first readers (its query, the tap, its row's icon and text) ask at once;
+    // each answer is a copy, since a shared result handed to co_return would be moved away
+    // from the readers after the first.
+    if (const std::shared_ptr<PendingProgress> pending = _pendingProgress) {
+        co_await pending->done.wait();
+        const MappingProgress shared = *pending->result;
+        co_return shared;
+    }
+    auto pending = std::make_shared<PendingProgress>();
+    _pendingProgress = pending;
+    QPointer<const ImportedTransaction> self(this);
+    try {
+        auto lookup = _getMappingProgress();
+        pending->result = co_await std::move(lookup);
+    } catch (...) {
+        if (self && self->_pendingProgress == pending)
+            self->_pendingProgress.reset();
+        pending->done.completeWithError(std::current_exception());
+        throw;
+    }
+    if (self && self->_pendingProgress == pending)
+        self->_pendingProgress.reset();
+    pending->done.complete();
+    const MappingProgress result = *pending->result;
+    co_return result;
 }
 
 QCoro::Task<MappingProgress> ImportedTransaction::getTransactionMapping(const QString &id) const
@@ -264,7 +294,7 @@ QCoro::Task<> ImportedTransaction::initialize()
     }
     MappingProgress progress = MappingProgress::placeholder();
     try {
-        auto lookup = _getMappingProgress();
+        auto lookup = getMappingProgress();
         progress = co_await std::move(lookup);
     } catch (...) {
         if (self)

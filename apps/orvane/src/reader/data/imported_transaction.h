@@ -111,7 +111,8 @@ public:
 
     [[nodiscard]] qsizetype index() const { return _index; }
     [[nodiscard]] const Transaction &transaction() const { return _transaction; }
-    /// The group's stored progress (read afresh at each call).
+    /// The group's stored progress, read afresh unless a lookup is already under way, whose
+    /// answer is then shared.
     [[nodiscard]] QCoro::Task<MappingProgress> getMappingProgress() const;
     /// The progress of the same source that names that server shipment, else the placeholder.
     [[nodiscard]] QCoro::Task<MappingProgress> getTransactionMapping(const QString &id) const;
@@ -175,6 +176,10 @@ private:
     QList<Transaction> &_getTransactions() { return _serverContent; }
     void _persistTransaction(const Transaction &shipment);
     void _refresh(QList<Transaction> list);
+
+    // Readers of the group's progress that ask together share one lookup.
+    struct PendingProgress;
+    mutable std::shared_ptr<PendingProgress> _pendingProgress;
 
     qsizetype _index;
     Transaction _transaction;

@@ -1,1 +1,379 @@
-#include <gtest/gtest.h>
+// The viewer's controller over a real fields controller and store, with the server faked per
+// group: its pages, actions, the remote match and what it stores for each group.
+#include "../../data/test/viewer_fixture.h"
+
+#include <reader/viewer/transactions_viewer_controller.h>
+
+#include <import/column_mappings_controller.h>
+#include <view_framework/page_view.h>
+
+#include <QSet>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+using namespace viewer_test;
+using testing_support::await;
+
+namespace {
+
+class Viewer : public ViewerFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (_viewer)
+            _viewer->dispose();
+        _viewer.reset();
+        ViewerFixture::TearDown();
+    }
+
+    TransactionsViewerController &viewer()
+    {
+        if (!_viewer) {
+            _viewer = std::make_unique<TransactionsViewerController>(
+                [] { return static_cast<ColumnMappingsController *>(nullptr); },
+                [this] { return _fields.get(); }, u"token"_s);
+            _viewer->setClientFactory([this](qsizetype index) { return clientFor(index); });
+            // The first turn of the event loop ends the start's hold on the actions.
+            waitUntil([this] { return !_viewer->animationIsRunning(); }, 1s);
+        }
+        return *_viewer;
+    }
+
+    void storeState(qsizetype index, MappingProgressStates state, const QString &entityId = {})
+    {
+        const MappingProgress progress = await(storedProgress(index));
+        await(_fields->persistMappingProgress(
+            MappingProgress::withChanges(progress, state, entityId)));
+    }
+
+    void open(qsizetype index) { await(viewer().showDetailPage(index)); }
+    void run(const QString &action) { await(viewer().executeAction(action)); }
+
+    QStringList actions(bool all) { return viewer().getActions(all); }
+
+    std::unique_ptr<TransactionsViewerController> _viewer;
+};
+
+TEST_F(Viewer, PagesAndTheirActionsFollowTheUsersSteps)
+{
+    readSource({inbound(u"A-1"_s)});
+    _pages.insert(0, {shipment(u"shp-1"_s), shipment(u"shp-2"_s)});
+
+    EXPECT_EQ(viewer().getPageCount(), 2);
+    EXPECT_EQ(viewer().activePage(), 0);
+    EXPECT_EQ(actions(true), QStringList {u"generateTransactions"_s});
+
+    run(u"generateTransactions"_s);
+    EXPECT_EQ(viewer().activePage(), 1);
+    EXPECT_EQ(actions(true), QStringList {u"mapFields"_s});
+
+    open(0); // two candidates: the user chooses
+    EXPECT_EQ(viewer().activePage(), 2);
+    EXPECT_EQ(viewer().getPageCount(), 3);
+    EXPECT_EQ(viewer().activeElementId(), u"0"_s);
+    EXPECT_EQ(actions(true), QStringList {u"generateTransactions"_s});
+
+    viewer().setRemoteMatch(viewer().activeImport()->remoteTransactions().at(1));
+    EXPECT_EQ(viewer().activePage(), 3);
+    EXPECT_EQ(viewer().getPageCount(), 4);
+    EXPECT_EQ(actions(false), QStringList {u"validateTransaction"_s});
+    EXPECT_EQ(actions(true),
+        (QStringList {u"validateTransaction"_s, u"ignoreTransaction"_s, u"matchTransactions"_s}));
+
+    run(u"matchTransactions"_s); // back to the candidates, the group stays
+    EXPECT_EQ(viewer().activePage(), 2);
+    EXPECT_TRUE(viewer().remoteMatch().isEmpty());
+    EXPECT_EQ(viewer().activeIndex(), 0);
+
+    run(u"no such action"_s); // read as mapFields
+    EXPECT_EQ(viewer().activePage(), 0);
+    EXPECT_EQ(viewer().activeIndex(), -1);
+    EXPECT_EQ(viewer().getPageCount(), 2);
+    EXPECT_TRUE(viewer().activeImport()->isEmpty());
+}
+
+TEST_F(Viewer, NoActionsWhileThePagesSettle)
+{
+    readSource({inbound(u"A-1"_s)});
+    std::vector<QWidget *> pages;
+    for (int i = 0; i < 4; ++i)
+        pages.push_back(new QWidget);
+    PageView view;
+    view.resize(400, 300);
+    view.setPages(std::move(pages));
+    viewer().pageScroller()->attach(&view);
+
+    run(u"generateTransactions"_s);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().animationIsRunning(); }, 2000));
+    EXPECT_TRUE(actions(true).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [this] { return !viewer().animationIsRunning() && viewer().activePage() == 1; }, 3000));
+    EXPECT_EQ(actions(false), QStringList {u"mapFields"_s});
+    viewer().pageScroller()->detach();
+}
+
+TEST_F(Viewer, EveryActionButIgnoringCanBeDone)
+{
+    for (const char *name : {"mapFields", "generateTransactions", "matchTransactions",
+             "validateTransaction", "Validatetransaction", ""})
+        EXPECT_TRUE(viewer().canDoAction(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(viewer().canDoAction(u"ignoreTransaction"_s));
+}
+
+TEST_F(Viewer, AGroupOpensOnThePageItsProgressAndCandidatesCallFor)
+{
+    readSource({inbound(u"A-1"_s), inbound(u"B-2"_s), inbound(u"C-3"_s), inbound(u"D-4"_s),
+        inbound(u"E-5"_s), inbound(u"F-6"_s, u"someday"_s)});
+    _pages.insert(0, {shipment(u"shp-a"_s)});
+    _pages.insert(1, {shipment(u"shp-b"_s), shipment(u"shp-c"_s)});
+    _pages.insert(3, {shipment(u"shp-d"_s)});
+    _pages.insert(5, {shipment(u"shp-f"_s)});
+    storeState(3, MappingProgressStates::uploaded, u"shp-u"_s);
+    storeState(4, MappingProgressStates::ignored);
+    ASSERT_EQ(await(storedProgress(3)).entityId(), u"shp-u"_s);
+
+    struct Case
+    {
+        qsizetype group;
+        int page;
+        const char *matchId;
+    };
+    for (const Case &expected : {Case {0, 3, "shp-a"}, Case {1, 2, ""}, Case {2, 2, ""},
+             Case {3, 3, "shp-u"}, Case {5, 2, ""}}) {
+        SCOPED_TRACE(expected.group);
+        run(u"generateTransactions"_s);
+        open(expected.group);
+        EXPECT_EQ(viewer().activePage(), expected.page);
+        EXPECT_EQ(viewer().activeIndex(), expected.group);
+        EXPECT_EQ(viewer().remoteMatch().isEmpty() ? QString() : viewer().remoteMatch().id(),
+            QString::fromUtf8(expected.matchId));
+    }
+    // The uploaded group's match stands for its stored shipment, whatever its candidates.
+    open(3);
+    EXPECT_EQ(viewer().remoteMatch().type(), TransactionTypes::outboundShipment);
+    EXPECT_EQ(viewer().remoteMatch().status(), TransactionStatuses::created);
+    EXPECT_TRUE(viewer().remoteMatch().content().isEmpty());
+    // Its query looked for that shipment.
+    EXPECT_EQ(
+        _clients.value(3)->calls().constFirst().filter.query(), std::optional<QString>(u"shp-u"_s));
+    // A group whose day cannot be read is not compared with today's shipments.
+    EXPECT_EQ(fetchesOf(5), 0);
+
+    // An ignored group only becomes the active one: no page change, nothing told.
+    run(u"generateTransactions"_s);
+    QSignalSpy told(&viewer(), &ChangeNotifier::changed);
+    open(4);
+    EXPECT_EQ(told.count(), 0);
+    EXPECT_EQ(viewer().activePage(), 1);
+    EXPECT_EQ(viewer().activeIndex(), 4);
+}
+
+TEST_F(Viewer, AMatchBelongsToTheGroupItWasChosenFor)
+{
+    readSource({inbound(u"A-1"_s), inbound(u"B-2"_s), inbound(u"C-3"_s)});
+    _pages.insert(0, {shipment(u"shp-a"_s)});
+    _pages.insert(1, {shipment(u"shp-b"_s), shipment(u"shp-c"_s)});
+    _pages.insert(2, {shipment(u"shp-d"_s)});
+
+    open(0);
+    ASSERT_EQ(viewer().remoteMatch().id(), u"shp-a"_s);
+    run(u"validateTransaction"_s);
+    EXPECT_EQ(viewer().activePage(), 1);
+    EXPECT_EQ(viewer().getPageCount(), 4); // the match stays until another group opens
+
+    // Group 1 has two candidates: it opens without a match, not with group 0's.
+    open(1);
+    EXPECT_EQ(viewer().activePage(), 2);
+    EXPECT_TRUE(viewer().remoteMatch().isEmpty());
+    EXPECT_EQ(viewer().getPageCount(), 3);
+    // So validating it stores nothing, rather than group 0's shipment.
+    run(u"validateTransaction"_s);
+    EXPECT_EQ(await(storedProgress(1)).state(), MappingProgressStates::mapped);
+    EXPECT_EQ(await(storedProgress(0)).entityId(), u"shp-a"_s);
+
+    open(2);
+    EXPECT_EQ(viewer().remoteMatch().id(), u"shp-d"_s);
+}
+
+TEST_F(Viewer, ValidatingAndIgnoringStoreOnlyFromTheirStates)
+{
+    struct Case
+    {
+        const char *action;
+        MappingProgressStates from;
+        MappingProgressStates to;
+        const char *entityId;
+    };
+    const std::vector<Case> cases {
+        {"validateTransaction", MappingProgressStates::mapped, MappingProgressStates::uploaded,
+            "shp-m"},
+        {"validateTransaction", MappingProgressStates::uploaded, MappingProgressStates::uploaded,
+            "shp-x"},
+        {"validateTransaction", MappingProgressStates::ignored, MappingProgressStates::ignored,
+            "shp-x"},
+        {"ignoreTransaction", MappingProgressStates::mapped, MappingProgressStates::mapped, ""},
+        {"ignoreTransaction", MappingProgressStates::uploaded, MappingProgressStates::ignored,
+            "shp-x"},
+        {"ignoreTransaction", MappingProgressStates::ignored, MappingProgressStates::ignored,
+            "shp-x"},
+    };
+    Rows rows;
+    for (size_t i = 0; i < cases.size(); ++i)
+        rows.push_back(inbound(u"G-"_s + QString::number(i)));
+    readSource(rows);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        if (cases[i].from != MappingProgressStates::mapped)
+            storeState(qsizetype(i), cases[i].from, u"shp-x"_s);
+    }
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &expected = cases[i];
+        SCOPED_TRACE(i);
+        open(qsizetype(i));
+        viewer().setRemoteMatch(shipment(u"shp-m"_s));
+        run(QString::fromUtf8(expected.action));
+        EXPECT_EQ(viewer().activePage(), 1);
+        const MappingProgress stored = await(storedProgress(qsizetype(i)));
+        EXPECT_EQ(stored.state(), expected.to);
+        EXPECT_EQ(stored.entityId(), QString::fromUtf8(expected.entityId));
+        // Storing leaves the group and its match as they were.
+        EXPECT_EQ(viewer().activeIndex(), qsizetype(i));
+        EXPECT_EQ(viewer().remoteMatch().id(), u"shp-m"_s);
+    }
+}
+
+TEST_F(Viewer, AValidatedShipmentIsNoOtherGroupsCandidate)
+{
+    readSource({inbound(u"A-1"_s), inbound(u"B-2"_s), inbound(u"C-3"_s)});
+    const QList<Transaction> both {shipment(u"shp-a"_s), shipment(u"shp-b"_s)};
+    _pages.insert(0, both);
+    _pages.insert(1, both);
+    _pages.insert(2, both);
+    ImportedTransaction *other = viewer().getImported(1);
+    ASSERT_TRUE(await(other->waitForCandidates(5s)));
+    ASSERT_EQ(other->remoteTransactions().size(), 2);
+
+    open(0);
+    viewer().setRemoteMatch(viewer().activeImport()->remoteTransactions().constFirst());
+    const QString chosen = viewer().remoteMatch().id();
+    run(u"validateTransaction"_s);
+
+    const auto idsOf = [](const ImportedTransaction *import) {
+        QStringList ids;
+        for (const Transaction &candidate : import->remoteTransactions())
+            ids << candidate.id();
+        return ids;
+    };
+    EXPECT_FALSE(idsOf(other).contains(chosen));
+    EXPECT_FALSE(idsOf(viewer().getImported(0)).contains(chosen));
+    ImportedTransaction *later = viewer().getImported(2);
+    ASSERT_TRUE(await(later->waitForCandidates(5s)));
+    EXPECT_EQ(idsOf(later).size(), 1);
+    EXPECT_FALSE(idsOf(later).contains(chosen));
+}
+
+TEST_F(Viewer, EachGroupKeepsOneImportEmptyOnesIncluded)
+{
+    readSource({inbound(u"A-1"_s), {u"B-2"_s, u"05-03-2024"_s}});
+    EXPECT_EQ(viewer().elementsCount(), 2);
+    for (int read = 0; read < 5; ++read) {
+        EXPECT_EQ(viewer().getElementFieldValue(0, u"id"_s, {}), u"A-1"_s);
+        EXPECT_EQ(viewer().getElementFieldValue(1, u"id"_s, {}), u"B-2"_s);
+    }
+    EXPECT_TRUE(viewer().getImported(1)->isEmpty());
+    EXPECT_EQ(viewer().getImported(1), viewer().findImported(1));
+    EXPECT_EQ(viewer().importedTransactions().size(), 2u);
+    EXPECT_EQ(viewer().findImported(7), nullptr);
+}
+
+TEST_F(Viewer, OpeningAGroupStoresOneProgressForIt)
+{
+    readSource({inbound(u"A-1"_s)});
+    // The import's own lookup, its row's readers and the tap's run together on a group with
+    // no progress yet: every one of them gets the whole record.
+    ImportedTransaction *import = viewer().getImported(0);
+    auto icon = import->getMappingProgress();
+    auto text = import->getMappingProgress();
+    open(0);
+    EXPECT_EQ(viewer().activePage(), 2);
+    const MappingProgress a = await(std::move(icon));
+    const MappingProgress b = await(std::move(text));
+    EXPECT_EQ(a.externalId(), u"A-1"_s);
+    EXPECT_EQ(b.externalId(), u"A-1"_s);
+    EXPECT_EQ(a.id(), b.id());
+    MappingProgressManager store;
+    await(store.initDataBase());
+    EXPECT_EQ(await(store.matchToMappedEntity(u"A-1"_s, u"7"_s)).size(), 1);
+}
+
+TEST_F(Viewer, AGroupScrolledAwayBeforeItsTurnDoesNotAsk)
+{
+    Rows rows;
+    for (int i = 0; i < 12; ++i)
+        rows.push_back(inbound(u"G-"_s + QString::number(i)));
+    readSource(rows);
+    _fetchDelayMs = 150;
+    viewer().setVisibleGroups(0, 11);
+    for (qsizetype i = 0; i < 12; ++i)
+        Q_UNUSED(viewer().getImported(i));
+    ASSERT_TRUE(waitUntil([this] { return viewer().queryQueue().runningCount() == 4; }, 5s));
+    QSet<qsizetype> running;
+    for (qsizetype i = 0; i < 12; ++i) {
+        if (viewer().findImported(i)->queryState() == ImportedTransaction::QueryStates::running)
+            running.insert(i);
+    }
+    viewer().setVisibleGroups(0, 3);
+    ASSERT_TRUE(waitUntil([this] { return viewer().queryQueue().runningCount() == 0; }, 5s));
+    // Those that had started, and those still on screen; none of the rows scrolled away.
+    for (qsizetype i = 0; i < 12; ++i)
+        EXPECT_EQ(fetchesOf(i), running.contains(i) || i < 4 ? 1 : 0) << i;
+    EXPECT_EQ(viewer().queryQueue().peakRunningCount(), 4);
+
+    // Opening one of them asks at once.
+    ASSERT_FALSE(running.contains(9));
+    open(9);
+    EXPECT_EQ(fetchesOf(9), 1);
+}
+
+TEST_F(Viewer, ElementIdsReadAsDecimalIndexes)
+{
+    struct Case
+    {
+        const char *id;
+        int index;
+    };
+    for (const Case &expected : {Case {"12", 12}, Case {"0", 0}, Case {"abc", 0}, Case {"", 0},
+             Case {"0x1f", 0}, Case {"3.5", 0}})
+        EXPECT_EQ(viewer().matchElementIdToIndex(QString::fromUtf8(expected.id)), expected.index)
+            << expected.id;
+}
+
+TEST_F(Viewer, ColumnsAreTheTransactionFieldsButStatus)
+{
+    ColumnMappingsController mappings(*_mapper);
+    mappings.toggleOptionalMapping(u"note"_s, EntityTypes::transaction);
+    TransactionsViewerController controller(
+        [&mappings] { return &mappings; }, [this] { return _fields.get(); }, u"token"_s);
+
+    QStringList keys;
+    for (const DisplayContent &column : controller.buildContentData()) {
+        keys << column.key();
+        EXPECT_EQ(column.label(), column.key());
+        EXPECT_EQ(column.type(),
+            column.key() == u"content"_s ? DisplayContentTypes::multiLine
+                                         : DisplayContentTypes::value);
+        EXPECT_TRUE(column.hasValue());
+        EXPECT_FALSE(column.locked());
+        EXPECT_TRUE(column.visible());
+        EXPECT_EQ(column.weight(), 1);
+    }
+    // The item-contents mappings (quantity, condition, balance) give no column.
+    EXPECT_EQ(keys,
+        (QStringList {
+            u"id"_s, u"sender"_s, u"receiver"_s, u"type"_s, u"date"_s, u"content"_s, u"note"_s}));
+    controller.dispose();
+}
+
+} // namespace
