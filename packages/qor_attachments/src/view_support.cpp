@@ -21,11 +21,7 @@ bool placesView(const QEvent *event)
 
 Navigator *navigatorOf(const QWidget *widget)
 {
-    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto *navigator = qobject_cast<Navigator *>(w))
-            return navigator;
-    }
-    return nullptr;
+    return Navigator::of(widget);
 }
 
 ElidingLabel *makeLabel(QWidget *parent, int maxLines)

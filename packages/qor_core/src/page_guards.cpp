@@ -24,11 +24,7 @@ QVBoxLayout *bareColumn(QWidget *owner)
 
 Navigator *navigatorOf(const QWidget *widget)
 {
-    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto *navigator = qobject_cast<Navigator *>(w))
-            return navigator;
-    }
-    return nullptr;
+    return Navigator::of(widget);
 }
 
 LocalizedPage::LocalizedPage(std::unique_ptr<QWidget> page, QWidget *parent)

@@ -29,6 +29,15 @@ std::unique_ptr<QWidget> plainErrorView(const QString &message)
 
 } // namespace
 
+Navigator *Navigator::of(const QWidget *widget)
+{
+    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
+        if (auto *navigator = qobject_cast<Navigator *>(w))
+            return navigator;
+    }
+    return nullptr;
+}
+
 Navigator::Navigator(RouteTable routes, QWidget *parent)
     : QWidget(parent)
     , _routes(std::move(routes))

@@ -114,11 +114,7 @@ namespace {
 
 Navigator *navigatorOf(const QWidget *widget)
 {
-    for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
-        if (auto *navigator = qobject_cast<Navigator *>(w))
-            return navigator;
-    }
-    return nullptr;
+    return Navigator::of(widget);
 }
 
 } // namespace

@@ -58,6 +58,9 @@ public:
     ~Navigator() override;
     Q_DISABLE_COPY_MOVE(Navigator)
 
+    /// The nearest navigator above `widget` (not the widget itself); none outside a navigator.
+    [[nodiscard]] static Navigator *of(const QWidget *widget);
+
     /// Replaces the view shown for a page that could not be built; an empty factory restores
     /// the plain one.
     void setErrorViewFactory(ErrorViewFactory factory);

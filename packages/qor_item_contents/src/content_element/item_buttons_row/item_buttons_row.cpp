@@ -19,11 +19,7 @@ namespace {
 
 Navigator *navigatorOf(QWidget *from)
 {
-    for (QWidget *widget = from; widget; widget = widget->parentWidget()) {
-        if (auto *navigator = qobject_cast<Navigator *>(widget))
-            return navigator;
-    }
-    return nullptr;
+    return Navigator::of(from);
 }
 
 } // namespace
