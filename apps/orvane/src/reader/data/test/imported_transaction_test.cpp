@@ -111,6 +111,9 @@ TEST_F(Import, ShipmentsThatAGroupOfTheSourceNamesAreNoCandidates)
         {shipment(u"shp-1"_s, u"04-03-2024"_s), shipment(u"shp-2"_s),
             shipment(u"shp-3"_s, u"06-03-2024"_s)});
 
+    // The store may answer before the import is made; a slow server keeps the candidates'
+    // arrival after it, where the listeners can see it.
+    _fetchDelayMs = 30;
     FieldsController *fields = _fields.get();
     auto import = ImportedTransaction::fromImportedShipment(
         0, u"token"_s, fields->buildTransaction(0),
