@@ -86,6 +86,9 @@ int main(int argc, char **argv)
     // would leave later connections waiting for those to time out.
     server.new_task_queue = [] { return new httplib::ThreadPool(workerThreads); };
     server.set_payload_max_length(maxRequestBytes);
+    // A reply goes out in more than one write; with Nagle's algorithm each request waited for
+    // the client's delayed acknowledgement, some 40 ms on loopback.
+    server.set_tcp_nodelay(true);
     std::unique_ptr<TestControls> controls
         = options.testControls ? std::make_unique<TestControls>() : nullptr;
     const ServiceRoutes routes(server, *store, controls.get());

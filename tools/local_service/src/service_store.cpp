@@ -980,24 +980,22 @@ void ServiceStore::ensureLocation(const std::string &id)
 {
     if (_locations.contains(id))
         return;
-    static const std::string seededCompany = "cmp-seeded";
-    auto company = _companies.find(seededCompany);
-    if (company == _companies.end()) {
-        Json record = Json::object();
-        record["_id"] = seededCompany;
-        record["name"] = "Seeded company";
-        record["country"] = "NL";
-        record["locations"] = Json::array();
-        company = _companies.emplace(seededCompany, std::move(record)).first;
-        _usedIds.insert(seededCompany);
-    }
-    company->second["locations"].push_back(id);
+    // A company of its own for each made location: an address goes out with its company's
+    // locations in full, so one company holding thousands of them would make every shipment
+    // that names one of them megabytes long.
+    const std::string companyId = nextId("cmp-seeded-");
+    Json company = Json::object();
+    company["_id"] = companyId;
+    company["name"] = "Seeded company " + id;
+    company["country"] = "NL";
+    company["locations"] = Json::array({id});
+    _companies.emplace(companyId, std::move(company));
     Json location = Json::object();
     location["_id"] = id;
     location["name"] = id;
     location["country"] = "NL";
     location["visibility"] = "PUBLIC";
-    location["company"] = seededCompany;
+    location["company"] = companyId;
     _locations.emplace(id, std::move(location));
     _locationOrder.push_back(id);
     _data[id];

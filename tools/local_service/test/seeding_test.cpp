@@ -70,7 +70,7 @@ TEST_F(Seeding, SpreadsShipmentsOverDatesTypesAndLocationsThatQueriesFind)
     ASSERT_EQ(one.status, 200) << one.text;
     const Transaction outbound = Transaction::fromJson(one.body, ApiResources::shipment);
     EXPECT_EQ(outbound.sender().location().id(), u"loc-seeded-east"_s);
-    EXPECT_EQ(outbound.sender().company().name(), u"Seeded company"_s);
+    EXPECT_EQ(outbound.sender().company().name(), u"Seeded company loc-seeded-east"_s);
     EXPECT_EQ(one.body["number"], "LOAD-1");
     EXPECT_EQ(one.body["date"], "02-03-2025");
     EXPECT_EQ(one.body["amount"], 5);
