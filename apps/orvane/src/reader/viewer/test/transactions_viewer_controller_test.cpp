@@ -197,6 +197,28 @@ TEST_F(Viewer, AMatchBelongsToTheGroupItWasChosenFor)
     EXPECT_EQ(viewer().remoteMatch().id(), u"shp-d"_s);
 }
 
+TEST_F(Viewer, ALaterTapWinsOverOneStillWaitingForItsCandidates)
+{
+    readSource({inbound(u"A-1"_s), inbound(u"B-2"_s)});
+    _pages.insert(0, {shipment(u"shp-a"_s)});
+    _pages.insert(1, {shipment(u"shp-b"_s)});
+    _fetchDelayMs = 300;
+    Q_UNUSED(viewer().getImported(0));
+    _fetchDelayMs = 0;
+
+    bool firstDone = false;
+    auto first = [](TransactionsViewerController *viewer, bool *done) -> QCoro::Task<> {
+        co_await viewer->showDetailPage(0);
+        *done = true;
+    };
+    auto slowTap = first(&viewer(), &firstDone);
+    open(1);
+    ASSERT_TRUE(waitUntil([&firstDone] { return firstDone; }, 5s));
+    EXPECT_EQ(viewer().activeIndex(), 1);
+    EXPECT_EQ(viewer().remoteMatch().id(), u"shp-b"_s);
+    EXPECT_EQ(viewer().activeElementId(), u"1"_s);
+}
+
 TEST_F(Viewer, ValidatingAndIgnoringStoreOnlyFromTheirStates)
 {
     struct Case
