@@ -257,7 +257,9 @@ QCoro::Task<MappingProgress> FieldsController::getMappingProgress(qsizetype inde
 
     if (const std::shared_ptr<PendingProgress> pending = _pendingProgress.value(key)) {
         co_await pending->done.wait();
-        co_return *pending->result;
+        // A copy: the task's promise moves from any lvalue it is handed, and this record is
+        // shared by every waiter.
+        co_return MappingProgress(*pending->result);
     }
     auto pending = std::make_shared<PendingProgress>();
     _pendingProgress.insert(key, pending);
@@ -274,7 +276,7 @@ QCoro::Task<MappingProgress> FieldsController::getMappingProgress(qsizetype inde
     if (self)
         self->_pendingProgress.remove(key);
     pending->done.complete();
-    co_return *pending->result;
+    co_return MappingProgress(*pending->result);
 }
 
 QCoro::Task<MappingProgress> FieldsController::findOrCreateProgress(

@@ -337,11 +337,13 @@ TEST_F(Fields, ProgressIsStoredOnceAndReused)
     const MappingProgress a = await(std::move(first));
     const MappingProgress b = await(std::move(second));
     const MappingProgress c = await(_controller->getMappingProgress(0));
-    EXPECT_EQ(a.id(), b.id());
-    EXPECT_EQ(a.id(), c.id());
-    EXPECT_EQ(a.externalId(), u"A-1"_s);
-    EXPECT_EQ(a.sourceNumber(), u"7"_s);
-    EXPECT_EQ(a.state(), MappingProgressStates::mapped);
+    // Every reader gets the whole record, not only the first one to resume.
+    for (const MappingProgress &progress : {a, b, c}) {
+        EXPECT_EQ(progress.id(), a.id());
+        EXPECT_EQ(progress.externalId(), u"A-1"_s);
+        EXPECT_EQ(progress.sourceNumber(), u"7"_s);
+        EXPECT_EQ(progress.state(), MappingProgressStates::mapped);
+    }
 
     MappingProgressManager store;
     await(store.initDataBase());
