@@ -89,6 +89,10 @@ int main(int argc, char **argv)
     // A reply goes out in more than one write; with Nagle's algorithm each request waited for
     // the client's delayed acknowledgement, some 40 ms on loopback.
     server.set_tcp_nodelay(true);
+    // Each connection holds a worker while it is kept open, and a client that makes many
+    // connections (one per model, say) would leave later requests waiting seconds for a
+    // worker. One request per connection costs a connect on loopback instead.
+    server.set_keep_alive_max_count(1);
     std::unique_ptr<TestControls> controls
         = options.testControls ? std::make_unique<TestControls>() : nullptr;
     const ServiceRoutes routes(server, *store, controls.get());
