@@ -2,6 +2,7 @@
 
 #include <qor_custom_http_client/custom_http_client.h>
 #include <qor_exceptions/exceptions.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <QDesktopServices>
 #include <QLocale>
@@ -24,8 +25,9 @@ QString coordinateText(double value)
 
 QString mapPlaceAddress(double latitude, double longitude)
 {
-    return mapServiceAddress + u"/maps/place/"_s + coordinateText(latitude) + u','
-        + coordinateText(longitude);
+    // The map service is a deployment setting, read at each use like the server addresses.
+    return QorSharedPreferences().mapServiceAddress() + u"/maps/place/"_s
+        + coordinateText(latitude) + u',' + coordinateText(longitude);
 }
 
 } // namespace

@@ -299,6 +299,12 @@ QString QorSharedPreferences::cloudStorageAddress() const
         fromView(deployment_settings::defaultCloudStorageAddress));
 }
 
+QString QorSharedPreferences::mapServiceAddress() const
+{
+    return text(fromView(deployment_settings::mapServiceAddressKey),
+        fromView(deployment_settings::defaultMapServiceAddress));
+}
+
 QString QorSharedPreferences::localhostPlaceholderToken() const
 {
     return text(fromView(deployment_settings::localhostPlaceholderTokenKey),

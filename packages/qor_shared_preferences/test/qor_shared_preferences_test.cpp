@@ -65,6 +65,7 @@ TEST_F(PreferencesTest, UnsetKeysGiveTheirDefaults)
     EXPECT_EQ(prefs.proxyServerAddress(), u"http://192.168.1.10:8888"_s);
     EXPECT_EQ(prefs.landingPageProfileId(), u"000000000000000000000000"_s);
     EXPECT_EQ(prefs.localhostPlaceholderToken(), u"858"_s);
+    EXPECT_EQ(prefs.mapServiceAddress(), u"https://www.google.com"_s);
     EXPECT_EQ(deployment_settings::defaultLocalhostPlaceholderToken, "858");
 }
 
@@ -79,6 +80,7 @@ TEST_F(PreferencesTest, DeploymentOverridesTheBuiltInDefaults)
         file->setValue(u"deployment/developmentAddress"_s, u"https://dev.elsewhere.example"_s);
         file->setValue(u"deployment/sandboxAddress"_s, u"https://sandbox.elsewhere.example"_s);
         file->setValue(u"deployment/proxyServerAddress"_s, u"http://10.1.2.3:8888"_s);
+        file->setValue(u"deployment/mapServiceAddress"_s, u"https://maps.elsewhere.example"_s);
     }
     const QorSharedPreferences prefs;
     EXPECT_EQ(prefs.getBaseEnv(), u"https://api.elsewhere.example"_s);
@@ -88,6 +90,7 @@ TEST_F(PreferencesTest, DeploymentOverridesTheBuiltInDefaults)
     EXPECT_EQ(prefs.developmentAddress(), u"https://dev.elsewhere.example"_s);
     EXPECT_EQ(prefs.sandboxAddress(), u"https://sandbox.elsewhere.example"_s);
     EXPECT_EQ(prefs.proxyServerAddress(), u"http://10.1.2.3:8888"_s);
+    EXPECT_EQ(prefs.mapServiceAddress(), u"https://maps.elsewhere.example"_s);
 }
 
 // Each wrapper is made anew, as callers do, so this also shows that a write is seen at once.

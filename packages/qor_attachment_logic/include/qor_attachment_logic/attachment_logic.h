@@ -9,9 +9,6 @@
 #include <QString>
 #include <QStringView>
 
-/// Address of the web map service whose place pages showOnMap opens.
-inline constexpr QStringView mapServiceAddress = u"https://www.google.com";
-
 /// Error of an upload the service refused as not a permitted format or too large.
 inline constexpr QStringView incorrectFileFormatError = u"INCORRECT_FILE_FORMAT";
 /// Error of any other failed upload: no connection, a server error, an unreadable reply.

@@ -33,6 +33,10 @@ inline constexpr std::string_view defaultProxyServerAddress = "http://192.168.1.
 inline constexpr std::string_view cloudStorageAddressKey = "deployment/cloudStorageAddress";
 inline constexpr std::string_view defaultCloudStorageAddress = "https://files.orvane.example/orvane";
 
+/// Address of the web map service whose place pages show an attachment's position.
+inline constexpr std::string_view mapServiceAddressKey = "deployment/mapServiceAddress";
+inline constexpr std::string_view defaultMapServiceAddress = "https://www.google.com";
+
 /// Id of the one account (24 hex digits) that lands on the transport routes when no landing
 /// page is stored.
 inline constexpr std::string_view landingPageProfileIdKey = "deployment/landingPageProfileId";

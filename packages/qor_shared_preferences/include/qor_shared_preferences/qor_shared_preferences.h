@@ -99,6 +99,8 @@ public:
     [[nodiscard]] QString landingPageProfileId() const;
     /// The cloud file storage address that older attachment addresses start with.
     [[nodiscard]] QString cloudStorageAddress() const;
+    /// The web map service whose place pages show a position.
+    [[nodiscard]] QString mapServiceAddress() const;
     [[nodiscard]] QString localhostPlaceholderToken() const;
     /// The PIN stored when the user goes on without choosing one.
     [[nodiscard]] QString withoutPinCode() const;
