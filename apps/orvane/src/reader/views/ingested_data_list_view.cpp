@@ -1,16 +1,23 @@
 #include "reader/views/ingested_data_list_view.h"
 
+#include "reader/viewer/transactions_viewer.h"
+#include "reader/viewer/transactions_viewer_controller.h"
 #include "reader/views/mapping_progress_page.h"
 #include "title_bar_p.h"
 
 #include <import/column_mappings_controller.h>
 #include <import/fields_controller.h>
 #include <import/mapped_values_controller.h>
+#include <qor_auth_client/authentication.h>
+#include <qor_buttons/action_buttons_column.h>
+#include <qor_core_support/detach.h>
+#include <qor_language/qor_language.h>
 #include <view_framework/navigator.h>
 #include <view_framework/post_frame.h>
 #include <view_framework/scope.h>
 
 #include <QEvent>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -35,7 +42,14 @@ IngestedDataListView::IngestedDataListView(QWidget *parent)
     setViewer(std::make_unique<MappingProgressPage>());
 }
 
-IngestedDataListView::~IngestedDataListView() = default;
+IngestedDataListView::~IngestedDataListView()
+{
+    // The viewer ends its controller with it; nothing below may find it after that.
+    if (Scope *scope = Scope::attached(this))
+        scope->withdraw<TransactionsViewerController>();
+    delete _actionColumn.data();
+    delete _viewer.data();
+}
 
 bool IngestedDataListView::event(QEvent *event)
 {
@@ -65,10 +79,67 @@ void IngestedDataListView::refresh()
         connect(columns, &ChangeNotifier::changed, this, &IngestedDataListView::refreshAfterFrame,
             Qt::UniqueConnection);
     }
+    if (!_viewerController && _fields && Scope::find<ColumnMappingsController>(this))
+        makeViewer();
     const bool isComplete = _fields && _fields->mappingComplete();
     _titleBar->setTitle(isComplete ? u"Mapped transactions"_s : u"Mapping progress overview"_s);
     if (_actionColumn)
         _actionColumn->setVisible(isComplete);
+}
+
+void IngestedDataListView::makeViewer()
+{
+    const AuthModel *auth = Scope::find<AuthModel>(this);
+    QPointer<IngestedDataListView> self = this;
+    auto controller = std::make_unique<TransactionsViewerController>(
+        [self] { return self ? Scope::find<ColumnMappingsController>(self) : nullptr; },
+        [self] { return self ? Scope::find<FieldsController>(self) : nullptr; },
+        auth ? auth->sessionToken() : QString());
+    TransactionsViewer::Options options;
+    if (_viewerSetup)
+        _viewerSetup(*controller, options.detailClient);
+    _viewerController = controller.get();
+    Scope::of(this)->publish<TransactionsViewerController>(_viewerController.data());
+    setViewer(std::make_unique<TransactionsViewer>(std::move(controller), std::move(options)));
+
+    TransactionsViewerController *viewer = _viewerController;
+    QorActionButtonsColumn::Callbacks actions;
+    actions.actions = [viewer](bool expanded) { return viewer->getActions(expanded); };
+    actions.enabled = [viewer](const QString &action) { return viewer->canDoAction(action); };
+    actions.label = [self](const QString &action) {
+        const LanguageModel *language = self ? Scope::find<LanguageModel>(self) : nullptr;
+        return language ? language->translate(action) : action;
+    };
+    actions.press = [viewer](const QString &action) {
+        // A failed store leaves the page where it was; the failure is logged.
+        detach(viewer->executeAction(action));
+    };
+    // Pressing the page's first action leaves the column as it is; any other collapses it.
+    actions.keepExpanded
+        = [viewer](const QString &action) { return viewer->getActions(false).value(0) == action; };
+    auto column = std::make_unique<QorActionButtonsColumn>(std::move(actions), 300, 65);
+    QorActionButtonsColumn *raw = column.get();
+    connect(viewer, &ChangeNotifier::changed, raw, &QorActionButtonsColumn::refresh);
+    // A new controller holds its actions back until the first turn of the event loop and
+    // does not notify when it lets them go.
+    QTimer::singleShot(0, raw, [raw, viewer] {
+        if (!viewer->animationIsRunning())
+            raw->refresh();
+        else
+            QTimer::singleShot(
+                QorPackageControllerBase::noticeIntervalMs, raw, [raw] { raw->refresh(); });
+    });
+    setActionColumn(std::move(column));
+}
+
+TransactionsViewerController *IngestedDataListView::viewerController() const
+{
+    return _viewerController;
+}
+
+TransactionsViewer *IngestedDataListView::transactionsViewer() const
+{
+    return qobject_cast<TransactionsViewer *>(_viewer.data());
 }
 
 void IngestedDataListView::refreshAfterFrame()
@@ -101,7 +172,9 @@ QString IngestedDataListView::title() const
 
 MappingProgressPage *IngestedDataListView::progressPage() const
 {
-    return qobject_cast<MappingProgressPage *>(_viewer.data());
+    if (auto *page = qobject_cast<MappingProgressPage *>(_viewer.data()))
+        return page;
+    return _viewer ? _viewer->findChild<MappingProgressPage *>() : nullptr;
 }
 
 QAbstractButton *IngestedDataListView::settingsButton() const

@@ -4,9 +4,14 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class FieldsController;
+class QorActionButtonsColumn;
+class TransactionClient;
+class TransactionsViewer;
+class TransactionsViewerController;
 class QAbstractButton;
 class MappingProgressPage;
 class QVBoxLayout;
@@ -16,10 +21,11 @@ class TitleBar;
 }
 
 /// The screen of the ingested data: a title that tells whether every field's values are
-/// mapped, a way back to the column mapping, and the body. The body holds the mapping
-/// overview (one progress row per column mapping) until a viewer is set in its place; an
-/// action column set with it shows below it only while the mapping is complete. Finds the
-/// fields controller above it once it is placed.
+/// mapped, a way back to the column mapping, and the body. Once it finds the fields and
+/// column-mappings controllers above it, it makes the validation viewer's controller and shows
+/// the viewer as the body, with the viewer's action column below it while the mapping is
+/// complete; until then the body is the mapping overview. The viewer owns the controller; the
+/// screen publishes it to the action column and withdraws it before the viewer goes.
 class IngestedDataListView final : public QWidget
 {
     Q_OBJECT
@@ -30,6 +36,15 @@ public:
 
     void refresh();
 
+    /// Runs on the viewer's controller right after it is made, before the viewer shows (tests
+    /// hand in server clients here). Set it before the screen is placed.
+    using ViewerSetup = std::function<void(TransactionsViewerController &controller,
+        std::function<std::shared_ptr<TransactionClient>()> &detailClient)>;
+    void setViewerSetup(ViewerSetup setup) { _viewerSetup = std::move(setup); }
+    /// The viewer's controller once made, else nullptr.
+    [[nodiscard]] TransactionsViewerController *viewerController() const;
+    [[nodiscard]] TransactionsViewer *transactionsViewer() const;
+
     /// Shows `viewer` filling the body in place of what it held (the overview at first).
     void setViewer(std::unique_ptr<QWidget> viewer);
     /// Shows `column` below the body while the mapping is complete; nullptr removes it.
@@ -37,7 +52,7 @@ public:
 
     [[nodiscard]] QString title() const;
     [[nodiscard]] QWidget *viewer() const { return _viewer; }
-    /// The overview while it fills the body, else nullptr.
+    /// The overview: the body's, or the viewer's first page; nullptr when neither shows one.
     [[nodiscard]] MappingProgressPage *progressPage() const;
     [[nodiscard]] QWidget *actionColumn() const { return _actionColumn; }
     /// The title bar's button that leads to the column mapping.
@@ -48,6 +63,7 @@ protected:
 
 private:
     void refreshAfterFrame();
+    void makeViewer();
 
     reader_views::TitleBar *_titleBar = nullptr;
     QVBoxLayout *_column = nullptr;
@@ -55,4 +71,6 @@ private:
     QPointer<QWidget> _actionColumn;
     QPointer<FieldsController> _fields;
     bool _hasLookedAgain = false;
+    ViewerSetup _viewerSetup;
+    QPointer<TransactionsViewerController> _viewerController;
 };

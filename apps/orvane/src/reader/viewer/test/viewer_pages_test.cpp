@@ -1,0 +1,454 @@
+// The validation viewer's pages over a real fields controller and store, with the server faked
+// per group, and the ingested-data screen that hosts them.
+#include "../../data/test/viewer_fixture.h"
+
+#include <reader/viewer/mapped_transaction_list_page.h>
+#include <reader/viewer/transaction_diff_viewer_page.h>
+#include <reader/viewer/transaction_validation_page.h>
+#include <reader/viewer/transactions_viewer.h>
+#include <reader/viewer/transactions_viewer_controller.h>
+#include <reader/viewer/validation_header.h>
+#include <reader/views/ingested_data_list_view.h>
+#include <reader/views/mapping_progress_page.h>
+
+#include <a_qor_package/package_page.h>
+#include <a_qor_package/page_scroller.h>
+#include <import/column_mappings_controller.h>
+#include <qor_buttons/action_button.h>
+#include <qor_buttons/action_buttons_column.h>
+#include <qor_editors_test/marking_language_model.h>
+#include <qor_elements/page_content_row_view.h>
+#include <qor_elements/qor_list_view.h>
+#include <qor_elements/qor_table_view.h>
+#include <qor_item_contents/item_contents_controller.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
+#include <qor_shipments/shipment_detail_model.h>
+#include <qor_transactions/transactions_model.h>
+#include <view_framework/page_view.h>
+#include <view_framework/scope.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace viewer_test;
+using qor_shipments::ShipmentDetailModel;
+using testing_support::await;
+using Progress = ValidationHeader::Progress;
+
+namespace {
+
+struct HeaderCase
+{
+    Progress progress;
+    bool loadingMatches;
+    qsizetype candidates;
+    const char *text;
+    const char *icon;
+};
+
+class HeaderTexts : public ::testing::TestWithParam<HeaderCase>
+{
+};
+
+TEST_P(HeaderTexts, FollowTheProgressAndTheFetch)
+{
+    const HeaderCase &c = GetParam();
+    EXPECT_EQ(ValidationHeader::textFor(c.progress, c.loadingMatches, c.candidates),
+        QString::fromUtf8(c.text));
+    EXPECT_EQ(ValidationHeader::iconNameFor(c.progress), QString::fromUtf8(c.icon));
+}
+
+INSTANTIATE_TEST_SUITE_P(States, HeaderTexts,
+    ::testing::Values(HeaderCase {Progress::unknown, false, 0, "Loading...", ""},
+        HeaderCase {Progress::failed, false, 0, "Something went wrong", "warning_amber"},
+        HeaderCase {
+            Progress::ignored, false, 3, "this import is ignored for QOR dashboard", "cloud_off"},
+        HeaderCase {
+            Progress::uploaded, false, 3, "this import is available QOR Dashboard", "cloud_done"},
+        HeaderCase {Progress::mapped, false, 0, "0 entries in QOR Dashboard match this import",
+            "cloud_upload"},
+        HeaderCase {Progress::mapped, false, 7, "7 entries in QOR Dashboard match this import",
+            "cloud_upload"},
+        // A fetch in progress says so whatever the progress.
+        HeaderCase {Progress::uploaded, true, 3, "Loading matches", "cloud_done"},
+        HeaderCase {Progress::unknown, true, 0, "Loading matches", ""}));
+
+/// A window over the viewer, as the ingested-data screen hosts it, with the comparison's server
+/// answering from memory.
+class ViewerPages : public ViewerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ViewerFixture::SetUp();
+        QorSharedPreferences::setStorageDirectory(_folder.path());
+        _detailClient = std::make_shared<FakeTransactionClient>();
+        Scope *scope = Scope::of(&_window);
+        scope->publish<FieldsController>(_fields.get());
+        scope->publish<LanguageModel>(&_language);
+        scope->publish<AppDataModelInterface>(&_appData);
+        new QVBoxLayout(&_window);
+        _window.resize(1300, 900);
+    }
+    void TearDown() override
+    {
+        delete _viewer.data();
+        ViewerFixture::TearDown();
+        QorSharedPreferences::setStorageDirectory({});
+    }
+
+    TransactionsViewerController &showViewer()
+    {
+        auto controller = std::make_unique<TransactionsViewerController>(
+            [] { return static_cast<ColumnMappingsController *>(nullptr); },
+            [this] { return _fields.get(); }, u"token"_s);
+        controller->setClientFactory([this](qsizetype index) { return clientFor(index); });
+        TransactionsViewer::Options options;
+        options.detailClient = [this] { return _detailClient; };
+        _viewer = new TransactionsViewer(std::move(controller), std::move(options));
+        _window.layout()->addWidget(_viewer);
+        _window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&_window));
+        return *_viewer->controller();
+    }
+
+    TransactionsViewerController &controller() const { return *_viewer->controller(); }
+
+    template<typename Page>
+    Page *page(int index) const
+    {
+        return qobject_cast<Page *>(_viewer->packagePage()->pageView()->page(index));
+    }
+
+    // Moves to the page and waits until it has settled in view.
+    void settleOn(int index)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return controller().activePage() == index
+                    && controller().pageScroller()->page() == index
+                    && !controller().animationIsRunning();
+            },
+            3000))
+            << "on page " << controller().activePage() << " of "
+            << _viewer->packagePage()->pageView()->count() << ", active group "
+            << controller().activeIndex() << ", match "
+            << controller().remoteMatch().id().toStdString();
+        QApplication::processEvents();
+    }
+
+    void run(const QString &action)
+    {
+        await(controller().executeAction(action));
+        QApplication::processEvents();
+    }
+
+    void storeState(qsizetype index, MappingProgressStates state, const QString &entityId = {})
+    {
+        const MappingProgress progress = await(storedProgress(index));
+        await(_fields->persistMappingProgress(
+            MappingProgress::withChanges(progress, state, entityId)));
+    }
+
+    MappedTransactionListPage *showGroups()
+    {
+        run(u"generateTransactions"_s);
+        settleOn(TransactionsViewerController::groupsPage);
+        return page<MappedTransactionListPage>(TransactionsViewerController::groupsPage);
+    }
+
+    // The comparison once its detail model has settled on a shipment of that id.
+    TransactionDiffViewerPage *comparisonOf(const QString &id)
+    {
+        auto *comparison
+            = page<TransactionDiffViewerPage>(TransactionsViewerController::comparisonPage);
+        EXPECT_NE(comparison, nullptr);
+        if (!comparison)
+            return nullptr;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                ShipmentDetailModel *model = comparison->detailModel();
+                return model && !model->callInProgress() && model->transaction().id() == id;
+            },
+            3000))
+            << "the comparison shows "
+            << comparison->detailModel()->transaction().id().toStdString();
+        return comparison;
+    }
+
+    qor_editors::MarkingLanguageModel _language;
+    std::shared_ptr<FakeTransactionClient> _detailClient;
+    QWidget _window;
+    QPointer<TransactionsViewer> _viewer;
+};
+
+// A shipment as the server holds it in full: parties and one line of core item "c1".
+Transaction fullShipment(const QString &id)
+{
+    return Transaction::fromJson(Json::parse(uR"({
+        "_id": "%1", "updatedAt": "2024-03-05T10:00:00Z", "type": "INBOUND", "status": "NEW",
+        "name": "Server %1", "date": "05-03-2024",
+        "sender": {"company": {"_id": "cmp-1", "name": "Acme"}, "location": {"_id": "loc-1"}},
+        "receiver": {"company": {"_id": "cmp-1", "name": "Acme"}, "location": {"_id": "loc-2"}},
+        "content": [{"_id": "line1", "coreItem": "c1", "quantity": 2}]
+    })"_s.arg(id)
+                                                 .toStdString()),
+        ApiResources::shipment);
+}
+
+QList<ItemContents> modelLines(const ShipmentDetailModel &model)
+{
+    const qor_editors::EditorValue value
+        = model.getFieldValue(EditorElements::content, EditFields::itemContents);
+    const auto *lines = std::get_if<QList<ItemContents>>(&value);
+    return lines ? *lines : QList<ItemContents> {};
+}
+
+TEST_F(ViewerPages, BuildsAPagePerIndexAndSaysWhenOneDoesNotExist)
+{
+    readSource({inbound(u"A-1"_s)});
+    showViewer();
+    EXPECT_NE(page<MappingProgressPage>(0), nullptr);
+    EXPECT_NE(page<MappedTransactionListPage>(1), nullptr);
+    EXPECT_EQ(_viewer->packagePage()->pageView()->count(), 2);
+    for (const int index : {4, -1}) {
+        const std::unique_ptr<QWidget> built = _viewer->buildPage(index);
+        const auto *label = qobject_cast<QLabel *>(built.get());
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->text(), QString::number(index) + u" does not exist"_s);
+    }
+}
+
+TEST_F(ViewerPages, HeaderShowsTheLookupTheFetchAndTheStoredProgress)
+{
+    readSource({inbound(u"A-1"_s), inbound(u"A-2"_s)});
+    _pages.insert(0, {shipment(u"shp-1"_s), shipment(u"shp-2"_s)});
+    _fetchDelayMs = 300;
+    showViewer();
+    MappedTransactionListPage *groups = showGroups();
+    ASSERT_NE(groups, nullptr);
+    groups->listView()->listView()->viewport()->repaint();
+    ValidationHeader *first = groups->header(0);
+    ASSERT_NE(first, nullptr);
+
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return first->text() == u"2 entries in QOR Dashboard match this import"_s; }, 3000))
+        << first->text().toStdString();
+    EXPECT_EQ(first->iconName(), u"cloud_upload"_s);
+
+    // A stored outcome shows once the controller notifies, as its actions do.
+    storeState(1, MappingProgressStates::ignored);
+    controller().notifyListeners();
+    ValidationHeader *second = groups->header(1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->progress() == Progress::ignored; }, 2000));
+    EXPECT_EQ(second->text(), u"this import is ignored for QOR dashboard"_s);
+
+    // The refresh button asks again; elsewhere the header opens the group.
+    const int fetches = fetchesOf(0);
+    QWidget *viewport = groups->listView()->listView()->viewport();
+    const QRectF bar = groups->listView()->headerRect(0);
+    QTest::mouseClick(viewport, Qt::LeftButton, {},
+        QPoint(int(bar.right()) - int(ValidationHeader::buttonWidth / 2), int(bar.center().y())));
+    EXPECT_EQ(first->text(), u"Loading matches"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetchesOf(0) == fetches + 1; }, 2000));
+    // Candidates checked against the store after the fetch show as they come.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return first->text() == u"2 entries in QOR Dashboard match this import"_s; }, 3000));
+    EXPECT_EQ(controller().activeIndex(), -1);
+}
+
+TEST_F(ViewerPages, AFailedLookupShowsInItsHeaderOnly)
+{
+    auto client = std::make_shared<FakeTransactionClient>();
+    ImportedTransaction::Options options;
+    options.client = client;
+    const std::unique_ptr<ImportedTransaction> import = ImportedTransaction::fromImportedShipment(
+        0, u"token"_s, shipment(u"A-1"_s),
+        []() -> QCoro::Task<MappingProgress> {
+            throw std::runtime_error("the store is gone");
+            co_return MappingProgress::placeholder();
+        },
+        [](const QString &) -> QCoro::Task<MappingProgress> {
+            co_return MappingProgress::placeholder();
+        },
+        options);
+    ValidationHeader header(import.get());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header.progress() == Progress::failed; }, 2000));
+    EXPECT_EQ(header.text(), u"Something went wrong"_s);
+    EXPECT_EQ(header.iconName(), u"warning_amber"_s);
+    import->dispose();
+}
+
+TEST_F(ViewerPages, ARowTapShowsTheCandidatesAndACandidateTapTheComparison)
+{
+    readSource({inbound(u"A-1"_s)});
+    // Whole shipments: the detail model keeps them with the import as their previous version.
+    _pages.insert(0, {fullShipment(u"shp-1"_s), fullShipment(u"shp-2"_s)});
+    showViewer();
+    MappedTransactionListPage *groups = showGroups();
+    ASSERT_NE(groups, nullptr);
+    ImportedTransaction *import = controller().getImported(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import->candidatesSettled(); }, 3000));
+    ASSERT_EQ(import->remoteTransactions().size(), 2);
+
+    const QRectF bar = groups->listView()->headerRect(0);
+    QTest::mouseClick(groups->listView()->listView()->viewport(), Qt::LeftButton, {},
+        QPoint(int(bar.left()) + 30, int(bar.center().y())));
+    settleOn(TransactionsViewerController::candidatesPage);
+    auto *candidates
+        = page<TransactionValidationPage>(TransactionsViewerController::candidatesPage);
+    ASSERT_NE(candidates, nullptr);
+    EXPECT_EQ(candidates->import(), import);
+    PageContentRowView *table = candidates->table()->listView();
+    ASSERT_EQ(table->model()->rowCount(), 2);
+
+    const QString firstId = import->transactionsModel().transactionList().at(0).id();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+        table->visualRect(table->model()->index(0, 0)).center());
+    settleOn(TransactionsViewerController::comparisonPage);
+    EXPECT_EQ(controller().remoteMatch().id(), firstId);
+    TransactionDiffViewerPage *comparison = comparisonOf(firstId);
+    ASSERT_NE(comparison, nullptr);
+    // The server's shipment is compared with the import as its previous version.
+    const std::optional<Transaction> &previous
+        = comparison->detailModel()->transaction().previousState();
+    ASSERT_TRUE(previous.has_value());
+    EXPECT_EQ(previous->id(), import->transaction().id());
+}
+
+TEST_F(ViewerPages, TheComparisonFollowsTheActiveGroupAndItsMatch)
+{
+    readSource({inbound(u"A-1"_s), inbound(u"A-2"_s)});
+    _pages.insert(0, {fullShipment(u"shp-1"_s), fullShipment(u"shp-2"_s)});
+    _pages.insert(1, {fullShipment(u"shp-3"_s)});
+    showViewer();
+    showGroups();
+    ImportedTransaction *first = controller().getImported(0);
+    ImportedTransaction *second = controller().getImported(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return first->candidatesSettled() && second->candidatesSettled(); }, 3000));
+
+    await(controller().showDetailPage(0));
+    controller().setRemoteMatch(fullShipment(u"shp-2"_s));
+    settleOn(TransactionsViewerController::comparisonPage);
+    TransactionDiffViewerPage *comparison = comparisonOf(u"shp-2"_s);
+    ASSERT_NE(comparison, nullptr);
+    const int builds = comparison->buildCount();
+
+    // Validating keeps the match and its four pages; the next group brings its own match.
+    run(u"validateTransaction"_s);
+    settleOn(TransactionsViewerController::groupsPage);
+    ASSERT_EQ(controller().getPageCount(), 4);
+    await(controller().showDetailPage(1));
+    settleOn(TransactionsViewerController::comparisonPage);
+    ASSERT_EQ(controller().remoteMatch().id(), u"shp-3"_s);
+
+    EXPECT_EQ(
+        page<TransactionDiffViewerPage>(TransactionsViewerController::comparisonPage), comparison);
+    ASSERT_EQ(comparisonOf(u"shp-3"_s), comparison);
+    EXPECT_EQ(comparison->buildCount(), builds + 1);
+    EXPECT_EQ(
+        comparison->detailModel()->transaction().previousState()->id(), second->transaction().id());
+    EXPECT_EQ(
+        page<TransactionValidationPage>(TransactionsViewerController::candidatesPage)->import(),
+        second);
+}
+
+TEST_F(ViewerPages, TheComparisonsLinesAreTheDetailModelsBothWays)
+{
+    readSource({inbound(u"A-1"_s)});
+    // Uploaded before: the match is made from the stored id and loaded whole from the server.
+    storeState(0, MappingProgressStates::uploaded, u"shp-9"_s);
+    _detailClient->store(fullShipment(u"shp-9"_s));
+    showViewer();
+    showGroups();
+    await(controller().showDetailPage(0));
+    settleOn(TransactionsViewerController::comparisonPage);
+    TransactionDiffViewerPage *comparison = comparisonOf(u"shp-9"_s);
+    ASSERT_NE(comparison, nullptr);
+    qor_item_contents::QorItemContentsController *contents = comparison->itemContents();
+    const QList<ItemContents> current = contents->itemContentsList();
+    ASSERT_EQ(current.size(), 1);
+    EXPECT_EQ(current[0].id(), u"line1"_s);
+
+    // An edit of a line reaches the shipment being edited.
+    ShipmentDetailModel *model = comparison->detailModel();
+    model->setIsEditing(true);
+    contents->setCanEdit(true);
+    ASSERT_FALSE(model->hasChanges());
+    contents->getDetailModel(u"c1"_s)->increaseQuantity(u"line1"_s);
+    const QList<ItemContents> edited = modelLines(*model);
+    ASSERT_EQ(edited.size(), 1);
+    EXPECT_FALSE(edited[0].isSameObject(current[0]));
+    EXPECT_TRUE(model->hasChanges());
+    // The next read of the lines is the edited list.
+    EXPECT_TRUE(contents->itemContentsList().at(0).isSameObject(edited[0]));
+}
+
+TEST_F(ViewerPages, TheGroupListBuildsImportsOnlyForTheRowsOnScreen)
+{
+    Rows rows;
+    for (int i = 0; i < 400; ++i)
+        rows.push_back(inbound(u"G-"_s + QString::number(i)));
+    readSource(rows);
+    showViewer();
+    MappedTransactionListPage *groups = showGroups();
+    ASSERT_NE(groups, nullptr);
+    PageContentRowView *list = groups->listView()->listView();
+    const auto bounded = [&] {
+        const int onScreen = list->lastFullyVisibleRow() - list->firstFullyVisibleRow() + 3;
+        return qsizetype(onScreen + 2 * MappedTransactionListPage::keptHeaderMargin);
+    };
+    ASSERT_GT(list->lastFullyVisibleRow(), 0);
+    EXPECT_LE(qsizetype(controller().importedTransactions().size()), bounded());
+
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    list->viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(list->lastFullyVisibleRow(), 399);
+    EXPECT_NE(controller().findImported(399), nullptr);
+    EXPECT_EQ(controller().findImported(200), nullptr);
+    EXPECT_LE(groups->keptHeaderCount(), bounded());
+    // Scrolled past, a group's import is told so and waits instead of asking.
+    ImportedTransaction *top = controller().findImported(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_FALSE(top->isVisible());
+}
+
+TEST_F(ViewerPages, TheIngestedDataScreenShowsTheViewerAndItsActions)
+{
+    readSource({inbound(u"A-1"_s)});
+    ColumnMappingsController columns(*_mapper);
+    Scope::of(&_window)->publish<ColumnMappingsController>(&columns);
+    auto *screen = new IngestedDataListView;
+    screen->setViewerSetup([this](TransactionsViewerController &viewer, auto &detailClient) {
+        viewer.setClientFactory([this](qsizetype index) { return clientFor(index); });
+        detailClient = [this] { return _detailClient; };
+    });
+    _window.layout()->addWidget(screen);
+    _window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&_window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen->transactionsViewer() != nullptr; }, 2000));
+    EXPECT_NE(screen->progressPage(), nullptr);
+    auto *column = qobject_cast<QorActionButtonsColumn *>(screen->actionColumn());
+    ASSERT_NE(column, nullptr);
+    // Every value of the fixture is known: the mapping is complete and the actions show.
+    ASSERT_TRUE(_fields->mappingComplete());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return column->isVisible(); }, 2000));
+    TransactionsViewerController *viewer = screen->viewerController();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return column->buttonCount() == 1; }, 2000));
+    EXPECT_EQ(column->button(0)->label(), u"generateTransactions"_s);
+    column->button(0)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer->activePage() == 1; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return column->buttonCount() == 1 && column->button(0)->label() == u"mapFields"_s; },
+        2000));
+
+    delete screen;
+}
+
+} // namespace

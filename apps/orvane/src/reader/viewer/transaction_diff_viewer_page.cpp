@@ -1,0 +1,181 @@
+#include "reader/viewer/transaction_diff_viewer_page.h"
+
+#include "reader/data/imported_transaction.h"
+#include "reader/viewer/transactions_viewer_controller.h"
+#include "viewer_pages_log_p.h"
+
+#include <qor_auth_client/authentication.h>
+#include <qor_core_support/detach.h>
+#include <qor_entities/template.h>
+#include <qor_interfaces/app_data_model_interface.h>
+#include <qor_item_contents/item_contents_controller.h>
+#include <qor_shipments/item_contents_lookup.h>
+#include <qor_shipments/shipment_detail_model.h>
+#include <qor_shipments/transaction_detail.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+using qor_item_contents::QorItemContentsController;
+using qor_shipments::QorTransactionDetail;
+using qor_shipments::ShipmentDetailModel;
+
+namespace {
+
+QList<ItemContents> currentLines(const ShipmentDetailModel &model)
+{
+    const qor_editors::EditorValue value
+        = model.getFieldValue(EditorElements::content, EditFields::itemContents);
+    if (const auto *lines = std::get_if<QList<ItemContents>>(&value))
+        return *lines;
+    return model.transaction().content();
+}
+
+QString locationOf(const Transaction &transaction)
+{
+    switch (transaction.type()) {
+    case TransactionTypes::inboundShipment:
+        return transaction.receiver().location().id();
+    case TransactionTypes::outboundShipment:
+        return transaction.sender().location().id();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+/// One comparison: the models it publishes and the detail over them, which end together.
+class TransactionDiffViewerPage::Comparison final : public QWidget
+{
+public:
+    Comparison(const Transaction &imported, const Transaction &match, const QString &token,
+        std::shared_ptr<TransactionClient> client, QWidget *parent)
+        : QWidget(parent)
+    {
+        const QString locationId = locationOf(imported);
+        const auto ignoreTransaction = [](const Transaction &) {};
+        const auto ignoreTemplate = [](const Template &) {};
+        _model = client ? std::make_unique<ShipmentDetailModel>(locationId, ignoreTransaction,
+                     ignoreTemplate, ignoreTemplate, std::move(client))
+                        : std::make_unique<ShipmentDetailModel>(
+                            locationId, ignoreTransaction, ignoreTemplate, ignoreTemplate, token);
+        ShipmentDetailModel *model = _model.get();
+        const QList<ItemContents> importedLines = imported.content();
+        QPointer<Comparison> self = this;
+        _contents = std::make_unique<QorItemContentsController>(
+            // The current lines are the model's: a match loaded whole by its id brings its own.
+            [model, importedLines](
+                bool isPrevious) { return isPrevious ? importedLines : currentLines(*model); },
+            [self]() -> QList<Item> {
+                const AppDataModelInterface *appData
+                    = self ? Scope::find<AppDataModelInterface>(self) : nullptr;
+                return appData ? appData->getItems() : QList<Item> {};
+            },
+            // Edited lines go into the shipment being edited, which the editor's save sends.
+            [model](const QList<ItemContents> &lines) {
+                model->setFieldValue(EditorElements::content, EditFields::itemContents, lines);
+            });
+
+        Scope *scope = Scope::of(this);
+        scope->publish<ShipmentDetailModel>(model);
+        scope->publish<qor_transactions::TransactionDetailModel>(model);
+        qor_shipments::publishItemContents(this, _contents.get());
+
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        _detail = new QorTransactionDetail(this);
+        layout->addWidget(_detail);
+
+        // A match without sender, receiver or lines is loaded whole by its id; the model shows
+        // that one, or its error.
+        TransactionChanges changes;
+        changes.previous = imported;
+        detach(model->initModel(Template::placeholder(), Transaction::withChanges(match, changes)),
+            [](std::exception_ptr error) { logViewerPageFailure("comparison", error); });
+    }
+
+    ~Comparison() override
+    {
+        // The views read the models until they go.
+        delete _detail;
+        _contents->dispose();
+        _model->dispose();
+    }
+    Q_DISABLE_COPY_MOVE(Comparison)
+
+    std::unique_ptr<ShipmentDetailModel> _model;
+    std::unique_ptr<QorItemContentsController> _contents;
+    QorTransactionDetail *_detail = nullptr;
+};
+
+TransactionDiffViewerPage::TransactionDiffViewerPage(ClientFactory clientFactory, QWidget *parent)
+    : QWidget(parent)
+    , _clientFactory(std::move(clientFactory))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+}
+
+TransactionDiffViewerPage::~TransactionDiffViewerPage() = default;
+
+bool TransactionDiffViewerPage::event(QEvent *event)
+{
+    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_started
+        && parentWidget())
+        start();
+    return QWidget::event(event);
+}
+
+void TransactionDiffViewerPage::start()
+{
+    _controller = Scope::find<TransactionsViewerController>(this);
+    if (!_controller)
+        return;
+    _started = true;
+    connect(_controller, &ChangeNotifier::changed, this, &TransactionDiffViewerPage::refresh);
+    build();
+}
+
+void TransactionDiffViewerPage::refresh()
+{
+    if (!_controller)
+        return;
+    // Without a match the page is about to go; it keeps what it shows until then.
+    if (_controller->remoteMatch().isEmpty())
+        return;
+    if (_controller->activeIndex() != _builtIndex
+        || !_controller->remoteMatch().isSameObject(_builtMatch))
+        build();
+}
+
+void TransactionDiffViewerPage::build()
+{
+    delete _comparison.data();
+    _builtIndex = _controller->activeIndex();
+    _builtMatch = _controller->remoteMatch();
+    const Transaction imported = _controller->activeImport()->transaction();
+    const AuthModel *auth = Scope::find<AuthModel>(this);
+    const QString token = auth ? auth->sessionToken() : _controller->sessionToken();
+    _comparison = new Comparison(
+        imported, _builtMatch, token, _clientFactory ? _clientFactory() : nullptr, this);
+    layout()->addWidget(_comparison);
+    ++_buildCount;
+}
+
+ShipmentDetailModel *TransactionDiffViewerPage::detailModel() const
+{
+    return _comparison ? _comparison->_model.get() : nullptr;
+}
+
+QorItemContentsController *TransactionDiffViewerPage::itemContents() const
+{
+    return _comparison ? _comparison->_contents.get() : nullptr;
+}
+
+QorTransactionDetail *TransactionDiffViewerPage::detail() const
+{
+    return _comparison ? _comparison->_detail : nullptr;
+}

@@ -1,0 +1,155 @@
+#include "reader/viewer/transaction_validation_page.h"
+
+#include "reader/data/imported_transaction.h"
+#include "reader/viewer/transactions_viewer_controller.h"
+
+#include <qor_elements/qor_content_tile.h>
+#include <qor_elements/qor_table_view.h>
+#include <qor_entities/entity_enums.h>
+#include <qor_interfaces/app_settings_model_interface.h>
+#include <qor_language/qor_language.h>
+#include <qor_themes/app_theme.h>
+#include <qor_transactions/transactions_model.h>
+#include <view_framework/scope.h>
+
+#include <QEvent>
+#include <QFrame>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+TransactionValidationPage::TransactionValidationPage(ImportedTransaction *import, QWidget *parent)
+    : QWidget(parent)
+    , _import(import)
+{
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(8);
+}
+
+TransactionValidationPage::~TransactionValidationPage() = default;
+
+bool TransactionValidationPage::event(QEvent *event)
+{
+    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_started
+        && parentWidget())
+        start();
+    return QWidget::event(event);
+}
+
+QString TransactionValidationPage::translate(const QString &key) const
+{
+    const LanguageModel *language = Scope::find<LanguageModel>(this);
+    if (!language)
+        return key;
+    TranslateArgs args;
+    args.capitalize = true;
+    return language->translate(key, args);
+}
+
+void TransactionValidationPage::start()
+{
+    _controller = Scope::find<TransactionsViewerController>(this);
+    if (!_controller)
+        return;
+    _started = true;
+    // The paged view builds this page again only when the number of pages changes; another
+    // group opened while it stays shows here all the same.
+    connect(_controller, &ChangeNotifier::changed, this, &TransactionValidationPage::refresh);
+
+    QPointer<TransactionValidationPage> self = this;
+    QorContentTile::Inputs card;
+    card.headerBuilder = [] {
+        return buildHeaderView(HeaderShape::ofText(u"The mapped transaction in a card"_s));
+    };
+    card.columns = [self] {
+        return self && self->_controller ? self->_controller->buildContentData()
+                                         : QList<DisplayContent> {};
+    };
+    card.valueText = [self](const QString &field) -> QString {
+        if (!self || !self->_import)
+            return {};
+        return self->_import->getFieldValue(nameToTransactionField(field),
+            [self](const QString &key) { return self ? self->translate(key) : key; });
+    };
+    card.color = [self](const QString &field) -> std::optional<QColor> {
+        const AppSettingsModelInterface *settings
+            = self ? Scope::find<AppSettingsModelInterface>(self) : nullptr;
+        if (!settings || !self->_import)
+            return std::nullopt;
+        return self->_import->getFieldColor(nameToTransactionField(field), *settings);
+    };
+    _tile = new QorContentTile(std::move(card), this);
+    layout()->addWidget(_tile);
+
+    _frame = new QFrame(this);
+    _frame->setObjectName(u"candidatesFrame"_s);
+    const AppTheme &theme = currentTheme(this);
+    _frame->setStyleSheet(
+        u"QFrame#candidatesFrame { border: 2px solid %1; border-radius: 10px; }"_s.arg(
+            theme.primaryColor.name()));
+    auto *frameLayout = new QVBoxLayout(_frame);
+    frameLayout->setContentsMargins(4, 4, 4, 4);
+
+    QorTableViewInputs table;
+    table.columnsCallback = card.columns;
+    table.emptyText = translate(u"shipments.no_data"_s);
+    table.itemCount = [self] {
+        return self && self->_import ? int(self->_import->remoteTransactions().size()) : 0;
+    };
+    table.valueText = [self](int row, const QString &field) -> QString {
+        if (!self || !self->_import)
+            return {};
+        return self->_import->getServerContentFieldValue(
+            row, field, [self](const QString &key) { return self ? self->translate(key) : key; });
+    };
+    table.color = [self](int row, const QString &field) -> std::optional<QColor> {
+        const AppSettingsModelInterface *settings
+            = self ? Scope::find<AppSettingsModelInterface>(self) : nullptr;
+        if (!settings || !self->_import)
+            return std::nullopt;
+        return self->_import->getServerContentFieldColor(*settings, row, field);
+    };
+    table.tap = [self](int row) -> QCoro::Task<> {
+        if (!self || !self->_import || !self->_controller)
+            co_return;
+        const QList<Transaction> candidates = self->_import->transactionsModel().transactionList();
+        if (row >= 0 && row < candidates.size())
+            self->_controller->setRemoteMatch(candidates.at(row));
+    };
+    _table = new QorTableView(std::move(table), _frame);
+    frameLayout->addWidget(_table);
+    layout()->addWidget(_frame);
+    static_cast<QVBoxLayout *>(layout())->setStretchFactor(_frame, 1);
+
+    follow(_import);
+}
+
+void TransactionValidationPage::follow(ImportedTransaction *import)
+{
+    disconnect(_importConnection);
+    _import = import;
+    // Candidates checked against the store arrive after the fetch has ended.
+    if (_import) {
+        _importConnection = connect(_import, &ChangeNotifier::changed, this, [this] {
+            if (_table)
+                _table->refresh();
+        });
+    }
+}
+
+void TransactionValidationPage::refresh()
+{
+    if (!_controller)
+        return;
+    // Without an active group the page is about to go; it keeps what it shows until then.
+    if (_controller->activeIndex() >= 0) {
+        ImportedTransaction *active = _controller->activeImport();
+        if (active != _import.data())
+            follow(active);
+    }
+    if (_tile)
+        _tile->refresh();
+    if (_table)
+        _table->refresh();
+}

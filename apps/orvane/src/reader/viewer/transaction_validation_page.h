@@ -1,0 +1,47 @@
+#pragma once
+
+#include "reader/data/imported_transaction.h"
+#include "reader/viewer/transactions_viewer_controller.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QFrame;
+class QorContentTile;
+class QorTableView;
+
+/// The active group's built transaction in a card above a table of its server candidates; a
+/// tap on a candidate makes it the group's match. The page follows the controller: when
+/// another group becomes the active one it shows that group, and the table follows the
+/// group's candidates as they arrive.
+class TransactionValidationPage final : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TransactionValidationPage(ImportedTransaction *import, QWidget *parent = nullptr);
+    ~TransactionValidationPage() override;
+    Q_DISABLE_COPY_MOVE(TransactionValidationPage)
+
+    void refresh();
+
+    [[nodiscard]] ImportedTransaction *import() const { return _import; }
+    [[nodiscard]] QorContentTile *tile() const { return _tile; }
+    [[nodiscard]] QorTableView *table() const { return _table; }
+    [[nodiscard]] QFrame *tableFrame() const { return _frame; }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void start();
+    void follow(ImportedTransaction *import);
+    [[nodiscard]] QString translate(const QString &key) const;
+
+    QPointer<TransactionsViewerController> _controller;
+    QPointer<ImportedTransaction> _import;
+    QMetaObject::Connection _importConnection;
+    QorContentTile *_tile = nullptr;
+    QFrame *_frame = nullptr;
+    QorTableView *_table = nullptr;
+    bool _started = false;
+};

@@ -1,0 +1,82 @@
+#include "reader/viewer/transactions_viewer.h"
+
+#include "reader/viewer/mapped_transaction_list_page.h"
+#include "reader/viewer/transaction_validation_page.h"
+#include "reader/viewer/transactions_viewer_controller.h"
+#include "reader/views/mapping_progress_page.h"
+#include "viewer_pages_log_p.h"
+
+#include <a_qor_package/package_page.h>
+#include <view_framework/animation.h>
+#include <view_framework/page_view.h>
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include <exception>
+
+using namespace Qt::StringLiterals;
+
+Q_LOGGING_CATEGORY(lcViewerPages, "orvane.viewer.pages")
+
+void logViewerPageFailure(const char *what, const std::exception_ptr &error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception &exception) {
+        qCWarning(lcViewerPages) << what << "failed:" << exception.what();
+    } catch (...) {
+        qCWarning(lcViewerPages) << what << "failed";
+    }
+}
+
+TransactionsViewer::TransactionsViewer(
+    std::unique_ptr<TransactionsViewerController> controller, Options options, QWidget *parent)
+    : QWidget(parent)
+    , _options(std::move(options))
+    , _controller(controller.get())
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TransactionsViewerController *raw = _controller;
+    _page = new QorPackagePage([this](int index) { return buildPage(index); },
+        [raw] { return raw->isDisposed() ? 0 : raw->getPageCount(); }, std::move(controller), this);
+    layout->addWidget(_page);
+    _pageCount = _page->pageView()->count();
+    // After the paged view's own rebuild, which is connected first.
+    connect(raw, &ChangeNotifier::changed, this, &TransactionsViewer::followNewPages);
+}
+
+void TransactionsViewer::followNewPages()
+{
+    const int count = _page->pageView()->count();
+    const bool grew = count > _pageCount;
+    _pageCount = count;
+    // The controller moves to a page before it notifies, and so before the paged view has
+    // built that page: the move stops at the last page there was. Every step that adds pages
+    // goes to the last one, so that is where the move is taken up again.
+    if (grew && !_controller->isDisposed())
+        _controller->pageScroller()->animateToPage(count - 1, pageDurationMs, easeInCurve());
+}
+
+TransactionsViewer::~TransactionsViewer() = default;
+
+std::unique_ptr<QWidget> TransactionsViewer::buildPage(int index) const
+{
+    switch (index) {
+    case TransactionsViewerController::mappingPage:
+        return std::make_unique<MappingProgressPage>();
+    case TransactionsViewerController::groupsPage:
+        return std::make_unique<MappedTransactionListPage>();
+    case TransactionsViewerController::candidatesPage:
+        return std::make_unique<TransactionValidationPage>(_controller->activeImport());
+    case TransactionsViewerController::comparisonPage:
+        return std::make_unique<TransactionDiffViewerPage>(_options.detailClient);
+    default: {
+        auto label = std::make_unique<QLabel>(QString::number(index) + u" does not exist"_s);
+        label->setAlignment(Qt::AlignCenter);
+        return label;
+    }
+    }
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "reader/data/imported_transaction.h"
+
+#include <local_data/mapping_progress.h>
+#include <qor_elements/element_shape.h>
+
+#include <QCoro/QCoroTask>
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+
+#include <optional>
+
+struct AppTheme;
+class QPainter;
+class QPointF;
+class QRectF;
+class QSizeF;
+
+namespace qor_transactions {
+class TransactionsModel;
+}
+
+/// The header of one group's card in the group list: a bar with the group's progress icon, a
+/// text on how the group stands against the server and a refresh button. The list paints its
+/// rows, so the header is a painted shape over this object, which holds what it shows: the
+/// group's progress, read whenever the header is built again, and the state of the group's
+/// list model, which it follows.
+class ValidationHeader final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr qreal barHeight = 40;
+    /// The refresh button's square at the right end of the bar.
+    static constexpr qreal buttonWidth = 40;
+
+    /// What the header knows of the group's progress.
+    enum class Progress { unknown, failed, mapped, uploaded, ignored };
+
+    explicit ValidationHeader(ImportedTransaction *import, QObject *parent = nullptr);
+    ~ValidationHeader() override;
+    Q_DISABLE_COPY_MOVE(ValidationHeader)
+
+    /// Reads the group's progress again; the header shows it once the lookup ends.
+    void rebuild();
+
+    [[nodiscard]] Progress progress() const { return _progress; }
+    [[nodiscard]] bool isLoadingMatches() const;
+    [[nodiscard]] QString text() const;
+    /// The progress icon's name; the empty text while the progress is unknown (a spinner).
+    [[nodiscard]] QString iconName() const;
+    [[nodiscard]] QColor iconColor(const AppTheme &theme) const;
+
+    /// The texts and icons by state; `candidates` counts for a mapped group only.
+    [[nodiscard]] static QString textFor(
+        Progress progress, bool loadingMatches, qsizetype candidates);
+    [[nodiscard]] static QString iconNameFor(Progress progress);
+
+    /// Fetches the group's candidates again (the refresh button).
+    void refreshMatches();
+
+    void paint(QPainter &painter, const QRectF &rect, const AppTheme &theme) const;
+    /// True for a tap on the refresh button, which it presses.
+    bool tap(const QPointF &position, const QSizeF &size);
+
+    [[nodiscard]] ImportedTransaction *import() const { return _import; }
+
+Q_SIGNALS:
+    /// What the header shows changed: paint it again.
+    void changed();
+
+private:
+    QCoro::Task<> readProgress(quint64 generation);
+
+    QPointer<ImportedTransaction> _import;
+    Progress _progress = Progress::unknown;
+    quint64 _generation = 0;
+    // Turns the spinner while the progress is unknown.
+    QTimer _spinTimer;
+    int _spinStep = 0;
+};
