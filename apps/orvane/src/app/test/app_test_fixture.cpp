@@ -134,6 +134,28 @@ void AppTest::startApp()
     _controller->forceRedraw();
 }
 
+void AppTest::stopApp()
+{
+    _controller.reset();
+    _embedding.reset();
+}
+
+void AppTest::unlockToHome()
+{
+    QWidget *shown = view();
+    ASSERT_NE(shown, nullptr) << "the application was not started";
+    QWidget *keypad = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (keypad = shownOnTopPage(shown, "AuthenticationForm")) != nullptr; },
+        waitLimitMs))
+        << "no PIN keypad on a later start";
+    enterPin(keypad, newPin);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownOnTopPage(shown, "FilesListView") != nullptr; }, waitLimitMs))
+        << "the home page never came after the PIN";
+}
+
 QWidget *AppTest::view() const
 {
     return _controller ? _controller->qtView() : nullptr;

@@ -55,6 +55,14 @@ protected:
     void startApp();
     /// Signs the demo user in, sets and confirms a PIN and waits for the home page.
     void signInToHome();
+    /// Ends the view and its engine, as closing the window does; the files of the run stay, so
+    /// startApp() starts the application again on them.
+    void stopApp();
+    /// Types the PIN that signInToHome() set on the keypad a later start shows, and waits for
+    /// the home page.
+    void unlockToHome();
+
+    [[nodiscard]] LocalServiceProcess &service() const { return *_service; }
 
     [[nodiscard]] QWidget *view() const;
     [[nodiscard]] QtEngine *engine() const;
