@@ -79,6 +79,7 @@ void TransactionValidationPage::start()
             return std::nullopt;
         return self->_import->getFieldColor(nameToTransactionField(field), *settings);
     };
+    const ColumnsCallback columns = card.columns;
     _tile = new QorContentTile(std::move(card), this);
     layout()->addWidget(_tile);
 
@@ -92,7 +93,7 @@ void TransactionValidationPage::start()
     frameLayout->setContentsMargins(4, 4, 4, 4);
 
     QorTableViewInputs table;
-    table.columnsCallback = card.columns;
+    table.columnsCallback = columns;
     table.emptyText = translate(u"shipments.no_data"_s);
     table.itemCount = [self] {
         return self && self->_import ? int(self->_import->remoteTransactions().size()) : 0;

@@ -96,15 +96,22 @@ protected:
     void TearDown() override
     {
         delete _viewer.data();
+        if (_columns)
+            _columns->dispose();
         ViewerFixture::TearDown();
+        _columns.reset();
         QorSharedPreferences::setStorageDirectory({});
     }
 
     TransactionsViewerController &showViewer()
     {
+        // The columns of the source that readSource() read.
+        _columns = std::make_unique<ColumnMappingsController>(*_mapper);
+        _columns->setSource(MappingSource::createNew(
+            u".xlsx"_s, u"Orders"_s, u"7"_s, _folder.filePath(u"source.xlsx"_s)));
+        EXPECT_TRUE(waitUntil([this] { return !_columns->columnMappings().isEmpty(); }));
         auto controller = std::make_unique<TransactionsViewerController>(
-            [] { return static_cast<ColumnMappingsController *>(nullptr); },
-            [this] { return _fields.get(); }, u"token"_s);
+            [this] { return _columns.get(); }, [this] { return _fields.get(); }, u"token"_s);
         controller->setClientFactory([this](qsizetype index) { return clientFor(index); });
         TransactionsViewer::Options options;
         options.detailClient = [this] { return _detailClient; };
@@ -181,6 +188,7 @@ protected:
 
     qor_editors::MarkingLanguageModel _language;
     std::shared_ptr<FakeTransactionClient> _detailClient;
+    std::unique_ptr<ColumnMappingsController> _columns;
     QWidget _window;
     QPointer<TransactionsViewer> _viewer;
 };
@@ -305,6 +313,10 @@ TEST_F(ViewerPages, ARowTapShowsTheCandidatesAndACandidateTapTheComparison)
     EXPECT_EQ(candidates->import(), import);
     PageContentRowView *table = candidates->table()->listView();
     ASSERT_EQ(table->model()->rowCount(), 2);
+    // The card's columns head the table too.
+    const QList<DisplayContent> columns = controller().buildContentData();
+    ASSERT_FALSE(columns.isEmpty());
+    EXPECT_EQ(candidates->table()->headerLabels().size(), columns.size());
 
     const QString firstId = import->transactionsModel().transactionList().at(0).id();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
