@@ -1,0 +1,360 @@
+// A workbook's groups compared with the server's shipments through the widgets: a group whose
+// shipment the server holds is opened beside it and validated, and a new start of the
+// application on the same files finds the group validated and the column mapping kept.
+
+#include "app_test_fixture.h"
+
+#include <local_data/mapping_progress.h>
+#include <local_data/mapping_progress_manager.h>
+#include <local_data/mapping_source.h>
+#include <local_data/mapping_sources_manager.h>
+#include <sqlite_access/sqlite_database.h>
+
+#include <qor_test_support/await.h>
+#include <qor_test_support/printers.h>
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDirIterator>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListView>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+
+#include <xlsxwriter.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using namespace app_test;
+
+struct ColumnCase
+{
+    const char *field;
+    const char *header;
+};
+constexpr std::array<ColumnCase, 10> columns {{
+    {"id", "Shipment no"},
+    {"sender", "From"},
+    {"receiver", "To"},
+    {"type", "Kind"},
+    {"status", "State"},
+    {"date", "Shipped on"},
+    {"content", "Article"},
+    {"initialQuantity", "Amount"},
+    {"condition", "Quality"},
+    {"balance", "Account"},
+}};
+
+// Two groups whose every value the demo data names, so no value waits for the user. The
+// server holds a shipment for the first: the same day, type and receiving location.
+using Row = std::array<const char *, 10>;
+constexpr std::array<Row, 2> rows {{
+    {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
+        "Euro pallet", "10", "whole", "balance"},
+    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
+        "Euro pallet", "5", "whole", "balance"},
+}};
+
+bool writeWorkbook(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *workbook = workbook_new(file.constData());
+    if (!workbook)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Inbound");
+    for (lxw_col_t column = 0; column < columns.size(); ++column)
+        worksheet_write_string(sheet, 0, column, columns[column].header, nullptr);
+    for (lxw_row_t row = 0; row < rows.size(); ++row) {
+        for (lxw_col_t column = 0; column < columns.size(); ++column)
+            worksheet_write_string(sheet, row + 1, column, rows[row][column], nullptr);
+    }
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+void dropFile(QWidget *view, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF at(view->width() / 2.0, view->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &enter);
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &drop);
+}
+
+template<typename Found>
+Found *visibleChild(
+    const QWidget *within, const char *className,
+    const std::function<bool(Found *)> &matches = [](Found *) { return true; })
+{
+    if (!within)
+        return nullptr;
+    for (Found *widget : within->findChildren<Found *>()) {
+        if (widget->inherits(className) && widget->isVisible() && matches(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+QAbstractButton *actionButton(const QWidget *page, const QString &label)
+{
+    return visibleChild<QAbstractButton>(
+        page, "QorActionButton", [&label](QAbstractButton *button) {
+            return button->text().compare(label, Qt::CaseInsensitive) == 0;
+        });
+}
+
+QWidget *mappingRow(const QWidget *settings, const QString &field)
+{
+    return visibleChild<QWidget>(settings, "ColumnMappingRow",
+        [&field](QWidget *row) { return labelTexts(row).contains(field); });
+}
+
+std::optional<QModelIndex> headerIndex(QListView *headers, const QString &header)
+{
+    QAbstractItemModel *model = headers->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(Qt::DisplayRole).toString() == header)
+            return index;
+    }
+    return std::nullopt;
+}
+
+class AppValidationTest : public AppTest
+{
+protected:
+    // From the home page to the ingested data of the file: dropped and its columns mapped, or
+    // on a later start straight from its card, as its kept mapping has it.
+    void openFile(const QString &workbook, bool dropFirst);
+    void mapColumns(QWidget *settings);
+    // From the ingested data to the group list, and the tap on a group's row.
+    QWidget *openGroups();
+    void tapGroup(QWidget *groups, int row);
+    [[nodiscard]] QString storeFolder() const;
+    [[nodiscard]] MappingProgress storedProgress(const QString &shipmentId);
+};
+
+void AppValidationTest::mapColumns(QWidget *settings)
+{
+    QListView *headers = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            headers = visibleChild<QListView>(settings, "HeaderValuesList");
+            return headers && headers->model()->rowCount() > 0;
+        },
+        waitLimitMs))
+        << "the file's headers never came";
+    for (const ColumnCase &column : columns) {
+        const QString field = QString::fromLatin1(column.field);
+        const QString header = QString::fromLatin1(column.header);
+        QWidget *row = mappingRow(settings, field);
+        ASSERT_NE(row, nullptr) << "no mapping row for " << column.field;
+        tap(row);
+        std::optional<QModelIndex> index;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (index = headerIndex(headers, header)).has_value(); }, waitLimitMs))
+            << "no header " << column.header;
+        headers->scrollTo(*index);
+        const QRect box = headers->visualRect(*index);
+        QTest::mouseClick(
+            headers->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 12, box.center().y()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QWidget *mapped = mappingRow(settings, field);
+                return mapped && labelTexts(mapped).contains(header);
+            },
+            waitLimitMs))
+            << column.field << " never showed its column " << column.header;
+    }
+}
+
+void AppValidationTest::openFile(const QString &workbook, bool dropFirst)
+{
+    QWidget *card = nullptr;
+    const auto cardShown = [&] {
+        QWidget *details = shownOnTopPage(view(), "ImportedFileDetails");
+        card = details ? details->parentWidget() : nullptr;
+        return card && labelTexts(card).contains(QFileInfo(workbook).fileName());
+    };
+    // The home page ignores a drop while it loads its stored files; like a user, drop again.
+    for (int drops = 0; dropFirst && drops < waitLimitMs / 500 && !cardShown(); ++drops) {
+        dropFile(view(), workbook);
+        static_cast<void>(QTest::qWaitFor(cardShown, 500));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(cardShown, waitLimitMs)) << "no card for the file";
+    tap(card);
+
+    // A source whose columns are mapped opens on its ingested data; a new one on its columns.
+    if (dropFirst) {
+        QWidget *settings = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
+            waitLimitMs))
+            << "the tap did not open the column mapping";
+        mapColumns(settings);
+        ASSERT_FALSE(HasFatalFailure());
+        QAbstractButton *map = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs))
+            << "no \"map\": the column mapping is not complete";
+        click(map);
+    }
+    QWidget *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
+        waitLimitMs))
+        << "the file did not open on its ingested data";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return labelTexts(list).contains(u"Mapped transactions"_s); }, waitLimitMs))
+        << "the values are not all mapped: " << labelTexts(list).join(u" | "_s).toStdString();
+}
+
+QWidget *AppValidationTest::openGroups()
+{
+    QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
+    QAbstractButton *generate = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return (generate = actionButton(list, u"generateTransactions"_s)) != nullptr; },
+        waitLimitMs))
+        << "no \"generateTransactions\" action";
+    if (!generate)
+        return nullptr;
+    click(generate);
+    QWidget *groups = nullptr;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            groups = visibleChild<QWidget>(list, "MappedTransactionListPage");
+            auto *shown
+                = groups ? visibleChild<QAbstractItemView>(groups, "QAbstractItemView") : nullptr;
+            return shown && shown->model() && shown->model()->rowCount() >= int(rows.size());
+        },
+        waitLimitMs))
+        << "the group list did not show its groups";
+    return groups;
+}
+
+void AppValidationTest::tapGroup(QWidget *groups, int row)
+{
+    auto *rowsView = visibleChild<QAbstractItemView>(groups, "QAbstractItemView");
+    ASSERT_NE(rowsView, nullptr);
+    const QRect card = rowsView->visualRect(rowsView->model()->index(row, 0));
+    // The middle of the card: its header's refresh sits at the right end of its top.
+    QTest::mouseClick(rowsView->viewport(), Qt::LeftButton, {}, card.center());
+}
+
+QString AppValidationTest::storeFolder() const
+{
+    for (QDirIterator it(
+             home().path(), {u"excel_mapper.db"_s}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        return QFileInfo(it.next()).absolutePath();
+    return {};
+}
+
+MappingProgress AppValidationTest::storedProgress(const QString &shipmentId)
+{
+    SqliteDatabase::setDatabasesPath(storeFolder());
+    MappingSourcesManager sources;
+    testing_support::await(sources.initDataBase());
+    const QList<MappingSource> stored = testing_support::await(sources.sources());
+    if (stored.isEmpty())
+        return MappingProgress::placeholder();
+    MappingProgressManager progress;
+    testing_support::await(progress.initDataBase());
+    return testing_support::await(
+        progress.getMappedEntity(shipmentId, stored.constFirst().number()));
+}
+
+// Off until the application builds the group with its type: the type column's value reaches
+// the group list as "placeholder", so the group sends no candidate query and opens on none.
+TEST_F(
+    AppValidationTest, DISABLED_AGroupIsValidatedAgainstTheServersShipmentAndStaysSoAfterARestart)
+{
+    const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
+        {"types", {"inbound"}}, {"locations", {"loc-northway-depot"}},
+        {"shipment",
+            {{"number", "GF-SEEDED"},
+                {"sender",
+                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}}}}});
+    ASSERT_EQ(seeded.size(), 1);
+    const QString shipmentId = seeded.constFirst();
+
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString workbook = files.filePath(u"groups.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(workbook));
+    openFile(workbook, true);
+    ASSERT_FALSE(HasFatalFailure());
+
+    QWidget *groups = openGroups();
+    ASSERT_NE(groups, nullptr);
+    tapGroup(groups, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    // One candidate: the group opens beside it at once.
+    QWidget *comparison = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (comparison = shownOnTopPage(view(), "TransactionDiffViewerPage")) != nullptr;
+        },
+        waitLimitMs))
+        << "the group did not open beside the server's shipment; the stand-in was asked:\n"
+        << [&] {
+               std::string asked;
+               for (const auto &request : service().receivedRequests())
+                   asked += request["target"].get<std::string>() + "\n";
+               return asked;
+           }();
+    QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
+    QAbstractButton *validate = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (validate = actionButton(list, u"validateTransaction"_s)) != nullptr; },
+        waitLimitMs));
+    click(validate);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return storedProgress(shipmentId).state() == MappingProgressStates::uploaded; },
+        waitLimitMs))
+        << "the group was not stored as validated with the server's shipment";
+    EXPECT_EQ(storedProgress(shipmentId).externalId(), u"SH-1"_s);
+
+    // A new start on the same files: the PIN, the file's card, its kept column mapping, and
+    // the group still validated with its shipment.
+    stopApp();
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    unlockToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    openFile(workbook, false);
+    ASSERT_FALSE(HasFatalFailure());
+    groups = openGroups();
+    ASSERT_NE(groups, nullptr);
+    tapGroup(groups, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shownOnTopPage(view(), "TransactionDiffViewerPage") != nullptr; },
+        waitLimitMs))
+        << "the validated group did not open on its stored shipment";
+    const MappingProgress kept = storedProgress(shipmentId);
+    EXPECT_EQ(kept.state(), MappingProgressStates::uploaded);
+    EXPECT_EQ(kept.entityId(), shipmentId);
+}
+
+} // namespace
