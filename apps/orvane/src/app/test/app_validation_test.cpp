@@ -146,7 +146,14 @@ protected:
     QWidget *openGroups();
     void tapGroup(QWidget *groups, int row);
     [[nodiscard]] QString storeFolder() const;
+    // Seeds the server's shipment of the first group, signs in, drops the workbook and maps it.
+    void seedAndMap();
+    void openFirstGroupOnItsShipment();
     [[nodiscard]] MappingProgress storedProgress(const QString &shipmentId);
+
+    QTemporaryDir _files;
+    QString _workbook;
+    QString _shipmentId;
 };
 
 void AppValidationTest::mapColumns(QWidget *settings)
@@ -280,10 +287,7 @@ MappingProgress AppValidationTest::storedProgress(const QString &shipmentId)
         progress.getMappedEntity(shipmentId, stored.constFirst().number()));
 }
 
-// Off until the application builds the group with its type: the type column's value reaches
-// the group list as "placeholder", so the group sends no candidate query and opens on none.
-TEST_F(
-    AppValidationTest, DISABLED_AGroupIsValidatedAgainstTheServersShipmentAndStaysSoAfterARestart)
+void AppValidationTest::seedAndMap()
 {
     const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
         {"types", {"inbound"}}, {"locations", {"loc-northway-depot"}},
@@ -292,29 +296,27 @@ TEST_F(
                 {"sender",
                     {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}}}}});
     ASSERT_EQ(seeded.size(), 1);
-    const QString shipmentId = seeded.constFirst();
+    _shipmentId = seeded.constFirst();
 
     startApp();
     ASSERT_FALSE(HasFatalFailure());
     signInToHome();
     ASSERT_FALSE(HasFatalFailure());
-    QTemporaryDir files;
-    ASSERT_TRUE(files.isValid());
-    const QString workbook = files.filePath(u"groups.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook));
-    openFile(workbook, true);
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(_files.isValid());
+    _workbook = _files.filePath(u"groups.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(_workbook));
+    openFile(_workbook, true);
+}
 
+void AppValidationTest::openFirstGroupOnItsShipment()
+{
     QWidget *groups = openGroups();
     ASSERT_NE(groups, nullptr);
     tapGroup(groups, 0);
     ASSERT_FALSE(HasFatalFailure());
     // One candidate: the group opens beside it at once.
-    QWidget *comparison = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return (comparison = shownOnTopPage(view(), "TransactionDiffViewerPage")) != nullptr;
-        },
+        [&] { return shownOnTopPage(view(), "TransactionDiffViewerPage") != nullptr; },
         waitLimitMs))
         << "the group did not open beside the server's shipment; the stand-in was asked:\n"
         << [&] {
@@ -323,6 +325,22 @@ TEST_F(
                    asked += request["target"].get<std::string>() + "\n";
                return asked;
            }();
+}
+
+TEST_F(AppValidationTest, AGroupIsValidatedAgainstTheServersShipmentAndStaysSoAfterARestart)
+{
+    seedAndMap();
+    ASSERT_FALSE(HasFatalFailure());
+    // The comparison starts from a start on the stored mapping (see the test below for the
+    // run that maps it).
+    stopApp();
+    startApp();
+    unlockToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    openFile(_workbook, false);
+    ASSERT_FALSE(HasFatalFailure());
+    openFirstGroupOnItsShipment();
+    ASSERT_FALSE(HasFatalFailure());
     QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
     QAbstractButton *validate = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -330,31 +348,34 @@ TEST_F(
         waitLimitMs));
     click(validate);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return storedProgress(shipmentId).state() == MappingProgressStates::uploaded; },
+        [&] { return storedProgress(_shipmentId).state() == MappingProgressStates::uploaded; },
         waitLimitMs))
         << "the group was not stored as validated with the server's shipment";
-    EXPECT_EQ(storedProgress(shipmentId).externalId(), u"SH-1"_s);
+    EXPECT_EQ(storedProgress(_shipmentId).externalId(), u"SH-1"_s);
 
-    // A new start on the same files: the PIN, the file's card, its kept column mapping, and
-    // the group still validated with its shipment.
+    // A new start on the same files: the PIN, the file's card straight to its ingested data
+    // (its column mapping kept), and the group opening on its stored shipment.
     stopApp();
     startApp();
     ASSERT_FALSE(HasFatalFailure());
     unlockToHome();
     ASSERT_FALSE(HasFatalFailure());
-    openFile(workbook, false);
+    openFile(_workbook, false);
     ASSERT_FALSE(HasFatalFailure());
-    groups = openGroups();
-    ASSERT_NE(groups, nullptr);
-    tapGroup(groups, 0);
+    openFirstGroupOnItsShipment();
     ASSERT_FALSE(HasFatalFailure());
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return shownOnTopPage(view(), "TransactionDiffViewerPage") != nullptr; },
-        waitLimitMs))
-        << "the validated group did not open on its stored shipment";
-    const MappingProgress kept = storedProgress(shipmentId);
+    const MappingProgress kept = storedProgress(_shipmentId);
     EXPECT_EQ(kept.state(), MappingProgressStates::uploaded);
-    EXPECT_EQ(kept.entityId(), shipmentId);
+    EXPECT_EQ(kept.entityId(), _shipmentId);
 }
 
+// Off until the viewer builds its groups anew once their values are mapped: in the run that
+// maps them, the groups are built while the values still load and keep the placeholder type,
+// so they send no candidate query and the group opens on none.
+TEST_F(AppValidationTest, DISABLED_TheRunThatMapsTheValuesComparesItsGroups)
+{
+    seedAndMap();
+    ASSERT_FALSE(HasFatalFailure());
+    openFirstGroupOnItsShipment();
+}
 } // namespace
