@@ -12,6 +12,7 @@
 //
 //   build/bin/import_screens [rows]
 
+#include "common/bench_figures.h"
 #include "common/bench_loop.h"
 #include "common/import_workload.h"
 
@@ -164,34 +165,11 @@ private:
     bool _painted = false;
 };
 
+using bench_figures::Figures;
+using bench_figures::figuresOf;
+using bench_figures::peakMemoryKb;
 using bench_loop::runTask;
 using bench_loop::spinUntil;
-
-long peakMemoryKb()
-{
-    QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
-}
-
-struct Figures
-{
-    double median = 0;
-    double worst = 0;
-};
-
-Figures figuresOf(std::vector<double> values)
-{
-    if (values.empty())
-        return {};
-    std::sort(values.begin(), values.end());
-    return {values[values.size() / 2], values.back()};
-}
 
 const char *verdict(bool met)
 {

@@ -1,0 +1,21 @@
+#pragma once
+
+// The figures a benchmark reports: median and worst of its samples, and the peak memory.
+
+#include <vector>
+
+namespace bench_figures {
+
+struct Figures
+{
+    double median = 0;
+    double worst = 0;
+};
+
+/// The median and the worst (largest) of `values`; zeros when there are none.
+[[nodiscard]] Figures figuresOf(std::vector<double> values);
+
+/// The process's peak resident memory (VmHWM) in KiB; -1 where it cannot be read.
+[[nodiscard]] long peakMemoryKb();
+
+} // namespace bench_figures
