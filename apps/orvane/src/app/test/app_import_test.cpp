@@ -120,63 +120,6 @@ bool writeWorkbook(const QString &path)
     return workbook_close(workbook) == LXW_NO_ERROR;
 }
 
-// What the windowing system hands the view when a file from the desktop is dragged in and
-// let go over it; the view's event filters see it as they would a real drop.
-void dropFile(QWidget *view, const QString &path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPointF at(view->width() / 2.0, view->height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &enter);
-    ASSERT_TRUE(enter.isAccepted()) << "the window did not take the dragged file";
-    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &drop);
-    ASSERT_TRUE(drop.isAccepted()) << "the window did not take the dropped file";
-}
-
-template<typename Found>
-Found *visibleChild(
-    const QWidget *within, const char *className,
-    const std::function<bool(Found *)> &matches = [](Found *) { return true; })
-{
-    if (!within)
-        return nullptr;
-    for (Found *widget : within->findChildren<Found *>()) {
-        if (widget->inherits(className) && widget->isVisible() && matches(widget))
-            return widget;
-    }
-    return nullptr;
-}
-
-QAbstractButton *actionButton(const QWidget *page, const QString &label)
-{
-    return visibleChild<QAbstractButton>(
-        page, "QorActionButton", [&label](QAbstractButton *button) {
-            return button->text().compare(label, Qt::CaseInsensitive) == 0;
-        });
-}
-
-QWidget *mappingRow(const QWidget *settings, const QString &field)
-{
-    return visibleChild<QWidget>(settings, "ColumnMappingRow",
-        [&field](QWidget *row) { return labelTexts(row).contains(field); });
-}
-
-// The header's row in the list of unused headers, if it is there.
-std::optional<QModelIndex> headerIndex(QListView *headers, const QString &header)
-{
-    QAbstractItemModel *model = headers->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data(Qt::DisplayRole).toString() == header)
-            return index;
-    }
-    return std::nullopt;
-}
-
 // A spinner shows where values are still being loaded.
 bool showsLoading(const QWidget *page)
 {

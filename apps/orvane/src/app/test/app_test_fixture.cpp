@@ -5,14 +5,19 @@
 #include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QMimeData>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QUrl>
 
 using namespace Qt::StringLiterals;
 
@@ -215,6 +220,46 @@ void AppTest::signInToHome()
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return shownOnTopPage(shown, "FilesListView") != nullptr; }, waitLimitMs))
         << "the home page never came";
+}
+
+void dropFile(QWidget *view, const QString &path)
+{
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    const QPointF at(view->width() / 2.0, view->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &enter);
+    ASSERT_TRUE(enter.isAccepted()) << "the window did not take the dragged file";
+    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &move);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(view, &drop);
+    ASSERT_TRUE(drop.isAccepted()) << "the window did not take the dropped file";
+}
+
+QAbstractButton *actionButton(const QWidget *page, const QString &label)
+{
+    return visibleChild<QAbstractButton>(
+        page, "QorActionButton", [&label](QAbstractButton *button) {
+            return button->text().compare(label, Qt::CaseInsensitive) == 0;
+        });
+}
+
+QWidget *mappingRow(const QWidget *settings, const QString &field)
+{
+    return visibleChild<QWidget>(settings, "ColumnMappingRow",
+        [&field](QWidget *row) { return labelTexts(row).contains(field); });
+}
+
+std::optional<QModelIndex> headerIndex(QListView *headers, const QString &header)
+{
+    QAbstractItemModel *model = headers->model();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (index.data(Qt::DisplayRole).toString() == header)
+            return index;
+    }
+    return std::nullopt;
 }
 
 } // namespace app_test

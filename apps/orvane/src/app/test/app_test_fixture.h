@@ -11,17 +11,20 @@
 #include <orvane_engine/qt_embedding.h>
 
 #include <QByteArray>
+#include <QModelIndex>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 
 class QAbstractButton;
+class QListView;
 class QWidget;
 
 namespace app_test {
@@ -42,6 +45,32 @@ void click(QAbstractButton *button);
 void tap(QWidget *widget);
 /// Types the PIN on the keypad's digit keys, which are labelled with their digit.
 void enterPin(QWidget *keypad, const QString &pin);
+
+/// A file from the desktop dragged in and let go over the view, as the windowing system hands
+/// it over; the view's event filters see it as they would a real drop.
+void dropFile(QWidget *view, const QString &path);
+
+/// The first visible child of that class name within `within` that `matches`.
+template<typename Found>
+Found *visibleChild(
+    const QWidget *within, const char *className,
+    const std::function<bool(Found *)> &matches = [](Found *) { return true; })
+{
+    if (!within)
+        return nullptr;
+    for (Found *widget : within->findChildren<Found *>()) {
+        if (widget->inherits(className) && widget->isVisible() && matches(widget))
+            return widget;
+    }
+    return nullptr;
+}
+
+/// The visible action button of that label (in any case) on the page.
+[[nodiscard]] QAbstractButton *actionButton(const QWidget *page, const QString &label);
+/// The column-mapping screen's row of a field.
+[[nodiscard]] QWidget *mappingRow(const QWidget *settings, const QString &field);
+/// The header's row in the list of unused headers, if it is there.
+[[nodiscard]] std::optional<QModelIndex> headerIndex(QListView *headers, const QString &header);
 
 /// The preferences and every other per-user file of the run live in a temporary home; the
 /// service is the local stand-in with its demo data on a port of its own.

@@ -83,58 +83,6 @@ bool writeWorkbook(const QString &path)
     return workbook_close(workbook) == LXW_NO_ERROR;
 }
 
-void dropFile(QWidget *view, const QString &path)
-{
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(path)});
-    const QPointF at(view->width() / 2.0, view->height() / 2.0);
-    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &enter);
-    QDragMoveEvent move(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &move);
-    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
-    QApplication::sendEvent(view, &drop);
-}
-
-template<typename Found>
-Found *visibleChild(
-    const QWidget *within, const char *className,
-    const std::function<bool(Found *)> &matches = [](Found *) { return true; })
-{
-    if (!within)
-        return nullptr;
-    for (Found *widget : within->findChildren<Found *>()) {
-        if (widget->inherits(className) && widget->isVisible() && matches(widget))
-            return widget;
-    }
-    return nullptr;
-}
-
-QAbstractButton *actionButton(const QWidget *page, const QString &label)
-{
-    return visibleChild<QAbstractButton>(
-        page, "QorActionButton", [&label](QAbstractButton *button) {
-            return button->text().compare(label, Qt::CaseInsensitive) == 0;
-        });
-}
-
-QWidget *mappingRow(const QWidget *settings, const QString &field)
-{
-    return visibleChild<QWidget>(settings, "ColumnMappingRow",
-        [&field](QWidget *row) { return labelTexts(row).contains(field); });
-}
-
-std::optional<QModelIndex> headerIndex(QListView *headers, const QString &header)
-{
-    QAbstractItemModel *model = headers->model();
-    for (int row = 0; row < model->rowCount(); ++row) {
-        const QModelIndex index = model->index(row, 0);
-        if (index.data(Qt::DisplayRole).toString() == header)
-            return index;
-    }
-    return std::nullopt;
-}
-
 class AppValidationTest : public AppTest
 {
 protected:
