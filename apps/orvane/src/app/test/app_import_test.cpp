@@ -42,25 +42,6 @@ namespace {
 
 using namespace app_test;
 
-// The workbook's headers, none of them a field's own name, so each is assigned by hand.
-struct ColumnCase
-{
-    const char *field;
-    const char *header;
-};
-constexpr std::array<ColumnCase, 10> columns {{
-    {"id", "Shipment no"},
-    {"sender", "From"},
-    {"receiver", "To"},
-    {"type", "Kind"},
-    {"status", "State"},
-    {"date", "Shipped on"},
-    {"content", "Article"},
-    {"initialQuantity", "Amount"},
-    {"condition", "Quality"},
-    {"balance", "Account"},
-}};
-
 // Rows in the column order above. Names of the demo data's relations and items are matched on
 // their own; "Zeta Warehouse", "outbound" and "Gizmo box" match nothing and are left to the
 // user.
@@ -141,48 +122,12 @@ class AppImportTest : public AppTest
 {
 protected:
     // Gives every mandatory field its column through the header list's check boxes.
-    void mapColumns(QWidget *settings);
     // Works through the details page on top and the ones its "next" leads to, back to the list.
     void mapValuesFromDetails();
     void handleValueRow(QWidget *row);
 
     QStringList _handled;
 };
-
-void AppImportTest::mapColumns(QWidget *settings)
-{
-    QListView *headers = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            headers = visibleChild<QListView>(settings, "HeaderValuesList");
-            return headers && headers->model()->rowCount() > 0;
-        },
-        waitLimitMs))
-        << "the file's headers never came";
-
-    for (const ColumnCase &column : columns) {
-        const QString field = QString::fromLatin1(column.field);
-        const QString header = QString::fromLatin1(column.header);
-        QWidget *row = mappingRow(settings, field);
-        ASSERT_NE(row, nullptr) << "no mapping row for " << column.field;
-        tap(row);
-        std::optional<QModelIndex> index;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (index = headerIndex(headers, header)).has_value(); }, waitLimitMs))
-            << "no header " << column.header << " to give to " << column.field;
-        headers->scrollTo(*index);
-        const QRect box = headers->visualRect(*index);
-        QTest::mouseClick(
-            headers->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 12, box.center().y()));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                QWidget *mapped = mappingRow(settings, field);
-                return mapped && labelTexts(mapped).contains(header);
-            },
-            waitLimitMs))
-            << column.field << " never showed its column " << column.header;
-    }
-}
 
 void AppImportTest::handleValueRow(QWidget *row)
 {

@@ -262,4 +262,39 @@ std::optional<QModelIndex> headerIndex(QListView *headers, const QString &header
     return std::nullopt;
 }
 
+void mapColumns(QWidget *settings)
+{
+    QListView *headers = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            headers = visibleChild<QListView>(settings, "HeaderValuesList");
+            return headers && headers->model()->rowCount() > 0;
+        },
+        waitLimitMs))
+        << "the file's headers never came";
+
+    for (const ColumnCase &column : columns) {
+        const QString field = QString::fromLatin1(column.field);
+        const QString header = QString::fromLatin1(column.header);
+        QWidget *row = mappingRow(settings, field);
+        ASSERT_NE(row, nullptr) << "no mapping row for " << column.field;
+        tap(row);
+        std::optional<QModelIndex> index;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (index = headerIndex(headers, header)).has_value(); }, waitLimitMs))
+            << "no header " << column.header << " to give to " << column.field;
+        headers->scrollTo(*index);
+        const QRect box = headers->visualRect(*index);
+        QTest::mouseClick(
+            headers->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 12, box.center().y()));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QWidget *mapped = mappingRow(settings, field);
+                return mapped && labelTexts(mapped).contains(header);
+            },
+            waitLimitMs))
+            << column.field << " never showed its column " << column.header;
+    }
+}
+
 } // namespace app_test

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +46,29 @@ void click(QAbstractButton *button);
 void tap(QWidget *widget);
 /// Types the PIN on the keypad's digit keys, which are labelled with their digit.
 void enterPin(QWidget *keypad, const QString &pin);
+
+// The workbook's headers, none of them a field's own name, so each is assigned by hand.
+struct ColumnCase
+{
+    const char *field;
+    const char *header;
+};
+inline constexpr std::array<ColumnCase, 10> columns {{
+    {"id", "Shipment no"},
+    {"sender", "From"},
+    {"receiver", "To"},
+    {"type", "Kind"},
+    {"status", "State"},
+    {"date", "Shipped on"},
+    {"content", "Article"},
+    {"initialQuantity", "Amount"},
+    {"condition", "Quality"},
+    {"balance", "Account"},
+}};
+
+/// On the column-mapping screen, gives every field of `columns` its header, through the mapping
+/// row and the list of unused headers, and waits until each row shows it.
+void mapColumns(QWidget *settings);
 
 /// A file from the desktop dragged in and let go over the view, as the windowing system hands
 /// it over; the view's event filters see it as they would a real drop.

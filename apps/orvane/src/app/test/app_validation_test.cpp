@@ -39,24 +39,6 @@ namespace {
 
 using namespace app_test;
 
-struct ColumnCase
-{
-    const char *field;
-    const char *header;
-};
-constexpr std::array<ColumnCase, 10> columns {{
-    {"id", "Shipment no"},
-    {"sender", "From"},
-    {"receiver", "To"},
-    {"type", "Kind"},
-    {"status", "State"},
-    {"date", "Shipped on"},
-    {"content", "Article"},
-    {"initialQuantity", "Amount"},
-    {"condition", "Quality"},
-    {"balance", "Account"},
-}};
-
 // Two groups whose every value the demo data names, so no value waits for the user. The
 // server holds a shipment for the first: the same day, type and receiving location.
 using Row = std::array<const char *, 10>;
@@ -89,7 +71,6 @@ protected:
     // From the home page to the ingested data of the file: dropped and its columns mapped, or
     // on a later start straight from its card, as its kept mapping has it.
     void openFile(const QString &workbook, bool dropFirst);
-    void mapColumns(QWidget *settings);
     // From the ingested data to the group list, and the tap on a group's row.
     QWidget *openGroups();
     void tapGroup(QWidget *groups, int row);
@@ -103,40 +84,6 @@ protected:
     QString _workbook;
     QString _shipmentId;
 };
-
-void AppValidationTest::mapColumns(QWidget *settings)
-{
-    QListView *headers = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            headers = visibleChild<QListView>(settings, "HeaderValuesList");
-            return headers && headers->model()->rowCount() > 0;
-        },
-        waitLimitMs))
-        << "the file's headers never came";
-    for (const ColumnCase &column : columns) {
-        const QString field = QString::fromLatin1(column.field);
-        const QString header = QString::fromLatin1(column.header);
-        QWidget *row = mappingRow(settings, field);
-        ASSERT_NE(row, nullptr) << "no mapping row for " << column.field;
-        tap(row);
-        std::optional<QModelIndex> index;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (index = headerIndex(headers, header)).has_value(); }, waitLimitMs))
-            << "no header " << column.header;
-        headers->scrollTo(*index);
-        const QRect box = headers->visualRect(*index);
-        QTest::mouseClick(
-            headers->viewport(), Qt::LeftButton, {}, QPoint(box.left() + 12, box.center().y()));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                QWidget *mapped = mappingRow(settings, field);
-                return mapped && labelTexts(mapped).contains(header);
-            },
-            waitLimitMs))
-            << column.field << " never showed its column " << column.header;
-    }
-}
 
 void AppValidationTest::openFile(const QString &workbook, bool dropFirst)
 {
