@@ -26,8 +26,11 @@ EditorValue text(const QString &value)
 EditorValue buildTransactionFieldValue(EditFields field, const Transaction &transaction)
 {
     switch (field) {
-    case EditFields::date:
-        return dayOf(transaction.dateTime());
+    case EditFields::date: {
+        // A date that cannot be read stands for today where the user is, not today in UTC.
+        const std::optional<DateTime> parsed = transaction.parsedDate();
+        return parsed ? dayOf(*parsed) : QDate::currentDate();
+    }
     case EditFields::sender:
         return transaction.sender();
     case EditFields::altSender:
