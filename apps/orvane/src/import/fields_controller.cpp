@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 
@@ -320,6 +321,16 @@ bool FieldsController::mappingComplete() const
             return false;
     }
     return counted;
+}
+
+bool FieldsController::valuesAreLoading() const
+{
+    if (_isLoadingFromFile)
+        return true;
+    return std::any_of(_valueControllers.begin(), _valueControllers.end(),
+        [this](const ValueControllerEntry &entry) {
+            return countsForCompletion(entry.key) && entry.controller->isImportingValues();
+        });
 }
 
 int FieldsController::invalidValuesIndex() const

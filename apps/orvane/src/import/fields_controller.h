@@ -71,6 +71,9 @@ public:
     /// Not while the file is read, not without value controllers; else every controller of a
     /// mapped field is valid.
     [[nodiscard]] bool mappingComplete() const;
+    /// The file is being read, or a value controller of a mapped field is loading its values:
+    /// a transaction built now would read choices that are not bound yet.
+    [[nodiscard]] bool valuesAreLoading() const;
     /// The position of the first value controller of a mapped field that is not valid; -1.
     [[nodiscard]] int invalidValuesIndex() const;
 

@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,24 @@ struct MappedValuesController::Private
 
     // Loads are numbered; only the newest one goes on applying its work.
     quint64 lastLoad = 0;
+    // What the newest load was started for. The cells are held weakly rather than by address:
+    // a later read may be given the address of the cells it replaced.
+    struct LoadedFor
+    {
+        QString header;
+        int columnIndex = -1;
+        MappingTypes mappingType = MappingTypes::notSet;
+        std::weak_ptr<const ImportedCells> cells;
+        [[nodiscard]] bool isSame(
+            const ColumnMapping &column, const ImportedCellsPointer &now) const
+        {
+            const std::weak_ptr<const ImportedCells> other = now;
+            return header == column.header() && columnIndex == column.columnIndex()
+                && mappingType == column.mappingType() && !cells.owner_before(other)
+                && !other.owner_before(cells);
+        }
+    };
+    std::optional<LoadedFor> loadedFor;
     bool loadRunning = false;
     // The user's choices made while a load runs, in order: a rebuilt list takes them over, and
     // the load's binding and pre-filling leave their raw values alone.
@@ -280,6 +300,8 @@ QCoro::Task<> MappedValuesController::loadValues()
     // Every step of one load works on the same column and source.
     const ColumnMapping column = columnMapping();
     const QString sourceNumber = d->sourceNumber();
+    d->loadedFor = Private::LoadedFor {
+        column.header(), column.columnIndex(), column.mappingType(), d->cells()};
 
     // The loops draw on the budget that every cooperative loop of the import shares per turn
     // of the event loop, so controllers loaded together never stack their stretches. Cheap
@@ -516,6 +538,17 @@ void MappedValuesController::reloadValues()
     d->_isLoading = true;
     notifyListeners();
     detach(loadValues());
+}
+
+bool MappedValuesController::isLoadedForCurrentColumn() const
+{
+    return d->loadedFor && d->loadedFor->isSame(columnMapping(), d->cells());
+}
+
+void MappedValuesController::reloadIfOutdated()
+{
+    if (!isLoadedForCurrentColumn())
+        reloadValues();
 }
 
 void MappedValuesController::startLoading()

@@ -67,6 +67,13 @@ public:
     [[nodiscard]] QCoro::Task<> loadValues();
     /// Unless importing: marks loading, notifies and starts loadValues.
     void reloadValues();
+    /// The last load, running or ended, was for the column and the file's cells as they are
+    /// now. False before the first load.
+    [[nodiscard]] bool isLoadedForCurrentColumn() const;
+    /// reloadValues, unless isLoadedForCurrentColumn(). Views call it whenever they are built
+    /// again; a reload reads the stored choices and would undo one still being stored, so it
+    /// happens only when the column or the file changed.
+    void reloadIfOutdated();
     /// Marks loading and starts loadValues without waiting: the first load, so that until its
     /// values are there the controller counts as importing, never as valid with no values.
     void startLoading();

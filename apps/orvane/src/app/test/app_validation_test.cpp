@@ -264,10 +264,9 @@ TEST_F(AppValidationTest, AGroupIsValidatedAgainstTheServersShipmentAndStaysSoAf
     EXPECT_EQ(kept.entityId(), _shipmentId);
 }
 
-// Off until the viewer builds its groups anew once their values are mapped: in the run that
-// maps them, the groups are built while the values still load and keep the placeholder type,
-// so they send no candidate query and the group opens on none.
-TEST_F(AppValidationTest, DISABLED_TheRunThatMapsTheValuesComparesItsGroups)
+// The run that maps the values reloads them while the group list shows; a group built from
+// values still loading would keep the placeholder type, send no query and open on no candidate.
+TEST_F(AppValidationTest, TheRunThatMapsTheValuesComparesItsGroups)
 {
     seedAndMap();
     ASSERT_FALSE(HasFatalFailure());

@@ -117,11 +117,18 @@ void MappedTransactionListPage::refresh()
 
 ValidationHeader *MappedTransactionListPage::headerFor(int row)
 {
-    if (ValidationHeader *header = _headers.value(row))
-        return header;
     if (!_controller || row < 0 || row >= _controller->elementsCount())
         return nullptr;
-    auto *header = new ValidationHeader(_controller->getImported(row), this);
+    // The row's import may be new: the empty one stands in while the values load, and one
+    // scrolled far away is let go and built again when it comes back.
+    ImportedTransaction *import = _controller->getImported(row);
+    if (ValidationHeader *header = _headers.value(row)) {
+        if (header->import() == import)
+            return header;
+        delete header;
+        _headers.remove(row);
+    }
+    auto *header = new ValidationHeader(import, this);
     connect(header, &ValidationHeader::changed, this, [this, row] { repaintRow(row); });
     _headers.insert(row, header);
     return header;

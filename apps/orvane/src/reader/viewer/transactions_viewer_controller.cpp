@@ -36,10 +36,17 @@ TransactionsViewerController::TransactionsViewerController(
     , _sessionToken(sessionToken)
     , _placeholderImport(ImportedTransaction::placeholder())
     , _remoteMatch(Transaction::placeholder())
-{ }
+{
+    // A values controller made while the viewer waits does not tell the fields controller, so
+    // the wait also looks again now and then.
+    _valuesLoadedPoll.setInterval(100);
+    connect(&_valuesLoadedPoll, &QTimer::timeout, this,
+        &TransactionsViewerController::checkValuesLoaded);
+}
 
 TransactionsViewerController::~TransactionsViewerController()
 {
+    endValuesWait();
     // The imports leave the queue before it goes.
     _importsByIndex.clear();
     _importedTransactions.clear();
@@ -157,8 +164,21 @@ ImportedTransaction *TransactionsViewerController::getImported(qsizetype index)
     // group at each read of its cells made a new import (and a new list model) each time.
     if (ImportedTransaction *known = findImported(index))
         return known;
+    // A group built while its fields' values load would read choices not bound yet, and
+    // keep the type or places it got from them (the values reload whenever the file is read
+    // again or a column moves).
+    if (valuesAreLoading()) {
+        watchValuesLoading();
+        return _placeholderImport.get();
+    }
     FieldsController *fields = _getFieldsController();
     const Transaction transaction = fields->buildTransaction(index);
+    // Building makes the values controllers of fields nobody had asked for yet, which start
+    // loading: what they gave this build was not bound.
+    if (valuesAreLoading()) {
+        watchValuesLoading();
+        return _placeholderImport.get();
+    }
     QPointer<FieldsController> guardedFields(fields);
     ImportedTransaction::GetMappingProgress getProgress
         = [guardedFields, index]() -> QCoro::Task<MappingProgress> {
@@ -182,7 +202,75 @@ ImportedTransaction *TransactionsViewerController::getImported(qsizetype index)
     ImportedTransaction *made = import.get();
     _importedTransactions.push_back(std::move(import));
     _importsByIndex.insert(index, made);
+    ++_importsBuilt;
+    letGoOfOldImports();
     return made;
+}
+
+void TransactionsViewerController::letGoOfOldImports()
+{
+    // The list asks only for the rows on screen, so an import let go is built again only if
+    // its group comes back; one whose reply is on its way keeps its slot until the reply ends.
+    auto oldest = _importedTransactions.begin();
+    while (qsizetype(_importedTransactions.size()) > keptImports
+        && oldest != _importedTransactions.end()) {
+        ImportedTransaction *import = oldest->get();
+        const qsizetype index = import->index();
+        const bool onScreen = index >= _visibleFirst && index <= _visibleLast;
+        if (onScreen || index == _activeIndex
+            || import->queryState() == ImportedTransaction::QueryStates::running) {
+            ++oldest;
+            continue;
+        }
+        _importsByIndex.remove(index);
+        import->dispose();
+        oldest = _importedTransactions.erase(oldest);
+    }
+}
+
+bool TransactionsViewerController::valuesAreLoading() const
+{
+    const FieldsController *fields = _getFieldsController();
+    return fields && fields->valuesAreLoading();
+}
+
+void TransactionsViewerController::watchValuesLoading()
+{
+    if (_valuesLoaded)
+        return;
+    _valuesLoaded = Completion();
+    if (FieldsController *fields = _getFieldsController()) {
+        _fieldsWatch = connect(fields, &ChangeNotifier::changed, this,
+            &TransactionsViewerController::checkValuesLoaded);
+    }
+    _valuesLoadedPoll.start();
+}
+
+void TransactionsViewerController::checkValuesLoaded()
+{
+    if (!_valuesLoaded || valuesAreLoading())
+        return;
+    stopWatchingValues();
+    // The rows shown meanwhile read the empty import: they are built now.
+    notifyListeners();
+}
+
+void TransactionsViewerController::stopWatchingValues()
+{
+    disconnect(_fieldsWatch);
+    _valuesLoadedPoll.stop();
+    if (!_valuesLoaded)
+        return;
+    Completion loaded = *_valuesLoaded;
+    _valuesLoaded.reset();
+    loaded.complete();
+}
+
+void TransactionsViewerController::endValuesWait()
+{
+    // A tap still waiting for the values wakes to find itself outdated and ends.
+    ++_openNumber;
+    stopWatchingValues();
 }
 
 QCoro::Task<> TransactionsViewerController::showDetailPage(qsizetype index)
@@ -193,6 +281,15 @@ QCoro::Task<> TransactionsViewerController::showDetailPage(qsizetype index)
         resetRemoteMatch();
     _activeIndex = index;
     ImportedTransaction *import = getImported(index);
+    // While the values load the group is not built yet: the tap waits for them.
+    while (import == _placeholderImport.get() && valuesAreLoading()) {
+        watchValuesLoading();
+        const Completion loaded = *_valuesLoaded;
+        co_await loaded.wait();
+        if (!self || openNumber != _openNumber)
+            co_return;
+        import = getImported(index);
+    }
     import->putFirst();
     QPointer<ImportedTransaction> guardedImport(import);
     auto lookup = import->getMappingProgress();
@@ -297,6 +394,7 @@ void TransactionsViewerController::setVisibleGroups(qsizetype first, qsizetype l
 
 void TransactionsViewerController::dispose()
 {
+    endValuesWait();
     for (const std::unique_ptr<ImportedTransaction> &import : _importedTransactions)
         import->dispose();
     _placeholderImport->dispose();

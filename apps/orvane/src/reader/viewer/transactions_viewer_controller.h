@@ -13,9 +13,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AppSettingsModelInterface;
@@ -57,7 +59,10 @@ public:
 
     /// The active group's import, or an empty import that never queries.
     [[nodiscard]] ImportedTransaction *activeImport();
-    /// The group's import, built on first use and kept for the controller's life.
+    /// The group's import, built on first use and kept while the group is on screen, opened,
+    /// querying or among the keptImports built last. While the fields' values load it is the
+    /// empty import, and nothing is kept: the group is built once they have loaded, and the
+    /// controller notifies then.
     [[nodiscard]] ImportedTransaction *getImported(qsizetype index);
     /// The group's import when it was built; nullptr else. Never builds one.
     [[nodiscard]] ImportedTransaction *findImported(qsizetype index) const;
@@ -69,12 +74,17 @@ public:
     [[nodiscard]] const Transaction &remoteMatch() const { return _remoteMatch; }
     [[nodiscard]] qsizetype activeIndex() const { return _activeIndex; }
     [[nodiscard]] const QString &sessionToken() const { return _sessionToken; }
-    /// Every import built so far, in the order of building.
+    /// The imports kept now, in the order of building.
     [[nodiscard]] const std::vector<std::unique_ptr<ImportedTransaction>> &
     importedTransactions() const
     {
         return _importedTransactions;
     }
+    /// How many imports were built in all, those let go included.
+    [[nodiscard]] qsizetype importsBuilt() const { return _importsBuilt; }
+    /// Imports of groups neither on screen nor opened are let go, oldest first, past this many:
+    /// each holds its built transaction, unique ids included, and its candidates.
+    static constexpr qsizetype keptImports = 200;
 
     /// The number of groups.
     [[nodiscard]] qsizetype elementsCount() const;
@@ -96,6 +106,13 @@ public:
     void dispose() override;
 
 private:
+    [[nodiscard]] bool valuesAreLoading() const;
+    /// Notifies, and ends the wait of a tap, once the fields' values have loaded.
+    void watchValuesLoading();
+    void checkValuesLoaded();
+    void stopWatchingValues();
+    void endValuesWait();
+    void letGoOfOldImports();
     void resetRemoteMatch();
     void dropCandidateEverywhere(const QString &transactionId);
 
@@ -107,6 +124,11 @@ private:
 
     std::vector<std::unique_ptr<ImportedTransaction>> _importedTransactions;
     QHash<qsizetype, ImportedTransaction *> _importsByIndex;
+    qsizetype _importsBuilt = 0;
+    // Set while the fields' values load; completed once they have.
+    std::optional<Completion> _valuesLoaded;
+    QMetaObject::Connection _fieldsWatch;
+    QTimer _valuesLoadedPoll;
     std::unique_ptr<ImportedTransaction> _placeholderImport;
     qsizetype _activeIndex = -1;
     Transaction _remoteMatch;

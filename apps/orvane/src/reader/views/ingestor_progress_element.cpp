@@ -125,17 +125,9 @@ void IngestorProgressElement::reloadWhenReady()
         = _fields->isLoadingFromFile() || (_columns && _columns->isLoadingFromFile());
     if (isReading || !_values->isAssigned())
         return;
-    const ColumnMapping mapping = _values->columnMapping();
-    const LoadedFor now {
-        mapping.header(), mapping.columnIndex(), mapping.mappingType(), _fields->importedValues()};
-    if (_loadedFor && _loadedFor->isSame(now))
-        return;
-    const bool isFirst = !_loadedFor.has_value();
-    _loadedFor = now;
-    // A values controller made for this row is loading its values already.
-    if (isFirst && _values->isImportingValues())
-        return;
-    _values->reloadValues();
+    // The controller keeps what it was loaded for, so a row built anew (the page rebuilt, the
+    // list scrolled) does not reload values that are current.
+    _values->reloadIfOutdated();
 }
 
 void IngestorProgressElement::_buildLeadingIcon()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <import/column_mapping.h>
-#include <import/imported_cells.h>
 #include <local_data/local_enums.h>
 
 #include <QPointer>
@@ -9,7 +8,6 @@
 #include <QWidget>
 
 #include <memory>
-#include <optional>
 
 class ColumnMappingsController;
 class CrossFadeSwitcher;
@@ -60,24 +58,5 @@ private:
     Progress _progress = Progress::none;
     bool _hasHeader = false;
 
-    // What the field's values were last loaded for: a reload happens only when this changes
-    // (the column assigned or moved, the file read again), never merely because a controller
-    // notified, since a reload reads the stored choices and would undo one still being stored.
-    struct LoadedFor
-    {
-        QString header;
-        int columnIndex = -1;
-        MappingTypes mappingType = MappingTypes::notSet;
-        // Held weakly rather than by address: a later read may be given the address of the
-        // cells it replaced.
-        std::weak_ptr<const ImportedCells> cells;
-        [[nodiscard]] bool isSame(const LoadedFor &other) const
-        {
-            return header == other.header && columnIndex == other.columnIndex
-                && mappingType == other.mappingType && !cells.owner_before(other.cells)
-                && !other.cells.owner_before(cells);
-        }
-    };
-    std::optional<LoadedFor> _loadedFor;
     bool _isReloadScheduled = false;
 };

@@ -359,6 +359,75 @@ TEST_F(Viewer, AGroupScrolledAwayBeforeItsTurnDoesNotAsk)
     EXPECT_EQ(fetchesOf(9), 1);
 }
 
+TEST_F(Viewer, GroupsAreBuiltOnlyFromLoadedValues)
+{
+    // The receiving place is mapped only after the file was read, so its values controller is
+    // made by the first build, and starts loading then.
+    const ColumnMapping receiver = _mappings.takeAt(4);
+    readSource({inbound(u"A-1"_s), inbound(u"B-2"_s)});
+    _mappings.append(receiver);
+    _pages.insert(0, {shipment(u"shp-a"_s)});
+    _pages.insert(1, {shipment(u"shp-b"_s)});
+    TransactionsViewerController &controller = viewer();
+    QSignalSpy told(&controller, &ChangeNotifier::changed);
+
+    // Meanwhile a row reads the empty import and nothing is kept for it; a tap waits.
+    EXPECT_TRUE(controller.getImported(0)->isEmpty());
+    EXPECT_EQ(controller.findImported(0), nullptr);
+    auto tap = controller.showDetailPage(0);
+    ASSERT_TRUE(waitUntil([&told] { return told.count() > 0; }, 5s));
+    await(std::move(tap));
+    // Built once the values were there: asked about at its own place and opened on its match.
+    ImportedTransaction *first = controller.findImported(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->transaction().receiver().location().id(), u"loc-2"_s);
+    EXPECT_EQ(fetchesOf(0), 1);
+    EXPECT_EQ(controller.activePage(), 3);
+    EXPECT_EQ(controller.remoteMatch().id(), u"shp-a"_s);
+
+    // The same while a field's values load again.
+    MappedValuesController *types
+        = _fields->getValuesController(u"type"_s, EntityTypes::transaction);
+    types->reloadValues();
+    ASSERT_TRUE(types->isImportingValues());
+    EXPECT_TRUE(controller.getImported(1)->isEmpty());
+    EXPECT_EQ(controller.findImported(1), nullptr);
+    told.clear();
+    ASSERT_TRUE(waitUntil([&told] { return told.count() > 0; }, 5s));
+    const ImportedTransaction *second = controller.getImported(1);
+    EXPECT_EQ(second->transaction().type(), TransactionTypes::inboundShipment);
+    ASSERT_TRUE(waitUntil([&] { return second->candidatesSettled(); }, 5s));
+    EXPECT_EQ(fetchesOf(1), 1);
+}
+
+TEST_F(Viewer, OnlyImportsInSightOrBuiltLastAreKept)
+{
+    const qsizetype count = TransactionsViewerController::keptImports + 20;
+    Rows rows;
+    for (qsizetype i = 0; i < count; ++i)
+        rows.push_back(inbound(u"G-"_s + QString::number(i)));
+    readSource(rows);
+    TransactionsViewerController &controller = viewer();
+    open(0);
+    controller.setVisibleGroups(count - 12, count - 1);
+    for (qsizetype i = 0; i < count; ++i)
+        Q_UNUSED(controller.getImported(i));
+
+    EXPECT_EQ(controller.importsBuilt(), count);
+    EXPECT_EQ(qsizetype(controller.importedTransactions().size()),
+        TransactionsViewerController::keptImports);
+    // The opened group and the rows on screen stay; the oldest of the others went first.
+    EXPECT_NE(controller.findImported(0), nullptr);
+    EXPECT_EQ(controller.findImported(1), nullptr);
+    for (qsizetype i = count - 12; i < count; ++i)
+        EXPECT_NE(controller.findImported(i), nullptr) << i;
+    EXPECT_LE(controller.queryQueue().waitingCount(), TransactionsViewerController::keptImports);
+
+    // A group let go is built again when it comes back.
+    EXPECT_EQ(controller.getElementFieldValue(1, u"id"_s, {}), u"G-1"_s);
+    EXPECT_EQ(controller.importsBuilt(), count + 1);
+}
+
 TEST_F(Viewer, ElementIdsReadAsDecimalIndexes)
 {
     struct Case

@@ -334,6 +334,22 @@ TEST_F(IngestedViews, RowReloadsOnlyWhenTheColumnOrTheFileChanges)
     EXPECT_EQ(valuesChanged.count(), 0);
     EXPECT_EQ(values->getMappedValue(u"nonsense"_s).state(), ValueMapStates::ignored);
 
+    // A row built anew for the same field, as when its page is built again, finds the values
+    // current and leaves them alone.
+    QPointer<IngestorProgressElement> again;
+    _navigator->push(std::make_unique<HostPage>([&again] {
+        auto element
+            = std::make_unique<IngestorProgressElement>(u"status"_s, EntityTypes::transaction);
+        again = element.get();
+        return element;
+    }()));
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->valuesController(), values);
+    EXPECT_EQ(valuesChanged.count(), 0);
+    EXPECT_FALSE(values->isImportingValues());
+
     // Another file read: the values follow it.
     readSource(rows({{u"A-1"_s, u"01-03-2024"_s, u"other"_s}}), u"8"_s);
     ASSERT_TRUE(waitUntil([values] {
