@@ -15,16 +15,31 @@ Figures figuresOf(std::vector<double> values)
     return {values[values.size() / 2], values.back()};
 }
 
-long peakMemoryKb()
+namespace {
+
+// One "Name:  1234 kB" line of /proc/self/status, in KiB; -1 where it cannot be read.
+long statusFieldKb(const QByteArray &name)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(name) && line.mid(name.size()).startsWith(':'))
+            return line.mid(name.size() + 1).trimmed().split(' ').value(0).toLong();
     }
     return -1;
+}
+
+} // namespace
+
+long peakMemoryKb()
+{
+    return statusFieldKb("VmHWM");
+}
+
+long currentMemoryKb()
+{
+    return statusFieldKb("VmRSS");
 }
 
 } // namespace bench_figures

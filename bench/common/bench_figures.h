@@ -18,4 +18,7 @@ struct Figures
 /// The process's peak resident memory (VmHWM) in KiB; -1 where it cannot be read.
 [[nodiscard]] long peakMemoryKb();
 
+/// The process's resident memory now (VmRSS) in KiB; -1 where it cannot be read.
+[[nodiscard]] long currentMemoryKb();
+
 } // namespace bench_figures

@@ -3,12 +3,15 @@
 // mapped over a temporary SQLite store, and the local stand-in of the service seeded with
 // 10,000 shipments, one at each group's date, type and location.
 //
-// Over the validation viewer's group list it measures: how many imports each screen of groups
-// builds (they must be built only for the rows on screen), how many candidate queries are in
-// flight at once (at most 4), the longest event-loop gap while the list is scrolled from top to
-// bottom a page at a time, the time from a tap on a group to its comparison page painted with
-// the server's shipment (the group's query included), and the peak memory (VmHWM). Prints the
-// median and the worst against the goals; never fails on them.
+// Everything is measured through the screen: the validation viewer in a 1280x900 window under
+// the models the application publishes, its group list painted by its delegate. Groups spread
+// over the list are opened by a tap on their painted row, timed until the comparison page shows
+// the server's shipment (the group's query included); then the list is scrolled from top to
+// bottom a page of its scroll bar at a time, each page painted before the next, with the
+// longest event-loop gap, the imports each page built and the candidate queries in flight (at
+// most 4). Memory (VmRSS and VmHWM) is printed once the mapping has loaded, after the opens and
+// after the scroll, so what the viewer adds shows. Prints the median and the worst against the
+// goals; never fails on them.
 //
 // --trace prints each opened group's way (its query's start, reply and settling) and a lone
 // query's time; --shared-client gives every import one client, to show what the client (and
@@ -20,6 +23,8 @@
 #include "common/bench_loop.h"
 #include "common/import_workload.h"
 
+#include <a_qor_package/package_page.h>
+#include <a_qor_package/page_scroller.h>
 #include <import/column_mappings_controller.h>
 #include <import/entity_fields_values_mapper.h>
 #include <import/fields_controller.h>
@@ -28,10 +33,22 @@
 #include <local_data/mapping_sources_manager.h>
 #include <local_service_test/local_service_process.h>
 #include <qor_constants/qor_constants.h>
+#include <qor_elements/page_content_row_view.h>
+#include <qor_elements/qor_list_view.h>
+#include <qor_interfaces/app_settings_model_interface.h>
+#include <qor_language/localized_language_model.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
+#include <qor_shipments/shipment_detail_model.h>
 #include <qor_transaction_client/transactions.h>
+#include <reader/viewer/mapped_transaction_list_page.h>
+#include <reader/viewer/transaction_diff_viewer_page.h>
+#include <reader/viewer/transactions_viewer.h>
 #include <reader/viewer/transactions_viewer_controller.h>
+#include <settings/settings_controller.h>
 #include <sqlite_access/sqlite_database.h>
+#include <view_framework/animation.h>
+#include <view_framework/page_view.h>
+#include <view_framework/scope.h>
 
 #include <QCoro/QCoroTask>
 
@@ -40,8 +57,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <chrono>
@@ -57,13 +78,14 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kOpenRounds = 7;
-constexpr qsizetype kRowsPerScreen = 12;
+constexpr QSize kWindowSize(1280, 900);
 
 constexpr int kMaxQueriesGoal = 4;
 constexpr double kGapGoalMs = 50.0;
 constexpr double kOpenGoalMs = 300.0;
 constexpr double kPeakGoalMb = 450.0;
 
+using bench_figures::currentMemoryKb;
 using bench_figures::Figures;
 using bench_figures::figuresOf;
 using bench_figures::peakMemoryKb;
@@ -80,6 +102,55 @@ const char *verdict(bool met)
 {
     return met ? "met" : "missed";
 }
+
+void printMemory(const char *stage)
+{
+    std::printf("memory %-40s VmRSS %7.1f MB  VmHWM %7.1f MB\n", stage,
+        double(currentMemoryKb()) / 1024.0, double(peakMemoryKb()) / 1024.0);
+}
+
+// The imports built so far: the controller's own count where it keeps one (it lets go of
+// imports scrolled away), else the imports it holds, which it then keeps for its life.
+qsizetype importsBuilt(const TransactionsViewerController &controller)
+{
+    return [](const auto &c) -> qsizetype {
+        if constexpr (requires { c.importsBuilt(); })
+            return c.importsBuilt();
+        else
+            return qsizetype(c.importedTransactions().size());
+    }(controller);
+}
+
+// Whether a paint reached a widget (or one inside it) since it was armed.
+class PaintWatch final : public QObject
+{
+public:
+    PaintWatch() { qApp->installEventFilter(this); }
+    ~PaintWatch() override { qApp->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(PaintWatch)
+
+    void arm(QWidget *target)
+    {
+        _target = target;
+        _painted = false;
+    }
+    [[nodiscard]] bool painted() const { return _painted; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint && !_painted && _target && watched->isWidgetType()) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (widget == _target || _target->isAncestorOf(widget))
+                _painted = true;
+        }
+        return false;
+    }
+
+private:
+    QPointer<QWidget> _target;
+    bool _painted = false;
+};
 
 // A 5 ms tick over the measured steps: the longest time between two ticks is the longest
 // stretch the event loop could not turn. It also samples the candidate queries in flight.
@@ -146,6 +217,9 @@ struct Seed
     nlohmann::ordered_json types = nlohmann::ordered_json::array();
     nlohmann::ordered_json locations = nlohmann::ordered_json::array();
     int groupsWithoutQuery = 0;
+    // Each group's query as one text, empty for a group without one: groups that share one
+    // find each other's shipments as candidates and open on the candidate table instead.
+    std::vector<std::string> queries;
 };
 
 Seed seedOfGroups(FieldsController &fields)
@@ -158,13 +232,30 @@ Seed seedOfGroups(FieldsController &fields)
             = inbound ? built.receiver().location().id() : built.sender().location().id();
         if (location.isEmpty() || location.contains(u"new"_s) || built.date().isEmpty()) {
             ++seed.groupsWithoutQuery;
+            seed.queries.emplace_back();
             continue;
         }
-        seed.dates.push_back(Transaction::parseRequestDate(built.dateTime()).toStdString());
+        const std::string date = Transaction::parseRequestDate(built.dateTime()).toStdString();
+        seed.dates.push_back(date);
         seed.types.push_back(inbound ? "inbound" : "outbound");
         seed.locations.push_back(location.toStdString());
+        seed.queries.push_back(date + (inbound ? " in " : " out ") + location.toStdString());
     }
     return seed;
+}
+
+// The first group from `from` on whose query no other group shares, so that it finds exactly
+// its own shipment and a tap opens it on the comparison; -1 when there is none.
+int groupWithItsOwnMatch(const Seed &seed, int from)
+{
+    std::map<std::string, int> uses;
+    for (const std::string &query : seed.queries)
+        ++uses[query];
+    for (int g = std::max(0, from); g < int(seed.queries.size()); ++g) {
+        if (!seed.queries[size_t(g)].empty() && uses[seed.queries[size_t(g)]] == 1)
+            return g;
+    }
+    return -1;
 }
 
 } // namespace
@@ -172,6 +263,8 @@ Seed seedOfGroups(FieldsController &fields)
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Each line as it comes, so a run that is stopped still shows how far it got.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     QApplication app(argc, argv);
     int rows = 100'000;
     bool trace = false;
@@ -189,6 +282,7 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     SqliteDatabase::setDatabasesPath(folder.filePath(u"databases"_s));
     QorSharedPreferences::setStorageDirectory(folder.filePath(u"preferences"_s));
+    LocalizedLanguageModel::setApplicationSupportDirectory(folder.filePath(u"support"_s));
     const QString workbook = folder.filePath(u"orders.xlsx"_s);
     std::printf(
         "writing %d rows x %lld columns ...\n", rows, qlonglong(import_workload::header().size()));
@@ -253,6 +347,16 @@ int main(int argc, char **argv)
     std::printf("%lld groups; %lld shipments seeded (%d groups name no server location) in "
                 "%.0f ms\n",
         qlonglong(groups), qlonglong(seeded), seed.groupsWithoutQuery, msSince(seeding));
+    {
+        std::map<std::string, int> uses;
+        for (const std::string &query : seed.queries)
+            ++uses[query];
+        const auto alone = std::count_if(seed.queries.begin(), seed.queries.end(),
+            [&uses](const std::string &query) { return !query.empty() && uses[query] == 1; });
+        std::printf("%lld groups find their own shipment alone; the others share their date, "
+                    "type and location with another group\n",
+            qlonglong(alone));
+    }
     std::printf("first group's query: %s %s at %s\n", seed.dates.at(0).dump().c_str(),
         seed.types.at(0).dump().c_str(), seed.locations.at(0).dump().c_str());
     if (seeded == 0) {
@@ -260,27 +364,14 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    auto controller = std::make_unique<TransactionsViewerController>(
+    printMemory("mapping loaded, before the viewer");
+
+    auto owned = std::make_unique<TransactionsViewerController>(
         [&columns] { return &columns; }, [&fields] { return &fields; }, token);
     if (sharedClient) {
         auto shared = std::make_shared<TransactionClient>(token);
-        controller->setClientFactory([shared](qsizetype) { return shared; });
+        owned->setClientFactory([shared](qsizetype) { return shared; });
     }
-    LoopProbe probe([&controller] { return controller->queryQueue().runningCount(); });
-
-    runTask(controller->executeAction(u"generateTransactions"_s));
-    const QList<DisplayContent> cells = controller->buildContentData();
-    const ImportedTransaction::Translate translate = [](const QString &key) { return key; };
-
-    // The rows on screen ask for their cells, as the list's delegate does when it paints them.
-    const auto showScreen = [&](qsizetype first) {
-        const qsizetype last = std::min(first + kRowsPerScreen, groups) - 1;
-        controller->setVisibleGroups(first, last);
-        for (qsizetype index = first; index <= last; ++index) {
-            for (const DisplayContent &cell : cells)
-                (void)controller->getElementFieldValue(index, cell.key(), translate);
-        }
-    };
 
     if (trace) {
         TransactionClient client(token);
@@ -299,94 +390,271 @@ int main(int argc, char **argv)
             std::printf("lone query took %.1f ms\n", msSince(one));
         }
     }
-    // 1. Opening groups nobody has looked at yet, spread over the list: the list jumps there,
-    // its screen of groups asks for their imports, and the first row is tapped at once, so the
-    // tapped group's query is part of the time.
-    std::vector<double> opens;
+
+    // The window as the application hosts the viewer: the models its pages look up above it.
+    SettingsController settings;
+    std::unique_ptr<LocalizedLanguageModel> language = settings.buildLanguageModel();
+    auto window = std::make_unique<QWidget>();
+    Scope *scope = Scope::of(window.get());
+    scope->publish<AppSettingsModelInterface>(&settings);
+    scope->publish<LanguageModel>(language.get());
+    scope->publish<AppDataModelInterface>(&appData);
+    scope->publish<ColumnMappingsController>(&columns);
+    scope->publish<FieldsController>(&fields);
+    auto *layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *viewer = new TransactionsViewer(std::move(owned), {}, window.get());
+    layout->addWidget(viewer);
+    TransactionsViewerController *controller = viewer->controller();
+    window->resize(kWindowSize);
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window.get())) {
+        std::fprintf(stderr, "the window was not exposed\n");
+        return 1;
+    }
+    LoopProbe probe([controller] { return controller->queryQueue().runningCount(); });
+    PaintWatch paints;
+
+    const auto settledOn = [controller](int page) {
+        return controller->activePage() == page && controller->pageScroller()->page() == page
+            && !controller->animationIsRunning();
+    };
+    // Back on the list, it scrolls to the group opened last; the bench's own scrolling starts
+    // once that has ended, as a user's would.
+    const auto toGroups = [&] {
+        runTask(controller->executeAction(u"generateTransactions"_s));
+        if (!spinUntil([&] { return settledOn(TransactionsViewerController::groupsPage); }, 5s))
+            return false;
+        QElapsedTimer quiet;
+        quiet.start();
+        return spinUntil(
+            [&] {
+                if (controller->listScroller()->isAnimating())
+                    quiet.restart();
+                return quiet.elapsed() >= 2 * expandDurationMs;
+            },
+            5s);
+    };
+    if (!toGroups()) {
+        std::fprintf(stderr, "the group list did not settle in view\n");
+        return 1;
+    }
+    // The paged view builds its pages anew as their number changes: the list is looked up
+    // again after every way back to it.
+    const auto groupList = [viewer]() -> PageContentRowView * {
+        auto *page = qobject_cast<MappedTransactionListPage *>(
+            viewer->packagePage()->pageView()->page(TransactionsViewerController::groupsPage));
+        return page && page->listView() ? page->listView()->listView() : nullptr;
+    };
+    PageContentRowView *list = groupList();
+    if (!list || list->model()->rowCount() != groups) {
+        std::fprintf(stderr, "the group list shows %d rows of %lld\n",
+            list ? list->model()->rowCount() : -1, qlonglong(groups));
+        return 1;
+    }
+    // Each scroll lands with its screen painted, as the user would see it.
+    const auto paintRows = [&] {
+        paints.arm(list->viewport());
+        return spinUntil([&] { return paints.painted(); }, 5s);
+    };
+    const auto rowsOnScreen = [&list] {
+        const QModelIndex top = list->indexAt(QPoint(0, 0));
+        const QModelIndex bottom = list->indexAt(QPoint(0, list->viewport()->height() - 1));
+        return top.isValid() && bottom.isValid() ? bottom.row() - top.row() + 1 : 0;
+    };
+    paintRows();
+    std::printf("group list: %d rows on a screen of %d px, scroll bar 0..%d, page step %d\n",
+        rowsOnScreen(), list->viewport()->height(), list->verticalScrollBar()->maximum(),
+        list->verticalScrollBar()->pageStep());
+
+    // 1. Opening groups nobody has looked at yet, spread over the list: the list jumps there
+    // and paints, its screen of groups asks for their imports, and the top row is tapped at
+    // once, so the tapped group's query is part of the time.
+    std::vector<double> opensFromTap;
+    std::vector<double> opensFromJump;
+    std::vector<double> opensSettled;
+    std::vector<double> jumps;
     int openedWithMatch = 0;
     for (int round = 0; round < kOpenRounds; ++round) {
-        const qsizetype index = 7 + qsizetype(round) * (groups - kRowsPerScreen) / kOpenRounds;
-        QElapsedTimer timer;
-        timer.start();
-        showScreen(index);
-        if (trace) {
-            ImportedTransaction *tapped = controller->getImported(index);
-            using States = ImportedTransaction::QueryStates;
-            double running = -1, done = -1;
-            const int runningAtTap = controller->queryQueue().runningCount();
-            const int waitingAtTap = controller->queryQueue().waitingCount();
-            spinUntil(
-                [&] {
-                    if (running < 0 && tapped->queryState() == States::running)
-                        running = msSince(timer);
-                    if (done < 0 && tapped->queryState() == States::done)
-                        done = msSince(timer);
-                    return tapped->candidatesSettled();
-                },
-                5s);
-            std::printf("group %lld: %d running, %d waiting at the tap; its query running at %.1f, "
-                        "reply at %.1f, settled at %.1f ms, %lld candidates\n",
-                qlonglong(index), runningAtTap, waitingAtTap, running, done, msSince(timer),
-                qlonglong(tapped->remoteTransactions().size()));
+        const int index
+            = groupWithItsOwnMatch(seed, 7 + int(qsizetype(round) * (groups - 20) / kOpenRounds));
+        if (index < 0)
+            break;
+        QElapsedTimer fromJump;
+        fromJump.start();
+        list->scrollTo(list->model()->index(index, 0), QAbstractItemView::PositionAtTop);
+        paintRows();
+        jumps.push_back(msSince(fromJump));
+        const QRect card = list->visualRect(list->model()->index(index, 0));
+        QElapsedTimer fromTap;
+        fromTap.start();
+        ImportedTransaction *tapped = controller->findImported(index);
+        using States = ImportedTransaction::QueryStates;
+        const int runningAtTap = controller->queryQueue().runningCount();
+        const int waitingAtTap = controller->queryQueue().waitingCount();
+        const bool queryingAtTap = tapped && tapped->queryState() == States::running;
+        // The middle of the card: its header's refresh sits at the right end of its top.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, card.center());
+
+        TransactionDiffViewerPage *comparison = nullptr;
+        // The way to the page, for --trace: the group's query, the move to the page, the page
+        // built, in view, and its shipment loaded.
+        double queryRunning = -1, queryDone = -1, moved = -1, built = -1, visible = -1;
+        const auto mark = [&fromTap](double &at, bool reached) {
+            if (at < 0 && reached)
+                at = msSince(fromTap);
+        };
+        const auto comparisonShown = [&] {
+            if (ImportedTransaction *import = controller->findImported(index)) {
+                mark(queryRunning, import->queryState() == States::running);
+                mark(queryDone, import->queryState() == States::done);
+            }
+            if (controller->activePage() != TransactionsViewerController::comparisonPage
+                || controller->remoteMatch().isEmpty() || controller->activeIndex() != index)
+                return false;
+            mark(moved, true);
+            comparison
+                = qobject_cast<TransactionDiffViewerPage *>(viewer->packagePage()->pageView()->page(
+                    TransactionsViewerController::comparisonPage));
+            mark(built, comparison != nullptr);
+            if (!comparison || !comparison->isVisible())
+                return false;
+            mark(visible, true);
+            const qor_shipments::ShipmentDetailModel *model = comparison->detailModel();
+            return model && !model->callInProgress()
+                && model->transaction().id() == controller->remoteMatch().id();
+        };
+        const auto onOtherPage = [&] {
+            return controller->activePage() == TransactionsViewerController::candidatesPage
+                && settledOn(TransactionsViewerController::candidatesPage);
+        };
+        spinUntil([&] { return comparisonShown() || onOtherPage(); }, 10s);
+        const bool shown = comparisonShown();
+        if (controller->activeIndex() != index) {
+            std::printf("the tap on group %d opened group %lld\n", index,
+                qlonglong(controller->activeIndex()));
         }
-        runTask(controller->showDetailPage(index));
-        opens.push_back(msSince(timer));
-        if (controller->activePage() == TransactionsViewerController::comparisonPage
-            && controller->remoteMatch().isNotEmpty())
+        if (shown) {
+            paints.arm(comparison);
+            spinUntil([&] { return paints.painted(); }, 5s);
             ++openedWithMatch;
+        }
+        opensFromTap.push_back(msSince(fromTap));
+        opensFromJump.push_back(msSince(fromJump));
+        spinUntil([&] { return settledOn(controller->activePage()); }, 5s);
+        opensSettled.push_back(msSince(fromTap));
+        if (trace) {
+            std::printf("group %d: %s; at the tap %d running, %d waiting, its own %s; its query "
+                        "running at %.1f, done at %.1f; on the page at %.1f, page built at %.1f, "
+                        "in view at %.1f, shown at %.1f ms, settled at %.1f ms, %lld "
+                        "candidates\n",
+                index, shown ? "comparison" : "no comparison", runningAtTap, waitingAtTap,
+                tapped ? (queryingAtTap ? "running" : "not running") : "not built", queryRunning,
+                queryDone, moved, built, visible, opensFromTap.back(), opensSettled.back(),
+                qlonglong(tapped ? tapped->remoteTransactions().size() : -1));
+        }
         runTask(controller->executeAction(u"matchTransactions"_s));
-        runTask(controller->executeAction(u"generateTransactions"_s));
+        if (!toGroups() || !(list = groupList())) {
+            std::fprintf(stderr, "the group list did not settle in view after group %d\n", index);
+            return 1;
+        }
     }
     spinUntil([&] { return controller->queryQueue().runningCount() == 0; }, 30s);
+    printMemory("after the opens");
 
-    // 2. The group list scrolled from top to bottom, a screen a turn of the event loop.
+    // 2. The group list scrolled from top to bottom, a page of its scroll bar at a time, each
+    // page painted before the next.
+    QScrollBar *bar = list->verticalScrollBar();
+    bar->setValue(0);
+    paintRows();
+    spinUntil([&] { return controller->queryQueue().runningCount() == 0; }, 30s);
     std::vector<double> builtPerScreen;
     std::vector<double> screenMs;
     QElapsedTimer scrollTimer;
     scrollTimer.start();
     probe.restartWindow();
-    for (qsizetype first = 0; first < groups; first += kRowsPerScreen) {
+    int screens = 0;
+    bool stalled = false;
+    // Rows that no page showed: a page step past rows whose measured height moved them.
+    int skippedRows = 0;
+    int lastBottom = list->indexAt(QPoint(0, list->viewport()->height() - 1)).row();
+    while (bar->value() < bar->maximum()) {
         QElapsedTimer screen;
         screen.start();
-        const std::size_t before = controller->importedTransactions().size();
-        showScreen(first);
-        builtPerScreen.push_back(double(controller->importedTransactions().size() - before));
-        QCoreApplication::processEvents();
+        const qsizetype before = importsBuilt(*controller);
+        const int aimed = bar->value() + bar->pageStep();
+        bar->setValue(aimed);
+        const int set = bar->value();
+        if (!paintRows()) {
+            stalled = true;
+            break;
+        }
+        probe.tick();
+        builtPerScreen.push_back(double(importsBuilt(*controller) - before));
         screenMs.push_back(msSince(screen));
+        const int top = list->indexAt(QPoint(0, 0)).row();
+        const int bottom = list->indexAt(QPoint(0, list->viewport()->height() - 1)).row();
+        if (top > lastBottom + 1)
+            skippedRows += top - lastBottom - 1;
+        if (trace && screens < 12) {
+            std::printf("page %d: scroll bar aimed at %d, set to %d, %d once painted, of %d; "
+                        "rows %d to %d\n",
+                screens, aimed, set, bar->value(), bar->maximum(), top, bottom);
+        }
+        lastBottom = std::max(lastBottom, bottom);
+        ++screens;
     }
     const double scrollMs = msSince(scrollTimer);
     const double scrollGapMs = probe.longestMs();
+    const int bottomRow = list->indexAt(QPoint(0, list->viewport()->height() - 1)).row();
     spinUntil([&] { return controller->queryQueue().runningCount() == 0; }, 60s);
+    printMemory("after the scroll");
 
     std::printf("threads: %lld\n",
         qlonglong(QDir(u"/proc/self/task"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()));
     const long peakKb = peakMemoryKb();
     const Figures built = figuresOf(builtPerScreen);
-    const Figures open = figuresOf(opens);
     const Figures inFlight = figuresOf(probe.inFlightSamples());
-    std::printf("\n%d rows, %lld groups, %lld server shipments\n", rows, qlonglong(groups),
-        qlonglong(seeded));
-    std::printf("%-46s median %6.1f  worst %6.1f  (%lld rows a screen; %lld imports in all)\n",
-        "imports built per screen of groups", built.median, built.worst, qlonglong(kRowsPerScreen),
-        qlonglong(controller->importedTransactions().size()));
+    const Figures tap = figuresOf(opensFromTap);
+    const Figures jumpAndTap = figuresOf(opensFromJump);
+    const Figures settledFigures = figuresOf(opensSettled);
+    const Figures jump = figuresOf(jumps);
+    const Figures screenFigures = figuresOf(screenMs);
+    std::printf("\n%d rows, %lld groups, %lld server shipments; the viewer in a %dx%d window\n",
+        rows, qlonglong(groups), qlonglong(seeded), kWindowSize.width(), kWindowSize.height());
+    std::printf("%-46s median %6.1f  worst %6.1f  (%d rows a screen; %lld imports built in all, "
+                "%lld held)\n",
+        "imports built per painted page of groups", built.median, built.worst, rowsOnScreen(),
+        qlonglong(importsBuilt(*controller)), qlonglong(controller->importedTransactions().size()));
     std::printf("%-46s median %6.1f  worst %6.1f  peak %d  (goal <= %d: %s)\n",
         "candidate queries in flight", inFlight.median, inFlight.worst,
         controller->queryQueue().peakRunningCount(), kMaxQueriesGoal,
         verdict(controller->queryQueue().peakRunningCount() <= kMaxQueriesGoal));
-    std::printf("%-46s median %6.1f ms  worst %6.1f ms  (whole scroll %.0f ms)\n",
-        "one screen of groups, built and its turn", figuresOf(screenMs).median,
-        figuresOf(screenMs).worst, scrollMs);
+    std::printf("%-46s median %6.1f ms  worst %6.1f ms  (%d pages to row %d%s, whole scroll "
+                "%.0f ms)\n",
+        "one page scrolled and painted", screenFigures.median, screenFigures.worst, screens,
+        bottomRow, stalled ? ", stalled: a page was not painted" : "", scrollMs);
+    std::printf("%-46s %9d  (of %lld)\n", "rows no page showed", skippedRows, qlonglong(groups));
     std::printf("%-46s %9.1f ms  (goal <= %.0f ms: %s)\n", "longest event-loop gap, scrolling",
         scrollGapMs, kGapGoalMs, verdict(scrollGapMs <= kGapGoalMs));
+    std::printf("%-46s median %6.1f ms  worst %6.1f ms\n", "jump of the list to a group, painted",
+        jump.median, jump.worst);
     std::printf("%-46s median %6.1f ms  worst %6.1f ms  (goal <= %.0f ms: %s; %d of %d with "
                 "their match)\n",
-        "tap to the comparison page, query included", open.median, open.worst, kOpenGoalMs,
-        verdict(open.worst <= kOpenGoalMs), openedWithMatch, kOpenRounds);
+        "tap to the comparison page, query included", tap.median, tap.worst, kOpenGoalMs,
+        verdict(tap.worst <= kOpenGoalMs && openedWithMatch == int(opensFromTap.size())),
+        openedWithMatch, int(opensFromTap.size()));
+    std::printf("%-46s median %6.1f ms  worst %6.1f ms\n", "jump and tap to the comparison page",
+        jumpAndTap.median, jumpAndTap.worst);
+    std::printf("%-46s median %6.1f ms  worst %6.1f ms  (the slide lasts %d ms)\n",
+        "tap to the page settled, slide included", settledFigures.median, settledFigures.worst,
+        pageDurationMs);
     std::printf("%-46s %9.1f MB  (goal <= %.0f MB: %s)\n", "peak memory (VmHWM)",
         double(peakKb) / 1024.0, kPeakGoalMb, verdict(double(peakKb) / 1024.0 <= kPeakGoalMb));
 
-    controller->dispose();
-    controller.reset();
+    // The viewer disposes its controller as it goes, before the controllers it reads.
+    window.reset();
+    language.reset();
     columns.dispose();
     fields.dispose();
     return 0;
