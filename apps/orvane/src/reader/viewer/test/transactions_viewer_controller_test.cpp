@@ -5,6 +5,7 @@
 #include <reader/viewer/transactions_viewer_controller.h>
 
 #include <import/column_mappings_controller.h>
+#include <qor_core_support/completion.h>
 #include <view_framework/page_view.h>
 
 #include <QSet>
@@ -16,6 +17,11 @@ using namespace viewer_test;
 using testing_support::await;
 
 namespace {
+
+QCoro::Task<> waitFor(Completion completion)
+{
+    co_await completion.wait();
+}
 
 class Viewer : public ViewerFixture
 {
@@ -369,30 +375,29 @@ TEST_F(Viewer, GroupsAreBuiltOnlyFromLoadedValues)
     _pages.insert(0, {shipment(u"shp-a"_s)});
     _pages.insert(1, {shipment(u"shp-b"_s)});
     TransactionsViewerController &controller = viewer();
-    QSignalSpy told(&controller, &ChangeNotifier::changed);
 
-    // Meanwhile a row reads the empty import and nothing is kept for it; a tap waits.
-    EXPECT_TRUE(controller.getImported(0)->isEmpty());
-    EXPECT_EQ(controller.findImported(0), nullptr);
-    auto tap = controller.showDetailPage(0);
-    ASSERT_TRUE(waitUntil([&told] { return told.count() > 0; }, 5s));
-    await(std::move(tap));
-    // Built once the values were there: asked about at its own place and opened on its match.
-    ImportedTransaction *first = controller.findImported(0);
+    // The tap builds the group and waits for the values the build started loading; the group
+    // is built again once they are there: asked about at its own place, opened on its match.
+    open(0);
+    const ImportedTransaction *first = controller.findImported(0);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->transaction().receiver().location().id(), u"loc-2"_s);
     EXPECT_EQ(fetchesOf(0), 1);
     EXPECT_EQ(controller.activePage(), 3);
     EXPECT_EQ(controller.remoteMatch().id(), u"shp-a"_s);
 
-    // The same while a field's values load again.
+    // While a field's values load again (held until the test lets them go), a row reads the
+    // empty import and nothing is kept for it; the viewer tells once they are there.
     MappedValuesController *types
         = _fields->getValuesController(u"type"_s, EntityTypes::transaction);
+    Completion release;
+    types->prepareEntityDataValues = [release] { return waitFor(release); };
     types->reloadValues();
     ASSERT_TRUE(types->isImportingValues());
+    QSignalSpy told(&controller, &ChangeNotifier::changed);
     EXPECT_TRUE(controller.getImported(1)->isEmpty());
     EXPECT_EQ(controller.findImported(1), nullptr);
-    told.clear();
+    release.complete();
     ASSERT_TRUE(waitUntil([&told] { return told.count() > 0; }, 5s));
     const ImportedTransaction *second = controller.getImported(1);
     EXPECT_EQ(second->transaction().type(), TransactionTypes::inboundShipment);
