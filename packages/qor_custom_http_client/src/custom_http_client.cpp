@@ -37,6 +37,21 @@ struct DeleteLater
 };
 using ReplyPtr = std::unique_ptr<QNetworkReply, DeleteLater>;
 
+// The clients of a thread share one manager, and with it its connections and its worker
+// thread: a screen that makes a client per row would otherwise start a thread and open a
+// connection per row. It goes once the last client and the last request holding it have gone.
+std::shared_ptr<QNetworkAccessManager> sharedManager()
+{
+    thread_local std::weak_ptr<QNetworkAccessManager> current;
+    std::shared_ptr<QNetworkAccessManager> manager = current.lock();
+    if (!manager) {
+        manager = std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager, DeleteLater {});
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        current = manager;
+    }
+    return manager;
+}
+
 HttpClientLimits &currentLimits()
 {
     static HttpClientLimits limits;
@@ -391,11 +406,9 @@ struct CustomHttpClient::Requests
 // ---------------------------------------------------------------------------------------------
 
 CustomHttpClient::CustomHttpClient(const QString &token)
-    : _client(new QNetworkAccessManager, DeleteLater {})
+    : _client(sharedManager())
     , _token(token)
-{
-    _client->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-}
+{ }
 
 QUrl CustomHttpClient::constructUri(const QString &path, const QueryMap &match)
 {

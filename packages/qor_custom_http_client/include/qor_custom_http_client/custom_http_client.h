@@ -82,8 +82,8 @@ struct HttpGetArgs
 
 /// The transport of one resource client: builds the full URI of a resource path from the stored
 /// server address and current location, sends JSON with the session token, decodes JSON
-/// replies and turns failures into the API exceptions. Each instance has its own network access
-/// manager; copies share it, and a request in flight keeps it alive.
+/// replies and turns failures into the API exceptions. The clients of one thread share one
+/// network access manager, and a request in flight keeps it alive.
 ///
 /// Failures: an unexpected status raises BadApiResponseException (or, for uploads, the kind the
 /// status selects); a request without a response raises HttpTransportException; a body that is
