@@ -15,9 +15,10 @@
 //
 // --trace prints each opened group's way (its query's start, reply and settling) and a lone
 // query's time; --shared-client gives every import one client, to show what the client (and
-// the connections) each import makes of its own costs.
+// the connections) each import makes of its own costs; --no-scroll stops after the opens, for a
+// profile of them alone.
 //
-//   build/bin/import_end_to_end [rows] [--trace] [--shared-client]
+//   build/bin/import_end_to_end [rows] [--trace] [--shared-client] [--no-scroll]
 
 #include "common/bench_figures.h"
 #include "common/bench_loop.h"
@@ -269,12 +270,15 @@ int main(int argc, char **argv)
     int rows = 100'000;
     bool trace = false;
     bool sharedClient = false;
+    bool scroll = true;
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
         if (argument == "--trace")
             trace = true;
         else if (argument == "--shared-client")
             sharedClient = true;
+        else if (argument == "--no-scroll")
+            scroll = false;
         else
             rows = std::max(import_workload::groups, argument.toInt());
     }
@@ -470,6 +474,7 @@ int main(int argc, char **argv)
     // 1. Opening groups nobody has looked at yet, spread over the list: the list jumps there
     // and paints, its screen of groups asks for their imports, and the top row is tapped at
     // once, so the tapped group's query is part of the time.
+    std::vector<double> opensLoaded;
     std::vector<double> opensFromTap;
     std::vector<double> opensFromJump;
     std::vector<double> opensSettled;
@@ -499,7 +504,9 @@ int main(int argc, char **argv)
         TransactionDiffViewerPage *comparison = nullptr;
         // The way to the page, for --trace: the group's query, the move to the page, the page
         // built, in view, and its shipment loaded.
-        double queryRunning = -1, queryDone = -1, moved = -1, built = -1, visible = -1;
+        double queryRunning = -1, queryDone = -1, settledAt = -1, moved = -1, built = -1,
+               visible = -1, modelHasMatch = -1, modelIdle = -1;
+        probe.restartWindow();
         const auto mark = [&fromTap](double &at, bool reached) {
             if (at < 0 && reached)
                 at = msSince(fromTap);
@@ -508,11 +515,13 @@ int main(int argc, char **argv)
             if (ImportedTransaction *import = controller->findImported(index)) {
                 mark(queryRunning, import->queryState() == States::running);
                 mark(queryDone, import->queryState() == States::done);
+                mark(settledAt, import->candidatesSettled());
             }
-            if (controller->activePage() != TransactionsViewerController::comparisonPage
-                || controller->remoteMatch().isEmpty() || controller->activeIndex() != index)
+            // The controller's page moves with the slide: it reads the comparison page only at
+            // the slide's end, while the page is built, loaded and painted within it.
+            mark(moved, controller->activePage() == TransactionsViewerController::comparisonPage);
+            if (controller->remoteMatch().isEmpty() || controller->activeIndex() != index)
                 return false;
-            mark(moved, true);
             comparison
                 = qobject_cast<TransactionDiffViewerPage *>(viewer->packagePage()->pageView()->page(
                     TransactionsViewerController::comparisonPage));
@@ -521,6 +530,9 @@ int main(int argc, char **argv)
                 return false;
             mark(visible, true);
             const qor_shipments::ShipmentDetailModel *model = comparison->detailModel();
+            mark(modelHasMatch,
+                model && model->transaction().id() == controller->remoteMatch().id());
+            mark(modelIdle, model && !model->callInProgress());
             return model && !model->callInProgress()
                 && model->transaction().id() == controller->remoteMatch().id();
         };
@@ -539,19 +551,50 @@ int main(int argc, char **argv)
             spinUntil([&] { return paints.painted(); }, 5s);
             ++openedWithMatch;
         }
+        if (shown)
+            opensLoaded.push_back(modelHasMatch);
         opensFromTap.push_back(msSince(fromTap));
+        const double openGapMs = probe.longestMs();
         opensFromJump.push_back(msSince(fromJump));
-        spinUntil([&] { return settledOn(controller->activePage()); }, 5s);
+        spinUntil(
+            [&] {
+                mark(moved,
+                    controller->activePage() == TransactionsViewerController::comparisonPage);
+                return settledOn(controller->activePage());
+            },
+            5s);
         opensSettled.push_back(msSince(fromTap));
         if (trace) {
             std::printf("group %d: %s; at the tap %d running, %d waiting, its own %s; its query "
-                        "running at %.1f, done at %.1f; on the page at %.1f, page built at %.1f, "
-                        "in view at %.1f, shown at %.1f ms, settled at %.1f ms, %lld "
-                        "candidates\n",
+                        "running at %.1f, done at %.1f, settled at %.1f; page built at %.1f, in "
+                        "view at %.1f, shown at %.1f ms, the controller on it at %.1f, slide "
+                        "ended at "
+                        "%.1f ms; longest loop gap %.1f ms; %lld candidates\n",
                 index, shown ? "comparison" : "no comparison", runningAtTap, waitingAtTap,
                 tapped ? (queryingAtTap ? "running" : "not running") : "not built", queryRunning,
-                queryDone, moved, built, visible, opensFromTap.back(), opensSettled.back(),
+                queryDone, settledAt, built, visible, opensFromTap.back(), moved,
+                opensSettled.back(), openGapMs,
                 qlonglong(tapped ? tapped->remoteTransactions().size() : -1));
+            QElapsedTimer lookup;
+            lookup.start();
+            runTask([](FieldsController *f, qsizetype g) -> QCoro::Task<> {
+                (void)co_await f->getMappingProgress(g);
+            }(&fields, index));
+            std::printf("  its progress looked up alone: %.1f ms; the comparison's model held the "
+                        "match at %.1f ms, its call ended at %.1f ms\n",
+                msSince(lookup), modelHasMatch, modelIdle);
+            if (shown) {
+                // What the comparison's load of the match by its id costs on a client of its own.
+                TransactionClient client(token);
+                client.setLocationId(controller->remoteMatch().sender().location().id());
+                QElapsedTimer fetch;
+                fetch.start();
+                runTask([](TransactionClient *c, QString id) -> QCoro::Task<> {
+                    (void)co_await c->fetch(id);
+                }(&client, controller->remoteMatch().id()));
+                std::printf("  its match fetched alone by its id: %.1f ms; it %s a reload\n",
+                    msSince(fetch), controller->remoteMatch().needsReload() ? "needs" : "needs no");
+            }
         }
         runTask(controller->executeAction(u"matchTransactions"_s));
         if (!toGroups() || !(list = groupList())) {
@@ -578,7 +621,7 @@ int main(int argc, char **argv)
     // Rows that no page showed: a page step past rows whose measured height moved them.
     int skippedRows = 0;
     int lastBottom = list->indexAt(QPoint(0, list->viewport()->height() - 1)).row();
-    while (bar->value() < bar->maximum()) {
+    while (scroll && bar->value() < bar->maximum()) {
         QElapsedTimer screen;
         screen.start();
         const qsizetype before = importsBuilt(*controller);
@@ -616,6 +659,7 @@ int main(int argc, char **argv)
     const Figures built = figuresOf(builtPerScreen);
     const Figures inFlight = figuresOf(probe.inFlightSamples());
     const Figures tap = figuresOf(opensFromTap);
+    const Figures loaded = figuresOf(opensLoaded);
     const Figures jumpAndTap = figuresOf(opensFromJump);
     const Figures settledFigures = figuresOf(opensSettled);
     const Figures jump = figuresOf(jumps);
@@ -639,9 +683,12 @@ int main(int argc, char **argv)
         scrollGapMs, kGapGoalMs, verdict(scrollGapMs <= kGapGoalMs));
     std::printf("%-46s median %6.1f ms  worst %6.1f ms\n", "jump of the list to a group, painted",
         jump.median, jump.worst);
+    std::printf("%-46s median %6.1f ms  worst %6.1f ms  (built beside the group, before the "
+                "slide shows it)\n",
+        "tap to the comparison holding the shipment", loaded.median, loaded.worst);
     std::printf("%-46s median %6.1f ms  worst %6.1f ms  (goal <= %.0f ms: %s; %d of %d with "
                 "their match)\n",
-        "tap to the comparison page, query included", tap.median, tap.worst, kOpenGoalMs,
+        "tap to the comparison painted, query included", tap.median, tap.worst, kOpenGoalMs,
         verdict(tap.worst <= kOpenGoalMs && openedWithMatch == int(opensFromTap.size())),
         openedWithMatch, int(opensFromTap.size()));
     std::printf("%-46s median %6.1f ms  worst %6.1f ms\n", "jump and tap to the comparison page",
