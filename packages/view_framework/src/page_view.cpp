@@ -15,8 +15,10 @@ PageView::PageView(QWidget *parent)
     // The strip is wider than the view; the view clips it to the page in view.
     connect(_animation, &QVariantAnimation::valueChanged, this,
         [this](const QVariant &value) { setPosition(value.toReal()); });
-    connect(_animation, &QVariantAnimation::finished, this,
-        [this] { setPosition(_animation->endValue().toReal()); });
+    connect(_animation, &QVariantAnimation::finished, this, [this] {
+        setPosition(_animation->endValue().toReal());
+        forgetAskedPageWhenReached();
+    });
 }
 
 PageView::~PageView()
@@ -26,6 +28,10 @@ PageView::~PageView()
 
 void PageView::setPages(std::vector<QWidget *> pages)
 {
+    // What is left of a move under way: the rebuild must not leave the view between pages.
+    const int leftMs = isAnimating()
+        ? std::max(0, _animation->duration() - _animation->currentTime())
+        : _askedDurationMs;
     _animation->stop();
     for (QWidget *page : _pages)
         delete page;
@@ -36,6 +42,10 @@ void PageView::setPages(std::vector<QWidget *> pages)
     }
     layoutPages();
     setPosition(clampPosition(_position));
+    if (_askedPage && !qFuzzyCompare(1.0 + clampPosition(*_askedPage), 1.0 + _position)) {
+        const int asked = *_askedPage;
+        animateToPage(asked, leftMs, _askedCurve);
+    }
 }
 
 int PageView::count() const
@@ -57,10 +67,14 @@ int PageView::currentPage() const
 
 void PageView::animateToPage(int page, int durationMs, const QEasingCurve &curve)
 {
+    _askedPage = page;
+    _askedDurationMs = durationMs;
+    _askedCurve = curve;
     const qreal target = clampPosition(page);
     _animation->stop();
     if (durationMs <= 0 || qFuzzyCompare(1.0 + target, 1.0 + _position)) {
         setPosition(target);
+        forgetAskedPageWhenReached();
         return;
     }
     _animation->setDuration(durationMs);
@@ -70,6 +84,12 @@ void PageView::animateToPage(int page, int durationMs, const QEasingCurve &curve
     _animation->start();
 }
 
+void PageView::forgetAskedPageWhenReached()
+{
+    if (_askedPage && qFuzzyCompare(1.0 + qreal(*_askedPage), 1.0 + _position))
+        _askedPage.reset();
+}
+
 void PageView::jumpToPage(int page)
 {
     jumpToPosition(page);
@@ -77,6 +97,7 @@ void PageView::jumpToPage(int page)
 
 void PageView::jumpToPosition(qreal position)
 {
+    _askedPage.reset();
     _animation->stop();
     setPosition(clampPosition(position));
 }
@@ -161,6 +182,7 @@ void PageView::mouseMoveEvent(QMouseEvent *event)
     if (!_dragging) {
         // Grabbing a moving strip stops it where it is.
         _dragging = true;
+        _askedPage.reset();
         _animation->stop();
         _pressPosition = _position;
     }

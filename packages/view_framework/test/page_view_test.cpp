@@ -104,4 +104,33 @@ TEST_F(PageViewTest, NewPagesKeepAPositionInRange)
     EXPECT_EQ(view.page(0), nullptr);
 }
 
+TEST_F(PageViewTest, AMoveGoesOnAcrossNewPages)
+{
+    // A move under way to a page the new pages keep.
+    view.animateToPage(2, 200, easeInCurve());
+    view.setPages({new QWidget, new QWidget, new QWidget});
+    EXPECT_TRUE(view.isAnimating());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    EXPECT_EQ(view.position(), 2.0);
+
+    // A move to a page the pages gain only afterwards.
+    view.jumpToPage(0);
+    view.animateToPage(3, 40, easeInCurve());
+    view.setPages({new QWidget, new QWidget, new QWidget, new QWidget});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    EXPECT_EQ(view.position(), 3.0);
+
+    // Fewer pages while a move runs to one they keep.
+    view.jumpToPage(3);
+    view.animateToPage(1, 200, easeInCurve());
+    view.setPages({new QWidget, new QWidget, new QWidget});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    EXPECT_EQ(view.position(), 1.0);
+
+    // Reached, the move is over: new pages leave the position alone.
+    view.setPages({new QWidget, new QWidget, new QWidget, new QWidget});
+    EXPECT_FALSE(view.isAnimating());
+    EXPECT_EQ(view.position(), 1.0);
+}
+
 } // namespace

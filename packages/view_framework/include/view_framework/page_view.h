@@ -4,6 +4,7 @@
 #include <QPoint>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 class QVariantAnimation;
@@ -20,7 +21,8 @@ public:
     Q_DISABLE_COPY_MOVE(PageView)
 
     /// Replaces the pages (takes ownership; the old ones are deleted). The position is kept
-    /// when still in range, else clamped.
+    /// when still in range, else clamped. A move under way, or one asked for a page there was
+    /// not yet, goes on to its page once the new pages have it.
     void setPages(std::vector<QWidget *> pages);
     [[nodiscard]] int count() const;
     [[nodiscard]] QWidget *page(int index) const;
@@ -29,6 +31,7 @@ public:
     /// The nearest whole page.
     [[nodiscard]] int currentPage() const;
 
+    /// A page past either end moves to the end, and is taken up by a later setPages that has it.
     void animateToPage(int page, int durationMs, const QEasingCurve &curve);
     void jumpToPage(int page);
     /// Shows a fractional position at once (a scroll controller restoring a page, tests).
@@ -51,6 +54,7 @@ protected:
 
 private:
     void setPosition(qreal position);
+    void forgetAskedPageWhenReached();
     void layoutPages();
     [[nodiscard]] qreal clampPosition(qreal position) const;
 
@@ -63,4 +67,8 @@ private:
     bool _dragging = false;
     QPoint _pressPos;
     qreal _pressPosition = 0;
+    // The page the last move was asked for, until a drag or a jump takes over or it is reached.
+    std::optional<int> _askedPage;
+    int _askedDurationMs = 0;
+    QEasingCurve _askedCurve;
 };

@@ -7,8 +7,6 @@
 #include "viewer_pages_log_p.h"
 
 #include <a_qor_package/package_page.h>
-#include <view_framework/animation.h>
-#include <view_framework/page_view.h>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -43,21 +41,6 @@ TransactionsViewer::TransactionsViewer(
     _page = new QorPackagePage([this](int index) { return buildPage(index); },
         [raw] { return raw->isDisposed() ? 0 : raw->getPageCount(); }, std::move(controller), this);
     layout->addWidget(_page);
-    _pageCount = _page->pageView()->count();
-    // After the paged view's own rebuild, which is connected first.
-    connect(raw, &ChangeNotifier::changed, this, &TransactionsViewer::followNewPages);
-}
-
-void TransactionsViewer::followNewPages()
-{
-    const int count = _page->pageView()->count();
-    const bool grew = count > _pageCount;
-    _pageCount = count;
-    // The controller moves to a page before it notifies, and so before the paged view has
-    // built that page: the move stops at the last page there was. Every step that adds pages
-    // goes to the last one, so that is where the move is taken up again.
-    if (grew && !_controller->isDisposed())
-        _controller->pageScroller()->animateToPage(count - 1, pageDurationMs, easeInCurve());
 }
 
 TransactionsViewer::~TransactionsViewer() = default;

@@ -34,10 +34,7 @@ public:
     [[nodiscard]] QorPackagePage *packagePage() const { return _page; }
 
 private:
-    void followNewPages();
-
     Options _options;
     TransactionsViewerController *_controller = nullptr;
     QorPackagePage *_page = nullptr;
-    int _pageCount = 0;
 };

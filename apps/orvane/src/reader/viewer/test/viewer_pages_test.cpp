@@ -370,6 +370,34 @@ TEST_F(ViewerPages, TheComparisonFollowsTheActiveGroupAndItsMatch)
         second);
 }
 
+TEST_F(ViewerPages, AGroupOpenedAfterAValidationShowsItsCandidates)
+{
+    readSource({inbound(u"A-1"_s), inbound(u"A-2"_s)});
+    _pages.insert(0, {fullShipment(u"shp-1"_s)});
+    _pages.insert(1, {fullShipment(u"shp-2"_s), fullShipment(u"shp-3"_s)});
+    showViewer();
+    showGroups();
+    ImportedTransaction *second = controller().getImported(1);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return controller().getImported(0)->candidatesSettled() && second->candidatesSettled();
+        },
+        3000));
+    await(controller().showDetailPage(0));
+    settleOn(TransactionsViewerController::comparisonPage);
+    run(u"validateTransaction"_s);
+    settleOn(TransactionsViewerController::groupsPage);
+    ASSERT_EQ(controller().getPageCount(), 4);
+
+    // The next group has no single match: its pages are three, built again while the view
+    // moves to its candidates, and the move goes on across the rebuild.
+    await(controller().showDetailPage(1));
+    settleOn(TransactionsViewerController::candidatesPage);
+    EXPECT_EQ(
+        page<TransactionValidationPage>(TransactionsViewerController::candidatesPage)->import(),
+        second);
+}
+
 TEST_F(ViewerPages, TheComparisonsLinesAreTheDetailModelsBothWays)
 {
     readSource({inbound(u"A-1"_s)});
