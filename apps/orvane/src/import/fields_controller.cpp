@@ -333,6 +333,16 @@ bool FieldsController::valuesAreLoading() const
         });
 }
 
+quint64 FieldsController::valueChanges() const
+{
+    // Controllers are never removed, so the sum moves whenever one of them changes; each new
+    // controller counts once more, since it may change what a build reads.
+    quint64 changes = _valueControllers.size();
+    for (const ValueControllerEntry &entry : _valueControllers)
+        changes += entry.controller->changeCount();
+    return changes;
+}
+
 int FieldsController::invalidValuesIndex() const
 {
     for (size_t i = 0; i < _valueControllers.size(); ++i) {

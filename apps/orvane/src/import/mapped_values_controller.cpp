@@ -97,6 +97,7 @@ struct MappedValuesController::Private
     qsizetype frontInserts = 0;
     // Value mappings that are not valid, so isValid() does not walk the list.
     qsizetype invalidCount = 0;
+    quint64 changes = 0;
 
     // Loads are numbered; only the newest one goes on applying its work.
     quint64 lastLoad = 0;
@@ -141,6 +142,7 @@ struct MappedValuesController::Private
     /// Replaces the mapping with the same raw value in place, or puts it at the front.
     void put(const ValueMapping &mapping)
     {
+        ++changes;
         const qsizetype position = positionOf(mapping.rawValue());
         if (position >= 0) {
             if (!_valueMappingList.at(position).isValid())
@@ -160,6 +162,7 @@ struct MappedValuesController::Private
     void replaceList(QList<ValueMapping> list, QHash<QString, qsizetype> byRawValue,
         qsizetype invalid)
     {
+        ++changes;
         _valueMappingList = std::move(list);
         positions = std::move(byRawValue);
         frontInserts = 0;
@@ -286,6 +289,11 @@ ValueMapping MappedValuesController::getMappedValue(const QString &rawValue) con
 {
     const qsizetype position = d->positionOf(rawValue);
     return position >= 0 ? d->_valueMappingList.at(position) : ValueMapping::placeholder();
+}
+
+quint64 MappedValuesController::changeCount() const
+{
+    return d->changes;
 }
 
 QCoro::Task<> MappedValuesController::loadValues()

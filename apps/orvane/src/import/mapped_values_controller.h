@@ -61,6 +61,9 @@ public:
     [[nodiscard]] const QString &loadError() const;
     /// The mapping of exactly that raw text, else ValueMapping::placeholder().
     [[nodiscard]] ValueMapping getMappedValue(const QString &rawValue) const;
+    /// Counts the changes of the value mappings (a choice, a load), so that what was built
+    /// from them can tell whether it is still current.
+    [[nodiscard]] quint64 changeCount() const;
 
     /// Builds the list, binds the stored choices, pre-fills, then ends loading and notifies.
     /// When the stored choices cannot be read it ends loading there, with loadError().

@@ -160,6 +160,9 @@ ImportedTransaction *TransactionsViewerController::findImported(qsizetype index)
 
 ImportedTransaction *TransactionsViewerController::getImported(qsizetype index)
 {
+    // An import shows the choices it was built from: once the user has changed one (or the
+    // values were loaded again), every group is built anew from the current ones.
+    letGoOfOutdatedImports();
     // Every group keeps the import it was given, empty ones included: rebuilding an empty
     // group at each read of its cells made a new import (and a new list model) each time.
     if (ImportedTransaction *known = findImported(index))
@@ -179,6 +182,9 @@ ImportedTransaction *TransactionsViewerController::getImported(qsizetype index)
         watchValuesLoading();
         return _placeholderImport.get();
     }
+    // The values controllers the build itself made gave it what they hold now: the imports
+    // kept are as current as this one.
+    _builtFromChanges = fields->valueChanges();
     QPointer<FieldsController> guardedFields(fields);
     ImportedTransaction::GetMappingProgress getProgress
         = [guardedFields, index]() -> QCoro::Task<MappingProgress> {
@@ -226,6 +232,21 @@ void TransactionsViewerController::letGoOfOldImports()
         import->dispose();
         oldest = _importedTransactions.erase(oldest);
     }
+}
+
+void TransactionsViewerController::letGoOfOutdatedImports()
+{
+    const FieldsController *fields = _getFieldsController();
+    if (!fields)
+        return;
+    const quint64 changes = fields->valueChanges();
+    if (changes == _builtFromChanges)
+        return;
+    _builtFromChanges = changes;
+    _importsByIndex.clear();
+    for (const std::unique_ptr<ImportedTransaction> &import : _importedTransactions)
+        import->dispose();
+    _importedTransactions.clear();
 }
 
 bool TransactionsViewerController::valuesAreLoading() const
@@ -280,42 +301,58 @@ QCoro::Task<> TransactionsViewerController::showDetailPage(qsizetype index)
     if (index != _activeIndex)
         resetRemoteMatch();
     _activeIndex = index;
-    ImportedTransaction *import = getImported(index);
-    // While the values load the group is not built yet: the tap waits for them.
-    while (import == _placeholderImport.get() && valuesAreLoading()) {
-        watchValuesLoading();
-        const Completion loaded = *_valuesLoaded;
-        co_await loaded.wait();
+    // The group's import may be built again while the tap waits for it (the values were loaded
+    // again, a choice changed): the tap goes on with the new one, a few times at most.
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        ImportedTransaction *import = getImported(index);
+        // While the values load the group is not built yet: the tap waits for them.
+        while (import == _placeholderImport.get() && valuesAreLoading()) {
+            watchValuesLoading();
+            const Completion loaded = *_valuesLoaded;
+            co_await loaded.wait();
+            if (!self || openNumber != _openNumber)
+                co_return;
+            import = getImported(index);
+        }
+        import->putFirst();
+        QPointer<ImportedTransaction> guardedImport(import);
+        auto lookup = import->getMappingProgress();
+        const MappingProgress progress = co_await std::move(lookup);
         if (!self || openNumber != _openNumber)
             co_return;
-        import = getImported(index);
-    }
-    import->putFirst();
-    QPointer<ImportedTransaction> guardedImport(import);
-    auto lookup = import->getMappingProgress();
-    const MappingProgress progress = co_await std::move(lookup);
-    if (!self || !guardedImport || openNumber != _openNumber)
-        co_return;
-    if (progress.state() == MappingProgressStates::ignored)
-        co_return;
+        if (!guardedImport) {
+            if (attempt < attempts)
+                continue;
+            co_return;
+        }
+        if (progress.state() == MappingProgressStates::ignored)
+            co_return;
 
-    if (progress.state() == MappingProgressStates::uploaded) {
-        // The stored shipment stands for itself; the comparison page loads it by its id.
-        TransactionCreateNewArgs args;
-        args.id = progress.entityId();
-        args.status = TransactionStatuses::created;
-        _remoteMatch = Transaction::createNew(TransactionTypes::outboundShipment, args);
-    } else {
-        // The match is decided on the group's settled candidates, so a reply still on its
-        // way does not open the group on the wrong page.
+        if (progress.state() == MappingProgressStates::uploaded) {
+            // The stored shipment stands for itself; the comparison page loads it by its id.
+            TransactionCreateNewArgs args;
+            args.id = progress.entityId();
+            args.status = TransactionStatuses::created;
+            _remoteMatch = Transaction::createNew(TransactionTypes::outboundShipment, args);
+            break;
+        }
+        // The match is decided on the group's settled candidates, so a reply still on its way
+        // does not open the group on the wrong page.
         auto settled = guardedImport->waitForCandidates();
         co_await std::move(settled);
-        if (!self || !guardedImport || openNumber != _openNumber)
+        if (!self || openNumber != _openNumber)
             co_return;
+        if (!guardedImport) {
+            if (attempt < attempts)
+                continue;
+            co_return;
+        }
         const QList<Transaction> candidates = guardedImport->remoteTransactions();
-        // A match belongs to its group: one left from another group would be stored as
-        // this group's shipment on validating.
+        // A match belongs to its group: one left from another group would be stored as this
+        // group's shipment on validating.
         _remoteMatch = candidates.size() == 1 ? candidates.first() : Transaction::placeholder();
+        break;
     }
     setPage(_remoteMatch.isEmpty() ? candidatesPage : comparisonPage);
     setActiveElementId(QString::number(index));

@@ -60,9 +60,9 @@ public:
     /// The active group's import, or an empty import that never queries.
     [[nodiscard]] ImportedTransaction *activeImport();
     /// The group's import, built on first use and kept while the group is on screen, opened,
-    /// querying or among the keptImports built last. While the fields' values load it is the
-    /// empty import, and nothing is kept: the group is built once they have loaded, and the
-    /// controller notifies then.
+    /// querying or among the keptImports built last, and until a value choice changes. While the
+    /// fields' values load it is the empty import, and nothing is kept: the group is built once
+    /// they have loaded, and the controller notifies then.
     [[nodiscard]] ImportedTransaction *getImported(qsizetype index);
     /// The group's import when it was built; nullptr else. Never builds one.
     [[nodiscard]] ImportedTransaction *findImported(qsizetype index) const;
@@ -113,6 +113,7 @@ private:
     void stopWatchingValues();
     void endValuesWait();
     void letGoOfOldImports();
+    void letGoOfOutdatedImports();
     void resetRemoteMatch();
     void dropCandidateEverywhere(const QString &transactionId);
 
@@ -125,6 +126,8 @@ private:
     std::vector<std::unique_ptr<ImportedTransaction>> _importedTransactions;
     QHash<qsizetype, ImportedTransaction *> _importsByIndex;
     qsizetype _importsBuilt = 0;
+    // The fields' value changes the kept imports were built from.
+    quint64 _builtFromChanges = 0;
     // Set while the fields' values load; completed once they have.
     std::optional<Completion> _valuesLoaded;
     QMetaObject::Connection _fieldsWatch;

@@ -405,6 +405,44 @@ TEST_F(Viewer, GroupsAreBuiltOnlyFromLoadedValues)
     EXPECT_EQ(fetchesOf(1), 1);
 }
 
+TEST_F(Viewer, AGroupIsBuiltAgainOnceAValueChoiceChanges)
+{
+    readSource({inbound(u"A-1"_s), inbound(u"B-2"_s)});
+    TransactionsViewerController &controller = viewer();
+    QPointer<ImportedTransaction> before = controller.getImported(0);
+    ASSERT_EQ(before->transaction().receiver().location().id(), u"loc-2"_s);
+    EXPECT_EQ(controller.getImported(0), before.data());
+
+    // The user maps the group's receiving place to the other depot.
+    MappedValuesController *receivers
+        = _fields->getValuesController(u"receiver"_s, EntityTypes::transaction);
+    const QList<DataValue> places = _mapper->getMap(u"receiver"_s, EntityTypes::transaction);
+    const auto depot = std::find_if(places.cbegin(), places.cend(),
+        [](const DataValue &place) { return place.identifier().contains(u"loc-1"_s); });
+    ASSERT_NE(depot, places.cend());
+    receivers->setSelectedValue(receivers->getMappedValue(u"loc-2"_s), *depot);
+
+    const ImportedTransaction *after = controller.getImported(0);
+    EXPECT_TRUE(before.isNull());
+    EXPECT_EQ(after->transaction().receiver().location().id(), u"loc-1"_s);
+    EXPECT_EQ(controller.getImported(0), after);
+
+    // A tap waiting for its group's candidates goes on with the group built anew.
+    _pages.insert(1, {shipment(u"shp-b"_s)});
+    _fetchDelayMs = 150;
+    auto tap = controller.showDetailPage(1);
+    QPointer<ImportedTransaction> waiting = controller.findImported(1);
+    ASSERT_FALSE(waiting.isNull());
+    MappedValuesController *statuses
+        = _fields->getValuesController(u"status"_s, EntityTypes::transaction);
+    statuses->editValue(statuses->getMappedValue(u"created"_s));
+    Q_UNUSED(controller.getImported(0));
+    EXPECT_TRUE(waiting.isNull());
+    await(std::move(tap));
+    EXPECT_EQ(controller.activePage(), 3);
+    EXPECT_EQ(controller.remoteMatch().id(), u"shp-b"_s);
+}
+
 TEST_F(Viewer, OnlyImportsInSightOrBuiltLastAreKept)
 {
     const qsizetype count = TransactionsViewerController::keptImports + 20;
