@@ -321,11 +321,6 @@ QCoro::Task<> TransactionsViewerController::showDetailPage(qsizetype index)
         const MappingProgress progress = co_await std::move(lookup);
         if (!self || openNumber != _openNumber)
             co_return;
-        if (!guardedImport) {
-            if (attempt < attempts)
-                continue;
-            co_return;
-        }
         if (progress.state() == MappingProgressStates::ignored)
             co_return;
 
@@ -339,10 +334,12 @@ QCoro::Task<> TransactionsViewerController::showDetailPage(qsizetype index)
         }
         // The match is decided on the group's settled candidates, so a reply still on its way
         // does not open the group on the wrong page.
-        auto settled = guardedImport->waitForCandidates();
-        co_await std::move(settled);
-        if (!self || openNumber != _openNumber)
-            co_return;
+        if (guardedImport) {
+            auto settled = guardedImport->waitForCandidates();
+            co_await std::move(settled);
+            if (!self || openNumber != _openNumber)
+                co_return;
+        }
         if (!guardedImport) {
             if (attempt < attempts)
                 continue;
