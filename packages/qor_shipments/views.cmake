@@ -18,4 +18,4 @@ list(APPEND QOR_SHIPMENTS_TEST_SOURCES test/detail_views_test.cpp
   test/detail_views_service_test.cpp)
 list(APPEND QOR_SHIPMENTS_TEST_LIBS qor_carbon_copies qor_buttons qor_modals qor_elements
   qor_themes qor_language qor_interfaces view_framework qor_editors_test_support
-  qor_shared_preferences qor_inputs Qt6::Test)
+  qor_shared_preferences qor_inputs qor_interfaces_test_support Qt6::Test)

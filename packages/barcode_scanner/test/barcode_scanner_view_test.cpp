@@ -3,9 +3,7 @@
 #include <barcode_scanner/scanner_controller.h>
 #include <barcode_scanner/scanner_layers.h>
 
-#define ZX_USE_UTF8 1
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
+#include <barcode_scanner_test/rendered_code.h>
 
 #include <QLabel>
 #include <QPainter>
@@ -18,28 +16,11 @@
 
 using namespace Qt::StringLiterals;
 using namespace barcode_scanner;
+using barcode_scanner_test::renderCode;
 
 namespace {
 
 constexpr int kWaitMs = 5000;
-
-// A code as a printed label would carry it: black modules on white with a quiet zone, put on a
-// grey camera-sized picture.
-QImage renderCode(ZXing::BarcodeFormat format, const QString &text, QSize size)
-{
-    const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(format).setMargin(10).encode(
-        text.toStdString(), size.width(), size.height());
-    QImage code(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
-    for (int y = 0; y < matrix.height(); ++y)
-        for (int x = 0; x < matrix.width(); ++x)
-            code.setPixel(x, y, matrix.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    QImage frame(640, 480, QImage::Format_RGB32);
-    frame.fill(QColor(90, 90, 90));
-    QPainter painter(&frame);
-    painter.drawImage(
-        (frame.width() - code.width()) / 2, (frame.height() - code.height()) / 2, code);
-    return frame;
-}
 
 TEST(FrameDecoding, ReadsARenderedQrCodeAndCode128)
 {

@@ -7,6 +7,7 @@
 #include <qor_editor_parts/detail_content_builder.h>
 
 #include <barcode_scanner/barcode_scanner.h>
+#include <barcode_scanner_test/rendered_code.h>
 #include <local_service_test/signed_in_service_test.h>
 #include <qor_attachments/attachment_buttons.h>
 #include <qor_attachments/attachments_model.h>
@@ -22,6 +23,7 @@
 #include <qor_inputs/text_editing_controller.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces/app_settings_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_item_contents/detail_model.h>
 #include <qor_item_contents/item_contents_controller.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
@@ -34,8 +36,6 @@
 #include <qor_transaction_client/transactions.h>
 #include <view_framework/scope.h>
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -50,6 +50,8 @@
 
 using namespace Qt::StringLiterals;
 using namespace qor_shipments;
+using interfaces_test::StubAppData;
+using interfaces_test::StubSettings;
 using qor_editor_parts::DetailAttachments;
 using qor_item_contents::QorItemContentsController;
 using testing_support::await;
@@ -57,22 +59,6 @@ using testing_support::await;
 namespace {
 
 const QString rotterdam = u"loc-harbor-rotterdam"_s;
-
-class DemoAppData final : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
-
-class PlainSettings final : public AppSettingsModelInterface
-{
-public:
-    QColor sourceColor() const override { return QColor(0x1B, 0x5E, 0x20); }
-    std::unique_ptr<LocalizedLanguageModel> buildLanguageModel() override { return nullptr; }
-    QColor statusColor(TransactionStatuses) const override { return Qt::black; }
-    QString localeDisplayName(const QLocale &locale) const override { return locale.name(); }
-};
 
 QList<ItemContents> contentOf(const ShipmentDetailModel &model)
 {
@@ -86,24 +72,6 @@ QList<Attachment> attachmentsOf(const ShipmentDetailModel &model)
     const auto value = model.getFieldValue(EditorElements::attachments, EditFields::attachments);
     const auto *list = std::get_if<QList<Attachment>>(&value);
     return list ? *list : QList<Attachment>();
-}
-
-// A camera picture of a printed QR label: black modules on white with a quiet zone, on grey.
-QImage cameraFrame(const QString &text)
-{
-    const ZXing::BitMatrix matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
-                                        .setMargin(10)
-                                        .encode(text.toStdString(), 240, 240);
-    QImage code(matrix.width(), matrix.height(), QImage::Format_Grayscale8);
-    for (int y = 0; y < matrix.height(); ++y)
-        for (int x = 0; x < matrix.width(); ++x)
-            code.setPixel(x, y, matrix.get(x, y) ? qRgb(0, 0, 0) : qRgb(255, 255, 255));
-    QImage frame(640, 480, QImage::Format_RGB32);
-    frame.fill(QColor(90, 90, 90));
-    QPainter painter(&frame);
-    painter.drawImage(
-        (frame.width() - code.width()) / 2, (frame.height() - code.height()) / 2, code);
-    return frame;
 }
 
 class EditorEndToEnd : public SignedInServiceTest
@@ -197,8 +165,8 @@ protected:
     AuthModel _auth;
     std::unique_ptr<ShipmentDetailModel> _model;
     std::unique_ptr<QorItemContentsController> _contents;
-    DemoAppData _appData;
-    PlainSettings _settings;
+    StubAppData _appData;
+    StubSettings _settings;
     qor_editors::MarkingLanguageModel _language;
     std::unique_ptr<QWidget> _host;
     QorTransactionDetail *_detail = nullptr;
@@ -266,7 +234,8 @@ TEST_F(EditorEndToEnd, ContentsScannerAndSignature)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return holds(scanner.model()->uidList(), u"UID-E2E-0001"_s); }, 2000));
 
-    const QImage frame = cameraFrame(u"UID-E2E-QR-0002"_s);
+    const QImage frame = barcode_scanner_test::renderCode(
+        ZXing::BarcodeFormat::QRCode, u"UID-E2E-QR-0002"_s, {240, 240});
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             scanner.scanner()->handleFrame(frame);

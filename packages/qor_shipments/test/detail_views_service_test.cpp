@@ -13,6 +13,7 @@
 #include <qor_editors_test/marking_language_model.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces/app_settings_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 #include <qor_transaction_client/transactions.h>
@@ -28,27 +29,13 @@
 
 using namespace Qt::StringLiterals;
 using namespace qor_shipments;
+using interfaces_test::StubAppData;
+using interfaces_test::StubSettings;
 using testing_support::await;
 
 namespace {
 
 const QString rotterdam = u"loc-harbor-rotterdam"_s;
-
-class DemoAppData final : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
-
-class PlainSettings final : public AppSettingsModelInterface
-{
-public:
-    QColor sourceColor() const override { return QColor(0x1B, 0x5E, 0x20); }
-    std::unique_ptr<LocalizedLanguageModel> buildLanguageModel() override { return nullptr; }
-    QColor statusColor(TransactionStatuses) const override { return Qt::black; }
-    QString localeDisplayName(const QLocale &locale) const override { return locale.name(); }
-};
 
 class DetailThroughWidgets : public SignedInServiceTest
 {
@@ -110,8 +97,8 @@ protected:
 
     std::unique_ptr<TransactionClient> _reader;
     std::unique_ptr<ShipmentDetailModel> _model;
-    DemoAppData _appData;
-    PlainSettings _settings;
+    StubAppData _appData;
+    StubSettings _settings;
     qor_editors::MarkingLanguageModel _language;
     std::unique_ptr<QWidget> _host;
     QorTransactionDetail *_detail = nullptr;

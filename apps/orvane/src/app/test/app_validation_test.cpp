@@ -78,6 +78,8 @@ protected:
     // Seeds the server's shipment of the first group, signs in, drops the workbook and maps it.
     void seedAndMap();
     void openFirstGroupOnItsShipment();
+    // A new start on the same files: the PIN, the file's card, and its first group opened.
+    void restartOnTheFile();
     [[nodiscard]] MappingProgress storedProgress(const QString &shipmentId);
 
     QTemporaryDir _files;
@@ -222,19 +224,25 @@ void AppValidationTest::openFirstGroupOnItsShipment()
            }();
 }
 
+void AppValidationTest::restartOnTheFile()
+{
+    stopApp();
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    unlockToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    openFile(_workbook, false);
+    ASSERT_FALSE(HasFatalFailure());
+    openFirstGroupOnItsShipment();
+}
+
 TEST_F(AppValidationTest, AGroupIsValidatedAgainstTheServersShipmentAndStaysSoAfterARestart)
 {
     seedAndMap();
     ASSERT_FALSE(HasFatalFailure());
     // The comparison starts from a start on the stored mapping (see the test below for the
     // run that maps it).
-    stopApp();
-    startApp();
-    unlockToHome();
-    ASSERT_FALSE(HasFatalFailure());
-    openFile(_workbook, false);
-    ASSERT_FALSE(HasFatalFailure());
-    openFirstGroupOnItsShipment();
+    restartOnTheFile();
     ASSERT_FALSE(HasFatalFailure());
     QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
     QAbstractButton *validate = nullptr;
@@ -250,14 +258,7 @@ TEST_F(AppValidationTest, AGroupIsValidatedAgainstTheServersShipmentAndStaysSoAf
 
     // A new start on the same files: the PIN, the file's card straight to its ingested data
     // (its column mapping kept), and the group opening on its stored shipment.
-    stopApp();
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    unlockToHome();
-    ASSERT_FALSE(HasFatalFailure());
-    openFile(_workbook, false);
-    ASSERT_FALSE(HasFatalFailure());
-    openFirstGroupOnItsShipment();
+    restartOnTheFile();
     ASSERT_FALSE(HasFatalFailure());
     const MappingProgress kept = storedProgress(_shipmentId);
     EXPECT_EQ(kept.state(), MappingProgressStates::uploaded);

@@ -6,6 +6,7 @@
 #include <local_data/database_manager.h>
 #include <local_data/mapping_progress_manager.h>
 #include <qor_interfaces/app_data_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <sqlite_access/sqlite_database.h>
 
 #include <qor_test_support/await.h>
@@ -63,13 +64,6 @@ bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
     }
     return true;
 }
-
-class TestAppData : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
 
 const QStringList header = {u"Order"_s, u"Date"_s, u"From"_s, u"To"_s, u"Item"_s, u"Qty"_s,
     u"Status"_s, u"Amount"_s, u"Pallets"_s};
@@ -143,7 +137,7 @@ protected:
     }
 
     QTemporaryDir _folder;
-    TestAppData _appData;
+    interfaces_test::StubAppData _appData;
     ColumnMappings _mappings;
     std::unique_ptr<EntityFieldsValuesMapper> _mapper;
     std::unique_ptr<FieldsController> _controller;

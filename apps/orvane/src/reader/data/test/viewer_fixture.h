@@ -7,6 +7,7 @@
 #include <import/mapped_values_controller.h>
 #include <local_data/mapping_progress_manager.h>
 #include <qor_interfaces/app_data_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_transaction_client_test/fake_transaction_client.h>
 #include <sqlite_access/sqlite_database.h>
 
@@ -16,9 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <xlsxwriter.h>
 
@@ -51,22 +52,8 @@ inline void writeWorkbook(const QString &path, const Rows &rows)
 
 inline bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 20s)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return QTest::qWaitFor(done, int(limit.count()));
 }
-
-class TestAppData : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
 
 inline const QStringList header
     = {u"Order"_s, u"Date"_s, u"Type"_s, u"From"_s, u"To"_s, u"Status"_s};
@@ -153,7 +140,7 @@ protected:
     }
 
     QTemporaryDir _folder;
-    TestAppData _appData;
+    interfaces_test::StubAppData _appData;
     ColumnMappings _mappings;
     std::unique_ptr<EntityFieldsValuesMapper> _mapper;
     std::unique_ptr<FieldsController> _fields;

@@ -13,6 +13,7 @@
 #include <qor_buttons/action_button.h>
 #include <qor_buttons/action_buttons_column.h>
 #include <qor_interfaces/app_data_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <sqlite_access/sqlite_database.h>
 #include <view_framework/lazy_column.h>
 #include <view_framework/navigator.h>
@@ -69,13 +70,6 @@ bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limi
     }
     return true;
 }
-
-class TestAppData : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
 
 const QStringList header = {u"Order"_s, u"Date"_s, u"Status"_s, u"Note"_s, u"Qty"_s};
 
@@ -176,7 +170,7 @@ protected:
     }
 
     QTemporaryDir _folder;
-    TestAppData _appData;
+    interfaces_test::StubAppData _appData;
     ColumnMappings _mappings;
     std::unique_ptr<EntityFieldsValuesMapper> _mapper;
     std::unique_ptr<FieldsController> _fields;
