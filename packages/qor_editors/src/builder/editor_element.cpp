@@ -33,7 +33,8 @@ using Adjust = void (*)(ElementViewArgs &args);
 struct ViewEntry
 {
     QStringView viewName;
-    // Null while the view is not written yet: the builder puts a PendingElementView there.
+    // Null for a view that a package built on this one registers; where no registration
+    // came, the builder puts a PendingElementView there.
     Factory make = nullptr;
     Adjust adjust = nullptr;
 };

@@ -47,8 +47,8 @@ using ElementViewFactory = QWidget *(*)(const ElementViewArgs &args, QWidget *pa
 /// of the same name replaces the earlier one. UI thread only.
 void registerElementView(const QString &viewName, ElementViewFactory factory);
 
-/// Stands where a view of the editor will be once it is written: an empty box named after that
-/// view, keeping what the builder gave it, so every element kind has a view.
+/// Stands where a registered view is missing (a host that made no registration): an empty box
+/// named after that view, keeping what the builder gave it, so every element kind has a view.
 class PendingElementView final : public QWidget
 {
     Q_OBJECT
