@@ -322,6 +322,9 @@ void ShipmentDetailModel::_cleanEditData(bool silent)
     setIsEditing(false);
     resetActiveFields();
     resetInputData();
+    // The cleared fields are the stored ones again; a flag left from the edits would let an
+    // incomplete draft be saved as a created shipment.
+    _minimalContent = hasMinimalContent();
     if (onClearChanges)
         onClearChanges();
     notifyListeners(silent);

@@ -273,6 +273,23 @@ TEST_F(ShipmentModelTest, FillingTheMinimumContentMovesTheMainActionToSave)
     ASSERT_TRUE(QTest::qWaitFor([&] { return model->mainAction() == A::save; }, 2000));
 }
 
+TEST_F(ShipmentModelTest, CancelledSenderTakesTheMinimumContentAndSaveWithIt)
+{
+    init({.status = "DRAFT", .hasSender = false});
+    const BaseAddress sender = std::get<BaseAddress>(
+        qor_editors::buildTransactionFieldValue(EditFields::receiver, shipment({})));
+    model->setFieldValue(EditorElements::sender, EditFields::sender, sender);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->mainAction() == A::save; }, 2000));
+
+    execute(A::cancel);
+    EXPECT_FALSE(model->minimalContent());
+    EXPECT_EQ(model->mainAction(), A::draft);
+    EXPECT_FALSE(model->canDoAction(A::save));
+    // The draft has no sender again: it must not go out as a created shipment.
+    execute(A::save);
+    EXPECT_TRUE(client->operations().isEmpty());
+}
+
 // Action -> what the client is asked.
 struct CallCase
 {
