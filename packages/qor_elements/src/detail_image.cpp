@@ -177,8 +177,10 @@ QString DetailImage::caption() const
 
 QSize DetailImage::sizeHint() const
 {
-    const QSize picture = _image.isNull() ? QSize(fallbackSize, fallbackSize)
-                                          : _image.deviceIndependentSize().toSize();
+    // A picture's own size is asked for inside the frame.
+    const QSize picture = _image.isNull()
+        ? QSize(fallbackSize, fallbackSize)
+        : _image.deviceIndependentSize().toSize() + QSize(2 * frameWidth, 2 * frameWidth);
     return {isBounded(_width) ? qRound(_width) : picture.width(),
         isBounded(_height) ? qRound(_height) : picture.height()};
 }
@@ -218,8 +220,7 @@ void DetailImage::init()
 void DetailImage::fetch()
 {
     QNetworkRequest request(_url);
-    request.setAttribute(
-        QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     request.setTransferTimeout(transferTimeoutMs);
     _reply = networkAccessManager()->get(request);
     _ring->setValue(std::nullopt);
@@ -268,7 +269,8 @@ void DetailImage::onProgress(qint64 received, qint64 total)
         return;
     }
     const bool sizeKnown = total > 0;
-    _ring->setValue(sizeKnown ? std::optional<qreal>(qreal(received) / qreal(total)) : std::nullopt);
+    _ring->setValue(
+        sizeKnown ? std::optional<qreal>(qreal(received) / qreal(total)) : std::nullopt);
     _caption->setText(sizeKnown ? downloadCaption(received, total) : QString());
     _caption->setVisible(sizeKnown);
 }
@@ -323,20 +325,29 @@ void DetailImage::applyTheme()
 {
     const AppTheme &theme = currentTheme(this);
     _ring->setColor(theme.primaryColor);
+    _frameColor = theme.disabledColor;
     detail_style::apply(_caption, theme.textTheme.bodyMedium);
+    update();
 }
 
 void DetailImage::paintEvent(QPaintEvent *)
 {
-    if (_image.isNull())
-        return;
-    // Centred and never enlarged: a small picture keeps its size, a large one shrinks to fit.
-    QSizeF size = _image.deviceIndependentSize();
-    if (size.width() > width() || size.height() > height())
-        size = size.scaled(QSizeF(this->size()), Qt::KeepAspectRatio);
-    QRectF target(QPointF(), size);
-    target.moveCenter(QRectF(rect()).center());
     QPainter painter(this);
+    // The frame marks the box also while it is blank, so a missing picture still shows its place.
+    const QRect inside = rect().adjusted(frameWidth, frameWidth, -frameWidth, -frameWidth);
+    painter.fillRect(QRect(rect().left(), rect().top(), width(), frameWidth), _frameColor);
+    painter.fillRect(QRect(rect().left(), rect().bottom(), width(), frameWidth), _frameColor);
+    painter.fillRect(QRect(rect().left(), rect().top(), frameWidth, height()), _frameColor);
+    painter.fillRect(QRect(rect().right(), rect().top(), frameWidth, height()), _frameColor);
+    if (_image.isNull() || inside.isEmpty())
+        return;
+    // Centred inside the frame and never enlarged: a small picture keeps its size, a large one
+    // shrinks to fit.
+    QSizeF size = _image.deviceIndependentSize();
+    if (size.width() > inside.width() || size.height() > inside.height())
+        size = size.scaled(QSizeF(inside.size()), Qt::KeepAspectRatio);
+    QRectF target(QPointF(), size);
+    target.moveCenter(QRectF(inside).center());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(_opacity);
     painter.drawPixmap(target, _image, QRectF(_image.rect()));

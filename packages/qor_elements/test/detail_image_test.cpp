@@ -1,6 +1,7 @@
 #include <qor_elements/detail_image.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/printers.h>
+#include <qor_themes/app_theme.h>
 #include <view_framework/progress_ring.h>
 
 #include <QBuffer>
@@ -9,8 +10,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTcpServer>
-#include <QTemporaryDir>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -63,8 +64,14 @@ public:
         });
     }
 
-    [[nodiscard]] QString base() const { return u"http://127.0.0.1:%1"_s.arg(_server.serverPort()); }
-    void route(const QString &path, Response response) { _routes.insert(path, std::move(response)); }
+    [[nodiscard]] QString base() const
+    {
+        return u"http://127.0.0.1:%1"_s.arg(_server.serverPort());
+    }
+    void route(const QString &path, Response response)
+    {
+        _routes.insert(path, std::move(response));
+    }
     [[nodiscard]] const QStringList &requests() const { return _requests; }
 
     /// Sends the next `count` held bytes of every held response.
@@ -99,8 +106,10 @@ private:
             const qsizetype end = received->indexOf("\r\n\r\n");
             if (end < 0)
                 return;
-            const QList<QByteArray> requestLine = received->left(received->indexOf("\r\n")).split(' ');
-            const QString path = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
+            const QList<QByteArray> requestLine
+                = received->left(received->indexOf("\r\n")).split(' ');
+            const QString path
+                = requestLine.size() > 1 ? QString::fromLatin1(requestLine[1]) : QString();
             received->clear();
             _requests << path;
             const Response response = _routes.value(path, Response {404, "missing"});
@@ -108,12 +117,13 @@ private:
                 + (response.status == 200 ? " OK" : " Not Found") + "\r\n"
                 + "Content-Type: image/png\r\nCache-Control: max-age=3600\r\nConnection: close\r\n"
                 + "Content-Length: "
-                + QByteArray::number(response.declaredLength < 0 ? response.body.size()
-                                                                 : response.declaredLength)
+                + QByteArray::number(
+                    response.declaredLength < 0 ? response.body.size() : response.declaredLength)
                 + "\r\n\r\n";
             if (response.holdAfter >= 0) {
                 socket->write(head + response.body.left(response.holdAfter));
-                _held.emplace_back(QPointer<QTcpSocket>(socket), response.body.mid(response.holdAfter));
+                _held.emplace_back(
+                    QPointer<QTcpSocket>(socket), response.body.mid(response.holdAfter));
                 return;
             }
             socket->write(head + response.body);
@@ -201,9 +211,8 @@ TEST_P(ImageUrls, StayOnTheServer)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, ImageUrls,
-    ::testing::Values(
-        UrlCase {"relative", "https://api.orvane.example", "img/a.png",
-            "https://api.orvane.example/img/a.png"},
+    ::testing::Values(UrlCase {"relative", "https://api.orvane.example", "img/a.png",
+                          "https://api.orvane.example/img/a.png"},
         UrlCase {"leadingSlash", "https://api.orvane.example", "/img/a.png",
             "https://api.orvane.example/img/a.png"},
         UrlCase {"underTheBasePath", "https://api.orvane.example/v2", "/img/a.png",
@@ -287,8 +296,7 @@ TEST_F(DetailImageTest, ShowsTheDownloadedKilobytesWhileTheSizeIsKnown)
     ASSERT_TRUE(waitUntil([&] {
         server.trickle(1);
         return image.caption() == u"976 / 2500 kb"_s;
-    }))
-        << image.caption().toStdString();
+    })) << image.caption().toStdString();
     EXPECT_TRUE(image.isDownloading());
     ASSERT_TRUE(image.progressRing()->value().has_value());
     EXPECT_NEAR(*image.progressRing()->value(), 1'000'000.0 / 2'560'000.0, 1e-3);
@@ -341,7 +349,8 @@ TEST_F(DetailImageTest, ANewPathShowsTheNewPicture)
     EXPECT_EQ(image.image().size(), QSize(10, 10));
 
     image.setPath(second);
-    ASSERT_TRUE(waitUntil([&] { return image.hasImage() && image.image().size() == QSize(20, 12); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return image.hasImage() && image.image().size() == QSize(20, 12); }));
     EXPECT_EQ(image.url().path(), second);
     EXPECT_EQ(server.requests(), (QStringList {first, second}));
     // An unbounded width follows the parent.
@@ -376,4 +385,36 @@ TEST_F(DetailImageTest, AReplyLargerThanTheLimitIsCutOff)
     EXPECT_FALSE(image.isDownloading());
     EXPECT_FALSE(image.hasImage());
     EXPECT_FALSE(image.progressRing()->isVisible());
+}
+
+// The box is framed whether it is blank or holds a picture that fills it: the picture goes
+// inside the frame, never over it.
+TEST_F(DetailImageTest, TheBoxIsFramedInTheDisabledColour)
+{
+    const QString path = freshPath(u"wide.png"_s);
+    // Scaled down to the 118 x 58 inside the frame, it fills it.
+    server.route(path, {200, pngOf(236, 116)});
+    DetailImage picture(path, 120, 60);
+    picture.setBaseAddress(server.base());
+    DetailImage blank(freshPath(u"gone.png"_s), 120, 60);
+    blank.setBaseAddress(server.base());
+    QSignalSpy blankDone(&blank, &DetailImage::finished);
+    ASSERT_TRUE(waitUntil([&] { return picture.hasImage() && blankDone.count() == 1; }));
+    QTest::qWait(600); // the picture's fade-in
+
+    const QRgb frame = currentTheme(&picture).disabledColor.rgb();
+    const QRgb cyan = QColor(Qt::darkCyan).rgb();
+    for (DetailImage *image : {&picture, &blank}) {
+        const QImage shot = image->grab().toImage();
+        const qreal ratio = shot.devicePixelRatio();
+        const auto at
+            = [&](int x, int y) { return shot.pixelColor(int(x * ratio), int(y * ratio)).rgb(); };
+        for (const QPoint &edge : {QPoint(0, 30), QPoint(119, 30), QPoint(60, 0), QPoint(60, 59)})
+            EXPECT_EQ(at(edge.x(), edge.y()), frame) << edge.x() << "," << edge.y();
+        EXPECT_NE(at(60, 30), frame);
+        if (image == &picture) {
+            EXPECT_EQ(at(60, 30), cyan);
+            EXPECT_EQ(at(1, 30), cyan);
+        }
+    }
 }

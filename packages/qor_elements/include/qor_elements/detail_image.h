@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QPixmap>
 #include <QUrl>
 #include <QWidget>
@@ -27,8 +28,8 @@ public:
 
     /// The address of `path` on the server at `base`, or nothing when the path names a scheme,
     /// a host or user info of its own, or when either side is not http(s) on the base's host.
-    [[nodiscard]] static std::optional<QUrl> resolveImageUrl(const QString &base,
-                                                             const QString &path);
+    [[nodiscard]] static std::optional<QUrl> resolveImageUrl(
+        const QString &base, const QString &path);
     /// "<received KB> / <total KB> kb", both as whole kibibytes rounded down.
     [[nodiscard]] static QString downloadCaption(qint64 received, qint64 total);
     /// The manager every image fetches with: made on first use, with the disk cache in the
@@ -37,6 +38,8 @@ public:
     /// Largest picture accepted (declared or received); a longer download is cut off and the
     /// box stays blank.
     static constexpr qint64 maxImageBytes = 32 * 1024 * 1024;
+    /// The border around the box, in the theme's disabled colour.
+    static constexpr int frameWidth = 1;
 
     /// A new path resolves and fetches again.
     void setPath(const QString &path);
@@ -90,6 +93,7 @@ private:
     QNetworkReply *_reply = nullptr;
     QPixmap _image;
     qreal _opacity = 1;
+    QColor _frameColor;
     ProgressRing *_ring = nullptr;
     ElidingLabel *_caption = nullptr;
     QVariantAnimation *_fade = nullptr;
