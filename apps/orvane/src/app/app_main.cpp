@@ -2,6 +2,7 @@
 // application view with the shared shell below it.
 
 #include "app_state/qor_orvane_app.h"
+#include "platform/platform_services.h"
 #include "routes/routes.h"
 #include "settings/settings_controller.h"
 
@@ -10,7 +11,6 @@
 #include <qor_core_support/detach.h>
 #include <qor_push_logic/firebase_client.h>
 #include <qor_themes/material_icons.h>
-#include <view_framework/scope.h>
 
 #include <QCoro/QCoroTask>
 
@@ -66,9 +66,8 @@ QCoro::Task<> start(std::unique_ptr<SettingsController> settings, QPointer<QWidg
 ORVANE_APP_MODULE_ENTRY
 {
     loadApplicationFonts();
-    // The pages reach the platform plugins (drops, the file selector) through the engine's
-    // messenger, found in the view tree like every other shared object.
-    if (context.view && context.messenger)
-        Scope::of(context.view)->publish<Messenger>(context.messenger);
+    // The pages reach the platform plugins (drops, the file selector, the position) through
+    // the engine's messenger, found in the view tree like every other shared object.
+    publishPlatformServices(context.view, context.messenger);
     detach(start(std::make_unique<SettingsController>(SettingsService {}), context.view));
 }
