@@ -4,6 +4,7 @@
 
 #include <qor_core_support/detach.h>
 #include <qor_editors/validator.h>
+#include <qor_shared_dependencies/console_logger.h>
 #include <qor_transaction_client/transactions.h>
 
 #include <QPointer>
@@ -301,8 +302,7 @@ QCoro::Task<> ShipmentDetailModel::executeAction(
     case TransactionActions::decline:
     case TransactionActions::accept:
     case TransactionActions::createTemplate:
-        qCInfo(lcShipments).noquote()
-            << u"Action " + enumName(action) + u" not implemented for shipments";
+        ConsoleLogger().info(u"Action " + enumName(action) + u" not implemented for shipments");
         break;
     case TransactionActions::recreate:
         _detach(recreate(), "recreate");

@@ -4,6 +4,7 @@
 #include <qor_entities/json.h>
 #include <qor_exceptions/exceptions.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/log_capture.h>
 #include <qor_test_support/printers.h>
 #include <qor_transaction_client_test/fake_transaction_client.h>
 
@@ -341,6 +342,16 @@ TEST_F(ShipmentModelTest, DisallowedActionDoesNothing)
     execute(A::transit);
     EXPECT_TRUE(client->operations().isEmpty());
     EXPECT_EQ(model->actionKey(), key);
+}
+
+TEST_F(ShipmentModelTest, CreateTemplateIsOnlyLoggedToTheConsole)
+{
+    init({.status = "NEW"});
+    LogCapture log;
+    execute(A::createTemplate);
+    EXPECT_TRUE(log.loggedOnce(u"Action createTemplate not implemented for shipments"_s))
+        << log.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(client->operations().isEmpty());
 }
 
 TEST_F(ShipmentModelTest, CorrectStartsEditingAndCancelEndsIt)
