@@ -60,6 +60,17 @@ QString emailErrorKey(const HttpResponse &response)
     return u"core.internal_error"_s;
 }
 
+QString describe(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+        return u"unknown error"_s;
+    }
+}
+
 } // namespace
 
 FocusHandle::FocusHandle(QObject *parent)
@@ -399,6 +410,9 @@ QCoro::Task<> LogInModel::login()
             co_await std::move(reload);
             if (!self)
                 co_return;
+            // Cleared before the form changes: the keypad is drawn from that notification and
+            // must not look busy until the first key press.
+            _isAuthenticating = false;
             toggleAuthentication();
         }
     } catch (...) {
@@ -407,9 +421,9 @@ QCoro::Task<> LogInModel::login()
     }
     if (!self)
         co_return;
+    _isAuthenticating = false;
     if (!errorKey.isEmpty())
         _displayError(errorKey);
-    _isAuthenticating = false;
 }
 
 QCoro::Task<> LogInModel::reset()
@@ -453,12 +467,28 @@ void LogInModel::_scheduleProxySave()
 
 QCoro::Task<> LogInModel::_updateServer()
 {
-    const QMap<QorServers, QString> urls = serverUrls();
-    const QString address = urls.value(_server, urls.value(QorServers::live));
-    QorSharedPreferences().saveBaseEnv(address, proxyAddress(), _server);
-    detach(_getAuthModel()->appInit());
+    const QPointer<LogInModel> self(this);
+    bool failed = false;
+    try {
+        const QMap<QorServers, QString> urls = serverUrls();
+        const QString address = urls.value(_server, urls.value(QorServers::live));
+        QorSharedPreferences().saveBaseEnv(address, proxyAddress(), _server);
+        QCoro::Task<> reload = _getAuthModel()->appInit();
+        co_await std::move(reload);
+    } catch (...) {
+        failed = true;
+        qCWarning(lcCore) << "The server choice could not be stored:"
+                          << describe(std::current_exception());
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        // The form shows the server requests go to, which is still the one the session holds.
+        _server = _getAuthModel()->activeDomain().server();
+        _displayError(u"core.internal_error"_s);
+        co_return;
+    }
     notifyListeners();
-    co_return;
 }
 
 void LogInModel::addToPinCode(const QString &digit)
@@ -498,25 +528,41 @@ QCoro::Task<> LogInModel::authenticateWithPin()
     // so a first PIN is stored before the start-up decision runs again.
     const bool pinInUse = auth->usesPinCode();
     bool confirming = false;
+    bool failed = false;
     if (level() == pinLength) {
-        if (!auth->pinCodeIsSet()) {
-            QCoro::Task<> store = auth->setPinCode(_pinCode);
-            co_await std::move(store);
-            if (!self)
-                co_return;
-            _resetPinCode({});
-        } else {
-            QCoro::Task<bool> check = auth->confirmPinCode(_pinCode);
-            const bool matches = co_await std::move(check);
-            if (!self)
-                co_return;
-            if (matches) {
-                confirming = true;
-                _confirmAuthentication();
+        try {
+            if (!auth->pinCodeIsSet()) {
+                QCoro::Task<> store = auth->setPinCode(_pinCode);
+                co_await std::move(store);
+                if (!self)
+                    co_return;
+                _resetPinCode({});
             } else {
-                _resetPinCode(u"core.pin_mismatch"_s);
+                QCoro::Task<bool> check = auth->confirmPinCode(_pinCode);
+                const bool matches = co_await std::move(check);
+                if (!self)
+                    co_return;
+                if (matches) {
+                    confirming = true;
+                    _confirmAuthentication();
+                } else {
+                    _resetPinCode(u"core.pin_mismatch"_s);
+                }
             }
+        } catch (...) {
+            failed = true;
+            qCWarning(lcCore) << "The PIN could not be stored or checked:"
+                              << describe(std::current_exception());
         }
+    }
+    if (!self)
+        co_return;
+    if (failed) {
+        // The entry clears as after a mismatch, so the keypad is free again. Nobody is told
+        // the user is through: the start-up decision would only lead back here without the
+        // message.
+        _resetPinCode(u"core.internal_error"_s);
+        co_return;
     }
     if (!pinInUse && !confirming && _onAuthenticated)
         _onAuthenticated();
@@ -563,20 +609,39 @@ QCoro::Task<> LogInModel::cancelAuthentication()
 {
     const QPointer<LogInModel> self(this);
     AuthModel *auth = _getAuthModel();
+    bool failed = false;
     if (auth->pinCodeIsSet()) {
         toggleLogin();
-        QCoro::Task<> logout = auth->logout();
-        co_await std::move(logout);
+        try {
+            QCoro::Task<> logout = auth->logout();
+            co_await std::move(logout);
+        } catch (...) {
+            failed = true;
+            qCWarning(lcCore) << "Signing out failed:" << describe(std::current_exception());
+        }
+        // The session on this device is reset even then; the user should know the server may
+        // still hold it, or that the device does.
+        if (self && failed)
+            _displayError(u"error.logout_failed"_s);
         co_return;
     }
-    QCoro::Task<> store = auth->setPinCode(withoutPinCode());
-    co_await std::move(store);
+    try {
+        QCoro::Task<> store = auth->setPinCode(withoutPinCode());
+        co_await std::move(store);
+        if (!self)
+            co_return;
+        QCoro::Task<> off = auth->togglePinCode();
+        co_await std::move(off);
+    } catch (...) {
+        failed = true;
+        qCWarning(lcCore) << "Going on without a PIN failed:" << describe(std::current_exception());
+    }
     if (!self)
         co_return;
-    QCoro::Task<> off = auth->togglePinCode();
-    co_await std::move(off);
-    if (!self)
+    if (failed) {
+        _displayError(u"core.internal_error"_s);
         co_return;
+    }
     _confirmAuthentication();
 }
 

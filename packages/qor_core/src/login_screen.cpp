@@ -238,6 +238,8 @@ ServerForm::ServerForm(QWidget *parent)
     : QWidget(parent)
 {
     QVBoxLayout *column = scrollingColumn(this);
+    _error = new ErrorMessageView();
+    column->addWidget(_error);
     for (const QorServers server : enumValues<QorServers>()) {
         _buttons.append(new QorSelectorButton(
             QString(),
@@ -265,6 +267,9 @@ TextFieldWidget *ServerForm::proxyField() const
 void ServerForm::refresh()
 {
     LogInModel *model = watchModel(this, &ServerForm::refresh);
+    _error->setError(
+        model ? model->error() : QString(), model ? model->errorDescription() : QString());
+    _error->setVisible(_error->showsError());
     const auto servers = enumValues<QorServers>();
     for (std::size_t i = 0; i < servers.size(); ++i) {
         QorSelectorButton *button = _buttons.at(qsizetype(i));

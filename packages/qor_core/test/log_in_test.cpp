@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -368,6 +370,88 @@ TEST_F(LogInModelTest, GoingOnWithoutAPinStoresTheDeploymentsPinAndSwitchesPinUs
     }
 }
 
+// A store that fails once the page stands: the key file of the protected values turned
+// unusable, or the preferences file turned unreadable.
+enum class StoreFault { refusedKey, unreadable };
+enum class StoreStep { enterPin, goOnWithoutPin, chooseServer };
+
+struct StoreFailureCase
+{
+    const char *name;
+    bool pinSet;
+    StoreFault fault;
+    StoreStep step;
+
+    friend void PrintTo(const StoreFailureCase &c, std::ostream *os) { *os << c.name; }
+};
+
+class StoreFailure : public LogInModelTest, public ::testing::WithParamInterface<StoreFailureCase>
+{
+protected:
+    void breakStore(StoreFault fault)
+    {
+        if (fault == StoreFault::refusedKey) {
+            ASSERT_TRUE(QFile::resize(_folder.filePath(u"preferences.key"_s), 31));
+        } else {
+            ASSERT_TRUE(QFile::remove(_folder.filePath(u"preferences.ini"_s)));
+            ASSERT_TRUE(QDir(_folder.path()).mkdir(u"preferences.ini"_s));
+        }
+    }
+};
+
+TEST_P(StoreFailure, ShowsTheErrorFreesTheKeypadAndKeepsTheSessionAsStored)
+{
+    const StoreFailureCase &c = GetParam();
+#ifdef Q_OS_WIN
+    if (c.fault == StoreFault::refusedKey)
+        GTEST_SKIP() << "the system's data protection needs no key file";
+#endif
+    {
+        QorSharedPreferences preferences;
+        preferences.saveAuthToken(u"t-1"_s);
+        if (c.pinSet) {
+            preferences.changePinCode(u"2468"_s);
+            preferences.setPinEnabled(true);
+        }
+    }
+    start();
+    ASSERT_EQ(_model->formContent(), FormContents::authentication);
+    const bool pinInUse = _auth->usesPinCode();
+    const QorServers server = _model->server();
+    breakStore(c.fault);
+
+    switch (c.step) {
+    case StoreStep::enterPin:
+        type(c.pinSet ? u"2468"_s : u"1234"_s);
+        break;
+    case StoreStep::goOnWithoutPin:
+        EXPECT_NO_THROW(awaitTask(_model->cancelAuthentication()));
+        break;
+    case StoreStep::chooseServer:
+        EXPECT_NO_THROW(awaitTask(_model->setServer(QorServers::stage)));
+        break;
+    }
+
+    ASSERT_TRUE(settled()) << "the keypad is usable again";
+    EXPECT_EQ(_model->errorHeaderKey(), u"core.internal_error"_s);
+    EXPECT_EQ(_model->errorMessageKey(), u"core.internal_error_descr"_s);
+    EXPECT_EQ(_model->level(), 0);
+    EXPECT_EQ(_authenticated, 0);
+    EXPECT_EQ(_auth->pinCodeIsSet(), c.pinSet) << "the session holds what the store holds";
+    EXPECT_EQ(_auth->usesPinCode(), pinInUse);
+    EXPECT_EQ(_model->server(), server) << "the choice shown is the one stored";
+    type(u"5"_s);
+    EXPECT_EQ(_model->level(), 1) << "the keypad takes digits again";
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StoreFailure,
+    ::testing::Values(
+        StoreFailureCase {"FirstPin", false, StoreFault::refusedKey, StoreStep::enterPin},
+        StoreFailureCase {"PinCheck", true, StoreFault::unreadable, StoreStep::enterPin},
+        StoreFailureCase {"WithoutPin", false, StoreFault::refusedKey, StoreStep::goOnWithoutPin},
+        StoreFailureCase {"Server", false, StoreFault::unreadable, StoreStep::chooseServer}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(LogInModelTest, ProxyAddressIsStoredAfterAPauseOrOnSubmit)
 {
     QorSharedPreferences().saveBaseEnv(u"https://stage.example"_s, QString(), QorServers::stage);
@@ -554,6 +638,25 @@ TEST_F(LogInOverLoopback, SignInWhileOneRunsSendsNothingMore)
     awaitTask(_model->login());
     awaitTask(std::move(first));
     EXPECT_EQ(_service->receivedRequests().size(), 1u);
+}
+
+TEST_F(LogInOverLoopback, LeavingThePinWhenTheServerCannotEndTheSessionSaysSoOnTheSignIn)
+{
+    {
+        QorSharedPreferences preferences;
+        preferences.saveAuthToken(_token);
+        preferences.changePinCode(u"2468"_s);
+        preferences.setPinEnabled(true);
+    }
+    start(QorServers::live);
+    ASSERT_EQ(_model->formContent(), FormContents::authentication);
+    ASSERT_TRUE(_service->setNextFailure({{"status", 500}, {"path", "/logout"}}));
+    EXPECT_NO_THROW(awaitTask(_model->cancelAuthentication()));
+    EXPECT_EQ(_model->formContent(), FormContents::login);
+    EXPECT_EQ(_model->errorHeaderKey(), u"error.logout_failed"_s);
+    EXPECT_EQ(_model->errorMessageKey(), u"error.logout_failed_descr"_s);
+    EXPECT_TRUE(QorSharedPreferences().authToken().isEmpty())
+        << "signed out on this device all the same";
 }
 
 TEST_F(LogInOverLoopback, ResetAnswersWithTheServersVerdict)

@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -343,6 +346,48 @@ TEST_F(LoginScreenTest, KeypadFillsTheDotsAndEraseKeysEmptyThem)
     EXPECT_EQ(pin->digitColor(), theme.primaryColor);
 }
 
+#ifndef Q_OS_WIN
+TEST_F(LoginScreenTest, AFailedPinStoreShowsOnThePinFormAndTheKeypadTakesDigitsAgain)
+{
+    QorSharedPreferences().saveAuthToken(u"t-1"_s);
+    start();
+    ASSERT_TRUE(shows(FormContents::authentication));
+    AuthenticationForm *pin = form<AuthenticationForm>();
+    const AppTheme &theme = currentTheme(_screen);
+    const QString header = pin->header()->text();
+    // The protected values' key file turns unusable: the new PIN cannot be stored.
+    ASSERT_TRUE(QFile::resize(_ownFolder.filePath(u"preferences.key"_s), 31));
+    for (int digit : {1, 2, 3, 4})
+        click(pin->digitKey(digit));
+    ASSERT_TRUE(eventually([&] { return model()->level() == 0; }));
+    EXPECT_TRUE(pin->errorView()->showsError());
+    EXPECT_EQ(pin->digitColor(), theme.primaryColor);
+    EXPECT_EQ(pin->header()->text(), header) << "still asks to set a PIN up";
+    click(pin->digitKey(5));
+    EXPECT_EQ(model()->level(), 1);
+    EXPECT_TRUE(pin->digits()[0]->isFilled());
+}
+#endif
+
+TEST_F(LoginScreenTest, AFailedServerChoiceShowsOnTheServerFormWhichKeepsTheStoredChoice)
+{
+    start();
+    ASSERT_TRUE(shows(FormContents::login));
+    QTest::mousePress(_screen->logo()->iconSquare(), Qt::LeftButton);
+    ASSERT_TRUE(shows(FormContents::server));
+    QTest::mouseRelease(_screen->logo()->iconSquare(), Qt::LeftButton);
+    ServerForm *servers = form<ServerForm>();
+    EXPECT_FALSE(servers->errorView()->showsError());
+    // The preferences turn unreadable.
+    QFile::remove(_ownFolder.filePath(u"preferences.ini"_s));
+    ASSERT_TRUE(QDir(_ownFolder.path()).mkdir(u"preferences.ini"_s));
+    click(servers->serverButtons().at(int(QorServers::sandbox)));
+    ASSERT_TRUE(eventually([&] { return servers->errorView()->showsError(); }));
+    EXPECT_TRUE(servers->serverButtons().at(int(QorServers::live))->isSelected());
+    EXPECT_FALSE(servers->serverButtons().at(int(QorServers::sandbox))->isSelected());
+    EXPECT_NE(servers->proxyField(), nullptr) << "live's proxy field stays";
+}
+
 // Signing in and setting a PIN through the page's own widgets, against the stand-in.
 class LoginScreenOverLoopback : public SignedInServiceTest
 {
@@ -386,6 +431,9 @@ TEST_F(LoginScreenOverLoopback, SignsInSetsAPinAndReturnsToTheStart)
     EXPECT_FALSE(QorSharedPreferences().authToken().isEmpty());
 
     auto *pin = qobject_cast<AuthenticationForm *>(screen->userElement()->form());
+    ASSERT_TRUE(eventually([&] { return !screen->model()->isAuthenticating(); }));
+    EXPECT_EQ(pin->digitColor(), currentTheme(screen).primaryColor)
+        << "the keypad looks usable as soon as it is";
     for (int digit : {1, 3, 5, 7})
         QTest::mouseClick(pin->digitKey(digit), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return navigator->currentName() == u"/"_s; }))

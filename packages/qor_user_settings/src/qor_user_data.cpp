@@ -78,11 +78,15 @@ QCoro::Task<> UserSettings::setUserProfile(const UserProfile &profile)
 
 QCoro::Task<> UserSettings::updatePinCode(const QString &pin)
 {
+    {
+        QorSharedPreferences prefs;
+        prefs.changePinCode(pin);
+        prefs.setPinEnabled(true);
+    }
+    // Only once stored: a PIN the store refused must not count as set, or the next entry would
+    // be checked against a PIN that does not exist.
     _usesPinCode = true;
     _pinIsSet = !pin.isEmpty();
-    QorSharedPreferences prefs;
-    prefs.changePinCode(pin);
-    prefs.setPinEnabled(true);
     co_return;
 }
 

@@ -95,6 +95,8 @@ public:
     Q_DISABLE_COPY_MOVE(ServerForm)
 
     void refresh();
+    /// Shown only while there is an error: the choice rarely fails, and the form keeps its room.
+    [[nodiscard]] ErrorMessageView *errorView() const { return _error; }
     [[nodiscard]] QorSelectorButtonGrid *grid() const { return _grid; }
     /// The selector of each server, in declared order.
     [[nodiscard]] const QList<QorSelectorButton *> &serverButtons() const { return _buttons; }
@@ -103,6 +105,7 @@ public:
     [[nodiscard]] CrossFadeSwitcher *proxySwitcher() const { return _proxySwitcher; }
 
 private:
+    ErrorMessageView *_error = nullptr;
     QorSelectorButtonGrid *_grid = nullptr;
     QList<QorSelectorButton *> _buttons;
     CrossFadeSwitcher *_proxySwitcher = nullptr;
