@@ -41,6 +41,7 @@ public:
     /// The header's labels, one per column; none when it shows the empty text.
     [[nodiscard]] QStringList headerLabels() const;
     [[nodiscard]] bool headerShowsEmptyText() const { return headerLabels().isEmpty(); }
+    [[nodiscard]] const QString &emptyText() const { return _inputs.emptyText; }
     [[nodiscard]] ListScroller *scroller() const { return _scroller; }
     [[nodiscard]] RefreshTrigger *refreshTrigger() const { return _refresh; }
 

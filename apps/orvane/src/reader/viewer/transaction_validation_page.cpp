@@ -94,7 +94,9 @@ void TransactionValidationPage::start()
 
     QorTableViewInputs table;
     table.columnsCallback = columns;
-    table.emptyText = translate(u"shipments.no_data"_s);
+    const LanguageModel *language = Scope::find<LanguageModel>(this);
+    table.emptyText
+        = language ? language->translate(u"shipments.no_data"_s) : u"shipments.no_data"_s;
     table.itemCount = [self] {
         return self && self->_import ? int(self->_import->remoteTransactions().size()) : 0;
     };

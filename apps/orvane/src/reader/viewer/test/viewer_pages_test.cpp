@@ -317,6 +317,8 @@ TEST_F(ViewerPages, ARowTapShowsTheCandidatesAndACandidateTapTheComparison)
     const QList<DisplayContent> columns = controller().buildContentData();
     ASSERT_FALSE(columns.isEmpty());
     EXPECT_EQ(candidates->table()->headerLabels().size(), columns.size());
+    // The empty table's text is the translation as it stands; only cell texts are capitalised.
+    EXPECT_EQ(candidates->table()->emptyText(), u"shipments.no_data"_s);
 
     const QString firstId = import->transactionsModel().transactionList().at(0).id();
     QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
