@@ -7,8 +7,8 @@ namespace {
 template<typename T>
 void replaceOrAppend(QList<T> &list, const T &value)
 {
-    const auto found = std::find_if(list.begin(), list.end(),
-        [&value](const T &cached) { return cached.id() == value.id(); });
+    const auto found = std::find_if(
+        list.begin(), list.end(), [&value](const T &cached) { return cached.id() == value.id(); });
     if (found == list.end())
         list.append(value);
     else
@@ -56,12 +56,14 @@ void AppDataModelInterface::cacheRelation(const Relation &relation)
 {
     replaceOrAppend(_relations, relation);
     ++_revision;
+    notifyListeners();
 }
 
 void AppDataModelInterface::persistItem(const Item &item)
 {
     replaceOrAppend(_items, item);
     ++_revision;
+    notifyListeners();
 }
 
 BaseAddress AppDataModelInterface::baseAddressFromRelation(const QString &locationId) const
@@ -72,7 +74,8 @@ BaseAddress AppDataModelInterface::baseAddressFromRelation(const QString &locati
             for (const Location &location : relation.company().locations()) {
                 // The first relation holding a location answers for it.
                 if (!_addressByLocation.contains(location.id()))
-                    _addressByLocation.insert(location.id(), BaseAddress(relation.company(), location));
+                    _addressByLocation.insert(
+                        location.id(), BaseAddress(relation.company(), location));
             }
         }
         _addressRevision = _revision;

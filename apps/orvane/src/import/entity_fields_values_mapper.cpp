@@ -529,3 +529,8 @@ const QString &EntityFieldsValuesMapper::language() const
 {
     return d->language;
 }
+
+AppDataModelInterface *EntityFieldsValuesMapper::appData() const
+{
+    return d->appData;
+}

@@ -29,7 +29,8 @@ public:
     EntityFieldsValuesMapper(const EntityFieldsValuesMapper &) = delete;
     EntityFieldsValuesMapper &operator=(const EntityFieldsValuesMapper &) = delete;
 
-    [[nodiscard]] MappingTypes getMappingType(const QString &fieldName, EntityTypes entityType) const;
+    [[nodiscard]] MappingTypes getMappingType(
+        const QString &fieldName, EntityTypes entityType) const;
     /// The candidates of a field, in the order of the application data (or of the enum).
     [[nodiscard]] QList<DataValue> getMap(const QString &fieldName, EntityTypes entityType) const;
     /// The best candidate of the field for a raw text, or DataValue::empty().
@@ -44,6 +45,8 @@ public:
     [[nodiscard]] Item getItem(const QString &coreItemId) const;
 
     [[nodiscard]] const QString &language() const;
+    /// The application data the candidates are read from.
+    [[nodiscard]] AppDataModelInterface *appData() const;
 
 private:
     struct Private;

@@ -15,7 +15,9 @@
 
 /// The application's cache of the current location's items, core items and relations, as the
 /// shared packages see it. Pickers, scanners, editors and the import's value mapping read from
-/// it; the application fills it (initAppData, reloadAppData). Nothing here notifies listeners.
+/// it; the application fills it (initAppData, reloadAppData). Storing one relation or item
+/// (persistRelation, persistItem) notifies listeners, so a list of choices shows an entity
+/// entered elsewhere at once; replacing whole lists does not.
 class AppDataModelInterface : public ChangeNotifier
 {
     Q_OBJECT
@@ -39,7 +41,7 @@ public:
     /// Replaces the cached relation with the same id where it stands, or appends it. The
     /// application saves to the server first.
     [[nodiscard]] virtual QCoro::Task<> persistRelation(const Relation &relation);
-    /// Replaces the cached item with the same id where it stands, or appends it.
+    /// Replaces the cached item with the same id where it stands, or appends it, and notifies.
     virtual void persistItem(const Item &item);
 
     /// The company and location of the first cached relation whose company has a location
@@ -50,12 +52,13 @@ public:
     /// does not track loading: complete at once.
     [[nodiscard]] virtual QCoro::Task<> loadingData();
     /// Loads the data of a location with a session token.
-    [[nodiscard]] virtual QCoro::Task<> initAppData(const QString &locationId, const QString &token) = 0;
+    [[nodiscard]] virtual QCoro::Task<> initAppData(const QString &locationId, const QString &token)
+        = 0;
     /// Loads the data of a location again (after a change of location).
     [[nodiscard]] virtual QCoro::Task<> reloadAppData(const QString &locationId) = 0;
 
 protected:
-    /// The cache-only part of persistRelation, for overrides that save first.
+    /// The cache-only part of persistRelation, for overrides that save first; notifies.
     void cacheRelation(const Relation &relation);
 
 private:

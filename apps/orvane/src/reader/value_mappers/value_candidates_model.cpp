@@ -1,6 +1,7 @@
 #include "value_candidates_model.h"
 
 #include <qor_inputs/searchable_dropdown.h>
+#include <qor_interfaces/app_data_model_interface.h>
 
 #include <QFont>
 
@@ -22,6 +23,29 @@ void ValueCandidatesModel::setCandidates(const QList<DataValue> &candidates)
             _rowByIdentifier.insert(identifier, row);
     }
     endResetModel();
+}
+
+void ValueCandidatesModel::follow(
+    AppDataModelInterface *appData, std::function<QList<DataValue>()> read)
+{
+    if (_appData)
+        disconnect(_appData, &ChangeNotifier::changed, this, &ValueCandidatesModel::refresh);
+    _appData = appData;
+    _read = std::move(read);
+    if (_appData)
+        connect(_appData, &ChangeNotifier::changed, this, &ValueCandidatesModel::refresh);
+    if (!_read)
+        return;
+    _readRevision = _appData ? _appData->revision() : 0;
+    setCandidates(_read());
+}
+
+void ValueCandidatesModel::refresh()
+{
+    if (!_read || !_appData || _appData->revision() == _readRevision)
+        return;
+    _readRevision = _appData->revision();
+    setCandidates(_read());
 }
 
 DataValue ValueCandidatesModel::candidateAt(int row) const

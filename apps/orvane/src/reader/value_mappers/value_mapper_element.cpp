@@ -13,6 +13,8 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QIconEngine>
+#include <QPainter>
 #include <QToolButton>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +27,55 @@ const QColor kDoneColor(0x4c, 0xaf, 0x50);
 const QColor kOpenColor(0xff, 0x98, 0x00);
 constexpr int kIconSize = 24;
 constexpr int kEditFadeMs = 600;
+
+// Draws an icon in its normal look in every mode. The state marks sit on buttons that act only
+// for a pre-filled value, and a disabled button would dim the mark to a faint trace although
+// it is the sign the user reads the value's state from.
+class FullStrengthIconEngine final : public QIconEngine
+{
+public:
+    explicit FullStrengthIconEngine(QIcon icon)
+        : _icon(std::move(icon))
+    { }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        _icon.paint(painter, rect, Qt::AlignCenter, shown(mode), state);
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return _icon.pixmap(size, shown(mode), state);
+    }
+    QPixmap scaledPixmap(
+        const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        // `size` is in device pixels; the icon is asked in logical ones at that ratio.
+        return _icon.pixmap((QSizeF(size) / scale).toSize(), scale, shown(mode), state);
+    }
+    QSize actualSize(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return _icon.actualSize(size, shown(mode), state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return _icon.availableSizes(shown(mode), state);
+    }
+    QIconEngine *clone() const override { return new FullStrengthIconEngine(_icon); }
+    QString key() const override { return u"orvane_full_strength"_s; }
+
+private:
+    static QIcon::Mode shown(QIcon::Mode mode)
+    {
+        return mode == QIcon::Disabled ? QIcon::Normal : mode;
+    }
+
+    QIcon _icon;
+};
+
+QIcon stateMark(QStringView name, const QColor &color)
+{
+    return QIcon(new FullStrengthIconEngine(materialIcon(name, color, kIconSize)));
+}
 
 QToolButton *makeIconButton(QWidget *parent)
 {
@@ -97,17 +148,17 @@ void ValueMapperElement::refresh()
     if (restyle) {
         switch (state) {
         case ValueMapStates::selected:
-            _stateButton->setIcon(materialIcon(u"check", kDoneColor, kIconSize));
+            _stateButton->setIcon(stateMark(u"check", kDoneColor));
             break;
         case ValueMapStates::prefilled:
-            _stateButton->setIcon(materialIcon(u"check", theme.disabledColor, kIconSize));
+            _stateButton->setIcon(stateMark(u"check", theme.disabledColor));
             break;
         case ValueMapStates::ignored:
-            _stateButton->setIcon(materialIcon(u"visibility_off", theme.disabledColor, kIconSize));
+            _stateButton->setIcon(stateMark(u"visibility_off", theme.disabledColor));
             break;
         case ValueMapStates::unset:
         case ValueMapStates::editing:
-            _stateButton->setIcon(materialIcon(u"error_outline", kOpenColor, kIconSize));
+            _stateButton->setIcon(stateMark(u"error_outline", kOpenColor));
             break;
         }
         _stateButton->setEnabled(state == ValueMapStates::prefilled);

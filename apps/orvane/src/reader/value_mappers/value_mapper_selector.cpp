@@ -25,6 +25,10 @@ ValueMapperSelector::ValueMapperSelector(
     _dropdown->setModel(_candidates);
     layout->addWidget(_dropdown);
     connect(_dropdown, &SearchableDropdown::activated, this, &ValueMapperSelector::choose);
+    // The chosen entity may join the candidates after the choice (one entered in a row's
+    // editor), and the shown choice is looked up among them.
+    if (_candidates)
+        connect(_candidates, &QAbstractItemModel::modelReset, this, &ValueMapperSelector::refresh);
     refresh();
 }
 

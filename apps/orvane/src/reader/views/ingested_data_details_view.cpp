@@ -160,15 +160,21 @@ void IngestedDataDetailsView::_buildDetailsBody(
     for (const ValueMapping &mapping : mappings)
         rawValues.append(mapping.rawValue());
     if (rawValues != _shownValues) {
-        // One candidate list for the field, shared by every row; read afresh whenever the rows
-        // are made, so candidates loaded since show up.
+        // One candidate list for the field, shared by every row. It follows the application
+        // data, so a location or item entered in one row is there for the row and every other.
         if (!mappings.isEmpty()) {
             const ColumnMapping &column = mappings.constFirst().columnMapping();
-            _candidates->setCandidates(
-                entityValueMapper.getMap(column.fieldName(), column.entityType()));
+            EntityFieldsValuesMapper *mapper = &entityValueMapper;
+            _candidates->follow(mapper->appData(),
+                [mapper, field = column.fieldName(), entityType = column.entityType()] {
+                    return mapper->getMap(field, entityType);
+                });
         }
         _shownValues = rawValues;
         _valuesColumn->reset(int(_shownValues.size()));
+    } else {
+        // A load of the application data does not notify; it shows at the next change here.
+        _candidates->refresh();
     }
     _body->setCurrentWidget(_valuesColumn);
 }

@@ -17,12 +17,17 @@
 #include <view_framework/scope.h>
 
 #include <QAbstractItemModelTester>
+#include <QImage>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <limits>
+#include <utility>
 
 using testing_support::await;
 
@@ -201,6 +206,30 @@ TEST_F(ValueMapperViews, OnlyEntityIdFieldsOfferEditingAndIgnoringChangesTheHint
     EXPECT_TRUE(receiver->editButton()->isEnabled());
 }
 
+// Only the pre-filled mark acts, yet each mark is a sign the user reads: none is dimmed.
+TEST_F(ValueMapperViews, StateMarksAreDrawnInTheirFullColour)
+{
+    make(u"sender"_s, {u"done"_s, u"open"_s});
+    controller->setSelectedValue(controller->getMappedValue(u"done"_s), candidates.candidateAt(0));
+    const std::pair<QString, QColor> marks[]
+        = {{u"done"_s, QColor(0x4c, 0xaf, 0x50)}, {u"open"_s, QColor(0xff, 0x98, 0x00)}};
+    for (const auto &[raw, colour] : marks) {
+        ValueMapperElement *element = row(raw);
+        ASSERT_FALSE(element->stateButton()->isEnabled()) << raw.toStdString();
+        const QImage drawn = element->stateButton()->grab().toImage();
+        int nearest = std::numeric_limits<int>::max();
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor pixel = drawn.pixelColor(x, y);
+                nearest = std::min(nearest,
+                    std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                        + std::abs(pixel.blue() - colour.blue()));
+            }
+        }
+        EXPECT_LT(nearest, 30) << raw.toStdString();
+    }
+}
+
 TEST_F(ValueMapperViews, SearchMatchesTheCandidatesSearchTextInAnyCaseAndClosingClearsIt)
 {
     make(u"sender"_s, {u"acme"_s});
@@ -233,7 +262,17 @@ TEST_F(ValueMapperViews, SearchMatchesTheCandidatesSearchTextInAnyCaseAndClosing
 
 TEST_F(ValueMapperViews, SavingAnEnteredRelationSelectsItsNewLocation)
 {
-    make(u"sender"_s, {u"Nova"_s});
+    make(u"sender"_s, {u"Nova"_s, u"Nova Dock"_s});
+    // The field's candidates as the details page reads them: every location of the data.
+    candidates.follow(&appData, [this] {
+        QList<DataValue> locations;
+        for (const Relation &relation : appData.getRelations(true)) {
+            for (const Location &location : relation.company().locations())
+                locations.append(
+                    DataValue(location.id(), location.name(), location.name().toLower(), true));
+        }
+        return locations;
+    });
     ValueMapperElement *element = row(u"Nova"_s);
     QTest::mouseClick(element->editButton(), Qt::LeftButton);
     ASSERT_EQ(stateOf(u"Nova"_s), ValueMapStates::editing);
@@ -268,6 +307,16 @@ TEST_F(ValueMapperViews, SavingAnEnteredRelationSelectsItsNewLocation)
     EXPECT_EQ(saved.mappedEntity().displayValue(), u"Dock 9"_s);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return element->editor() == nullptr && element->selector() != nullptr; }));
+    // The new location is among the field's candidates: this row shows it as chosen, and
+    // another row can take it without the page being opened again.
+    EXPECT_EQ(element->selector()->dropdown()->currentText(), u"Nova -> Dock 9"_s);
+    const int created = candidates.rowOf(saved.mappedEntity().identifier());
+    ASSERT_GE(created, 0);
+    ValueMapperElement *other = row(u"Nova Dock"_s);
+    other->selector()->choose(created);
+    EXPECT_EQ(controller->getMappedValue(u"Nova Dock"_s).mappedEntity().identifier(),
+        saved.mappedEntity().identifier());
+    EXPECT_EQ(other->selector()->dropdown()->currentText(), u"Nova Dock -> Dock 9"_s);
 }
 
 } // namespace

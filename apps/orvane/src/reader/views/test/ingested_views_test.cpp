@@ -8,10 +8,16 @@
 #include <import/imported_cells.h>
 #include <import/mapped_values_controller.h>
 
+#include <value_mappers/editor_data_builder.h>
+#include <value_mappers/value_mapper_editor.h>
 #include <value_mappers/value_mapper_element.h>
+#include <value_mappers/value_mapper_selector.h>
 
 #include <qor_buttons/action_button.h>
 #include <qor_buttons/action_buttons_column.h>
+#include <qor_editors/detail/entity_editor.h>
+#include <qor_entities/relation.h>
+#include <qor_inputs/searchable_dropdown.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces_test/stub_models.h>
 #include <sqlite_access/sqlite_database.h>
@@ -24,9 +30,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QScrollBar>
 #include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -417,6 +426,71 @@ TEST_F(IngestedViews, DetailsPageMakesRowsOnlyNearTheViewAndAfreshWhenTheValuesC
     ASSERT_TRUE(last->deleteButton()->isEnabled());
     values->ignoreValue(values->getMappedValue(last->rawValue()));
     EXPECT_FALSE(last->deleteButton()->isEnabled());
+
+    delete _navigator;
+    _navigator = nullptr;
+}
+
+// A location entered in one value's row is stored in the application data; from then on it is
+// one of the field's candidates for that row and every other row of the page.
+TEST_F(IngestedViews, ALocationEnteredInARowIsACandidateOfEveryRowAtOnce)
+{
+    _appData.setRelations({Relation::fromWhatever(u"Acme Trading"_s, u"Harbor"_s)});
+    Scope::of(&_window)->publish<AppDataModelInterface>(&_appData);
+    const ColumnMapping column(
+        u"sender"_s, MappingTypes::entityId, EntityTypes::transaction, 0, u"From"_s);
+    const ImportedCellsPointer cells = ImportedCells::build({ImportedValue(u"From"_s, 0, 0, true),
+        ImportedValue(u"Nova"_s, 0, 1, false), ImportedValue(u"Nova Dock"_s, 0, 2, false)});
+    auto values = std::make_unique<MappedValuesController>([column] { return column; },
+        [cells] { return cells; }, [] { return MappingSource::placeholder(); },
+        [] { return false; }, nullptr);
+    values->reloadValues();
+    ASSERT_TRUE(waitUntil([&values] { return !values->isImportingValues(); }));
+    showNavigator();
+    _navigator->push(std::make_unique<IngestedDataDetailsView>(_fields.get(), values.get()));
+    auto *page = qobject_cast<IngestedDataDetailsView *>(_navigator->currentPage());
+    ASSERT_NE(page, nullptr);
+    QApplication::processEvents();
+    const auto rowOf = [page](const QString &raw) -> ValueMapperElement * {
+        for (ValueMapperElement *element : page->findChildren<ValueMapperElement *>()) {
+            if (element->rawValue() == raw)
+                return element;
+        }
+        return nullptr;
+    };
+
+    ValueMapperElement *nova = rowOf(u"Nova"_s);
+    ASSERT_NE(nova, nullptr);
+    QTest::mouseClick(nova->editButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return nova->editor() && nova->editor()->builder(); }));
+    EditorDataBuilder *builder = nova->editor()->builder();
+    qor_editors::EntityEditor *entityEditor = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        entityEditor = nova->editor()->findChild<qor_editors::EntityEditor *>();
+        return entityEditor && entityEditor->saveButton();
+    }));
+    std::get<qor_editors::TextControllerHandle>(
+        builder->getData(EditorElements::addRelation, EditFields::name))
+        ->setText(u"Dock 9"_s);
+    QTest::mouseClick(entityEditor->saveButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return nova->editButton()->isEnabled(); }));
+    QTest::mouseClick(nova->editButton(), Qt::LeftButton);
+    ASSERT_EQ(values->getMappedValue(u"Nova"_s).state(), ValueMapStates::selected);
+    ASSERT_TRUE(waitUntil([&] { return nova->selector() != nullptr; }));
+    EXPECT_EQ(nova->selector()->dropdown()->currentText(), u"Nova -> Dock 9"_s);
+
+    ValueMapperElement *other = rowOf(u"Nova Dock"_s);
+    ASSERT_NE(other, nullptr);
+    SearchableDropdown *dropdown = other->selector()->dropdown();
+    other->selector()->openList();
+    QTest::keyClicks(dropdown->searchEdit(), u"dock 9"_s);
+    ASSERT_EQ(dropdown->filterModel()->rowCount(), 1);
+    QListView *list = dropdown->listView();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+        list->visualRect(list->model()->index(0, 0)).center());
+    EXPECT_EQ(values->getMappedValue(u"Nova Dock"_s).mappedEntity().identifier(),
+        values->getMappedValue(u"Nova"_s).mappedEntity().identifier());
+    EXPECT_EQ(dropdown->currentText(), u"Nova Dock -> Dock 9"_s);
 
     delete _navigator;
     _navigator = nullptr;
