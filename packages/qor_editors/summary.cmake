@@ -15,5 +15,7 @@ target_sources(qor_editors PRIVATE
   src/summary/template_selector.cpp)
 # The status element draws the transaction's status track.
 target_link_libraries(qor_editors PUBLIC qor_status_progress)
+# The template element stands as the view tree's error view.
+target_link_libraries(qor_editors PRIVATE qor_core)
 list(APPEND QOR_EDITORS_TEST_SOURCES
   test/summary_test.cpp)

@@ -360,7 +360,11 @@ TEST_F(SummaryElements, TemplateSelectorStandsAsTheErrorViewAndKeepsThePane)
 {
     auto *selector = place(new TemplateSelector);
     show();
-    EXPECT_NE(selector->findChild<QLabel *>(u"errorView"_s), nullptr);
+    QStringList texts;
+    for (const QLabel *label : selector->findChildren<QLabel *>())
+        texts.append(label->text());
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_EQ(texts.first(), u"Oops! Something went wrong!"_s);
     // It took the model's own template pane, which outlives it.
     EXPECT_EQ(selector->paneController(), model->getPaneController(EditorElements::templates));
     EXPECT_NE(selector->paneController(), nullptr);

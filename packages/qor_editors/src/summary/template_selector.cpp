@@ -4,11 +4,11 @@
 
 #include "qor_editors_log_p.h"
 
+#include <qor_core/custom_error.h>
 #include <qor_editors/notifier.h>
 #include <qor_elements/custom_expansion_controller.h>
 #include <view_framework/scope.h>
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace qor_editors {
@@ -20,11 +20,9 @@ TemplateSelector::TemplateSelector(QWidget *parent)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    // What the view tree shows for a view that cannot be built: no host offers templates.
-    auto *error = new QLabel(tr("This view could not be shown."), this);
-    error->setObjectName(QStringLiteral("errorView"));
-    error->setAlignment(Qt::AlignCenter);
-    layout->addWidget(error);
+    // No host offers templates, so this element cannot be built: the view tree's error view
+    // stands in its place.
+    layout->addWidget(new CustomError(this));
     attach();
 }
 
