@@ -10,12 +10,12 @@
 #include <qor_language/qor_language.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/eliding_label.h>
+#include <view_framework/lazy_column.h>
 #include <view_framework/scope.h>
 
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -108,21 +108,15 @@ void DetailActivityLog::refresh()
             translate(u"editors.activity_log_header"_s, true), theme.textTheme.titleSmall);
         ElidingLabel *value = elidedLabel(
             translate(u"editors.activity_log_title"_s, true), theme.textTheme.displayMedium);
-        auto *scroll = new QScrollArea;
-        scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidgetResizable(true);
-        scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        scroll->viewport()->setAutoFillBackground(false);
-        _entriesBox = new QWidget;
-        _entriesLayout = new QVBoxLayout(_entriesBox);
-        _entriesLayout->setContentsMargins(0, 0, 0, 0);
-        _entriesLayout->setSpacing(0);
-        _entriesLayout->setAlignment(Qt::AlignTop);
-        scroll->setWidget(_entriesBox);
-        // QScrollArea paints the widget it is given; the entries sit on the card's surface.
-        _entriesBox->setAutoFillBackground(false);
+        // A long history makes only the entries near the view.
+        _entries = new LazyColumn;
+        _entries->setFrameShape(QFrame::NoFrame);
+        // The entries sit on the card's surface.
+        _entries->viewport()->setAutoFillBackground(false);
+        _entries->setRowFactory(
+            [this](int index, QWidget *parent) { return makeEntry(index, parent); });
         _field = new CustomExpansionField(
-            _controller, label, value, nullptr, scroll, 300, 0, true, true, false);
+            _controller, label, value, nullptr, _entries, 300, 0, true, true, false);
         _card = new qor_editors::EditorCard(
             {_field}, nullptr, false, translate(u"editors.activity_log"_s, true), this);
         static_cast<QVBoxLayout *>(layout())->addWidget(_card);
@@ -138,21 +132,32 @@ void DetailActivityLog::refresh()
 void DetailActivityLog::rebuildEntries()
 {
     _shown = _model ? _model->getFieldLogData(_element) : QList<TransactionLog>();
-    for (QorTransactionLog *view : std::as_const(_entryViews))
-        delete view;
-    _entryViews.clear();
+    _entries->reset(int(_shown.size()));
+    _field->setBodyHeight(bodyHeight(_shown.size()));
+}
 
+QWidget *DetailActivityLog::makeEntry(int index, QWidget *parent)
+{
+    if (index < 0 || index >= _shown.size())
+        return nullptr;
     QPointer<DetailActivityLog> self(this);
     const LogTranslate translateEntry = [self](const QString &key) -> QString {
         return self ? self->translate(key, false) : key;
     };
-    for (qsizetype i = 0; i < _shown.size(); ++i) {
-        auto *view = new QorTransactionLog(
-            _shown[i], i == 0, i == _shown.size() - 1, translateEntry, _entriesBox);
-        _entriesLayout->addWidget(view);
-        _entryViews << view;
+    return new QorTransactionLog(
+        _shown[index], index == 0, index == _shown.size() - 1, translateEntry, parent);
+}
+
+QList<QorTransactionLog *> DetailActivityLog::entryViews() const
+{
+    QList<QorTransactionLog *> views;
+    if (!_entries)
+        return views;
+    for (const int index : _entries->madeRows()) {
+        if (auto *view = qobject_cast<QorTransactionLog *>(_entries->rowWidget(index)))
+            views << view;
     }
-    _field->setBodyHeight(bodyHeight(_shown.size()));
+    return views;
 }
 
 } // namespace qor_logs

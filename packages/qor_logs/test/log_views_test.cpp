@@ -14,7 +14,9 @@
 #include <qor_test_support/printers.h>
 #include <qor_test_support/time_zone.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -276,9 +278,10 @@ TEST(DetailActivityLog, RegistrationMakesTheBuilderProduceIt)
     EXPECT_EQ(log->field()->bodyHeight(), 450);
 
     // Five entries are capped; a new list is read when the model tells.
-    editor.setLogs({entry({}), entry({}), entry({}), entry({}), entry({})});
+    editor.setLogs({entry({}, "fresh"), entry({}), entry({}), entry({}), entry({})});
     editor.model->notifyListeners();
-    EXPECT_EQ(log->entryViews().size(), 5);
+    ASSERT_FALSE(log->entryViews().isEmpty());
+    EXPECT_TRUE(log->entryViews().first()->texts().join(u' ').contains(u"fresh"_s));
     EXPECT_EQ(log->field()->bodyHeight(), 460);
     editor.setLogs({});
     editor.model->notifyListeners();
@@ -288,6 +291,33 @@ TEST(DetailActivityLog, RegistrationMakesTheBuilderProduceIt)
         1, QString(), EditorElements::log, true, editor.window.get());
     ASSERT_NE(qobject_cast<DetailActivityLog *>(collapsed), nullptr);
     EXPECT_FALSE(qobject_cast<DetailActivityLog *>(collapsed)->field()->controller()->isExpanded());
+}
+
+TEST(DetailActivityLog, LongHistoryMakesOnlyTheEntriesNearTheView)
+{
+    EditorWindow editor;
+    QList<TransactionLog> logs;
+    for (int i = 0; i < 60; ++i)
+        logs << entry({});
+    editor.setLogs(logs);
+    auto *log = new DetailActivityLog(EditorElements::log, false);
+    editor.window->layout()->addWidget(log);
+    editor.window->show();
+    QApplication::processEvents();
+
+    ASSERT_FALSE(log->entryViews().isEmpty());
+    EXPECT_LT(log->entryViews().size(), 15);
+    EXPECT_FALSE(log->entryViews().first()->painter()->marks().upper);
+
+    // Scrolled to its end, the list holds the last entries, the timeline closed below them.
+    auto *list = log->field()->findChild<QAbstractScrollArea *>();
+    ASSERT_NE(list, nullptr);
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_FALSE(log->entryViews().isEmpty());
+    EXPECT_LT(log->entryViews().size(), 15);
+    EXPECT_TRUE(log->entryViews().first()->painter()->marks().upper);
+    EXPECT_FALSE(log->entryViews().last()->painter()->marks().lower);
 }
 
 } // namespace

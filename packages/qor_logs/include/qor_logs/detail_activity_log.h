@@ -9,7 +9,7 @@
 
 class CustomExpansionController;
 class CustomExpansionField;
-class QVBoxLayout;
+class LazyColumn;
 
 namespace qor_editors {
 class EditorCard;
@@ -41,13 +41,15 @@ public:
 
     [[nodiscard]] qor_editors::EditorCard *card() const { return _card; }
     [[nodiscard]] CustomExpansionField *field() const { return _field; }
-    [[nodiscard]] const QList<QorTransactionLog *> &entryViews() const { return _entryViews; }
+    /// The entry views made now, in the list's order: only those near the view exist.
+    [[nodiscard]] QList<QorTransactionLog *> entryViews() const;
 
 protected:
     bool event(QEvent *event) override;
 
 private:
     void rebuildEntries();
+    [[nodiscard]] QWidget *makeEntry(int index, QWidget *parent);
     [[nodiscard]] QString translate(const QString &key, bool capitalize) const;
 
     const EditorElements _element;
@@ -55,9 +57,7 @@ private:
     CustomExpansionController *_controller = nullptr;
     qor_editors::EditorCard *_card = nullptr;
     CustomExpansionField *_field = nullptr;
-    QWidget *_entriesBox = nullptr;
-    QVBoxLayout *_entriesLayout = nullptr;
-    QList<QorTransactionLog *> _entryViews;
+    LazyColumn *_entries = nullptr;
     QList<TransactionLog> _shown;
     bool _built = false;
 };
