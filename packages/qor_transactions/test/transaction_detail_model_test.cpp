@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -112,7 +114,16 @@ TEST_F(DetailModelTest, ToggledMainActionArrivesAfterHalfASecond)
 TEST_F(DetailModelTest, PendingMainActionTimerDiesWithTheModel)
 {
     model->toggleMainAction(TransactionActions::transit);
+    QList<QPointer<QTimer>> pending;
+    for (QTimer *timer : model->findChildren<QTimer *>()) {
+        if (timer->isActive())
+            pending << timer;
+    }
+    ASSERT_FALSE(pending.isEmpty());
     model.reset();
+    for (const QPointer<QTimer> &timer : std::as_const(pending))
+        EXPECT_TRUE(timer.isNull());
+    // Past the delay: a timer left behind would fire into the freed model here.
     QTest::qWait(600);
 }
 
