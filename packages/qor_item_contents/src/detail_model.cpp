@@ -268,6 +268,20 @@ ItemContents ItemContentsDetailModel::_getTempItemContents(const QString &id) co
         if (line.id() == id)
             return line;
     }
+    // While a line takes children the working copy holds only that line's children and
+    // compound items, yet the block still shows every line of the core item with its quantity
+    // text. Those lines are read from the host, so a typed quantity is stored, not dropped on
+    // the placeholder while the text goes on showing it.
+    for (const ItemContents &line : _itemContents(false)) {
+        if (line.id() == id)
+            return line;
+        for (const QList<ItemContents> *nested : {&line.children(), &line.compound()}) {
+            for (const ItemContents &inner : *nested) {
+                if (inner.id() == id)
+                    return inner;
+            }
+        }
+    }
     return ItemContents::placeholder();
 }
 

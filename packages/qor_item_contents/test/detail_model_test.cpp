@@ -337,7 +337,9 @@ TEST(ItemContentsDetailModel, CompoundLinesKeepTheirBalanceAndCondition)
     EXPECT_EQ(model->getBalanceFlex(line, {}), 2);
 }
 
-TEST(ItemContentsDetailModel, WhileAddingChildrenOnlyThatLinesChildrenChange)
+// The working copy holds only the children of the line that takes them, but every line of the
+// core item stays on screen with its quantity text, and an edit there must be stored.
+TEST(ItemContentsDetailModel, WhileAddingChildrenEveryLineStillTakesItsQuantity)
 {
     Host host;
     host.current
@@ -350,13 +352,23 @@ TEST(ItemContentsDetailModel, WhileAddingChildrenOnlyThatLinesChildrenChange)
     EXPECT_EQ(host.activeIds, QStringList {u"A"_s});
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(model->tempItemContents().size(), 1);
-    EXPECT_EQ(model->getValueEditor(u"B"_s)->text(), u"0"_s);
+    EXPECT_EQ(model->getValueEditor(u"B"_s)->text(), u"3"_s);
     model->increaseQuantity(u"B"_s);
-    EXPECT_TRUE(host.persisted.isEmpty());
+    ASSERT_EQ(host.persisted.size(), 1);
+    EXPECT_EQ(host.persisted[0].id(), u"B"_s);
+    EXPECT_EQ(host.persisted[0].uids().size(), 4);
+    EXPECT_EQ(model->getValueEditor(u"B"_s)->text(), u"4"_s);
+    model->getValueEditor(u"A"_s)->setText(u"5"_s);
+    ASSERT_EQ(host.persisted.size(), 2);
+    EXPECT_EQ(host.persisted[1].id(), u"A"_s);
+    EXPECT_EQ(host.persisted[1].uids().size(), 5);
+    EXPECT_EQ(host.persisted[1].children().size(), 1);
 
     model->increaseQuantity(u"A1"_s);
-    ASSERT_EQ(host.persisted.size(), 1);
-    EXPECT_EQ(host.persisted[0].id(), u"A"_s);
+    ASSERT_EQ(host.persisted.size(), 3);
+    EXPECT_EQ(host.persisted[2].id(), u"A"_s);
+    EXPECT_EQ(host.persisted[2].uids().size(), 5);
+    EXPECT_EQ(host.persisted[2].children().at(0).uids().size(), 2);
 }
 
 TEST(ItemContentsDetailModel, RemovesTheFirstLineOfTheItem)
