@@ -21,5 +21,8 @@ target_link_libraries(qor_item_contents PUBLIC Qt6::Widgets
 set_target_properties(qor_item_contents PROPERTIES AUTOMOC ON)
 
 list(APPEND QOR_ITEM_CONTENTS_TEST_SOURCES test/views_test.cpp)
-list(APPEND QOR_ITEM_CONTENTS_TEST_LIBS qor_elements qor_inputs qor_language qor_themes
-  view_framework qor_modals qor_barcode_scanners qor_buttons qor_shared_preferences qor_editors_test_support Qt6::Test)
+# The views' tests run the lists inside the shipment editor's content element, whose rebuilds
+# are what the user sees after every stored change.
+list(APPEND QOR_ITEM_CONTENTS_TEST_LIBS qor_editor_parts qor_editors qor_elements qor_inputs
+  qor_language qor_themes view_framework qor_modals qor_barcode_scanners qor_buttons
+  qor_shared_preferences qor_editors_test_support Qt6::Test)

@@ -119,13 +119,12 @@ void DetailContentBuilder::refresh()
     if (!_card)
         build();
 
-    const bool canEdit = _editor->isEditingField(EditorElements::content, EditFields::itemContents);
-    const bool modeChanged = canEdit != _controller->canEdit();
-    _controller->setCanEdit(canEdit);
-    // A new edit mode ends the detail models without a notification; the list takes the new
-    // ones only when told.
-    if (modeChanged)
-        _list->refresh();
+    _controller->setCanEdit(
+        _editor->isEditingField(EditorElements::content, EditFields::itemContents));
+    // Neither a new edit mode (which ends the detail models) nor a replaced line notifies the
+    // controller's listeners: the host stores the list and builds the element again, and only
+    // then do the rows show the line as it now is.
+    _list->refresh();
     _card->setTitle(translateIn(this, _titleKey, true));
     if (_summary)
         _summary->refresh();

@@ -213,6 +213,9 @@ void QorItemContentsController::setCanEdit(bool value)
     if (value == _canEdit)
         return;
     _canEdit = value;
+    // Children are added only while editing, and the models that took the active line end
+    // here. A line left active would hand its own core item's model to every block.
+    _activeItemContentsId.clear();
     clearDetailModels();
 }
 

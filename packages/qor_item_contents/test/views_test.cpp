@@ -5,6 +5,10 @@
 #include <qor_item_contents/item_contents_controller.h>
 #include <qor_item_contents/list.h>
 
+#include <qor_editor_parts/detail_content_builder.h>
+#include <qor_editors/notifier.h>
+#include <qor_editors_test/fake_editor_host.h>
+
 #include <qor_barcode_scanners/row_with_action_buttons.h>
 #include <qor_barcode_scanners/single_item_uids_scanner.h>
 #include <qor_barcode_scanners/unique_ids_input.h>
@@ -36,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
 
 using namespace Qt::StringLiterals;
 using namespace qor_item_contents;
@@ -79,8 +84,9 @@ ItemContents lineOf(const LineShape &shape)
     return line.withChangedQuantity(shape.count);
 }
 
-/// The host of the controller: an editor that stores each list it is handed and tells the
-/// controller, as the shipment editor's rebuild does.
+/// The host of the controller: a shipment editor that stores each list it is handed and then
+/// notifies, as the shipment's detail model does, so the real content element builds itself
+/// again over the controller.
 class ItemContentsViews : public ::testing::Test
 {
 protected:
@@ -91,15 +97,18 @@ protected:
         QorSharedPreferences::setStorageDirectory(folder.path());
         language = std::make_unique<qor_editors::MarkingLanguageModel>();
         testing_support::await(language->isLoaded());
+        editor = host.makeModel();
         controller = std::make_unique<QorItemContentsController>(
             [this](bool isPrevious) { return isPrevious ? previous : current; },
             [this] { return items; },
             [this](const QList<ItemContents> &lines) {
                 current = lines;
                 ++persists;
+                editor->notifyListeners();
             });
         root = std::make_unique<QWidget>();
         root->resize(1000, 900);
+        Scope::of(root.get())->publish<qor_editors::QorEditorModel>(editor.get());
         Scope::of(root.get())->publish<QorItemContentsController>(controller.get());
         Scope::of(root.get())->publish<LanguageModel>(language.get());
         auto *layout = new QVBoxLayout(root.get());
@@ -111,30 +120,41 @@ protected:
     {
         root.reset();
         controller.reset();
+        editor.reset();
         language.reset();
         QorSharedPreferences::setStorageDirectory({});
     }
 
+    /// The shipment editor's content element on a page, and the list inside it.
     QorItemContentsList *showList(bool canEdit)
     {
-        controller->setCanEdit(canEdit);
+        setEditingFlag(canEdit);
         auto page = std::make_unique<QWidget>();
         auto *pageLayout = new QVBoxLayout(page.get());
-        auto *list = new QorItemContentsList(2);
-        pageLayout->addWidget(list);
+        element = new qor_editor_parts::DetailContentBuilder(
+            2, false, u"editor_element.transaction_content"_s, u"item_contents.button_add_item"_s);
+        pageLayout->addWidget(element);
         pageLayout->addStretch(1);
         navigator->push(std::move(page));
         root->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(root.get()));
-        list->refresh();
-        return list;
+        EXPECT_EQ(controller->canEdit(), canEdit);
+        return element->list();
     }
 
-    /// What the shipment editor does after it stored a list: build the content section again.
-    void hostRebuilds(QorItemContentsList *list, bool canEdit)
+    /// "correct" or "done" in the shipment editor: the edit mode changes and the editor
+    /// notifies.
+    void setEditing(bool canEdit)
     {
-        controller->setCanEdit(canEdit);
-        list->refresh();
+        setEditingFlag(canEdit);
+        editor->notifyListeners();
+    }
+    void setEditingFlag(bool canEdit)
+    {
+        if (canEdit)
+            host.editingFields.insert(EditFields::itemContents);
+        else
+            host.editingFields.erase(EditFields::itemContents);
     }
 
     static ItemContentsOverview *overviewOf(QorItemContentsList *list, const QString &coreItemId)
@@ -152,8 +172,11 @@ protected:
     }
 
     QTemporaryDir folder;
+    qor_editors::FakeEditorHost host;
+    std::unique_ptr<qor_editors::QorEditorModel> editor;
     std::unique_ptr<qor_editors::MarkingLanguageModel> language;
     std::unique_ptr<QorItemContentsController> controller;
+    qor_editor_parts::DetailContentBuilder *element = nullptr;
     std::unique_ptr<QWidget> root;
     Navigator *navigator = nullptr;
     QList<ItemContents> current;
@@ -269,7 +292,7 @@ TEST_F(ItemContentsViews, WhileNotEditingThereAreNoButtonsAndNothingOpens)
     EXPECT_FALSE(condition->select()->inputs().editable);
     EXPECT_FALSE(balance->select()->inputs().editable);
 
-    hostRebuilds(list, true);
+    setEditing(true);
     entry = entryOf(overviewOf(list, u"c"_s));
     ASSERT_NE(entry, nullptr);
     ASSERT_NE(entry->contentsRow(), nullptr);
@@ -300,6 +323,45 @@ TEST_F(ItemContentsViews, SelectorsCapitaliseConditionOptionsAndCurrentValuesOnl
     row->balanceSelector()->select()->onSelectOption(balance.options.at(1));
     ASSERT_EQ(current.size(), 1);
     EXPECT_EQ(current.at(0).balance(), ItemBalances::sale);
+}
+
+// A replaced line reaches the views only through the host's rebuild of the element: the
+// controller does not notify for it.
+TEST_F(ItemContentsViews, AChosenConditionOrBalanceShowsInItsRow)
+{
+    current = {lineOf({.id = u"A"_s, .count = 3})};
+    previous = {lineOf({.id = u"old"_s, .count = 5})};
+    QorItemContentsList *list = showList(true);
+    const auto row = [&] { return entryOf(overviewOf(list, u"c"_s))->contentsRow(); };
+    const auto choose = [](ContentsSelector *selector, const QString &name) {
+        for (const DataValue &option : selector->select()->inputs().options) {
+            if (option.identifier() == name)
+                return selector->select()->onSelectOption(option);
+        }
+        FAIL() << "no option " << name.toStdString();
+    };
+    ASSERT_NE(row(), nullptr);
+    ASSERT_NE(row()->quantity()->previousLabel(), nullptr);
+    EXPECT_EQ(row()->quantity()->previousLabel()->text(), u"5"_s);
+
+    choose(row()->conditionSelector(), u"dirty"_s);
+    ASSERT_EQ(current.at(0).condition(), ItemConditions::dirty);
+    const DetailBodySelectInputs &condition = row()->conditionSelector()->select()->inputs();
+    EXPECT_EQ(condition.selected.identifier(), u"dirty"_s);
+    EXPECT_EQ(condition.selected.displayValue(), u"^item_contents.condition_dirty"_s);
+    // No previous line is dirty: there is no count to strike through.
+    EXPECT_EQ(row()->quantity()->previousLabel(), nullptr);
+
+    choose(row()->balanceSelector(), u"sale"_s);
+    ASSERT_EQ(current.at(0).balance(), ItemBalances::sale);
+    EXPECT_EQ(row()->balanceSelector()->select()->inputs().selected.displayValue(),
+        u"^item_contents.balance_sale"_s);
+
+    // Back to the previous line's condition and balance: its count stands struck through again.
+    choose(row()->conditionSelector(), u"whole"_s);
+    choose(row()->balanceSelector(), u"balance"_s);
+    ASSERT_NE(row()->quantity()->previousLabel(), nullptr);
+    EXPECT_EQ(row()->quantity()->previousLabel()->text(), u"5"_s);
 }
 
 TEST_F(ItemContentsViews, TheTotalStandsAgainstANonZeroPreviousTotal)
@@ -363,7 +425,6 @@ TEST_F(ItemContentsViews, AChildLineOffersOnlyItsOwnDeleteBesidesTheScan)
     child->buttonsRow()->deleteChildButton()->click();
     ASSERT_EQ(current.size(), 1);
     EXPECT_TRUE(current.at(0).children().isEmpty());
-    hostRebuilds(list, true);
     EXPECT_EQ(entryOf(overviewOf(list, u"c"_s))->nestedRow(), nullptr);
 }
 
@@ -432,7 +493,7 @@ TEST_F(ItemContentsViews, ABlockTakesTheNewModelOnceItsModelHasEnded)
     EXPECT_EQ(entryOf(overview), entry);
 
     // "correct": editing starts.
-    hostRebuilds(list, true);
+    setEditing(true);
     ASSERT_TRUE(first->isDisposed());
     ASSERT_EQ(list->blocks().at(0), block);
     ItemContentsDetailModel *second = block->model();
@@ -586,6 +647,73 @@ TEST_F(ItemContentsViews, ABlockMadeWhileChildrenAreAddedTakesItsOwnModelAfterwa
     ASSERT_NE(added->model(), nullptr);
     EXPECT_EQ(added->model()->coreItemId(), u"k"_s);
     EXPECT_EQ(added->overview()->header()->count()->total()->inputs().controller->text(), u"5"_s);
+}
+
+// The line taking children must not stay the active line past the edit mode: every block was
+// handed its core item's model and showed its lines instead of its own.
+TEST_F(ItemContentsViews, AfterAddingChildrenAndLeavingEditingEachBlockShowsItsOwnLines)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2}),
+        lineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    overview->header()->tap();
+    entryOf(overview)->buttonsRow()->addChildButton()->click();
+    ASSERT_EQ(controller->activeItemContentsId(), u"A"_s);
+
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "editing again" : "editing ended");
+        setEditing(editing);
+        EXPECT_TRUE(controller->activeItemContentsId().isEmpty());
+        ASSERT_EQ(list->blocks().size(), 2);
+        for (const auto &[coreItemId, name, total] :
+            {std::tuple {u"c"_s, u"Item c"_s, u"2"_s}, std::tuple {u"k"_s, u"Item k"_s, u"5"_s}}) {
+            ItemContentsOverview *block = overviewOf(list, coreItemId);
+            ASSERT_NE(block, nullptr);
+            EXPECT_EQ(Scope::find<ItemContentsDetailModel>(block)->coreItemId(), coreItemId);
+            EXPECT_EQ(block->header()->name()->inputs().selected.displayValue(), name);
+            EXPECT_EQ(block->header()->count()->total()->inputs().controller->text(), total);
+        }
+    }
+}
+
+// While a line takes children the model's working copy holds only that line's children, and
+// an edit of any other line landed on nothing while its text kept the typed number.
+TEST_F(ItemContentsViews, QuantityEditsWhileALineTakesChildrenAreStored)
+{
+    current = {lineOf({.id = u"A"_s,
+                   .count = 2,
+                   .children = {lineOf({.id = u"A1"_s, .coreItemId = u"k"_s, .count = 1})}}),
+        lineOf({.id = u"X"_s, .count = 3, .condition = ItemConditions::broken})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    overview->header()->tap();
+    entryOf(overview)->buttonsRow()->addChildButton()->click();
+    ASSERT_EQ(controller->activeItemContentsId(), u"A"_s);
+
+    // Typed into the line that takes children.
+    QLineEdit *field
+        = entryOf(overview)->contentsRow()->quantity()->body()->textField()->lineEdit();
+    ASSERT_FALSE(field->isReadOnly());
+    field->selectAll();
+    QTest::keyClicks(field, u"4"_s);
+    ASSERT_EQ(current.size(), 2);
+    EXPECT_EQ(current.at(0).uids().size(), 4);
+    EXPECT_EQ(current.at(0).children().size(), 1);
+    EXPECT_EQ(field->text(), u"4"_s);
+
+    // The buttons of the quantity editor, on the other line of the same core item.
+    overview->header()->longPress();
+    LineEntry *other = entryOf(overview, 1);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(other->softEditor(), nullptr);
+    EXPECT_EQ(other->softEditor()->quantity()->inputs().controller->text(), u"3"_s);
+    other->softEditor()->plusButton()->click();
+    EXPECT_EQ(current.at(1).uids().size(), 4);
+    EXPECT_EQ(other->softEditor()->quantity()->inputs().controller->text(), u"4"_s);
+
+    // The edits did not end the taking of children.
+    EXPECT_EQ(controller->activeItemContentsId(), u"A"_s);
 }
 
 TEST(ItemDetailsRowLabels, FollowTheLineBefore)

@@ -71,7 +71,8 @@ public:
     /// item record once, in order of appearance.
     [[nodiscard]] QList<Item> getUniqueItems() const;
 
-    /// A new value ends the detail models made so far; the same value changes nothing.
+    /// A new value ends the detail models made so far and the active line; the same value
+    /// changes nothing.
     void setCanEdit(bool value);
     void toggleSummary();
     /// Closes the children pane of every detail model and clears the active line.
