@@ -119,7 +119,11 @@ struct Host
                     items.append(line.item());
                 return items;
             },
-            [this](const QList<ItemContents> &stored) { lines = stored; });
+            // Stored and announced, as the shipment's model does: the element builds again.
+            [this](const QList<ItemContents> &stored) {
+                lines = stored;
+                editor->notifyListeners();
+            });
         window = std::make_unique<QWidget>();
         window->resize(1100, 1000);
         Scope *scope = Scope::of(window.get());
