@@ -14,6 +14,7 @@
 #include <view_framework/cross_fade_switcher.h>
 #include <view_framework/scope.h>
 
+#include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -370,7 +371,21 @@ CreateRelation::CreateRelation(bool isAlternative, QWidget *parent)
         build();
 }
 
-CreateRelation::~CreateRelation() = default;
+CreateRelation::~CreateRelation()
+{
+    // Closing the form while typing in it ends the typing.
+    if (_holding && _relations)
+        _relations->holdStores(_isAlternative, false);
+}
+
+void CreateRelation::followFocus(QWidget *now)
+{
+    const bool inside = now && isAncestorOf(now);
+    if (inside == _holding || !_relations)
+        return;
+    _holding = inside;
+    _relations->holdStores(_isAlternative, inside);
+}
 
 void CreateRelation::build()
 {
@@ -412,6 +427,22 @@ void CreateRelation::build()
     _element = new QorEditorElement({EditorElements::addressInfo}, EditorElements::addressInfo,
         QString(), 2, QString(), false, this);
     layout()->addWidget(_element);
+    // A relation the form makes is stored once the user leaves the form, moving between its
+    // fields included: the service keeps the name it is first given.
+    connect(qApp, &QApplication::focusChanged, this,
+        [this](QWidget *, QWidget *now) { followFocus(now); });
+    // Once the service holds the relation its details can no longer change here: the fields
+    // read the rule again when it turns.
+    _editable = relations->canEditField(isAlternative);
+    connect(relations, &ChangeNotifier::changed, this, [this] {
+        if (!_relations)
+            return;
+        const bool editable = _relations->canEditField(_isAlternative);
+        if (editable == _editable)
+            return;
+        _editable = editable;
+        _editorModel->notifyListeners();
+    });
 }
 
 TextControllerHandle CreateRelation::fieldController(EditFields field)

@@ -21,6 +21,16 @@ Q_LOGGING_CATEGORY(lcRelations, "orvane.relations")
 
 namespace qor_transaction_relations {
 
+namespace {
+
+// What the details form holds, each text absent when its field has no controller.
+struct DetailTexts
+{
+    std::optional<QString> city, email, country, name, postcode, streetAddress;
+};
+
+} // namespace
+
 struct RelationsModel::Address
 {
     Relation relation = Relation::placeholder();
@@ -29,6 +39,10 @@ struct RelationsModel::Address
     std::map<EditFields, TextControllerHandle> inputFields;
     bool persisting = false;
     bool pendingEdit = false;
+    // The details form holds the user's focus: edits wait for the user to leave it. The texts
+    // are kept as typed, since a later choice may rebuild the form's fields from the cache.
+    bool held = false;
+    std::optional<DetailTexts> heldTexts;
     bool singleCompanyScheduled = false;
 };
 
@@ -92,6 +106,30 @@ std::optional<QString> textOf(
     return found->second->text();
 }
 
+DetailTexts textsOf(const std::map<EditFields, TextControllerHandle> &fields)
+{
+    return {textOf(fields, EditFields::city), textOf(fields, EditFields::emailAddress),
+        textOf(fields, EditFields::county), textOf(fields, EditFields::name),
+        textOf(fields, EditFields::postcode), textOf(fields, EditFields::streetAddress)};
+}
+
+Relation withDetails(const Relation &base, const DetailTexts &texts)
+{
+    return Relation::withChangedDetails(base, texts.city, texts.email, texts.country, texts.name,
+        texts.postcode, texts.streetAddress);
+}
+
+void logStoreFailure(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception &failure) {
+        qCWarning(lcRelations) << "storing an edited relation failed:" << failure.what();
+    } catch (...) {
+        qCWarning(lcRelations) << "storing an edited relation failed";
+    }
+}
+
 QCoro::Task<> awaitStore(QCoro::Task<> storing, std::function<void(bool)> done)
 {
     std::exception_ptr error;
@@ -138,7 +176,19 @@ RelationsModel::RelationsModel(RelationsGetter getRelations, std::function<void(
     });
 }
 
-RelationsModel::~RelationsModel() = default;
+RelationsModel::~RelationsModel()
+{
+    // An edit still held when the chooser ends is stored all the same; nothing here waits for
+    // the answer.
+    for (bool isAlternative : {false, true}) {
+        const Address &edited = address(isAlternative);
+        if (!edited.heldTexts || edited.persisting || !persistRelation)
+            continue;
+        const Relation changed = withDetails(edited.relation, *edited.heldTexts);
+        if (!changed.company().id().isEmpty())
+            detach(persistRelation(changed), logStoreFailure);
+    }
+}
 
 RelationsModel::Address &RelationsModel::address(bool isAlternative)
 {
@@ -571,18 +621,32 @@ void RelationsModel::editAddressData(
     const Relation changed = changedRelation(edited.relation, isAlternative);
     if (changed.company().id().isEmpty())
         return;
-    storeRelation(isAlternative, changed);
+    // The service keeps the name a relation made here is first stored with (it cannot rename
+    // the partner later), so while the user is still typing in the form nothing is stored.
+    if (edited.held)
+        edited.heldTexts = textsOf(edited.inputFields);
+    else
+        storeRelation(isAlternative, changed);
     changeCompany(companyValue(changed.company()), isAlternative);
     getExpansionController(isAlternative)->collapseField();
 }
 
+void RelationsModel::holdStores(bool isAlternative, bool held)
+{
+    Address &edited = address(isAlternative);
+    edited.held = held;
+    if (held || !edited.heldTexts)
+        return;
+    // Based on the relation the address edits now: one stored meanwhile takes the texts.
+    const Relation changed = withDetails(edited.relation, *edited.heldTexts);
+    edited.heldTexts.reset();
+    if (!changed.company().id().isEmpty())
+        storeRelation(isAlternative, changed);
+}
+
 Relation RelationsModel::changedRelation(const Relation &base, bool isAlternative) const
 {
-    const auto &fields = address(isAlternative).inputFields;
-    return Relation::withChangedDetails(base, textOf(fields, EditFields::city),
-        textOf(fields, EditFields::emailAddress), textOf(fields, EditFields::county),
-        textOf(fields, EditFields::name), textOf(fields, EditFields::postcode),
-        textOf(fields, EditFields::streetAddress));
+    return withDetails(base, textsOf(address(isAlternative).inputFields));
 }
 
 void RelationsModel::storeRelation(bool isAlternative, const Relation &changed)
@@ -602,15 +666,7 @@ void RelationsModel::storeRelation(bool isAlternative, const Relation &changed)
         if (self)
             self->finishStore(isAlternative, changed, stored);
     };
-    detach(awaitStore(persistRelation(changed), std::move(done)), [](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &failure) {
-            qCWarning(lcRelations) << "storing an edited relation failed:" << failure.what();
-        } catch (...) {
-            qCWarning(lcRelations) << "storing an edited relation failed";
-        }
-    });
+    detach(awaitStore(persistRelation(changed), std::move(done)), logStoreFailure);
 }
 
 void RelationsModel::finishStore(bool isAlternative, const Relation &sent, bool stored)

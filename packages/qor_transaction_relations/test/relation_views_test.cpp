@@ -192,10 +192,17 @@ TEST_F(RelationViews, TheDetailsFormOfAFixedLocalAlternativeShowsOpenAndReadOnly
         EXPECT_FALSE(edit->isVisible() && !edit->isReadOnly());
 }
 
-TEST_F(RelationViews, TheDetailsFormStoresWhatIsTypedAndStaysOpen)
+TEST_F(RelationViews, TheDetailsFormStoresWhatIsTypedOnceTheUserLeavesItAndStaysOpen)
 {
+    // The host answers as the service does: the relation comes back under ids of its own.
+    host.serverIds = true;
+    host.storeDelayMs = 30;
     model->initData(BaseAddress::placeholder(), true, true, BaseAddress::placeholder(), true);
     auto *detail = show();
+    auto *elsewhere = new QLineEdit(&window);
+    window.layout()->addWidget(elsewhere);
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EditRelation *alternative = detail->nested()->alternative();
     ASSERT_NE(alternative, nullptr);
     QTest::mouseClick(alternative->detailsTitle(), Qt::LeftButton);
@@ -206,15 +213,46 @@ TEST_F(RelationViews, TheDetailsFormStoresWhatIsTypedAndStaysOpen)
             edits << edit;
     }
     ASSERT_EQ(edits.size(), 6);
-    edits.first()->setFocus();
-    QTest::keyClicks(edits.first(), u"Pier 9"_s);
-    ASSERT_FALSE(host.stored.isEmpty());
-    EXPECT_EQ(host.stored.last().company().name(), u"Pier 9"_s);
-    EXPECT_TRUE(host.stored.first().isLocal());
+    QTest::mouseClick(edits.first(), Qt::LeftButton);
+    QTest::keyClicks(edits.first(), u"Pier 9"_s, Qt::NoModifier, 10);
+    // Moving to another field of the form is still typing in it.
+    QTest::mouseClick(edits.at(2), Qt::LeftButton);
+    QTest::keyClicks(edits.at(2), u"Kade"_s);
+    EXPECT_TRUE(host.stored.isEmpty());
     // The form stays open while the model notifies for each keystroke.
     EXPECT_TRUE(model->alternativeEditorController->isExpanded());
     EXPECT_NE(alternative->createRelation(), nullptr);
+
+    elsewhere->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isPersisting(true); }, 2000));
+    ASSERT_EQ(host.stored.size(), 1);
+    EXPECT_TRUE(host.stored.first().isLocal());
+    EXPECT_EQ(host.stored.first().company().name(), u"Pier 9"_s);
+    EXPECT_EQ(host.stored.first().company().locations().first().streetAddress(), u"Kade"_s);
+    EXPECT_EQ(model->editedRelation(true).id(), u"S1"_s);
     EXPECT_EQ(edits.first()->text(), u"Pier 9"_s);
+}
+
+TEST_F(RelationViews, ClosingTheFormWhileTypingStoresWhatItHolds)
+{
+    model->initData(BaseAddress::placeholder(), true, true, BaseAddress::placeholder(), true);
+    auto *detail = show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EditRelation *alternative = detail->nested()->alternative();
+    ASSERT_NE(alternative, nullptr);
+    model->alternativeEditorController->toggleExpansion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alternative->createRelation() != nullptr; }));
+    QPointer<CreateRelation> form = alternative->createRelation();
+    QLineEdit *name = form->findChildren<QLineEdit *>().first();
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClicks(name, u"Pier"_s);
+    EXPECT_TRUE(host.stored.isEmpty());
+
+    model->alternativeEditorController->toggleExpansion();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isNull(); }));
+    ASSERT_EQ(host.stored.size(), 1);
+    EXPECT_EQ(host.stored.first().company().name(), u"Pier"_s);
 }
 
 TEST_F(RelationViews, TheDetailsFormIsMadeAnewAtEachOpening)

@@ -340,6 +340,35 @@ TEST(RelationsModelStore, ANewRelationIsCreatedOnceAndUpdatedUnderTheServersId)
     EXPECT_EQ(local, 1);
 }
 
+TEST(RelationsModelStore, EditsHeldWhileTheUserTypesAreStoredOnceOnReleaseOrAtTheEnd)
+{
+    Host host;
+    auto model = host.makeModel();
+    model->initData(BaseAddress::placeholder(), false, false, BaseAddress::placeholder(), true);
+    const auto name = qor_editors::makeTextController(u"P"_s);
+    model->holdStores(true, true);
+    model->editAddressData(EditFields::name, true, name);
+    name->setText(u"Pier 9"_s);
+    model->editAddressData(EditFields::name, true, name);
+    EXPECT_TRUE(host.stored.isEmpty());
+
+    model->holdStores(true, false);
+    ASSERT_EQ(host.stored.size(), 1);
+    EXPECT_EQ(host.stored.first().company().name(), u"Pier 9"_s);
+    // A release with nothing held stores nothing.
+    model->holdStores(true, true);
+    model->holdStores(true, false);
+    EXPECT_EQ(host.stored.size(), 1);
+
+    // The chooser ending while the user types still stores the typing.
+    model->holdStores(true, true);
+    name->setText(u"Pier 10"_s);
+    model->editAddressData(EditFields::name, true, name);
+    model.reset();
+    ASSERT_EQ(host.stored.size(), 2);
+    EXPECT_EQ(host.stored.last().company().name(), u"Pier 10"_s);
+}
+
 TEST(RelationsModelStore, AFailedStoreLetsTheNextEditTryAgain)
 {
     Host host;

@@ -165,7 +165,8 @@ private:
 };
 
 /// The details form of an address: an editor over the relations model's input fields, made
-/// anew at each opening; each change goes back to the relations model.
+/// anew at each opening; each change goes back to the relations model, which stores it once
+/// the user leaves the form.
 class CreateRelation final : public QWidget
 {
     Q_OBJECT
@@ -180,8 +181,11 @@ public:
 private:
     void build();
     [[nodiscard]] std::shared_ptr<TextEditingController> fieldController(EditFields field);
+    void followFocus(QWidget *now);
 
     bool _isAlternative;
+    bool _holding = false;
+    bool _editable = false;
     QPointer<RelationsModel> _relations;
     std::vector<std::weak_ptr<TextEditingController>> _watched;
     qor_editors::QorEditorModel *_editorModel = nullptr;

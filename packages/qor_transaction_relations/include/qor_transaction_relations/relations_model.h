@@ -120,6 +120,11 @@ public:
     /// host stored (found again among the relations by id, else by company name).
     void editAddressData(
         EditFields field, bool isAlternative, const TextControllerHandle &controller);
+    /// The details form says whether the user is typing in it. While held, edits are kept
+    /// here, as the service keeps the name a relation made on this client is first stored
+    /// with; the release stores the latest texts once. The chooser's end stores an edit still
+    /// held.
+    void holdStores(bool isAlternative, bool held);
 
     /// The relation the details form edits: the one initData matched, or the one stored since.
     [[nodiscard]] Relation editedRelation(bool isAlternative) const;
