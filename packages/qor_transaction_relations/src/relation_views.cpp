@@ -380,7 +380,11 @@ CreateRelation::~CreateRelation()
 
 void CreateRelation::followFocus(QWidget *now)
 {
-    const bool inside = now && isAncestorOf(now);
+    // No focus at all is another window's turn (or a cleared focus): the user has not moved
+    // on, and closing the form or ending the chooser still stores what is held.
+    if (!now)
+        return;
+    const bool inside = isAncestorOf(now);
     if (inside == _holding || !_relations)
         return;
     _holding = inside;

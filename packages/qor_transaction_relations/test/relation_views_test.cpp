@@ -218,6 +218,13 @@ TEST_F(RelationViews, TheDetailsFormStoresWhatIsTypedOnceTheUserLeavesItAndStays
     // Moving to another field of the form is still typing in it.
     QTest::mouseClick(edits.at(2), Qt::LeftButton);
     QTest::keyClicks(edits.at(2), u"Kade"_s);
+    // Nor does another window taking the focus end the typing.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     EXPECT_TRUE(host.stored.isEmpty());
     // The form stays open while the model notifies for each keystroke.
     EXPECT_TRUE(model->alternativeEditorController->isExpanded());
