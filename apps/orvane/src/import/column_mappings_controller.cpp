@@ -235,6 +235,14 @@ void ColumnMappingsController::setSource(const MappingSource &source)
     _startForLoad(load, _initValues(load));
 }
 
+void ColumnMappingsController::reloadSource()
+{
+    if (!_source.isNotEmpty())
+        return;
+    const quint64 load = ++_loadNumber;
+    _startForLoad(load, _initValues(load));
+}
+
 void ColumnMappingsController::_followSource()
 {
     if (!_hasReadSources || !_source.isNotEmpty())

@@ -109,6 +109,8 @@ public:
     /// Makes `source` current and loads its columns and stored assignments, without waiting;
     /// nothing when it has the current source's number.
     void setSource(const MappingSource &source);
+    /// Loads the current source again, as after the user put its file back; without waiting.
+    void reloadSource();
     void setActiveMapping(const ColumnMapping &mapping);
     /// Gives the active mapping the column headed `text` and stores it; un-assigns it when
     /// `text` is already its header. Fails with NumberFormatError, changing nothing, when no

@@ -72,15 +72,14 @@ void FieldsController::initialize()
             return getValuesController(enumName(field), EntityTypes::itemContents);
         });
     _transactionBuilder = std::make_unique<TransactionBuilder>(
-        _appData,
-        [this] { return _importedValues; },
+        _appData, [this] { return _importedValues; },
         [this] { return mappingsOf(_columnMappings(), EntityTypes::transaction); },
         [this](TransactionFields field) {
             return getValuesController(enumName(field), EntityTypes::transaction);
         },
         [this]() -> TransactionBuilder::ItemContentsOfRow {
-            return [this, lines = _itemContentsBuilder->lines()](const QString &coreItemId,
-                       const ImportedCells::Row &row) mutable {
+            return [this, lines = _itemContentsBuilder->lines()](
+                       const QString &coreItemId, const ImportedCells::Row &row) mutable {
                 return lines.build(_mapper.getItem(coreItemId), row);
             };
         });
@@ -94,6 +93,13 @@ void FieldsController::setSource(const MappingSource &source)
         return;
     _source = source;
     detach(importFieldValues(source, ++_readNumber));
+}
+
+void FieldsController::reloadSource()
+{
+    if (!_source.isNotEmpty())
+        return;
+    detach(importFieldValues(_source, ++_readNumber));
 }
 
 QCoro::Task<> FieldsController::importFieldValues(MappingSource source, quint64 readNumber)
@@ -133,7 +139,7 @@ QCoro::Task<> FieldsController::importFieldValues(MappingSource source, quint64 
         endRead(u"the reader did not start"_s, readNumber);
         co_return;
     }
-    worker->readCellValues(XFile{source.filePath()});
+    worker->readCellValues(XFile {source.filePath()});
 }
 
 void FieldsController::setImportedValues(ImportedValues values, quint64 readNumber)
@@ -185,16 +191,14 @@ MappedValuesController *FieldsController::buildValuesController(
 {
     auto controller = std::make_unique<MappedValuesController>(
         [this, fieldName, entityType] { return getMappedColumn(fieldName, entityType); },
-        [this] { return _importedValues; },
-        [this] { return _source; },
-        [this] { return _isLoadingFromFile; },
-        &_valuesMapManager);
+        [this] { return _importedValues; }, [this] { return _source; },
+        [this] { return _isLoadingFromFile; }, &_valuesMapManager);
     controller->getEntityDataValue = [this, fieldName, entityType](const QString &text) {
         return _mapper.matchToFilter(entityType, fieldName, text);
     };
-    controller->prepareEntityDataValues = [this, fieldName, entityType] {
-        return _mapper.prepare(entityType, fieldName);
-    };
+    controller->prepareEntityDataValues
+        = [this, fieldName, entityType] { return _mapper.prepare(entityType, fieldName); };
+    controller->sourceReadError = [this] { return _loadError; };
     MappedValuesController *made = controller.get();
     _valueControllers.push_back({{fieldName, entityType}, std::move(controller)});
     _valueControllersByField.insert({fieldName, entityType}, made);
@@ -310,7 +314,7 @@ bool FieldsController::countsForCompletion(const FieldKey &key) const
 
 bool FieldsController::mappingComplete() const
 {
-    if (_isLoadingFromFile || _valueControllers.empty())
+    if (_isLoadingFromFile || !_loadError.isEmpty() || _valueControllers.empty())
         return false;
     bool counted = false;
     for (const ValueControllerEntry &entry : _valueControllers) {

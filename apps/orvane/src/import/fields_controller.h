@@ -44,13 +44,16 @@ public:
     /// Takes a source with another number and starts reading its cells; the same number is
     /// ignored.
     void setSource(const MappingSource &source);
+    /// Reads the current source's cells again, as after the user put its file back.
+    void reloadSource();
 
     /// The field's value controller, made (and loaded when its column is mapped) on first use.
     /// Stays the field's controller for the controller's life.
     [[nodiscard]] MappedValuesController *getValuesController(
         const QString &fieldName, EntityTypes entityType);
     /// The field's column mapping, else the placeholder.
-    [[nodiscard]] ColumnMapping getMappedColumn(const QString &fieldName, EntityTypes entityType) const;
+    [[nodiscard]] ColumnMapping getMappedColumn(
+        const QString &fieldName, EntityTypes entityType) const;
     [[nodiscard]] ColumnMappings columnMappings() const;
     /// The value controllers in the order they were made.
     [[nodiscard]] QList<MappedValuesController *> valueControllers() const;
@@ -68,8 +71,8 @@ public:
     [[nodiscard]] QCoro::Task<MappingProgress> getTransactionMapping(const QString &entityId);
     [[nodiscard]] QCoro::Task<> persistMappingProgress(const MappingProgress &progress);
 
-    /// Not while the file is read, not without value controllers; else every controller of a
-    /// mapped field is valid.
+    /// Not while the file is read, nor after a read that failed, nor without value controllers;
+    /// else every controller of a mapped field is valid.
     [[nodiscard]] bool mappingComplete() const;
     /// The file is being read, or a value controller of a mapped field is loading its values:
     /// a transaction built now would read choices that are not bound yet.

@@ -159,8 +159,8 @@ struct MappedValuesController::Private
 
     /// `byRawValue` holds every raw value of `list` with its position; `invalid` counts the
     /// mappings of `list` that are not valid.
-    void replaceList(QList<ValueMapping> list, QHash<QString, qsizetype> byRawValue,
-        qsizetype invalid)
+    void replaceList(
+        QList<ValueMapping> list, QHash<QString, qsizetype> byRawValue, qsizetype invalid)
     {
         ++changes;
         _valueMappingList = std::move(list);
@@ -263,6 +263,8 @@ bool MappedValuesController::isImportingValues() const
 bool MappedValuesController::isValid() const
 {
     if (isImportingValues())
+        return false;
+    if (sourceReadError && !sourceReadError().isEmpty())
         return false;
     const MappingTypes type = columnMapping().mappingType();
     if (type == MappingTypes::groupBy || type == MappingTypes::string)

@@ -27,9 +27,8 @@ public:
     /// Each callback is asked again at every use, so the controller follows the user's column
     /// changes and the latest read of the source. `store` must outlive the controller.
     MappedValuesController(std::function<ColumnMapping()> columnMapping,
-        std::function<ImportedCellsPointer()> importedValues,
-        std::function<MappingSource()> source, std::function<bool()> isLoading,
-        EntityValueMapsManager *store, QObject *parent = nullptr);
+        std::function<ImportedCellsPointer()> importedValues, std::function<MappingSource()> source,
+        std::function<bool()> isLoading, EntityValueMapsManager *store, QObject *parent = nullptr);
     ~MappedValuesController() override;
 
     /// The candidate a raw text stands for; set by the owner right after construction. Until
@@ -38,6 +37,10 @@ public:
     /// Optional: awaited before a load first asks getEntityDataValue, so the candidates can be
     /// made ready off the interface thread.
     std::function<QCoro::Task<>()> prepareEntityDataValues;
+    /// Optional: why the source's file could not be read, empty while it could. A field whose
+    /// file could not be read is never valid: its empty list stands for no values read, not for
+    /// every value mapped.
+    std::function<QString()> sourceReadError;
 
     [[nodiscard]] QString fieldName() const;
     [[nodiscard]] QString columnName() const;
@@ -51,6 +54,8 @@ public:
     [[nodiscard]] bool hasDetails() const;
     /// The file is being read, the field has no column, or a reload runs.
     [[nodiscard]] bool isImportingValues() const;
+    /// Not while importing, nor while the source's file could not be read; else every value
+    /// mapping is valid (always for a group-by or text column).
     [[nodiscard]] bool isValid() const;
     /// A copy of the value mappings, in list order.
     [[nodiscard]] QList<ValueMapping> valueMappings() const;

@@ -3,6 +3,7 @@
 #include "settings_screen/entry_mapper_view.h"
 
 #include <import/column_mappings_controller.h>
+#include <import/fields_controller.h>
 #include <qor_buttons/action_button.h>
 #include <qor_buttons/action_buttons_column.h>
 #include <qor_buttons/selector_button.h>
@@ -20,6 +21,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -212,6 +214,31 @@ void SettingsView::build()
     _fieldPanel->setChild(fieldCard);
     body->addWidget(_fieldPanel);
 
+    // Why the file could not be read, in place of the columns it would have given.
+    _readError = new QFrame(this);
+    _readError->setObjectName(u"readErrorCard"_s);
+    _readError->setStyleSheet(u"QFrame#readErrorCard { background: "_s + theme.cardColor.name()
+        + u"; border: 1px solid "_s + theme.colorScheme.error.name()
+        + u"; border-radius: 4px; }"_s);
+    auto *errorRow = new QHBoxLayout(_readError);
+    errorRow->setContentsMargins(16, 8, 8, 8);
+    auto *errorTexts = new QVBoxLayout;
+    _readErrorText = new QLabel(_readError);
+    _readErrorText->setWordWrap(true);
+    _readErrorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _readErrorText->setStyleSheet(u"color: "_s + theme.colorScheme.error.name() + u';');
+    _readErrorHint = new QLabel(_readError);
+    _readErrorHint->setWordWrap(true);
+    _readErrorHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    errorTexts->addWidget(_readErrorText);
+    errorTexts->addWidget(_readErrorHint);
+    errorRow->addLayout(errorTexts, 1);
+    _retry = new QPushButton(u"Try again"_s, _readError);
+    connect(_retry, &QPushButton::clicked, this, &SettingsView::retryRead);
+    errorRow->addWidget(_retry, 0, Qt::AlignVCenter);
+    _readError->hide();
+    body->addWidget(_readError);
+
     // Mapper.
     QFrame *mapperCard = makeCard(this);
     auto *mapperColumn = new QVBoxLayout(mapperCard);
@@ -261,7 +288,25 @@ void SettingsView::refresh()
     _fieldPanel->setTargetHeight(_controller->isSelecting() ? kFieldPanelHeight : 0, visible);
     refreshSources();
     refreshFields();
+    const QString &readError = _controller->loadError();
+    _readError->setVisible(!readError.isEmpty());
+    if (!readError.isEmpty()) {
+        _readErrorText->setText(readError);
+        _readErrorHint->setText(u"Put the file back at "_s + _controller->source().filePath()
+            + u", or make it readable, then try again."_s);
+    }
     _actions->refresh();
+}
+
+void SettingsView::retryRead()
+{
+    if (!_controller)
+        return;
+    _controller->reloadSource();
+    // The ingested data reads the same file; it would fail the same way without a new read.
+    if (FieldsController *fields = Scope::find<FieldsController>(this);
+        fields && !fields->loadError().isEmpty())
+        fields->reloadSource();
 }
 
 void SettingsView::refreshSources()

@@ -9,7 +9,9 @@
 class AnimatedHeightBox;
 class ColumnMappingsController;
 class EntryMapperView;
+class QFrame;
 class QLabel;
+class QPushButton;
 class QScrollArea;
 class QToolButton;
 class QorActionButton;
@@ -46,6 +48,10 @@ public:
     [[nodiscard]] QorSelectorButtonGrid *fieldGrid() const { return _fieldGrid; }
     [[nodiscard]] EntryMapperView *mapper() const { return _mapper; }
     [[nodiscard]] QorActionButtonsColumn *actions() const { return _actions; }
+    /// Shown while the source's file could not be read: why, where it was looked for, and a
+    /// button that reads it again.
+    [[nodiscard]] QFrame *readErrorPanel() const { return _readError; }
+    [[nodiscard]] QPushButton *retryButton() const { return _retry; }
 
 protected:
     bool event(QEvent *event) override;
@@ -56,6 +62,7 @@ private:
     void refreshSources();
     void refreshFields();
     void openIngestedData();
+    void retryRead();
 
     QPointer<ColumnMappingsController> _controller;
     std::unique_ptr<TextEditingController> _nameText;
@@ -73,6 +80,10 @@ private:
     AnimatedHeightBox *_fieldPanel = nullptr;
     QScrollArea *_fieldScroll = nullptr;
     QorSelectorButtonGrid *_fieldGrid = nullptr;
+    QFrame *_readError = nullptr;
+    QLabel *_readErrorText = nullptr;
+    QLabel *_readErrorHint = nullptr;
+    QPushButton *_retry = nullptr;
     EntryMapperView *_mapper = nullptr;
     QorActionButtonsColumn *_actions = nullptr;
 };

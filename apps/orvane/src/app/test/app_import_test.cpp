@@ -358,4 +358,126 @@ TEST_F(AppImportTest, ATwoSheetWorkbookIsDroppedAndEveryFieldMappedThroughTheScr
     }
 }
 
+// The card of a file from the home page, dropped again until it shows: the home page ignores a
+// drop while it loads its stored files or stores another drop.
+QWidget *cardOf(QWidget *view, const QString &path, bool drop)
+{
+    QWidget *card = nullptr;
+    const auto cardShown = [&] {
+        QWidget *details = shownOnTopPage(view, "ImportedFileDetails");
+        card = details ? details->parentWidget() : nullptr;
+        return card && labelTexts(card).contains(QFileInfo(path).fileName());
+    };
+    constexpr int dropWaitMs = 500;
+    for (int drops = 0; drop && drops < waitLimitMs / dropWaitMs && !cardShown(); ++drops) {
+        dropFile(view, path);
+        static_cast<void>(QTest::qWaitFor(cardShown, dropWaitMs));
+    }
+    return QTest::qWaitFor(cardShown, waitLimitMs) ? card : nullptr;
+}
+
+// The page tells that the file could not be read, and where it was looked for.
+bool saysUnreadable(const QWidget *page, const QString &path)
+{
+    QStringList texts;
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        if (label->isVisible())
+            texts.append(label->text());
+    }
+    const auto says = [&texts](const QString &part) {
+        return std::any_of(texts.cbegin(), texts.cend(),
+            [&part](const QString &text) { return text.contains(part); });
+    };
+    return page->isVisible() && says(u"could not be read"_s) && says(path);
+}
+
+QAbstractButton *tryAgainButton(const QWidget *page)
+{
+    return visibleChild<QAbstractButton>(page, "QAbstractButton",
+        [](QAbstractButton *button) { return button->text() == u"Try again"_s; });
+}
+
+// A file moved away after its drop cannot be read: its screens say so with the file's path,
+// show no column and count nothing as mapped, and read the file once it is back and the user
+// tries again.
+TEST_F(AppImportTest, AFileMovedAwaySaysSoUntilItIsBackAndTriedAgain)
+{
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString workbook = files.filePath(u"shipments.xlsx"_s);
+    const QString away = files.filePath(u"elsewhere.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(workbook));
+    QWidget *card = cardOf(view(), workbook, true);
+    ASSERT_NE(card, nullptr) << "no card for the dropped file";
+
+    ASSERT_TRUE(QFile::rename(workbook, away));
+    tap(card);
+    QWidget *settings = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
+        waitLimitMs))
+        << "the tap did not open the column mapping";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saysUnreadable(settings, workbook); }, waitLimitMs))
+        << labelTexts(settings).join(u" | "_s).toStdString();
+    auto *headers = visibleChild<QListView>(settings, "HeaderValuesList");
+    EXPECT_TRUE(!headers || headers->model()->rowCount() == 0);
+
+    ASSERT_TRUE(QFile::rename(away, workbook));
+    QAbstractButton *retry = tryAgainButton(settings);
+    ASSERT_NE(retry, nullptr);
+    click(retry);
+    mapColumns(settings);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(saysUnreadable(settings, workbook));
+    QAbstractButton *map = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
+    click(map);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownOnTopPage(view(), "IngestedDataListView") != nullptr; }, waitLimitMs));
+
+    // A later start with the file away again: its mapped source opens on the ingested data.
+    stopApp();
+    ASSERT_TRUE(QFile::rename(workbook, away));
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    unlockToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    card = cardOf(view(), workbook, false);
+    ASSERT_NE(card, nullptr) << "no card for the stored file";
+    tap(card);
+    QWidget *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
+        waitLimitMs))
+        << "the mapped file did not open on its ingested data";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return saysUnreadable(list, workbook) && !showsLoading(list); }, waitLimitMs))
+        << labelTexts(list).join(u" | "_s).toStdString();
+    EXPECT_FALSE(labelTexts(list).contains(u"Mapped transactions"_s));
+    EXPECT_EQ(visibleChild<QWidget>(list, "QorActionButtonsColumn"), nullptr)
+        << "the viewer's actions show for a file that was not read";
+
+    ASSERT_TRUE(QFile::rename(away, workbook));
+    retry = tryAgainButton(list);
+    ASSERT_NE(retry, nullptr);
+    click(retry);
+    // The file's own values are back, with the ones nothing matched left to the user.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !saysUnreadable(list, workbook) && !showsLoading(list)
+                && visibleChild<QWidget>(list, "IngestorProgressElement", [](QWidget *row) {
+                       return labelTexts(row).contains(
+                           u"\"From\" values to \"sender\" (column 1) on transaction rows"_s);
+                   });
+        },
+        waitLimitMs))
+        << labelTexts(list).join(u" | "_s).toStdString();
+    EXPECT_FALSE(labelTexts(list).contains(u"Mapped transactions"_s));
+}
+
 } // namespace

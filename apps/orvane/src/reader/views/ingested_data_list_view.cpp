@@ -12,11 +12,16 @@
 #include <qor_buttons/action_buttons_column.h>
 #include <qor_core_support/detach.h>
 #include <qor_language/qor_language.h>
+#include <qor_themes/app_theme.h>
 #include <view_framework/navigator.h>
 #include <view_framework/post_frame.h>
 #include <view_framework/scope.h>
 
 #include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +44,33 @@ IngestedDataListView::IngestedDataListView(QWidget *parent)
     _titleBar->trailingButton()->setToolTip(u"Column mapping"_s);
     _titleBar->setTitle(u"Mapping progress overview"_s);
     _column->addWidget(_titleBar);
+
+    // Why the file could not be read: without it the screen would show an overview of no
+    // values, which reads like a file with nothing left to map.
+    const AppTheme &theme = currentTheme(this);
+    _readError = new QFrame(this);
+    _readError->setObjectName(u"readErrorCard"_s);
+    _readError->setStyleSheet(u"QFrame#readErrorCard { background: "_s + theme.cardColor.name()
+        + u"; border: 1px solid "_s + theme.colorScheme.error.name()
+        + u"; border-radius: 4px; }"_s);
+    auto *errorRow = new QHBoxLayout(_readError);
+    errorRow->setContentsMargins(16, 8, 8, 8);
+    auto *errorTexts = new QVBoxLayout;
+    _readErrorText = new QLabel(_readError);
+    _readErrorText->setWordWrap(true);
+    _readErrorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _readErrorText->setStyleSheet(u"color: "_s + theme.colorScheme.error.name() + u';');
+    _readErrorHint = new QLabel(_readError);
+    _readErrorHint->setWordWrap(true);
+    _readErrorHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    errorTexts->addWidget(_readErrorText);
+    errorTexts->addWidget(_readErrorHint);
+    errorRow->addLayout(errorTexts, 1);
+    _retry = new QPushButton(u"Try again"_s, _readError);
+    connect(_retry, &QPushButton::clicked, this, &IngestedDataListView::retryRead);
+    errorRow->addWidget(_retry, 0, Qt::AlignVCenter);
+    _readError->hide();
+    _column->addWidget(_readError);
     setViewer(std::make_unique<MappingProgressPage>());
 }
 
@@ -81,10 +113,48 @@ void IngestedDataListView::refresh()
     }
     if (!_viewerController && _fields && Scope::find<ColumnMappingsController>(this))
         makeViewer();
+    refreshReadError();
     const bool isComplete = _fields && _fields->mappingComplete();
     _titleBar->setTitle(isComplete ? u"Mapped transactions"_s : u"Mapping progress overview"_s);
     if (_actionColumn)
         _actionColumn->setVisible(isComplete);
+}
+
+void IngestedDataListView::refreshReadError()
+{
+    // The cells' read decides what the screen shows; the columns' read failing alone leaves
+    // every field on column 0.
+    const ColumnMappingsController *columns = Scope::find<ColumnMappingsController>(this);
+    QString error;
+    QString path;
+    if (_fields && !_fields->loadError().isEmpty()) {
+        error = _fields->loadError();
+        path = _fields->source().filePath();
+    } else if (columns && !columns->loadError().isEmpty()) {
+        error = columns->loadError();
+        path = columns->source().filePath();
+    }
+    _readError->setVisible(!error.isEmpty());
+    if (error.isEmpty())
+        return;
+    _readErrorText->setText(error);
+    _readErrorHint->setText(
+        u"Put the file back at "_s + path + u", or make it readable, then try again."_s);
+}
+
+void IngestedDataListView::retryRead()
+{
+    // The columns first: their read gives each field its column again.
+    if (ColumnMappingsController *columns = Scope::find<ColumnMappingsController>(this);
+        columns && !columns->loadError().isEmpty())
+        columns->reloadSource();
+    if (_fields && !_fields->loadError().isEmpty())
+        _fields->reloadSource();
+}
+
+QWidget *IngestedDataListView::readErrorPanel() const
+{
+    return _readError;
 }
 
 void IngestedDataListView::makeViewer()
@@ -152,7 +222,7 @@ void IngestedDataListView::setViewer(std::unique_ptr<QWidget> viewer)
     delete _viewer.data();
     _viewer = viewer.release();
     if (_viewer)
-        _column->insertWidget(1, _viewer, 1);
+        _column->insertWidget(_column->indexOf(_readError) + 1, _viewer, 1);
 }
 
 void IngestedDataListView::setActionColumn(std::unique_ptr<QWidget> column)

@@ -14,6 +14,9 @@ class TransactionsViewer;
 class TransactionsViewerController;
 class QAbstractButton;
 class MappingProgressPage;
+class QFrame;
+class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace reader_views {
@@ -57,6 +60,10 @@ public:
     [[nodiscard]] QWidget *actionColumn() const { return _actionColumn; }
     /// The title bar's button that leads to the column mapping.
     [[nodiscard]] QAbstractButton *settingsButton() const;
+    /// Shown while the source's file could not be read: why, where it was looked for, and a
+    /// button that reads it again.
+    [[nodiscard]] QWidget *readErrorPanel() const;
+    [[nodiscard]] QPushButton *retryButton() const { return _retry; }
 
 protected:
     bool event(QEvent *event) override;
@@ -64,9 +71,15 @@ protected:
 private:
     void refreshAfterFrame();
     void makeViewer();
+    void refreshReadError();
+    void retryRead();
 
     reader_views::TitleBar *_titleBar = nullptr;
     QVBoxLayout *_column = nullptr;
+    QFrame *_readError = nullptr;
+    QLabel *_readErrorText = nullptr;
+    QLabel *_readErrorHint = nullptr;
+    QPushButton *_retry = nullptr;
     QPointer<QWidget> _viewer;
     QPointer<QWidget> _actionColumn;
     QPointer<FieldsController> _fields;

@@ -31,8 +31,10 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
@@ -494,6 +496,43 @@ TEST_F(IngestedViews, ALocationEnteredInARowIsACandidateOfEveryRowAtOnce)
 
     delete _navigator;
     _navigator = nullptr;
+}
+
+// A file that cannot be read gives no values; none of its fields counts as mapped, and the
+// screen says why until a new read finds the file.
+TEST_F(IngestedViews, AFileThatCannotBeReadCountsNothingAsMappedUntilReadAgain)
+{
+    _mappings = {mapping(u"status"_s, 2)};
+    const QString path = _folder.filePath(u"moved.xlsx"_s);
+    _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, u"9"_s, path));
+    ASSERT_TRUE(waitUntil([this] { return !_fields->isLoadingFromFile(); }));
+    ASSERT_FALSE(_fields->loadError().isEmpty());
+    QPointer<IngestedDataListView> screen;
+    showNavigator([&screen] {
+        auto view = std::make_unique<IngestedDataListView>();
+        screen = view.get();
+        return view;
+    });
+    MappedValuesController *status = loaded(u"status"_s);
+    QApplication::processEvents();
+    EXPECT_TRUE(status->valueMappings().isEmpty());
+    EXPECT_FALSE(status->isValid());
+    EXPECT_EQ(_fields->invalidValuesIndex(), 0);
+    EXPECT_FALSE(_fields->mappingComplete());
+    EXPECT_EQ(screen->title(), u"Mapping progress overview"_s);
+    ASSERT_TRUE(screen->readErrorPanel()->isVisible());
+    QString said;
+    for (const QLabel *label : screen->readErrorPanel()->findChildren<QLabel *>())
+        said += label->text() + u' ';
+    EXPECT_TRUE(said.contains(u"could not be read"_s)) << said.toStdString();
+    EXPECT_TRUE(said.contains(path)) << said.toStdString();
+
+    writeWorkbook(path, rows({{u"A-1"_s, u"01-03-2024"_s, u"nonsense"_s}}));
+    screen->retryButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !_fields->isLoadingFromFile(); }));
+    EXPECT_TRUE(_fields->loadError().isEmpty());
+    EXPECT_GT(_fields->importedValues()->rowCount(), 0);
+    EXPECT_FALSE(screen->readErrorPanel()->isVisible());
 }
 
 TEST_F(IngestedViews, ListTitleAndActionColumnFollowCompletion)
