@@ -2,6 +2,7 @@
 list(APPEND QOR_ELEMENTS_SOURCES
   include/qor_elements/custom_expansion_controller.h
   include/qor_elements/custom_expansion_field.h
+  include/qor_elements/file_read_error_card.h
   include/qor_elements/qor_spinner_overlay.h
   include/qor_elements/text_search_box.h
   include/qor_elements/thin_divider.h
@@ -13,6 +14,7 @@ list(APPEND QOR_ELEMENTS_SOURCES
   src/custom_expansion_field.cpp
   src/expansion_parts.cpp
   src/expansion_parts_p.h
+  src/file_read_error_card.cpp
   src/qor_spinner_overlay.cpp
   src/text_search_box.cpp
   src/thin_divider.cpp

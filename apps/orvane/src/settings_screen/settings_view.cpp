@@ -9,6 +9,7 @@
 #include <qor_buttons/selector_button.h>
 #include <qor_buttons/selector_button_grid.h>
 #include <qor_core_support/enum_names.h>
+#include <qor_elements/file_read_error_card.h>
 #include <qor_inputs/qor_textfield.h>
 #include <qor_inputs/text_editing_controller.h>
 #include <qor_language/qor_language.h>
@@ -215,28 +216,8 @@ void SettingsView::build()
     body->addWidget(_fieldPanel);
 
     // Why the file could not be read, in place of the columns it would have given.
-    _readError = new QFrame(this);
-    _readError->setObjectName(u"readErrorCard"_s);
-    _readError->setStyleSheet(u"QFrame#readErrorCard { background: "_s + theme.cardColor.name()
-        + u"; border: 1px solid "_s + theme.colorScheme.error.name()
-        + u"; border-radius: 4px; }"_s);
-    auto *errorRow = new QHBoxLayout(_readError);
-    errorRow->setContentsMargins(16, 8, 8, 8);
-    auto *errorTexts = new QVBoxLayout;
-    _readErrorText = new QLabel(_readError);
-    _readErrorText->setWordWrap(true);
-    _readErrorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _readErrorText->setStyleSheet(u"color: "_s + theme.colorScheme.error.name() + u';');
-    _readErrorHint = new QLabel(_readError);
-    _readErrorHint->setWordWrap(true);
-    _readErrorHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    errorTexts->addWidget(_readErrorText);
-    errorTexts->addWidget(_readErrorHint);
-    errorRow->addLayout(errorTexts, 1);
-    _retry = new QPushButton(u"Try again"_s, _readError);
-    connect(_retry, &QPushButton::clicked, this, &SettingsView::retryRead);
-    errorRow->addWidget(_retry, 0, Qt::AlignVCenter);
-    _readError->hide();
+    _readError = new FileReadErrorCard(this);
+    connect(_readError, &FileReadErrorCard::retryRequested, this, &SettingsView::retryRead);
     body->addWidget(_readError);
 
     // Mapper.
@@ -288,13 +269,7 @@ void SettingsView::refresh()
     _fieldPanel->setTargetHeight(_controller->isSelecting() ? kFieldPanelHeight : 0, visible);
     refreshSources();
     refreshFields();
-    const QString &readError = _controller->loadError();
-    _readError->setVisible(!readError.isEmpty());
-    if (!readError.isEmpty()) {
-        _readErrorText->setText(readError);
-        _readErrorHint->setText(u"Put the file back at "_s + _controller->source().filePath()
-            + u", or make it readable, then try again."_s);
-    }
+    _readError->setError(_controller->loadError(), _controller->source().filePath());
     _actions->refresh();
 }
 
@@ -307,6 +282,11 @@ void SettingsView::retryRead()
     if (FieldsController *fields = Scope::find<FieldsController>(this);
         fields && !fields->loadError().isEmpty())
         fields->reloadSource();
+}
+
+QPushButton *SettingsView::retryButton() const
+{
+    return _readError->retryButton();
 }
 
 void SettingsView::refreshSources()

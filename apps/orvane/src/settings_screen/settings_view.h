@@ -9,7 +9,7 @@
 class AnimatedHeightBox;
 class ColumnMappingsController;
 class EntryMapperView;
-class QFrame;
+class FileReadErrorCard;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -50,8 +50,8 @@ public:
     [[nodiscard]] QorActionButtonsColumn *actions() const { return _actions; }
     /// Shown while the source's file could not be read: why, where it was looked for, and a
     /// button that reads it again.
-    [[nodiscard]] QFrame *readErrorPanel() const { return _readError; }
-    [[nodiscard]] QPushButton *retryButton() const { return _retry; }
+    [[nodiscard]] FileReadErrorCard *readErrorPanel() const { return _readError; }
+    [[nodiscard]] QPushButton *retryButton() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -80,10 +80,7 @@ private:
     AnimatedHeightBox *_fieldPanel = nullptr;
     QScrollArea *_fieldScroll = nullptr;
     QorSelectorButtonGrid *_fieldGrid = nullptr;
-    QFrame *_readError = nullptr;
-    QLabel *_readErrorText = nullptr;
-    QLabel *_readErrorHint = nullptr;
-    QPushButton *_retry = nullptr;
+    FileReadErrorCard *_readError = nullptr;
     EntryMapperView *_mapper = nullptr;
     QorActionButtonsColumn *_actions = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <qor_auth_client/authentication.h>
 #include <qor_buttons/action_buttons_column.h>
 #include <qor_core_support/detach.h>
+#include <qor_elements/file_read_error_card.h>
 #include <qor_language/qor_language.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/navigator.h>
@@ -18,7 +19,6 @@
 #include <view_framework/scope.h>
 
 #include <QEvent>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -47,29 +47,8 @@ IngestedDataListView::IngestedDataListView(QWidget *parent)
 
     // Why the file could not be read: without it the screen would show an overview of no
     // values, which reads like a file with nothing left to map.
-    const AppTheme &theme = currentTheme(this);
-    _readError = new QFrame(this);
-    _readError->setObjectName(u"readErrorCard"_s);
-    _readError->setStyleSheet(u"QFrame#readErrorCard { background: "_s + theme.cardColor.name()
-        + u"; border: 1px solid "_s + theme.colorScheme.error.name()
-        + u"; border-radius: 4px; }"_s);
-    auto *errorRow = new QHBoxLayout(_readError);
-    errorRow->setContentsMargins(16, 8, 8, 8);
-    auto *errorTexts = new QVBoxLayout;
-    _readErrorText = new QLabel(_readError);
-    _readErrorText->setWordWrap(true);
-    _readErrorText->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    _readErrorText->setStyleSheet(u"color: "_s + theme.colorScheme.error.name() + u';');
-    _readErrorHint = new QLabel(_readError);
-    _readErrorHint->setWordWrap(true);
-    _readErrorHint->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    errorTexts->addWidget(_readErrorText);
-    errorTexts->addWidget(_readErrorHint);
-    errorRow->addLayout(errorTexts, 1);
-    _retry = new QPushButton(u"Try again"_s, _readError);
-    connect(_retry, &QPushButton::clicked, this, &IngestedDataListView::retryRead);
-    errorRow->addWidget(_retry, 0, Qt::AlignVCenter);
-    _readError->hide();
+    _readError = new FileReadErrorCard(this);
+    connect(_readError, &FileReadErrorCard::retryRequested, this, &IngestedDataListView::retryRead);
     _column->addWidget(_readError);
     setViewer(std::make_unique<MappingProgressPage>());
 }
@@ -134,12 +113,7 @@ void IngestedDataListView::refreshReadError()
         error = columns->loadError();
         path = columns->source().filePath();
     }
-    _readError->setVisible(!error.isEmpty());
-    if (error.isEmpty())
-        return;
-    _readErrorText->setText(error);
-    _readErrorHint->setText(
-        u"Put the file back at "_s + path + u", or make it readable, then try again."_s);
+    _readError->setError(error, path);
 }
 
 void IngestedDataListView::retryRead()
@@ -150,6 +124,11 @@ void IngestedDataListView::retryRead()
         columns->reloadSource();
     if (_fields && !_fields->loadError().isEmpty())
         _fields->reloadSource();
+}
+
+QPushButton *IngestedDataListView::retryButton() const
+{
+    return _readError->retryButton();
 }
 
 QWidget *IngestedDataListView::readErrorPanel() const

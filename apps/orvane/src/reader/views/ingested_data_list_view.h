@@ -14,7 +14,7 @@ class TransactionsViewer;
 class TransactionsViewerController;
 class QAbstractButton;
 class MappingProgressPage;
-class QFrame;
+class FileReadErrorCard;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -63,7 +63,7 @@ public:
     /// Shown while the source's file could not be read: why, where it was looked for, and a
     /// button that reads it again.
     [[nodiscard]] QWidget *readErrorPanel() const;
-    [[nodiscard]] QPushButton *retryButton() const { return _retry; }
+    [[nodiscard]] QPushButton *retryButton() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -76,10 +76,7 @@ private:
 
     reader_views::TitleBar *_titleBar = nullptr;
     QVBoxLayout *_column = nullptr;
-    QFrame *_readError = nullptr;
-    QLabel *_readErrorText = nullptr;
-    QLabel *_readErrorHint = nullptr;
-    QPushButton *_retry = nullptr;
+    FileReadErrorCard *_readError = nullptr;
     QPointer<QWidget> _viewer;
     QPointer<QWidget> _actionColumn;
     QPointer<FieldsController> _fields;
