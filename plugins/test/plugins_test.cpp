@@ -12,6 +12,8 @@
 
 #include <qor_test_support/printers.h>
 
+#include <geolocation_plugin_test/scripted_position_source.h>
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QDropEvent>
@@ -255,59 +257,14 @@ TEST_F(PluginTest, FileSelectorAnswersWithTheChosenFiles)
 
 // Geolocation over a source the test drives.
 
-class ScriptedPositions final : public QGeoPositionInfoSource
-{
-public:
-    enum class Outcome { position, denied, timeout };
-    ScriptedPositions(Outcome outcome, QObject *parent)
-        : QGeoPositionInfoSource(parent)
-        , _outcome(outcome)
-    { }
-
-    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override
-    {
-        return AllPositioningMethods;
-    }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return _error; }
-    void startUpdates() override { }
-    void stopUpdates() override { }
-    void requestUpdate(int) override
-    {
-        ++requests;
-        QTimer::singleShot(1, this, [this] {
-            switch (_outcome) {
-            case Outcome::position: {
-                QGeoPositionInfo info(QGeoCoordinate(52.09, 5.12, 3.0),
-                    QDateTime::fromMSecsSinceEpoch(1700000000000));
-                info.setAttribute(QGeoPositionInfo::HorizontalAccuracy, 12.5);
-                Q_EMIT positionUpdated(info);
-                break;
-            }
-            case Outcome::denied:
-                _error = AccessError;
-                Q_EMIT errorOccurred(AccessError);
-                break;
-            case Outcome::timeout:
-                _error = UpdateTimeoutError;
-                Q_EMIT errorOccurred(UpdateTimeoutError);
-                break;
-            }
-        });
-    }
-    int requests = 0;
-
-private:
-    Outcome _outcome;
-    Error _error = NoError;
-};
-
 TEST_F(PluginTest, GeolocationAnswersThePosition)
 {
-    ScriptedPositions *source = nullptr;
+    ScriptedPositionSource *source = nullptr;
     registerGeolocationPlugin(registrar("geolocation"), [&source](QObject *parent) {
-        source = new ScriptedPositions(ScriptedPositions::Outcome::position, parent);
+        source = new ScriptedPositionSource(ScriptedPositionSource::Outcome::position, parent);
+        source->position = QGeoPositionInfo(
+            QGeoCoordinate(52.09, 5.12, 3.0), QDateTime::fromMSecsSinceEpoch(1700000000000));
+        source->position.setAttribute(QGeoPositionInfo::HorizontalAccuracy, 12.5);
         return source;
     });
     EXPECT_EQ(value(call(geolocationChannelName, u"checkPermission"_s)), QVariant(u"granted"_s));
@@ -335,7 +292,7 @@ TEST_F(PluginTest, GeolocationAnswersThePosition)
 struct GeolocationFailure
 {
     const char *name;
-    std::optional<ScriptedPositions::Outcome> outcome; // none: the system has no source
+    std::optional<ScriptedPositionSource::Outcome> outcome; // none: the system has no source
     const char *code;
     const char *permissionAfter;
 };
@@ -352,7 +309,7 @@ TEST_P(GeolocationFailures, AreAnswersNotCrashes)
         registrar("geolocation"), [outcome](QObject *parent) -> QGeoPositionInfoSource * {
             if (!outcome)
                 return nullptr;
-            return new ScriptedPositions(*outcome, parent);
+            return new ScriptedPositionSource(*outcome, parent);
         });
     const QVariantMap answer = call(geolocationChannelName, u"getCurrentPosition"_s);
     EXPECT_EQ(kind(answer), u"error"_s);
@@ -363,9 +320,9 @@ TEST_P(GeolocationFailures, AreAnswersNotCrashes)
 
 INSTANTIATE_TEST_SUITE_P(Sources, GeolocationFailures,
     ::testing::Values(GeolocationFailure {"no_source", std::nullopt, "unavailable", "unavailable"},
-        GeolocationFailure {"denied", ScriptedPositions::Outcome::denied, "denied", "denied"},
+        GeolocationFailure {"denied", ScriptedPositionSource::Outcome::denied, "denied", "denied"},
         GeolocationFailure {
-            "timeout", ScriptedPositions::Outcome::timeout, "unavailable", "granted"}),
+            "timeout", ScriptedPositionSource::Outcome::timeout, "unavailable", "granted"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The small ones.

@@ -8,6 +8,8 @@
 #include <qor_modals/full_screen_draw_pad.h>
 #include <qor_test_support/printers.h>
 
+#include <geolocation_plugin_test/scripted_position_source.h>
+
 #include <QGeoPositionInfoSource>
 #include <QTest>
 #include <QTimer>
@@ -22,57 +24,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A position source that answers each request as the test chose, as a platform's would.
-class ScriptedSource final : public QGeoPositionInfoSource
-{
-public:
-    enum class Outcome { position, invalidPosition, denied, silent };
-
-    ScriptedSource(Outcome outcome, QObject *parent)
-        : QGeoPositionInfoSource(parent)
-        , _outcome(outcome)
-    { }
-
-    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override
-    {
-        return AllPositioningMethods;
-    }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return _error; }
-    void startUpdates() override { }
-    void stopUpdates() override { }
-    void requestUpdate(int) override
-    {
-        QTimer::singleShot(1, this, [this] {
-            switch (_outcome) {
-            case Outcome::position:
-                Q_EMIT positionUpdated(
-                    QGeoPositionInfo(QGeoCoordinate(52.37, 4.9), QDateTime::currentDateTimeUtc()));
-                break;
-            case Outcome::invalidPosition:
-                Q_EMIT positionUpdated(
-                    QGeoPositionInfo(QGeoCoordinate(), QDateTime::currentDateTimeUtc()));
-                break;
-            case Outcome::denied:
-                _error = AccessError;
-                Q_EMIT errorOccurred(AccessError);
-                break;
-            case Outcome::silent:
-                break;
-            }
-        });
-    }
-
-private:
-    Outcome _outcome;
-    Error _error = NoError;
-};
-
 struct StampCase
 {
     const char *name;
-    std::optional<ScriptedSource::Outcome> outcome; // none: the system has no position source
+    std::optional<ScriptedPositionSource::Outcome>
+        outcome; // none: the system has no position source
     const char *lastLine;
 };
 
@@ -91,7 +47,7 @@ protected:
         const auto outcome = GetParam().outcome;
         registerGeolocationPlugin(
             &_registrar, [outcome](QObject *parent) -> QGeoPositionInfoSource * {
-                return outcome ? new ScriptedSource(*outcome, parent) : nullptr;
+                return outcome ? new ScriptedPositionSource(*outcome, parent) : nullptr;
             });
         publishPlatformServices(&_host, &_messenger);
     }
@@ -116,11 +72,13 @@ TEST_P(SignatureStamp, CarriesThePlatformsPositionOrNullWithoutOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, SignatureStamp,
-    ::testing::Values(StampCase {"position", ScriptedSource::Outcome::position, "52.37 4.9"},
-        StampCase {"denied", ScriptedSource::Outcome::denied, "null null"},
+    ::testing::Values(
+        StampCase {"position", ScriptedPositionSource::Outcome::position, "52.37 4.9"},
+        StampCase {"denied", ScriptedPositionSource::Outcome::denied, "null null"},
         StampCase {"no_source", std::nullopt, "null null"},
-        StampCase {"silent", ScriptedSource::Outcome::silent, "null null"},
-        StampCase {"not_a_position", ScriptedSource::Outcome::invalidPosition, "null null"}),
+        StampCase {"silent", ScriptedPositionSource::Outcome::silent, "null null"},
+        StampCase {
+            "not_a_position", ScriptedPositionSource::Outcome::invalidPosition, "null null"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 template<typename T>
