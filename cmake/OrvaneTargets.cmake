@@ -37,3 +37,22 @@ function(orvane_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# orvane_tune_test_targets(<dir>)
+# The test executables and their support libraries below <dir>: their own code is built at -O1
+# in optimised builds, which compiles about a third faster than the build type's -O3 and runs
+# the tests as fast; the product's libraries they link keep the build type's optimisation.
+function(orvane_tune_test_targets dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    if((type STREQUAL "EXECUTABLE" AND target MATCHES "_tests$")
+        OR (type STREQUAL "STATIC_LIBRARY" AND target MATCHES "test_support"))
+      target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    orvane_tune_test_targets(${subdir})
+  endforeach()
+endfunction()
