@@ -56,3 +56,77 @@ function(orvane_tune_test_targets dir)
     orvane_tune_test_targets(${subdir})
   endforeach()
 endfunction()
+
+# orvane_share_precompiled_headers(<dir>)
+# The heavy headers from outside the project (the standard library, Qt Core, Gui and Widgets,
+# QCoro and nlohmann json; GoogleTest for test code) are compiled once per build and every
+# target below <dir> that takes the common settings reuses them, which saves parsing them in
+# each of the build's source files. Only headers from outside the project are precompiled, so a
+# change to the project's own code never rebuilds them. Test code (built at -O1) and product
+# code (the build type's optimisation) each have their own.
+set(ORVANE_PRODUCT_PRECOMPILED_HEADERS
+  <algorithm> <functional> <memory> <optional> <string> <utility> <variant> <vector>
+  <QObject> <QString> <QStringList> <QList> <QHash> <QMap> <QVariant> <QDateTime> <QLocale>
+  <QPointer> <QTimer> <QWidget> <QPainter> <QColor> <QFont> <QEvent>
+  <QCoro/QCoroTask> <nlohmann/json.hpp>)
+set(ORVANE_TEST_PRECOMPILED_HEADERS ${ORVANE_PRODUCT_PRECOMPILED_HEADERS} <gtest/gtest.h>)
+
+# The compiler takes a precompiled header only where the command line defines the same macros as
+# when it was made, so the two hosts below define what every library and test defines (the
+# project's common settings, Qt's QT_NO_DEBUG outside Debug builds) and take the headers' folders
+# without linking the libraries, whose QT_<module>_LIB macros vary from target to target and
+# appear in none of these headers.
+function(orvane_add_precompiled_headers_host name)
+  add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/cmake/pch/empty.cpp)
+  orvane_target_defaults(${name})
+  target_compile_definitions(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
+  target_include_directories(${name} SYSTEM PRIVATE
+    $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:QCoro6::Core,INTERFACE_INCLUDE_DIRECTORIES>
+    $<TARGET_PROPERTY:nlohmann_json::nlohmann_json,INTERFACE_INCLUDE_DIRECTORIES>)
+endfunction()
+
+function(orvane_share_precompiled_headers dir)
+  if(NOT TARGET orvane_pch_product)
+    orvane_add_precompiled_headers_host(orvane_pch_product)
+    target_precompile_headers(orvane_pch_product PRIVATE ${ORVANE_PRODUCT_PRECOMPILED_HEADERS})
+    if(ORVANE_BUILD_TESTS)
+      orvane_add_precompiled_headers_host(orvane_pch_tests)
+      target_compile_definitions(orvane_pch_tests PRIVATE GTEST_HAS_PTHREAD=1)
+      target_compile_options(orvane_pch_tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+      target_precompile_headers(orvane_pch_tests PRIVATE ${ORVANE_TEST_PRECOMPILED_HEADERS})
+    endif()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target IN LISTS targets)
+    get_target_property(type ${target} TYPE)
+    # Executables other than the tests are built position-independent as executables (-fPIE),
+    # which a header precompiled for libraries does not serve.
+    if(target MATCHES "^orvane_pch_" OR type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY"
+        OR (type STREQUAL "EXECUTABLE" AND NOT target MATCHES "_tests$"))
+      continue()
+    endif()
+    get_target_property(definitions ${target} COMPILE_DEFINITIONS)
+    if(NOT definitions OR NOT "QT_NO_KEYWORDS" IN_LIST definitions)
+      continue()
+    endif()
+    if(ORVANE_BUILD_TESTS AND ((type STREQUAL "EXECUTABLE" AND target MATCHES "_tests$")
+        OR (type STREQUAL "STATIC_LIBRARY" AND target MATCHES "test_support")))
+      set(donor orvane_pch_tests)
+      # GoogleTest's own setting, which its precompiled header holds, also for the test
+      # helpers that do not link it.
+      target_compile_definitions(${target} PRIVATE GTEST_HAS_PTHREAD=1)
+    else()
+      set(donor orvane_pch_product)
+    endif()
+    # The headers' own folders, so that the target still compiles should the compiler find the
+    # precompiled form unusable and read the headers instead.
+    target_include_directories(${target} SYSTEM PRIVATE
+      $<TARGET_PROPERTY:${donor},INCLUDE_DIRECTORIES>)
+    target_precompile_headers(${target} REUSE_FROM ${donor})
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir IN LISTS subdirs)
+    orvane_share_precompiled_headers(${subdir})
+  endforeach()
+endfunction()

@@ -15,7 +15,7 @@ using Json = nlohmann::ordered_json;
 class Shipments : public LocalServiceTest
 {
 protected:
-    std::string shipments() const { return std::string(rotterdam) + "/shipments"; }
+    std::string shipments() const { return std::string(rotterdam).append("/shipments"); }
 };
 
 struct FilterCase
