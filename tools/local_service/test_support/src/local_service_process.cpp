@@ -5,6 +5,11 @@
 #include <QDeadlineTimer>
 #include <QRegularExpression>
 
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -21,6 +26,10 @@ LocalServiceProcess::LocalServiceProcess(const LocalServiceProcessArgs &args)
         arguments << u"--data"_s << args.dataFile;
     arguments << args.extraArguments;
     _process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+#ifdef Q_OS_LINUX
+    // The server ends with the test's process even when that is killed outright.
+    _process->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+#endif
     _process->start(executablePath(), arguments);
     if (!_process->waitForStarted(startTimeoutMs)) {
         _errorText = u"cannot start "_s + executablePath() + u": "_s + _process->errorString();

@@ -18,7 +18,9 @@ struct LocalServiceProcessArgs
 };
 
 /// Starts build/bin/local_service for one test with `--port 0 --test-controls` and reads the
-/// chosen port from its first line; the destructor kills it. Construction waits for that line
+/// chosen port from its first line; the destructor kills it, and so does the end of the test's
+/// process however it ends (a test killed for its time limit leaves no server behind holding
+/// what it inherited, such as a build lock's descriptor). Construction waits for that line
 /// (10 s at most); check isRunning() before use. The server's error output is forwarded.
 ///
 /// The control calls are synchronous: they never spin an event loop, so they cannot resume a
@@ -36,6 +38,8 @@ public:
     [[nodiscard]] bool isRunning() const;
     /// 0 while not running.
     [[nodiscard]] quint16 port() const { return _port; }
+    /// The server's process id; 0 while not running.
+    [[nodiscard]] qint64 processId() const { return _process->processId(); }
     /// "http://localhost:PORT", the form the client's stored server address takes.
     [[nodiscard]] QString baseAddress() const;
     /// The server's first line of output ("listening on http://localhost:PORT").
