@@ -72,6 +72,52 @@ TEST_F(ShipmentServiceTest, SaveStoresTheCorrectedNote)
     EXPECT_FALSE(_model->isEditing());
 }
 
+// A line the service holds is written back as it was read: correcting another field never
+// blanks the line's item or its core item.
+TEST_F(ShipmentServiceTest, CorrectionKeepsTheSeededLinesItem)
+{
+    const QStringList seeded = _service->seedShipments({{"count", 1}, {"dates", {"2024-05-16"}},
+        {"types", {"inbound"}}, {"locations", {rotterdam.toStdString()}},
+        {"shipment",
+            {{"number", "GF-LINE"},
+                {"content",
+                    nlohmann::ordered_json::array(
+                        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 40}}})}}}});
+    ASSERT_EQ(seeded.size(), 1);
+    const QString id = seeded.constFirst();
+    open(id);
+    ASSERT_EQ(_model->transaction().content().size(), 1);
+    const ItemContents read = _model->transaction().content().constFirst();
+    EXPECT_EQ(read.item().id(), u"itm-pallet-rotterdam"_s);
+    EXPECT_EQ(read.item().name(), u"Euro pallet"_s);
+    EXPECT_EQ(read.item().coreItem().id(), u"ci-euro-pallet"_s);
+
+    execute(TransactionActions::correct);
+    _model->setFieldValue(EditorElements::additionalFields, EditFields::number,
+        qor_editors::makeTextController(u"GF-LINE-2"_s));
+    ASSERT_TRUE(_service->clearReceivedRequests());
+    execute(TransactionActions::save);
+
+    nlohmann::ordered_json sent;
+    for (const auto &request : _service->receivedRequests()) {
+        if (request["method"] == "PUT")
+            sent = nlohmann::ordered_json::parse(request["body"].get<std::string>());
+    }
+    ASSERT_TRUE(sent.contains("content")) << "no PUT of the correction";
+    ASSERT_EQ(sent["content"].size(), 1u);
+    EXPECT_EQ(sent["content"][0]["item"]["_id"], "itm-pallet-rotterdam");
+    EXPECT_EQ(sent["content"][0]["coreItem"], "ci-euro-pallet");
+    EXPECT_EQ(sent["content"][0]["quantity"], 40);
+
+    const Transaction after = stored(id);
+    EXPECT_EQ(after.number(), u"GF-LINE-2"_s);
+    ASSERT_EQ(after.content().size(), 1);
+    const ItemContents line = after.content().constFirst();
+    EXPECT_EQ(line.item().id(), u"itm-pallet-rotterdam"_s);
+    EXPECT_EQ(line.item().coreItem().id(), u"ci-euro-pallet"_s);
+    EXPECT_EQ(line.getQuantity({.excludeInternal = false}), 40);
+}
+
 struct StateCase
 {
     const char *name;

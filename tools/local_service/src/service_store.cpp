@@ -1002,6 +1002,63 @@ void ServiceStore::ensureLocation(const std::string &id)
     _usedIds.insert(id);
 }
 
+// A seed names a line's item by its id alone; the service never sends a line that way (an item
+// record always carries its core item, and the line names the core item's id), and the client
+// reads such a line as an empty placeholder, which a correction would then write back. The
+// stored line holds the item as the store knows it.
+void ServiceStore::resolveSeededLines(Json &lines) const
+{
+    for (Json &line : lines) {
+        if (!line.is_object())
+            continue;
+        if (const Json *item = present(line, "item");
+            item && item->is_object() && isText(*item, "_id") && !present(*item, "coreItem")) {
+            const std::string id = textOf(*item, "_id");
+            const Json *known = nullptr;
+            for (const auto &[location, data] : _data) {
+                for (const Json &record : data.items) {
+                    if (textOf(record, "_id") == id)
+                        known = &record;
+                }
+            }
+            if (!known)
+                throw badRequest("the seed names an item the store does not know: " + id);
+            Json resolved = *known;
+            resolved.erase("quantity");
+            if (const Json *core = present(resolved, "coreItem"); core && core->is_string()) {
+                const std::string coreId = core->get<std::string>();
+                for (const Json &record : _coreItems) {
+                    if (textOf(record, "_id") != coreId)
+                        continue;
+                    Json coreItem = Json::object();
+                    for (const char *key : {"_id", "name", "gs1code", "value", "photo"}) {
+                        if (const Json *value = present(record, key))
+                            coreItem[key] = *value;
+                    }
+                    resolved["coreItem"] = std::move(coreItem);
+                }
+            }
+            line["item"] = std::move(resolved);
+        }
+        const Json *item = present(line, "item");
+        const Json *coreItem = item && item->is_object() ? present(*item, "coreItem") : nullptr;
+        if (coreItem && !isText(line, "coreItem")) {
+            // Copied first: adding a key to the line may move the item it points into.
+            Json coreId;
+            if (coreItem->is_string())
+                coreId = *coreItem;
+            else if (coreItem->is_object() && isText(*coreItem, "_id"))
+                coreId = (*coreItem)["_id"];
+            if (coreId.is_string())
+                line["coreItem"] = std::move(coreId);
+        }
+        for (const char *key : {"children", "compoundItems"}) {
+            if (line.contains(key) && line[key].is_array())
+                resolveSeededLines(line[key]);
+        }
+    }
+}
+
 Json ServiceStore::seedShipments(const Json &seed)
 {
     if (!seed.is_object())
@@ -1033,12 +1090,14 @@ Json ServiceStore::seedShipments(const Json &seed)
         type = lower(type);
     const std::vector<std::string> locations
         = texts("locations", [](const std::string &id) { return !id.empty(); });
-    const Json base = present(seed, "shipment") ? seed["shipment"] : Json::object();
+    Json base = present(seed, "shipment") ? seed["shipment"] : Json::object();
     checkTransactionBody(base);
 
     const std::lock_guard lock(_mutex);
     if (_users.empty())
         throw badRequest("the store has no user to author the seeded shipments");
+    if (base.contains("content"))
+        resolveSeededLines(base["content"]);
     for (const std::string &location : locations)
         ensureLocation(location);
     const std::string number = textOf(base, "number", "SEED");

@@ -136,6 +136,7 @@ private:
         std::optional<std::size_t> user) const;
     [[nodiscard]] std::string nextId(const std::string &prefix);
     void ensureLocation(const std::string &id);
+    void resolveSeededLines(Json &lines) const;
 
     mutable std::mutex _mutex;
     std::string _placeholderToken;

@@ -74,6 +74,12 @@ TEST_F(Seeding, SpreadsShipmentsOverDatesTypesAndLocationsThatQueriesFind)
     EXPECT_EQ(one.body["number"], "LOAD-1");
     EXPECT_EQ(one.body["date"], "02-03-2025");
     EXPECT_EQ(one.body["amount"], 5);
+    // The line named its item by id; it is stored as the service sends lines, so the client
+    // reads the item and its core item.
+    ASSERT_EQ(outbound.content().size(), 1);
+    EXPECT_EQ(outbound.content().constFirst().item().name(), u"Euro pallet"_s);
+    EXPECT_EQ(outbound.content().constFirst().item().coreItem().id(), u"ci-euro-pallet"_s);
+    EXPECT_EQ(one.body["content"][0]["coreItem"], "ci-euro-pallet");
     const ServiceReply inbound = send("GET", rotterdam + "/" + seeded[0]);
     EXPECT_EQ(inbound.body["receiver"]["location"]["_id"], "loc-harbor-rotterdam");
     EXPECT_EQ(inbound.body["sender"]["company"]["name"], "Greenfield Growers");
@@ -121,7 +127,9 @@ TEST_F(Seeding, RefusesAMalformedSeedAndStoresNothing)
     const Json bad[] = {Json::array(), with("count", -1), with("count", "2"),
         with("count", 1000000), with("dates", Json::array()), with("dates", {"1 May"}),
         with("types", {"sideways"}), with("locations", {""}), with("locations", "loc-x"),
-        with("shipment", {{"content", "none"}})};
+        with("shipment", {{"content", "none"}}),
+        with("shipment",
+            {{"content", Json::array({{{"item", {{"_id", "itm-unknown"}}}, {"quantity", 1}}})}})};
     for (const Json &seed : bad)
         EXPECT_TRUE(service().seedShipments(seed).isEmpty()) << seed.dump();
     const ServiceReply all = send(
