@@ -79,7 +79,36 @@ QCoro::Task<> ShipmentDetailModel::initModel(
     resetActionKey();
     setIsEditing(isEditing);
     _minimalContent = hasMinimalContent();
+    _watchTextControllers();
     setMainAction(findMainAction());
+}
+
+void ShipmentDetailModel::_watchTextControllers()
+{
+    for (const QMetaObject::Connection &connection : std::as_const(_textConnections))
+        disconnect(connection);
+    _textConnections.clear();
+    for (const auto &[field, value] : inputData()) {
+        Q_UNUSED(field);
+        if (const auto *text = std::get_if<qor_editors::TextControllerHandle>(&value);
+            text && *text) {
+            _textConnections.append(connect(text->get(), &TextEditingController::textChanged, this,
+                &ShipmentDetailModel::_textEdited));
+        }
+    }
+    _textChanges = hasChanges();
+}
+
+void ShipmentDetailModel::_textEdited()
+{
+    // Typing goes into the field's controller and reaches no other call of the model; the
+    // actions that depend on there being changes (save, cancel, transit, ...) must still be
+    // offered as they are, so the views hear of it when typing makes or undoes the first change.
+    const bool changes = hasChanges();
+    if (changes == _textChanges)
+        return;
+    _textChanges = changes;
+    notifyListeners();
 }
 
 bool ShipmentDetailModel::hasMinimalContent() const
@@ -161,6 +190,7 @@ void ShipmentDetailModel::setFieldValue(
     }
     if (!isEditing() && field == EditFields::itemContents)
         toggleMainAction(findMainAction());
+    _watchTextControllers();
     notifyListeners();
 }
 
@@ -257,6 +287,7 @@ QCoro::Task<> ShipmentDetailModel::executeAction(
     if (!canDoAction(action))
         co_return;
     resetActionKey();
+    _saved = false;
     QPointer<ShipmentDetailModel> self(this);
     switch (action) {
     case TransactionActions::delete_:
@@ -282,6 +313,8 @@ QCoro::Task<> ShipmentDetailModel::executeAction(
         break;
     case TransactionActions::save:
         co_await save();
+        if (self)
+            _saved = !hasError();
         break;
     case TransactionActions::transit:
         co_await transit();
@@ -325,6 +358,7 @@ void ShipmentDetailModel::_cleanEditData(bool silent)
     // The cleared fields are the stored ones again; a flag left from the edits would let an
     // incomplete draft be saved as a created shipment.
     _minimalContent = hasMinimalContent();
+    _watchTextControllers();
     if (onClearChanges)
         onClearChanges();
     notifyListeners(silent);

@@ -2,9 +2,11 @@
 // corrected, one text field typed into, saved, then moved on by its status action, all through
 // the widgets, and what the server stored read back over HTTP.
 #include <qor_shipments/action_buttons_column.h>
+#include <qor_shipments/item_contents_lookup.h>
 #include <qor_shipments/shipment_detail_column.h>
 #include <qor_shipments/shipment_detail_model.h>
 #include <qor_shipments/transaction_detail.h>
+#include <qor_shipments/unsaved_changes_guard.h>
 
 #include <local_service_test/signed_in_service_test.h>
 #include <qor_buttons/action_button.h>
@@ -14,6 +16,7 @@
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces/app_settings_model_interface.h>
 #include <qor_interfaces_test/stub_models.h>
+#include <qor_item_contents/item_contents_controller.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 #include <qor_transaction_client/transactions.h>
@@ -21,6 +24,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCloseEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -50,9 +55,32 @@ protected:
             _token);
         await(_model->initModel(Template::placeholder(), stored(u"shp-1001"_s)));
 
+        // The lines as the comparison page hands them to the editor: the ones being edited,
+        // stored back into the shipment on every change, and an import's lines of the same
+        // items as the previous version.
+        ShipmentDetailModel *model = _model.get();
+        QList<ItemContents> imported;
+        for (const ItemContents &line : model->transaction().content())
+            imported.append(ItemContents::createNew(line.item(), {.quantity = 30}));
+        _contents = std::make_unique<qor_item_contents::QorItemContentsController>(
+            [model, imported](bool isPrevious) -> QList<ItemContents> {
+                if (isPrevious)
+                    return imported;
+                const qor_editors::EditorValue value
+                    = model->getFieldValue(EditorElements::content, EditFields::itemContents);
+                if (const auto *lines = std::get_if<QList<ItemContents>>(&value))
+                    return *lines;
+                return model->transaction().content();
+            },
+            [] { return QList<Item> {}; },
+            [model](const QList<ItemContents> &lines) {
+                model->setFieldValue(EditorElements::content, EditFields::itemContents, lines);
+            });
+
         _host = std::make_unique<QWidget>();
         _host->resize(1400, 950);
         Scope *scope = Scope::of(_host.get());
+        publishItemContents(_host.get(), _contents.get());
         scope->publish<ShipmentDetailModel>(_model.get());
         scope->publish<qor_transactions::TransactionDetailModel>(_model.get());
         scope->publish<AppDataModelInterface>(&_appData);
@@ -97,6 +125,7 @@ protected:
 
     std::unique_ptr<TransactionClient> _reader;
     std::unique_ptr<ShipmentDetailModel> _model;
+    std::unique_ptr<qor_item_contents::QorItemContentsController> _contents;
     StubAppData _appData;
     StubSettings _settings;
     qor_editors::MarkingLanguageModel _language;
@@ -145,6 +174,115 @@ TEST_F(DetailThroughWidgets, CorrectTypeSaveThenTransit)
     const Transaction after = stored(u"shp-1001"_s);
     EXPECT_EQ(after.status(), TransactionStatuses::inTransit);
     EXPECT_EQ(after.number(), u"GF-2024-0777"_s);
+}
+
+// The save button's look follows what a press would do: typing into a corrected field enables it
+// at once, and the finished save is said where the detail shows its state.
+TEST_F(DetailThroughWidgets, SaveLooksEnabledOnceAFieldIsTypedAndSaysItSaved)
+{
+    QorActionButton *correct = waitForButton(u"shipment.action_button_correct"_s);
+    ASSERT_NE(correct, nullptr);
+    correct->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return _model->isEditing(); }, 2000));
+    QLineEdit *numberEdit = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (auto *fields :
+                _detail->leftColumn()->findChildren<qor_editors::OptionalFields *>()) {
+                if (QWidget *element = fields->fieldElement(EditFields::number))
+                    numberEdit = element->findChild<QLineEdit *>();
+            }
+            return numberEdit && numberEdit->isVisible() && !numberEdit->isReadOnly();
+        },
+        3000));
+
+    QorActionButton *save = waitForButton(u"shipment.action_button_save"_s);
+    ASSERT_NE(save, nullptr);
+    EXPECT_FALSE(save->isActive());
+    EXPECT_EQ(save->iconName(), u"do_not_disturb"_s);
+    QTest::keyClicks(numberEdit, u"-B"_s);
+    save = waitForButton(u"shipment.action_button_save"_s);
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return save->isActive(); }, 2000));
+    EXPECT_EQ(save->iconName(), u"save"_s);
+    EXPECT_FALSE(_detail->noticeLabel()->isVisible());
+
+    const qsizetype logsBefore = _model->transaction().logs().size();
+    save->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !_model->isEditing(); }, 5000));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_FALSE(_model->hasError());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return _detail->noticeLabel()->isVisible(); }, 2000));
+    EXPECT_EQ(_detail->noticeLabel()->text(), QString::fromUtf8(QorTransactionDetail::savedText));
+    // The history holds the update the service logged.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return _model->transaction().logs().size() == logsBefore + 1; }, 2000));
+
+    // Correcting again starts a new edit: the word of the last save goes.
+    correct = waitForButton(u"shipment.action_button_correct"_s);
+    ASSERT_NE(correct, nullptr);
+    correct->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !_detail->noticeLabel()->isVisible(); }, 2000));
+}
+
+// Closing over a typed, unsaved correction asks first: staying keeps the edit, saving stores it
+// and then closes, dropping it closes at once.
+TEST_F(DetailThroughWidgets, ClosingOverAnUnsavedCorrectionAsksFirst)
+{
+    auto *guard = new UnsavedChangesGuard(_host.get());
+    QList<UnsavedChangesGuard::Answer> answers;
+    int asked = 0;
+    guard->setQuestion([&](QWidget *) {
+        ++asked;
+        return answers.takeFirst();
+    });
+    const auto closeHost = [&] {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(_host.get(), &close);
+        return close.isAccepted();
+    };
+    // Nothing edited: the window closes without a question.
+    EXPECT_TRUE(closeHost());
+    EXPECT_EQ(asked, 0);
+
+    QorActionButton *correct = waitForButton(u"shipment.action_button_correct"_s);
+    ASSERT_NE(correct, nullptr);
+    correct->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return _model->isEditing(); }, 2000));
+    QLineEdit *numberEdit = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (auto *fields :
+                _detail->leftColumn()->findChildren<qor_editors::OptionalFields *>()) {
+                if (QWidget *element = fields->fieldElement(EditFields::number))
+                    numberEdit = element->findChild<QLineEdit *>();
+            }
+            return numberEdit && numberEdit->isVisible() && !numberEdit->isReadOnly();
+        },
+        3000));
+    numberEdit->selectAll();
+    QTest::keyClicks(numberEdit, u"GF-CLOSE"_s);
+
+    answers = {UnsavedChangesGuard::Answer::cancel};
+    EXPECT_FALSE(closeHost());
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(_model->isEditing());
+    EXPECT_EQ(numberEdit->text(), u"GF-CLOSE"_s);
+
+    answers = {UnsavedChangesGuard::Answer::discard};
+    EXPECT_TRUE(closeHost());
+    EXPECT_EQ(asked, 2);
+    EXPECT_NE(stored(u"shp-1001"_s).number(), u"GF-CLOSE"_s);
+
+    // Saving holds the close until the service has the shipment, then closes the window.
+    answers = {UnsavedChangesGuard::Answer::save};
+    ASSERT_TRUE(_host->isVisible());
+    EXPECT_FALSE(closeHost());
+    EXPECT_EQ(asked, 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !_host->isVisible(); }, 5000));
+    EXPECT_EQ(asked, 3);
+    EXPECT_FALSE(_model->hasError());
+    EXPECT_EQ(stored(u"shp-1001"_s).number(), u"GF-CLOSE"_s);
 }
 
 } // namespace

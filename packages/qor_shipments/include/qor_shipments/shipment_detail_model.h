@@ -70,6 +70,8 @@ public:
     /// nobody waits for report their failures through the error state.
     [[nodiscard]] QCoro::Task<> executeAction(
         TransactionActions action, ShipmentActionContext *context);
+    /// A save ended well and nothing was done since.
+    [[nodiscard]] bool isSaved() const { return _saved; }
 
 protected:
     [[nodiscard]] QList<EditFields> optionalFields() const override;
@@ -80,8 +82,14 @@ private:
     void _editShipment();
     /// Starts an effect without waiting for it; a failure shows as the error state.
     void _detach(QCoro::Task<> &&task, const char *what);
+    void _watchTextControllers();
+    void _textEdited();
 
     bool _minimalContent = false;
+    bool _saved = false;
+    /// Whether there were changes when the text fields were last looked at.
+    bool _textChanges = false;
+    QList<QMetaObject::Connection> _textConnections;
 };
 
 } // namespace qor_shipments

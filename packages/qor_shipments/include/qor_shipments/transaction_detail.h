@@ -23,6 +23,8 @@ class QorTransactionDetail final : public QWidget
     Q_OBJECT
 public:
     static constexpr auto errorText = "oops something went wrong";
+    /// Said above the detail once a save has ended well, until the next edit or action.
+    static constexpr auto savedText = "The shipment was saved.";
 
     explicit QorTransactionDetail(QWidget *parent = nullptr);
     ~QorTransactionDetail() override;
@@ -31,7 +33,10 @@ public:
     void refresh();
 
     [[nodiscard]] QWidget *content() const { return _content; }
+    /// The shipment shown, once the detail has joined its host; else null.
+    [[nodiscard]] ShipmentDetailModel *model() const { return _model; }
     [[nodiscard]] QLabel *errorLabel() const { return _error; }
+    [[nodiscard]] QLabel *noticeLabel() const { return _notice; }
     [[nodiscard]] QorShipmentDetailColumn *leftColumn() const { return _left; }
     [[nodiscard]] QorShipmentDetailColumn *rightColumn() const { return _right; }
     [[nodiscard]] ActionButtonsColumn *actionButtons() const { return _actions; }
@@ -49,6 +54,7 @@ private:
     QStackedLayout *_stack = nullptr;
     QWidget *_content = nullptr;
     QLabel *_error = nullptr;
+    QLabel *_notice = nullptr;
     QorShipmentDetailColumn *_left = nullptr;
     QorShipmentDetailColumn *_right = nullptr;
     ActionButtonsColumn *_actions = nullptr;

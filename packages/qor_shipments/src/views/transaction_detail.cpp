@@ -5,6 +5,7 @@
 #include <qor_shipments/shipment_detail_model.h>
 
 #include <qor_elements/qor_spinner_overlay.h>
+#include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 
 #include <QEvent>
@@ -34,7 +35,16 @@ QorTransactionDetail::QorTransactionDetail(QWidget *parent)
     _stack->setContentsMargins(0, 0, 0, 0);
 
     _content = new QWidget(this);
-    auto *row = new QHBoxLayout(_content);
+    auto *column = new QVBoxLayout(_content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    _notice = new QLabel(QString::fromUtf8(savedText), _content);
+    _notice->setObjectName(u"transactionDetailNotice"_s);
+    _notice->setContentsMargins(kMargin, kMargin / 2, kMargin, kMargin / 2);
+    _notice->hide();
+    column->addWidget(_notice);
+    auto *row = new QHBoxLayout();
+    column->addLayout(row, 1);
     row->setContentsMargins(kMargin, 0, kMargin, kMargin);
     row->setSpacing(kMargin);
     _left = new QorShipmentDetailColumn({E::status, E::date, E::sender, E::receiver, E::content,
@@ -84,6 +94,15 @@ void QorTransactionDetail::refresh()
 {
     const bool failed = _model && _model->hasError();
     _stack->setCurrentWidget(failed ? static_cast<QWidget *>(_error) : _content);
+    const bool saved = !failed && _model && _model->isSaved() && !_model->callInProgress();
+    if (saved) {
+        const AppTheme &theme = currentTheme(this);
+        _notice->setFont(theme.textTheme.bodyMedium.font);
+        QPalette palette = _notice->palette();
+        palette.setColor(QPalette::WindowText, theme.colorScheme.primary);
+        _notice->setPalette(palette);
+    }
+    _notice->setVisible(saved);
     const bool busy = !failed && _model && _model->callInProgress();
     if (busy && !_spinner) {
         _spinner = new QorSpinnerOverlay(kSpinnerSize, kSpinnerBlur, _content);
