@@ -136,12 +136,23 @@ bool QtWindow::RouteMessage(QEvent *event)
 bool QtWindow::HandleMessage(QEvent *const &message)
 {
     switch (message->type()) {
-    case QEvent::Close:
+    case QEvent::Close: {
+        // The content may hold work the user has not saved; it can turn the close down (and
+        // ask the user) before anything of the window goes.
+        if (_content) {
+            QCloseEvent ask;
+            QCoreApplication::sendEvent(_content, &ask);
+            if (!ask.isAccepted()) {
+                message->ignore();
+                return true;
+            }
+        }
         // The widget is inside its own event handler: it goes on the next turn.
         message->accept();
         BeforeClose();
         windowGone(true);
         return true;
+    }
     case QEvent::Resize:
         if (_content && _window)
             _content->setGeometry(_window->rect());

@@ -7,6 +7,7 @@
 #include <qor_test_support/printers.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QResizeEvent>
 
@@ -183,6 +184,49 @@ TEST(QtWindowContent, FollowsTheWindowAndGoesWithTheEngine)
     ASSERT_TRUE(window.Open(L"content", Point {0, 0}, Size {200, 100}));
     EXPECT_TRUE(firstView.isNull());
     EXPECT_NE(window.GetHandle()->findChild<QtEngineView *>(), nullptr);
+}
+
+// Turns every close down, as the application does while the user decides about unsaved work.
+class RefusingClose final : public QObject
+{
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        ++asked;
+        if (refuse)
+            event->ignore();
+        return refuse;
+    }
+    bool refuse = true;
+    int asked = 0;
+};
+
+TEST(QtWindowContent, IsAskedBeforeTheWindowCloses)
+{
+    int argc = 0;
+    QtEmbedding embedding(argc, nullptr);
+    EngineProject project = MakeEngineProject(dataFolder);
+    EngineWindow<QtWindow> window(embedding, project, {});
+    ASSERT_TRUE(window.Open(L"content", Point {0, 0}, Size {400, 300}));
+    QWidget *top = window.GetHandle();
+    auto *view = top->findChild<QtEngineView *>();
+    ASSERT_NE(view, nullptr);
+    RefusingClose refusing;
+    view->installEventFilter(&refusing);
+    top->show();
+
+    EXPECT_FALSE(top->close());
+    EXPECT_EQ(refusing.asked, 1);
+    EXPECT_EQ(window.GetHandle(), top);
+    EXPECT_TRUE(top->isVisible());
+    EXPECT_EQ(top->findChild<QtEngineView *>(), view);
+
+    refusing.refuse = false;
+    top->close();
+    EXPECT_EQ(refusing.asked, 2);
+    EXPECT_EQ(window.GetHandle(), nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include <qor_core/qor_core_app.h>
 #include <qor_core_support/detach.h>
 #include <qor_push_logic/firebase_client.h>
+#include <qor_shipments/unsaved_changes_guard.h>
 #include <qor_themes/material_icons.h>
 
 #include <QCoro/QCoroTask>
@@ -69,5 +70,7 @@ ORVANE_APP_MODULE_ENTRY
     // The pages reach the platform plugins (drops, the file selector, the position) through
     // the engine's messenger, found in the view tree like every other shared object.
     publishPlatformServices(context.view, context.messenger);
+    // A close of the window over a correction not yet saved asks first.
+    new qor_shipments::UnsavedChangesGuard(context.view);
     detach(start(std::make_unique<SettingsController>(SettingsService {}), context.view));
 }
