@@ -390,8 +390,7 @@ void TransactionDetailModel::reportTransaction(const Transaction &transaction) c
 QCoro::Task<> TransactionDetailModel::resetTransaction(Transaction transaction)
 {
     if (transaction.needsReload()) {
-        const Transaction loaded = co_await fetch(transaction.id());
-        Q_UNUSED(loaded);
+        co_await _fetch(transaction.id(), transaction.previousState());
         co_return;
     }
     _setTransaction(transaction);
@@ -400,10 +399,20 @@ QCoro::Task<> TransactionDetailModel::resetTransaction(Transaction transaction)
 
 QCoro::Task<Transaction> TransactionDetailModel::fetch(QString id)
 {
+    return _fetch(std::move(id), std::nullopt);
+}
+
+QCoro::Task<Transaction> TransactionDetailModel::_fetch(
+    QString id, std::optional<Transaction> previous)
+{
     QPointer<TransactionDetailModel> self(this);
     const std::shared_ptr<TransactionClient> client = _client;
     try {
-        const Transaction loaded = readable(co_await client->fetch(id));
+        Transaction loaded = readable(co_await client->fetch(id));
+        // A shipment loaded in place of a partial one is compared with the version the caller
+        // gave: the server knows nothing of it, and without it no field would show a change.
+        if (previous)
+            loaded = Transaction::withChanges(loaded, {.previous = std::move(previous)});
         if (!self)
             co_return loaded;
         // The loaded transaction is taken as it is: one that still lacks parts (a shipment

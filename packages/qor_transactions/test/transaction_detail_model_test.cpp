@@ -312,6 +312,34 @@ TEST_F(DetailModelTest, PartialShipmentIsFetchedOnceAndReported)
     EXPECT_FALSE(model->hasError());
 }
 
+// A host that compares the shipment with another version hands it in as the previous state;
+// the shipment loaded in its place is compared with that same version, so every change marker
+// still has something to compare with.
+TEST_F(DetailModelTest, AReloadedShipmentKeepsTheVersionItIsComparedWith)
+{
+    Json record = shipmentRecord();
+    record.erase("content");
+    record.erase("sender");
+    const Transaction partial = Transaction::fromJson(record, ApiResources::shipment);
+    Json whole = shipmentRecord();
+    whole["number"] = "N-SERVER";
+    client->store(Transaction::fromJson(whole, ApiResources::shipment));
+    Json importedRecord = shipmentRecord();
+    importedRecord["_id"] = "IMPORT";
+    const Transaction imported = Transaction::fromJson(importedRecord, ApiResources::shipment);
+
+    init(Transaction::withChanges(partial, {.previous = imported}));
+    ASSERT_EQ(client->operations(), QStringList {u"fetch"_s});
+    EXPECT_EQ(model->transaction().number(), u"N-SERVER"_s);
+    ASSERT_TRUE(model->transaction().previousState().has_value());
+    EXPECT_EQ(model->transaction().previousState()->id(), u"IMPORT"_s);
+    EXPECT_TRUE(model->hasHistory(EditorElements::otherFields, EditFields::number));
+    EXPECT_EQ(
+        model->getPreviousFieldValue(EditorElements::otherFields, EditFields::number), u"N1"_s);
+    EXPECT_EQ(model->getCurrentFieldValue(EditorElements::otherFields, EditFields::number),
+        u"N-SERVER"_s);
+}
+
 TEST_F(DetailModelTest, ConfirmTellsTheServerAndTakesItsAnswer)
 {
     init(shipment("IN_TRANSIT"));

@@ -135,6 +135,8 @@ protected:
 
 private:
     QCoro::Task<> _persist(TransactionStatuses status);
+    /// fetch, with the version the loaded transaction is compared with, when there is one.
+    QCoro::Task<Transaction> _fetch(QString id, std::optional<Transaction> previous);
     using StateChange = QCoro::Task<Transaction> (TransactionClient::*)(const Transaction &) const;
     QCoro::Task<> _changeState(StateChange change, bool stopsEditing);
     void _setTransaction(const Transaction &transaction);
