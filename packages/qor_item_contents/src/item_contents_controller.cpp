@@ -96,6 +96,21 @@ QStringList QorItemContentsController::coreItemIds() const
     return ids;
 }
 
+QStringList QorItemContentsController::removedCoreItemIds() const
+{
+    const QStringList current = coreItemIds();
+    QSet<QString> seen(current.cbegin(), current.cend());
+    QStringList ids;
+    for (const ItemContents &line : _buildItemContentsList(true)) {
+        const QString &id = line.item().coreItem().id();
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            ids.append(id);
+        }
+    }
+    return ids;
+}
+
 bool QorItemContentsController::hasVisibleDivider(const QString &coreItemId) const
 {
     if (_canEdit)

@@ -69,7 +69,10 @@ void QorItemContentsList::refresh()
         layout()->addWidget(_blocks);
     }
 
-    const bool empty = _controller->itemContentsList().isEmpty();
+    // A core item only the compared version holds gets its block too, so a line missing here
+    // shows as its earlier count against none; the list is empty only when both versions are.
+    const QStringList removed = _controller->removedCoreItemIds();
+    const bool empty = _controller->itemContentsList().isEmpty() && removed.isEmpty();
     _noData->setVisible(empty);
     if (empty) {
         const AppTheme &theme = currentTheme(this);
@@ -84,7 +87,7 @@ void QorItemContentsList::refresh()
         _noDataDescription->setColor(theme.textTheme.bodyMedium.color);
         _noDataDescription->setText(translate(u"item_contents.description_no_data"_s));
     }
-    _coreItemIds = _controller->coreItemIds();
+    _coreItemIds = _controller->coreItemIds() + removed;
     _blocks->setKeys(_coreItemIds);
 }
 

@@ -392,6 +392,34 @@ TEST_F(ItemContentsViews, TheTotalStandsAgainstANonZeroPreviousTotal)
     EXPECT_TRUE(alone->previous()->isHidden());
 }
 
+// A core item that only the previous version holds is a difference too: its block stands
+// with nothing now against the count it had, and a version without lines is no empty list
+// while the previous one has some.
+TEST_F(ItemContentsViews, ACoreItemOnlyThePreviousVersionHoldsShowsItsBlock)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2})};
+    previous = {lineOf({.id = u"old-A"_s, .count = 2}),
+        lineOf({.id = u"old-M"_s, .coreItemId = u"m"_s, .count = 4})};
+    QorItemContentsList *list = showList(false);
+    ASSERT_EQ(list->blocks().size(), 2);
+    EXPECT_EQ(list->blocks().at(0)->coreItemId(), u"c"_s);
+    EXPECT_EQ(list->blocks().at(1)->coreItemId(), u"m"_s);
+    EXPECT_TRUE(overviewOf(list, u"m"_s)->header()->isVisibleTo(root.get()));
+    ItemCountElement *gone = overviewOf(list, u"m"_s)->header()->count();
+    EXPECT_EQ(gone->total()->inputs().controller->text(), u"0"_s);
+    EXPECT_TRUE(gone->total()->hasErrorIcon());
+    ASSERT_FALSE(gone->previous()->isHidden());
+    EXPECT_EQ(gone->previous()->inputs().controller->text(), u"4"_s);
+
+    current.clear();
+    editor->notifyListeners();
+    EXPECT_TRUE(list->noData()->isHidden());
+    ASSERT_EQ(list->blocks().size(), 2);
+    EXPECT_EQ(list->blocks().at(0)->coreItemId(), u"c"_s);
+    EXPECT_EQ(overviewOf(list, u"c"_s)->header()->count()->previous()->inputs().controller->text(),
+        u"2"_s);
+}
+
 TEST_F(ItemContentsViews, AChildLineOffersOnlyItsOwnDeleteBesidesTheScan)
 {
     current = {lineOf({.id = u"A"_s,

@@ -55,6 +55,9 @@ public:
     [[nodiscard]] ItemContents activeItemContents() const;
     /// The distinct core item ids of the working list, in order of first appearance.
     [[nodiscard]] QStringList coreItemIds() const;
+    /// The distinct core item ids of the previous version's working list that the current one
+    /// lacks, in order of first appearance: lines the compared version had and this one has not.
+    [[nodiscard]] QStringList removedCoreItemIds() const;
     [[nodiscard]] bool hasVisibleDivider(const QString &coreItemId) const;
 
     /// The detail model of the core item, or of the active line's core item while one is set.

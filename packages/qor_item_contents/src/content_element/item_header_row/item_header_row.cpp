@@ -61,14 +61,18 @@ void ItemHeaderRow::refresh()
 {
     ItemContentsDetailModel *model = _context->model;
     const QList<ItemContents> lines = model ? _lines(false) : QList<ItemContents>();
-    if (lines.isEmpty()) {
+    // A core item that only the compared version holds still heads its block, with its name
+    // and its earlier count against none; with no line of it now there is nothing to open.
+    const QList<ItemContents> named = lines.isEmpty() && model ? _lines(true) : lines;
+    if (named.isEmpty()) {
         _rowCoreItemId.clear();
         setVisible(false);
         return;
     }
     setVisible(true);
-    const ItemContents &first = lines.first();
-    _rowCoreItemId = first.item().coreItem().id();
+    const ItemContents &first = named.first();
+    _rowCoreItemId = lines.isEmpty() ? QString() : first.item().coreItem().id();
+    _arrow->setVisible(!lines.isEmpty());
     const QString name = first.item().getName(u"en"_s);
     DetailBodySelectInputs inputs;
     inputs.caption = _context->translate(_prefix + u".item_name"_s, true);
@@ -78,7 +82,8 @@ void ItemHeaderRow::refresh()
     _name->setInputs(inputs);
     _count->refresh();
 
-    const bool expanded = model->hasExpandedDetails(_rowCoreItemId, _parentId);
+    const bool expanded
+        = !_rowCoreItemId.isEmpty() && model->hasExpandedDetails(_rowCoreItemId, _parentId);
     if (expanded != _expanded) {
         _expanded = expanded;
         _arrow->animateTo(expanded ? 0.5 : 0.0, isVisible() ? 300 : 0);
