@@ -91,6 +91,8 @@ void EditorInfoElement::refresh()
     _status = status;
     _shownText = shownText;
     _struck = struck;
+    // The text is painted, so assistive tools read it from the name.
+    setAccessibleName(shownText);
     // An empty box takes no room under the field.
     setVisible(shows);
     updateGeometry();

@@ -12,6 +12,7 @@
 #include <qor_buttons/action_button.h>
 #include <qor_editors/builder/editor_element.h>
 #include <qor_editors/editor_button.h>
+#include <qor_editors/editor_text_element.h>
 #include <qor_editors/notifier.h>
 #include <qor_editors_test/fake_editor_host.h>
 #include <qor_editors_test/marking_language_model.h>
@@ -31,6 +32,7 @@
 
 using namespace qor_transaction_relations;
 using namespace relations_test;
+using qor_editors::EditorInfoElement;
 using qor_editors::FakeEditorHost;
 using qor_editors::QorEditorModel;
 
@@ -216,6 +218,34 @@ TEST_F(AddressEditors, ComplexAddressKeepsOneLiveModelWhileItsCardComesAndGoes)
 
     delete view;
     EXPECT_TRUE(first.isNull());
+}
+
+// Compared with an earlier version, a party shows the one it had there under its own, as a
+// text field shows its earlier text; a party the earlier version lacked shows nothing more.
+TEST_F(AddressEditors, APartyShowsTheOneItReplacedStruckThrough)
+{
+    host.values[EditFields::receiver] = addressOf(warehouse);
+    host.historyFields = {EditFields::receiver};
+    host.previousTexts[EditFields::receiver] = u"Harbour Quay"_s;
+    host.currentTexts[EditFields::receiver] = u"Warehouse North"_s;
+    auto *view = place(new ComplexAddress(
+        EditFields::receiver, EditFields::altReceiver, EditorElements::receiver, 2));
+    root->show();
+    const auto infoOf = [view] {
+        const QList<EditorInfoElement *> found = view->findChildren<EditorInfoElement *>();
+        return found.size() == 1 ? found.constFirst() : nullptr;
+    };
+    ASSERT_NE(infoOf(), nullptr);
+    EXPECT_EQ(infoOf()->status(), EditorFieldValueStatuses::changedValue);
+    EXPECT_EQ(infoOf()->text(), u"Harbour Quay"_s);
+    EXPECT_TRUE(infoOf()->isStruckThrough());
+    EXPECT_TRUE(infoOf()->isVisibleTo(root.get()));
+
+    host.previousTexts[EditFields::receiver] = u"Warehouse North"_s;
+    model->notifyListeners();
+    ASSERT_NE(infoOf(), nullptr);
+    EXPECT_EQ(infoOf()->text(), QString());
+    EXPECT_FALSE(infoOf()->isVisibleTo(root.get()));
 }
 
 TEST_F(AddressEditors, AHiddenMainFieldOffersItsButtonOnlyWhileEditable)

@@ -5,6 +5,7 @@
 #include <qor_transaction_relations/builder/simple_relation.h>
 #include <qor_transaction_relations/relations_model.h>
 
+#include <qor_editors/editor_text_element.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <view_framework/scope.h>
 
@@ -52,7 +53,8 @@ QString SimpleAddress::addButtonKey() const
 QWidget *SimpleAddress::makeCard()
 {
     auto *builder = new SimpleRelationBuilder(relationsModel(), _field, element());
-    QWidget *card = makeInsetCard(builder, QMargins(15, 10, 15, 10));
+    QWidget *card
+        = makeInsetCard(withPreviousParty(builder, _field, element()), QMargins(15, 10, 15, 10));
     _builder = builder;
     return card;
 }
@@ -61,6 +63,9 @@ void SimpleAddress::refreshBuilder()
 {
     if (_builder)
         _builder->refresh();
+    // The earlier party's line is made before its card is placed, so it finds the editor here.
+    for (auto *previous : findChildren<qor_editors::EditorInfoElement *>())
+        previous->refresh();
 }
 
 void SimpleAddress::forgetBuilder()

@@ -3,6 +3,7 @@
 #include <qor_transaction_relations/relation_views.h>
 
 #include <qor_editors/editor_card.h>
+#include <qor_editors/editor_text_element.h>
 #include <qor_entities/relation.h>
 #include <qor_language/translate_in_view.h>
 #include <view_framework/scope.h>
@@ -29,6 +30,17 @@ QWidget *makeInsetCard(QWidget *content, const QMargins &inset)
     layout->setContentsMargins(inset);
     layout->setSpacing(0);
     layout->addWidget(new qor_editors::EditorCard({content}, nullptr, true, QString(), box));
+    return box;
+}
+
+QWidget *withPreviousParty(QWidget *content, EditFields field, EditorElements element)
+{
+    auto *box = new QWidget;
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(4);
+    column->addWidget(content);
+    column->addWidget(new qor_editors::EditorInfoElement(field, element, box));
     return box;
 }
 

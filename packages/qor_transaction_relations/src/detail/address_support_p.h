@@ -1,5 +1,7 @@
 #pragma once
 
+#include <qor_constants/qor_constants.h>
+
 #include <QCoro/QCoroTask>
 
 #include <QMargins>
@@ -23,6 +25,11 @@ namespace address_detail {
 
 /// An editor card without a header holding `content`, inside `inset`.
 [[nodiscard]] QWidget *makeInsetCard(QWidget *content, const QMargins &inset);
+
+/// `content` above the party that the compared version had in `field`, struck through where
+/// it differs; nothing shows below it while there is no earlier version or the two agree.
+[[nodiscard]] QWidget *withPreviousParty(
+    QWidget *content, EditFields field, EditorElements element);
 
 [[nodiscard]] QorRelationDetail *makeRelationDetail(const QString &titleKey,
     const QString &alternativeTitleKey, const QMargins &spacing, QWidget *parent);

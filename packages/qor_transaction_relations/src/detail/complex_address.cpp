@@ -6,6 +6,7 @@
 #include <qor_transaction_relations/relations_model.h>
 
 #include <qor_core_support/enum_names.h>
+#include <qor_editors/editor_text_element.h>
 #include <qor_editors/notifier.h>
 
 using namespace Qt::StringLiterals;
@@ -53,7 +54,8 @@ QWidget *ComplexAddress::makeCard()
 {
     // A card shown again publishes the same model, which lives while this view does.
     auto *builder = new RelationBuilder(relationsModel(), _mainField, _alternativeField);
-    QWidget *card = makeInsetCard(builder, QMargins(15, 15, 15, 15));
+    QWidget *card = makeInsetCard(
+        withPreviousParty(builder, _mainField, element()), QMargins(15, 15, 15, 15));
     _builder = builder;
     return card;
 }
@@ -62,6 +64,9 @@ void ComplexAddress::refreshBuilder()
 {
     if (_builder)
         _builder->refresh();
+    // The earlier party's line is made before its card is placed, so it finds the editor here.
+    for (auto *previous : findChildren<qor_editors::EditorInfoElement *>())
+        previous->refresh();
 }
 
 void ComplexAddress::forgetBuilder()
