@@ -174,6 +174,11 @@ ImportedValues ColumnMappingsController::availableHeaderValues() const
     return available;
 }
 
+QString ColumnMappingsController::sheetNameOf(const ImportedValue &header) const
+{
+    return _sheetNames.value(header.sheetIndex());
+}
+
 QList<TransactionFields> ColumnMappingsController::availableFields() const
 {
     QList<TransactionFields> fields;
@@ -383,6 +388,7 @@ void ColumnMappingsController::clearGroupingValues()
     _isLoadingFromFile = true;
     _importedValues.clear();
     _firstColumnByHeader.clear();
+    _sheetNames.clear();
     _columnMappings = _buildMandatoryMappings();
     detach(_persistMappedFieldsOnMappings(), logFailure("restoring the column assignments"));
     notifyListeners();
@@ -451,8 +457,11 @@ QCoro::Task<bool> ColumnMappingsController::_initWorker(WorkerTypes type, quint6
     // Both kinds of source file go to the spreadsheet reader.
     Q_UNUSED(type);
     auto worker = std::make_unique<ExcelWorker>(
-        [this, load](const ImportedValues &values) { _onHeaderValues(load, values); },
-        [this, load](const QString &reason) { _onReadFailed(load, reason); });
+        nullptr, [this, load](const QString &reason) { _onReadFailed(load, reason); });
+    // The worker calls back from its own answer, so it is there to be asked for its names.
+    worker->callback = [this, load, reader = worker.get()](const ImportedValues &values) {
+        _onHeaderValues(load, values, reader->sheetNames());
+    };
     Completion ready = worker->ready();
     _replaceWorker(std::move(worker));
     _readerReady = ready;
@@ -475,11 +484,12 @@ void ColumnMappingsController::_replaceWorker(std::unique_ptr<AnImportWorker> wo
     }
 }
 
-void ColumnMappingsController::_onHeaderValues(quint64 load, const ImportedValues &values)
+void ColumnMappingsController::_onHeaderValues(
+    quint64 load, const ImportedValues &values, const QStringList &sheetNames)
 {
     if (load != _loadNumber)
         return;
-    _startForLoad(load, _setImportedValues(load, values, QString()));
+    _startForLoad(load, _setImportedValues(load, values, QString(), sheetNames));
 }
 
 void ColumnMappingsController::_onReadFailed(quint64 load, const QString &reason)
@@ -492,14 +502,25 @@ void ColumnMappingsController::_onReadFailed(quint64 load, const QString &reason
 }
 
 QCoro::Task<> ColumnMappingsController::_setImportedValues(
-    quint64 load, ImportedValues values, QString loadError)
+    quint64 load, ImportedValues values, QString loadError, QStringList sheetNames)
 {
     _importedValues = std::move(values);
     _firstColumnByHeader.clear();
     _firstColumnByHeader.reserve(_importedValues.size());
-    for (const ImportedValue &value : std::as_const(_importedValues))
+    // Each sheet's header row, to tell a workbook of one layout (a sheet per month) from one
+    // whose sheets hold other things; a sheet without a header row has no layout to compare.
+    QList<QStringList> rowsBySheet;
+    for (const ImportedValue &value : std::as_const(_importedValues)) {
         if (!_firstColumnByHeader.contains(value.value()))
             _firstColumnByHeader.insert(value.value(), value.columnIndex());
+        if (value.sheetIndex() >= rowsBySheet.size())
+            rowsBySheet.resize(value.sheetIndex() + 1);
+        rowsBySheet[value.sheetIndex()].append(value.value());
+    }
+    rowsBySheet.removeIf([](const QStringList &row) { return row.isEmpty(); });
+    const bool sheetsDiffer = std::any_of(rowsBySheet.cbegin(), rowsBySheet.cend(),
+        [&rowsBySheet](const QStringList &row) { return row != rowsBySheet.constFirst(); });
+    _sheetNames = sheetsDiffer ? std::move(sheetNames) : QStringList();
     _loadError = std::move(loadError);
     if (_worker->isReader())
         _worker->dispose();

@@ -96,6 +96,10 @@ public:
     [[nodiscard]] QString sourceName() const { return _source.name(); }
     /// The header cells whose text is the header of no mapping, in list order.
     [[nodiscard]] ImportedValues availableHeaderValues() const;
+    /// The name of the header cell's sheet when the sheets' header rows differ (a sheet feeds
+    /// a field only where it has the field's header at the field's column, so the user must
+    /// see which sheet a column is from); "" for a workbook of one layout.
+    [[nodiscard]] QString sheetNameOf(const ImportedValue &header) const;
     /// The optional transaction fields, in declared order.
     [[nodiscard]] QList<TransactionFields> availableFields() const;
     /// The first mapping of that field and entity type, else ColumnMapping::placeholder().
@@ -138,7 +142,7 @@ private:
     [[nodiscard]] QCoro::Task<> _importGroupingValues(quint64 load, XFile file);
     [[nodiscard]] QCoro::Task<bool> _initWorker(WorkerTypes type, quint64 load);
     [[nodiscard]] QCoro::Task<> _setImportedValues(
-        quint64 load, ImportedValues values, QString loadError);
+        quint64 load, ImportedValues values, QString loadError, QStringList sheetNames = {});
     [[nodiscard]] QCoro::Task<> _loadGroupingValues(quint64 load);
     /// The end of a load: the stored assignments restored, loading over, the source validated.
     [[nodiscard]] QCoro::Task<> _restoreAndValidate(quint64 load);
@@ -155,7 +159,7 @@ private:
     /// Puts the current source in the place of its stored row in the list.
     void _keepSourceListed();
 
-    void _onHeaderValues(quint64 load, const ImportedValues &values);
+    void _onHeaderValues(quint64 load, const ImportedValues &values, const QStringList &sheetNames);
     void _onReadFailed(quint64 load, const QString &reason);
     void _replaceWorker(std::unique_ptr<AnImportWorker> worker);
     void _startForLoad(quint64 load, QCoro::Task<> &&task);
@@ -168,6 +172,8 @@ private:
     // Header text to the column of its first cell, so the first of repeated headers wins;
     // built once per header read.
     QHash<QString, int> _firstColumnByHeader;
+    // The sheets' names, kept only when their header rows differ.
+    QStringList _sheetNames;
     MappingSource _source = MappingSource::placeholder();
     QList<MappingSource> _sources;
     std::unique_ptr<AnImportWorker> _worker;

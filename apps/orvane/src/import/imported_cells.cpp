@@ -60,6 +60,18 @@ std::shared_ptr<const ImportedCells> ImportedCells::build(ImportedValues values)
     qsizetype previousPosition = -1;
     for (qsizetype i = 0; i < all.size(); ++i) {
         const ImportedValue &cell = all.at(i);
+        const auto sheet = std::size_t(cell.sheetIndex());
+        if (cell.isHeader()) {
+            cells->_hasHeaders = true;
+            if (sheet >= cells->_headersBySheet.size())
+                cells->_headersBySheet.resize(sheet + 1);
+            std::vector<QString> &headers = cells->_headersBySheet[sheet];
+            const auto column = std::size_t(std::max(cell.columnIndex(), 0));
+            if (column >= headers.size())
+                headers.resize(column + 1);
+            headers[column] = cell.value();
+            continue;
+        }
         if (!isDataCell(cell))
             continue;
         ++dataCells;
@@ -71,6 +83,9 @@ std::shared_ptr<const ImportedCells> ImportedCells::build(ImportedValues values)
         if (std::size_t(row) == rowSizes.size()) {
             rowSizes.push_back(0);
             cells->_rowFirst.push_back(Position(i));
+            if (sheet >= cells->_rowCountBySheet.size())
+                cells->_rowCountBySheet.resize(sheet + 1, 0);
+            ++cells->_rowCountBySheet[sheet];
         } else if (row != previousRow || i != previousPosition + 1) {
             rowsInOnePiece = false;
         }
@@ -171,10 +186,34 @@ std::span<const ImportedCells::Position> ImportedCells::dataCellsOfColumn(int co
     return group(_columnOffsets, _columnPositions, *found);
 }
 
+bool ImportedCells::holdsHeader(int sheet, int column, const QString &header) const
+{
+    if (!_hasHeaders || header.isEmpty())
+        return true;
+    if (sheet < 0 || std::size_t(sheet) >= _headersBySheet.size() || column < 0)
+        return false;
+    const std::vector<QString> &headers = _headersBySheet[std::size_t(sheet)];
+    return std::size_t(column) < headers.size() && headers[std::size_t(column)] == header;
+}
+
+qsizetype ImportedCells::rowCountUnder(int column, const QString &header) const
+{
+    if (!_hasHeaders || header.isEmpty())
+        return _rowCount;
+    qsizetype count = 0;
+    for (std::size_t sheet = 0; sheet < _rowCountBySheet.size(); ++sheet) {
+        if (holdsHeader(int(sheet), column, header))
+            count += _rowCountBySheet[sheet];
+    }
+    return count;
+}
+
 ImportedCells::Row ImportedCells::cellsOfRow(RowKey row) const
 {
     Row cellsOfRow;
     cellsOfRow._values = &_values;
+    cellsOfRow._cells = this;
+    cellsOfRow._sheet = int(quint64(row) >> 32);
     const qint32 found = rowNumberOf(row);
     if (found < 0)
         return cellsOfRow;
@@ -196,6 +235,17 @@ const ImportedValue &ImportedCells::Row::cellAt(int column) const
             return cell;
     }
     return none;
+}
+
+bool ImportedCells::Row::holdsHeader(int column, const QString &header) const
+{
+    return !_cells || _cells->holdsHeader(_sheet, column, header);
+}
+
+const ImportedValue &ImportedCells::Row::cellUnder(int column, const QString &header) const
+{
+    static const ImportedValue none;
+    return holdsHeader(column, header) ? cellAt(column) : none;
 }
 
 const ImportedValue &ImportedCells::cellAt(RowKey row, int column) const

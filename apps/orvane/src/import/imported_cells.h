@@ -39,6 +39,11 @@ public:
         /// The first cell of the row whose column index is `column`; the placeholder when the
         /// row has none.
         [[nodiscard]] const ImportedValue &cellAt(int column) const;
+        /// cellAt(column), but the placeholder when the row's sheet does not have `header` at
+        /// that column (see ImportedCells::holdsHeader).
+        [[nodiscard]] const ImportedValue &cellUnder(int column, const QString &header) const;
+        /// The row's sheet holds `header` at `column` (see ImportedCells::holdsHeader).
+        [[nodiscard]] bool holdsHeader(int column, const QString &header) const;
         /// The number of the row's cells.
         [[nodiscard]] std::size_t size() const { return _count; }
         /// The position in values() of the row's cell `i`, in order.
@@ -51,6 +56,8 @@ public:
         friend class ImportedCells;
         Row() = default;
         const ImportedValues *_values = nullptr;
+        const ImportedCells *_cells = nullptr;
+        int _sheet = 0;
         // The row's positions, or none when its cells stand one after the other from _first.
         const Position *_positions = nullptr;
         Position _first = 0;
@@ -77,6 +84,15 @@ public:
     /// The number of distinct data rows (of all sheets).
     [[nodiscard]] qsizetype rowCount() const { return _rowCount; }
 
+    /// Whether the cells of `sheet` at `column` belong to the column headed `header`: the
+    /// sheet's header row holds that text at that column. A workbook's sheets may have other
+    /// layouts (a sheet of drivers beside the deliveries), so a column index alone would mix
+    /// their cells into a field. Cells read without any header row (none in values()) all
+    /// belong, as do all cells for an empty `header` (no column chosen).
+    [[nodiscard]] bool holdsHeader(int sheet, int column, const QString &header) const;
+    /// The number of distinct data rows of the sheets that hold `header` at `column`.
+    [[nodiscard]] qsizetype rowCountUnder(int column, const QString &header) const;
+
 private:
     ImportedValues _values;
     // The data cells' positions grouped by column: one array cut into groups, group g being
@@ -97,6 +113,10 @@ private:
     std::vector<Position> _rowFirst;
     std::vector<qint32> _rowOffsets;
     std::vector<Position> _rowPositions;
+    // Each sheet's header row, by column; only kept when values() holds header cells.
+    bool _hasHeaders = false;
+    std::vector<std::vector<QString>> _headersBySheet;
+    std::vector<qsizetype> _rowCountBySheet;
 };
 
 using ImportedCellsPointer = std::shared_ptr<const ImportedCells>;

@@ -26,7 +26,7 @@ ItemContents ItemContentsBuilder::Lines::build(const Item &item, const ImportedC
             if (type != MappingTypes::string && type != MappingTypes::enumValue)
                 continue;
             const ItemContentsFields field = nameToItemContentsField(mapping.fieldName());
-            _fields->append({field, type, mapping.columnIndex(),
+            _fields->append({field, type, mapping.columnIndex(), mapping.header(),
                 ValueChoices(_builder->_valueController(field))});
         }
     }
@@ -34,7 +34,7 @@ ItemContents ItemContentsBuilder::Lines::build(const Item &item, const ImportedC
     ItemContents line = ItemContents::createNew(
         item, {.condition = ItemConditions::missing, .quantity = 0});
     for (Field &entry : *_fields) {
-        const ImportedValue &cell = row.cellAt(entry.column);
+        const ImportedValue &cell = row.cellUnder(entry.column, entry.header);
         const ValueMapping &choice = entry.choices.of(cell.value());
         if (choice.state() == ValueMapStates::ignored)
             continue;

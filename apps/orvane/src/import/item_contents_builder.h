@@ -43,6 +43,7 @@ public:
             ItemContentsFields field;
             MappingTypes type;
             int column;
+            QString header;
             ValueChoices choices;
         };
         const ItemContentsBuilder *_builder;

@@ -59,7 +59,7 @@ public:
     [[nodiscard]] bool isValid() const;
     /// A copy of the value mappings, in list order.
     [[nodiscard]] QList<ValueMapping> valueMappings() const;
-    /// The number of distinct data rows of the source.
+    /// The number of distinct data rows of the source's sheets that hold the field's column.
     [[nodiscard]] qsizetype importedEntries() const;
     /// Why the last load ended without binding the stored choices (the store could not be
     /// read); empty once a load starts and after a good load.

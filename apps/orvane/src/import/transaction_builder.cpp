@@ -98,7 +98,8 @@ Transaction TransactionBuilder::build(const ValueMapping &group) const
             contentChoices = ValueChoices(_valueController(TransactionFields::content));
             lineOf = _itemContents();
         }
-        const ImportedValue &cell = row.cellAt(contentColumn.columnIndex());
+        const ImportedValue &cell
+            = row.cellUnder(contentColumn.columnIndex(), contentColumn.header());
         const ValueMapping &choice = contentChoices.of(cell.value());
         if (choice.state() == ValueMapStates::ignored)
             content.append(ItemContents::createNew(Item::placeholder(), {.id = QString()}));
@@ -124,7 +125,8 @@ QList<TransactionBuilder::FieldColumn> TransactionBuilder::fieldColumnsOf(
             || mapping.fieldName() == u"content"_s)
             continue;
         const TransactionFields field = nameToTransactionField(mapping.fieldName());
-        columns.append({field, type, mapping.columnIndex(), ValueChoices(_valueController(field))});
+        columns.append({field, type, mapping.columnIndex(), mapping.header(),
+            ValueChoices(_valueController(field))});
     }
     return columns;
 }
@@ -134,6 +136,9 @@ void TransactionBuilder::applyRow(TransactionFieldMap &fields, QList<FieldColumn
 {
     for (FieldColumn &column : columns) {
         const TransactionFields field = column.field;
+        // A sheet of another layout has no value for this field: it leaves the field alone.
+        if (!row.holdsHeader(column.column, column.header))
+            continue;
         const ImportedValue &cell = row.cellAt(column.column);
         const ValueMapping &choice = column.choices.of(cell.value());
         if (choice.state() == ValueMapStates::ignored)

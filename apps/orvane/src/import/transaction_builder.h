@@ -69,6 +69,7 @@ private:
         TransactionFields field;
         MappingTypes type;
         int column;
+        QString header;
         ValueChoices choices;
         // The last location asked for and its address: a group's rows mostly share one.
         std::optional<std::pair<QString, BaseAddress>> lastAddress = {};

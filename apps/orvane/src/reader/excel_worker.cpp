@@ -87,9 +87,10 @@ void ExcelWorker::onReply(const ExcelWorkerReply &reply)
     if (const auto *channel = std::get_if<RequestChannel>(&reply)) {
         _requestChannel = *channel;
         _ready.complete();
-    } else if (const auto *values = std::get_if<ImportedValues>(&reply)) {
+    } else if (const auto *answer = std::get_if<ExcelWorkerAnswer>(&reply)) {
+        _sheetNames = answer->sheetNames;
         if (callback)
-            callback(*values);
+            callback(answer->values);
     } else if (const auto *failure = std::get_if<ExcelWorkerFailure>(&reply)) {
         if (errorCallback)
             errorCallback(failure->reason);

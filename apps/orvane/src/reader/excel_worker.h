@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <atomic>
 #include <memory>
@@ -69,7 +70,13 @@ struct ExcelWorkerFailure
 {
     QString reason;
 };
-using ExcelWorkerReply = std::variant<RequestChannel, ImportedValues, ExcelWorkerFailure>;
+/// The answer to one request: the values, and the workbook's sheet names in workbook order.
+struct ExcelWorkerAnswer
+{
+    ImportedValues values;
+    QStringList sheetNames;
+};
+using ExcelWorkerReply = std::variant<RequestChannel, ExcelWorkerAnswer, ExcelWorkerFailure>;
 
 /// Reads .xlsx workbooks on a background thread. The main side only sends a request and
 /// receives the answer; the request's file and the answer's values are copied between the
@@ -94,6 +101,9 @@ public:
         return _requestChannel;
     }
     [[nodiscard]] WorkerHandle &workerHandle() { return *_workerHandle; }
+    /// The sheet names of the workbook of the latest answer, in workbook order; set before
+    /// callback is called.
+    [[nodiscard]] const QStringList &sheetNames() const { return _sheetNames; }
 
     /// Sends a cell request for `file`; the answer arrives through callback. Throws
     /// std::logic_error when the worker is not ready yet.
@@ -107,6 +117,7 @@ private:
     Completion _ready;
     std::optional<RequestChannel> _requestChannel;
     std::unique_ptr<WorkerHandle> _workerHandle;
+    QStringList _sheetNames;
     bool _disposed = false;
 };
 

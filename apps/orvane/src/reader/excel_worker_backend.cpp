@@ -75,11 +75,12 @@ void ExcelWorkerBackend::handle(const ExcelWorkerMessage &message)
     if (bytes.size() != input.size())
         return fail(u"cannot read \"" + file.path + u"\": " + input.errorString());
 
-    if (auto error = decodeWorkbook(bytes, headers, _values, *_cancelled))
+    QStringList sheetNames;
+    if (auto error = decodeWorkbook(bytes, headers, _values, *_cancelled, {}, &sheetNames))
         return fail(u"\"" + file.path + u"\" cannot be read: " + *error);
     if (_cancelled->load())
         return;
-    Q_EMIT replied(_values);
+    Q_EMIT replied(ExcelWorkerAnswer {_values, sheetNames});
 }
 
 void ExcelWorkerBackend::fail(const QString &reason)

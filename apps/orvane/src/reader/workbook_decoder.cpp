@@ -25,8 +25,10 @@ public:
     void row(int sheetRow, const std::vector<XlsxCell> &cells) override
     {
         // The sheet's first row is the header row; data rows are numbered from the second, so
-        // a row missing from the sheet leaves a gap in the numbering.
-        if (_headers != (sheetRow == 0) || cells.empty())
+        // a row missing from the sheet leaves a gap in the numbering. A read of the data rows
+        // gives the header row too, so that each sheet's cells can be told by their headers.
+        const bool isHeader = sheetRow == 0;
+        if ((_headers && !isHeader) || cells.empty())
             return;
         const int dataRow = sheetRow - 1;
         // Positions before each present cell are filled in, so one cell far to the right costs
@@ -34,8 +36,8 @@ public:
         int next = 0;
         for (const XlsxCell &cell : cells) {
             for (; next < cell.column; ++next)
-                _values.append(ImportedValue(QString(), next, dataRow, _headers, _sheet));
-            _values.append(ImportedValue(cell.text, cell.column, dataRow, _headers, _sheet));
+                _values.append(ImportedValue(QString(), next, dataRow, isHeader, _sheet));
+            _values.append(ImportedValue(cell.text, cell.column, dataRow, isHeader, _sheet));
             _textBytes += cell.textBytes;
             next = cell.column + 1;
         }
@@ -57,7 +59,7 @@ private:
 };
 
 std::optional<QString> decode(const QByteArray &bytes, bool headers, ImportedValues &values,
-    const std::atomic_bool &cancelled, std::optional<qint64> maxHeldBytes)
+    const std::atomic_bool &cancelled, std::optional<qint64> maxHeldBytes, QStringList *sheetNames)
 {
     XlsxLimits limits;
     if (maxHeldBytes)
@@ -65,10 +67,14 @@ std::optional<QString> decode(const QByteArray &bytes, bool headers, ImportedVal
     auto workbook = XlsxWorkbook::open(bytes, limits);
     if (!workbook)
         return workbook.error();
+    if (sheetNames)
+        *sheetNames = workbook.value().sheetNames();
     qint64 textBytes = 0;
     for (int sheet = 0; sheet < workbook.value().sheetCount(); ++sheet) {
         ValueCollector collector(values, textBytes, sheet, headers, cancelled);
-        if (auto error = workbook.value().readSheet(sheet, collector, headers ? 0 : -1))
+        // The header read goes through every row as well: a workbook whose rows cannot be
+        // read must fail here, not offer its columns for an import that can only fail.
+        if (auto error = workbook.value().readSheet(sheet, collector))
             return error;
     }
     if (cancelled.load())
@@ -79,10 +85,10 @@ std::optional<QString> decode(const QByteArray &bytes, bool headers, ImportedVal
 } // namespace
 
 std::optional<QString> decodeWorkbook(const QByteArray &bytes, bool headers, ImportedValues &values,
-    const std::atomic_bool &cancelled, std::optional<qint64> maxHeldBytes)
+    const std::atomic_bool &cancelled, std::optional<qint64> maxHeldBytes, QStringList *sheetNames)
 {
     try {
-        return decode(bytes, headers, values, cancelled, maxHeldBytes);
+        return decode(bytes, headers, values, cancelled, maxHeldBytes, sheetNames);
     } catch (const std::bad_alloc &) {
         // The budget keeps a read well below what a machine has; this is the last guard
         // when memory runs out anyway (other programs, a smaller machine).

@@ -4,13 +4,17 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <optional>
 
 /// Decodes a whole .xlsx file's bytes into imported values, appended to `values`: the header
-/// row of every sheet (`headers`), or every data row of every sheet. Every position of a row
-/// from 0 to its last present cell is one value; absent positions have the text "".
+/// row of every sheet (`headers`), or every row of every sheet, each sheet's header row (as
+/// header values) before its data rows. Every position of a row from 0 to its last present
+/// cell is one value; absent positions have the text "". Every row is read either way, so a
+/// workbook with a row that cannot be read fails for its headers too. `sheetNames`, when
+/// given, receives the sheets' names in workbook order.
 ///
 /// Yields the reason in words when the workbook cannot be read ("truncated", "too large: ..."),
 /// "cancelled" once `cancelled` is set, or nothing on success. The values and their texts
@@ -19,7 +23,7 @@
 /// `maxHeldBytes` replaces the budget (tests).
 [[nodiscard]] std::optional<QString> decodeWorkbook(const QByteArray &bytes, bool headers,
     ImportedValues &values, const std::atomic_bool &cancelled,
-    std::optional<qint64> maxHeldBytes = {});
+    std::optional<qint64> maxHeldBytes = {}, QStringList *sheetNames = nullptr);
 
 /// The largest file the reader takes: the file's bytes are held in memory for the whole read,
 /// so this is the read's memory budget.

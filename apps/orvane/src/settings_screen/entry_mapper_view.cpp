@@ -79,7 +79,24 @@ public:
             .paint(painter, box.adjusted(8, 8, -8, -8));
         painter->setFont(theme.textTheme.bodyMedium.font);
         painter->setPen(theme.textTheme.bodyMedium.color);
-        const QRect text = option.rect.adjusted(kCheckBoxWidth + 4, 0, -8, 0);
+        QRect text = option.rect.adjusted(kCheckBoxWidth + 4, 0, -8, 0);
+        // The sheet's name after the header, quieter, so that two sheets' headers of one text
+        // are told apart; it gives way to the header when the row is narrow.
+        const QString sheet = index.data(HeaderValuesModel::SheetNameRole).toString();
+        if (!sheet.isEmpty()) {
+            painter->save();
+            painter->setFont(theme.textTheme.bodySmall.font);
+            painter->setPen(theme.colorScheme.onSurfaceVariant);
+            const int width
+                = std::min(painter->fontMetrics().horizontalAdvance(sheet) + 8, text.width() / 2);
+            const QRect sheetRect(text.right() - width, text.top(), width, text.height());
+            painter->drawText(sheetRect, Qt::AlignVCenter | Qt::AlignRight,
+                painter->fontMetrics().elidedText(sheet, Qt::ElideRight, width));
+            painter->restore();
+            text.setRight(sheetRect.left() - 4);
+        }
+        painter->setFont(theme.textTheme.bodyMedium.font);
+        painter->setPen(theme.textTheme.bodyMedium.color);
         painter->drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
             painter->fontMetrics().elidedText(
                 index.data(Qt::DisplayRole).toString(), Qt::ElideRight, text.width()));
@@ -96,10 +113,11 @@ public:
 
 // ---- HeaderValuesModel ----
 
-void HeaderValuesModel::setValues(const ImportedValues &values)
+void HeaderValuesModel::setValues(const ImportedValues &values, const QStringList &sheetNames)
 {
     beginResetModel();
     _values = values;
+    _sheetNames = sheetNames;
     endResetModel();
 }
 
@@ -112,8 +130,15 @@ QVariant HeaderValuesModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    const QString sheet = _sheetNames.value(index.row());
+    if (role == Qt::DisplayRole)
         return _values.at(index.row()).value();
+    if (role == Qt::ToolTipRole)
+        return sheet.isEmpty()
+            ? _values.at(index.row()).value()
+            : _values.at(index.row()).value() + u" (sheet \""_s + sheet + u"\")"_s;
+    if (role == SheetNameRole)
+        return sheet;
     return {};
 }
 
@@ -512,8 +537,17 @@ void EntryMapperView::refresh()
     } else {
         _right->setCurrentIndex(1);
         const ImportedValues available = _controller->availableHeaderValues();
-        if (available != _headers->headerModel()->values()) {
-            _headers->headerModel()->setValues(available);
+        QStringList sheets;
+        bool named = false;
+        for (const ImportedValue &value : available) {
+            sheets.append(_controller->sheetNameOf(value));
+            named = named || !sheets.constLast().isEmpty();
+        }
+        if (!named)
+            sheets.clear();
+        if (available != _headers->headerModel()->values()
+            || sheets != _headers->headerModel()->sheetNames()) {
+            _headers->headerModel()->setValues(available, sheets);
             _headers->scrollToTop();
         }
     }

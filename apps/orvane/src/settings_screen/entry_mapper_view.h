@@ -32,8 +32,13 @@ class HeaderValuesModel final : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void setValues(const ImportedValues &values);
+    /// The sheet name of each value, for a workbook whose sheets have other header rows; ""
+    /// (or none) where the sheet need not be named.
+    static constexpr int SheetNameRole = Qt::UserRole + 1;
+
+    void setValues(const ImportedValues &values, const QStringList &sheetNames = {});
     [[nodiscard]] const ImportedValues &values() const { return _values; }
+    [[nodiscard]] const QStringList &sheetNames() const { return _sheetNames; }
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex &index, int role) const override;
@@ -44,6 +49,7 @@ public:
 
 private:
     ImportedValues _values;
+    QStringList _sheetNames;
 };
 
 /// The right half of the mapper: each header value behind an empty check box. Pressing the box

@@ -19,6 +19,7 @@
 #include <QFile>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <functional>
 #include <future>
@@ -753,6 +754,51 @@ TEST_F(ColumnMappingTest, AHeaderRepeatedInTwoSheetsTakesTheFirstColumn)
         describe(controller->activeColumnMapping()), u"sender:transaction => To (entityId) @2"_s);
     EXPECT_EQ(
         headerTexts(controller->availableHeaderValues()), (QStringList {u"Extra"_s, u"From"_s}));
+}
+
+TEST_F(ColumnMappingTest, EachHeaderNamesItsSheetWhereTheSheetsHeaderRowsDiffer)
+{
+    auto controller = makeController();
+    choose(*controller,
+        storeSource(u"1"_s, u".xlsx"_s,
+            writeWorkbook(u"drivers.xlsx"_s, {{u"Order"_s, u"Day"_s}, {u"Name"_s, u"Plate"_s}})));
+    QStringList sheets;
+    for (const ImportedValue &header : controller->importedValues())
+        sheets << controller->sheetNameOf(header);
+    EXPECT_EQ(sheets, (QStringList {u"Sheet1"_s, u"Sheet1"_s, u"Sheet2"_s, u"Sheet2"_s}));
+
+    // Sheets of one layout (one per month) need no names.
+    choose(*controller,
+        storeSource(u"2"_s, u".xlsx"_s,
+            writeWorkbook(u"months.xlsx"_s, {{u"Order"_s, u"Day"_s}, {u"Order"_s, u"Day"_s}})));
+    ASSERT_EQ(controller->importedValues().size(), 4);
+    for (const ImportedValue &header : controller->importedValues())
+        EXPECT_EQ(controller->sheetNameOf(header), QString());
+}
+
+TEST_F(ColumnMappingTest, AWorkbookWhoseLaterRowsCannotBeReadOffersNoHeaders)
+{
+    // A readable header row above a second row whose XML is broken.
+    const QString path = writeWorkbook(u"broken.xlsx"_s, {{u"Order"_s, u"Day"_s}});
+    static const char broken[]
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas."
+          "openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\"><c r=\"A1\" "
+          "t=\"inlineStr\"><is><t>Order</t></is></c></row><row r=\"2\"><c r=\"A2\" "
+          "t=\"inlineStr\"><is><t>A-1</t></is></c></rowx></sheetData></worksheet>";
+    int error = 0;
+    zip_t *zip = zip_open(path.toUtf8().constData(), 0, &error);
+    ASSERT_NE(zip, nullptr);
+    zip_source_t *part = zip_source_buffer(zip, broken, sizeof(broken) - 1, 0);
+    ASSERT_EQ(
+        zip_file_replace(zip, zip_name_locate(zip, "xl/worksheets/sheet1.xml", 0), part, 0), 0);
+    ASSERT_EQ(zip_close(zip), 0);
+
+    auto controller = makeController();
+    choose(*controller, storeSource(u"1"_s, u".xlsx"_s, path));
+    EXPECT_TRUE(controller->importedValues().isEmpty());
+    EXPECT_TRUE(controller->loadError().startsWith(u"The file could not be read: "_s))
+        << controller->loadError().toStdString();
+    EXPECT_FALSE(controller->hasMandatoryMapped());
 }
 
 struct FailedReadCase

@@ -184,6 +184,40 @@ TEST_F(Fields, GroupsInFirstOccurrenceOrderAcrossSheets)
     EXPECT_EQ(_controller->buildTransaction(1).date(), u"02-03-2024"_s);
 }
 
+QStringList rawValuesOf(const MappedValuesController *values)
+{
+    QStringList texts;
+    for (const ValueMapping &mapping : values->valueMappings())
+        texts << mapping.rawValue();
+    return texts;
+}
+
+TEST_F(Fields, ASheetFeedsAFieldOnlyWhereItsHeaderRowHoldsTheFieldsHeader)
+{
+    // Beside the deliveries, a sheet of drivers (other things under the same column indexes)
+    // and a sheet of deliveries whose date column moved.
+    const Rows drivers
+        = {{u"Name"_s, u"Plate"_s, u"Phone"_s}, {u"J. Smit"_s, u"AB-12-CD"_s, u"0612345678"_s},
+            {u"K. Bos"_s, u"XY-99-ZZ"_s, u"0687654321"_s}};
+    const Rows moved
+        = {{u"Order"_s, u"Remark"_s, u"Date"_s}, {u"C-3"_s, u"call first"_s, u"04-03-2024"_s}};
+    readSource({rows({{u"A-1"_s, u"01-03-2024"_s}, {u"B-7"_s, u"02-03-2024"_s},
+                    {u"A-1"_s, u"03-03-2024"_s}}),
+        drivers, moved});
+    MappedValuesController *groups = loaded(u"id"_s, EntityTypes::transaction);
+    MappedValuesController *dates = loaded(u"date"_s, EntityTypes::transaction);
+
+    EXPECT_EQ(rawValuesOf(groups), (QStringList {u"A-1"_s, u"B-7"_s, u"C-3"_s}));
+    EXPECT_EQ(groups->importedEntries(), 4); // the drivers are no rows of the import
+    EXPECT_EQ(
+        rawValuesOf(dates), (QStringList {u"01-03-2024"_s, u"02-03-2024"_s, u"03-03-2024"_s}));
+    // The moved sheet has no "Date" at the date's column: its group keeps the default date
+    // rather than its remark.
+    EXPECT_EQ(_controller->buildTransaction(2).qord(), u"C-3"_s);
+    EXPECT_EQ(_controller->buildTransaction(2).date(), u"01-01-2000"_s);
+    EXPECT_EQ(_controller->buildTransaction(0).date(), u"03-03-2024"_s);
+}
+
 TEST_F(Fields, BuildsAGroupFromItsMappedColumns)
 {
     readSource({rows({

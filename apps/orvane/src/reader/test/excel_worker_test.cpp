@@ -115,11 +115,14 @@ TEST_F(ExcelWorkerTest, DataRowsKeepTheSheetsNumberingAndFillGaps)
     ASSERT_TRUE(await(done.wait(30s)));
 
     ASSERT_TRUE(answer.values);
+    // Each sheet's header row comes first, so its cells can be told by their headers.
     EXPECT_EQ(describe(*answer.values),
-              (QStringList{u"0/0=12"_qs, u"0/1="_qs, u"0/2=far"_qs, u"2/0="_qs, u"2/1=2.5"_qs,
-                           u"0/0=first"_qs}));
+        (QStringList {u"header/0=a"_qs, u"header/1=b"_qs, u"header/2=c"_qs, u"0/0=12"_qs,
+            u"0/1="_qs, u"0/2=far"_qs, u"2/0="_qs, u"2/1=2.5"_qs, u"header/0=x"_qs,
+            u"header/1=y"_qs, u"0/0=first"_qs, u"header/0=only"_qs}));
     for (const auto &v : *answer.values)
-        EXPECT_FALSE(v.isHeader());
+        EXPECT_EQ(v.isHeader(), v.row() == u"header"_qs);
+    EXPECT_EQ(worker->sheetNames(), (QStringList {u"A"_qs, u"B"_qs, u"C"_qs, u"D"_qs}));
 }
 
 TEST_F(ExcelWorkerTest, ASecondRequestAnswersWithTheFirstRequestsValuesToo)
@@ -140,7 +143,7 @@ TEST_F(ExcelWorkerTest, ASecondRequestAnswersWithTheFirstRequestsValuesToo)
     };
     worker->readCellValues(XFile{path});
     ASSERT_TRUE(await(second.wait(30s)));
-    EXPECT_EQ(answer.values->size(), headerCount + 6);
+    EXPECT_EQ(answer.values->size(), headerCount + headerCount + 6);
     EXPECT_TRUE(answer.values->first().isHeader());
 }
 

@@ -63,10 +63,10 @@ TEST_F(WorkbookDecoderTest, PresentCellWithEmptyResultIsNotAnAbsentPosition)
     });
     ImportedValues values;
     ASSERT_EQ(decodeWorkbook(bytes, false, values, _cancelled), std::nullopt);
-    ASSERT_EQ(values.size(), 3);
-    EXPECT_EQ(values[0].value(), QString()); // absent
-    EXPECT_EQ(values[1].value(), u"null"_s); // there, without a value
-    EXPECT_EQ(values[2].value(), u"3"_s);
+    ASSERT_EQ(values.size(), 6); // the header row, then the data row
+    EXPECT_EQ(values[3].value(), QString()); // absent
+    EXPECT_EQ(values[4].value(), u"null"_s); // there, without a value
+    EXPECT_EQ(values[5].value(), u"3"_s);
 }
 
 TEST_F(WorkbookDecoderTest, CancelledReadEndsWithoutAnswer)
