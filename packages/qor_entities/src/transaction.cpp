@@ -340,8 +340,20 @@ bool Transaction::hasTransportStopNumber() const
 
 std::optional<DateTime> Transaction::parsedDate() const
 {
-    const QStringList parts = d->date.split(u'-');
-    if (parts.size() < 3 || parts[0].isEmpty() || parts[2].isEmpty())
+    return readDate(d->date);
+}
+
+std::optional<DateTime> Transaction::readDate(const QString &text)
+{
+    const QStringList parts = text.split(u'-');
+    // Only digits: a number reader would take " 5" or "+5", and a text with a time or a word
+    // after it ("16-05-2024 noon") must not be half read.
+    const auto digitsOnly = [](const QString &part) {
+        return !part.isEmpty() && part.size() <= 4
+            && std::all_of(
+                part.cbegin(), part.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    };
+    if (parts.size() != 3 || !std::all_of(parts.cbegin(), parts.cend(), digitsOnly))
         return std::nullopt;
     qsizetype yearPart = 0;
     qsizetype dayPart = 2;

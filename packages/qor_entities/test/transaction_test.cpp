@@ -808,7 +808,13 @@ INSTANTIATE_TEST_SUITE_P(Texts, TransactionDate,
         DateCase {"29-02-2024", DateTime::utc(2024, 2, 29)}, DateCase {"5-3-24", std::nullopt},
         DateCase {"", std::nullopt}, DateCase {"2024-03", std::nullopt},
         DateCase {"-03-2024", std::nullopt}, DateCase {"ab-03-2024", std::nullopt},
-        DateCase {"31-02-2024", std::nullopt}, DateCase {"05-13-2024", std::nullopt}));
+        DateCase {"31-02-2024", std::nullopt}, DateCase {"05-13-2024", std::nullopt},
+        // Never rolled over nor half read: a day the calendar lacks, a time or a word around
+        // the day, signs and spaces a number reader would take.
+        DateCase {"2024-02-30", std::nullopt}, DateCase {"08.05.2024 noon", std::nullopt},
+        DateCase {"16-05-2024 noon", std::nullopt}, DateCase {"2024-05-16T10:00:00", std::nullopt},
+        DateCase {" 16-05-2024", std::nullopt}, DateCase {"16-05-2024 ", std::nullopt},
+        DateCase {"+5-3-2024", std::nullopt}, DateCase {"16-05-02024", std::nullopt}));
 
 TEST(TransactionDerived, NeedsReloadOnlyForIncompleteServerTransactions)
 {

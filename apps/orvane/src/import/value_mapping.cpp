@@ -1,5 +1,7 @@
 #include "import/value_mapping.h"
 
+#include <qor_entities/transaction.h>
+
 using namespace Qt::StringLiterals;
 
 ValueMapping::ValueMapping(QString rawValue, DataValue mappedEntity, ColumnMapping columnMapping,
@@ -53,4 +55,22 @@ QString ValueMapping::toString() const
     return u"ValueMapping => \""_s + d->rawValue + u"\" in \""_s + d->columnMapping.header()
         + u"\" to: "_s + d->mappedEntity.displayValue() + u" ("_s + d->mappedEntity.identifier()
         + u')';
+}
+
+DateValuesSummary summarizeDates(const QList<ValueMapping> &mappings)
+{
+    DateValuesSummary summary;
+    for (const ValueMapping &mapping : mappings) {
+        const QString &text = mapping.rawValue();
+        if (!Transaction::readDate(text)) {
+            summary.unreadable.append(text);
+            continue;
+        }
+        // A read date has three parts, the year first or last.
+        const QString format
+            = text.section(u'-', 0, 0).size() == 4 ? u"yyyy-MM-dd"_s : u"dd-MM-yyyy"_s;
+        if (!summary.formats.contains(format))
+            summary.formats.append(format);
+    }
+    return summary;
 }

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -69,3 +70,13 @@ private:
     }
     std::shared_ptr<const Data> d;
 };
+
+/// What a date column's values read as: the text forms of the days found (from
+/// "dd-MM-yyyy" and "yyyy-MM-dd", in the order first met) and the raw values that name no
+/// day, in list order. A shipment of such a value has no date.
+struct DateValuesSummary
+{
+    QStringList formats;
+    QStringList unreadable;
+};
+[[nodiscard]] DateValuesSummary summarizeDates(const QList<ValueMapping> &mappings);

@@ -16,9 +16,12 @@
 #include <view_framework/scope.h>
 
 #include <QLabel>
+#include <QPalette>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -72,8 +75,16 @@ IngestedDataDetailsView::IngestedDataDetailsView(
     lines->addStretch(1);
     _firstLine = explanationLine(_explanation);
     _secondLine = explanationLine(_explanation);
+    _thirdLine = explanationLine(_explanation);
+    {
+        QPalette palette = _thirdLine->palette();
+        palette.setColor(QPalette::WindowText, currentTheme(this).colorScheme.error);
+        _thirdLine->setPalette(palette);
+    }
+    _thirdLine->hide();
     lines->addWidget(_firstLine);
     lines->addWidget(_secondLine);
+    lines->addWidget(_thirdLine);
     lines->addStretch(1);
     _body->addWidget(_explanation);
 
@@ -124,10 +135,13 @@ void IngestedDataDetailsView::refresh()
     _actions->refresh();
 }
 
-void IngestedDataDetailsView::showExplanation(const QString &first, const QString &second)
+void IngestedDataDetailsView::showExplanation(
+    const QString &first, const QString &second, const QString &third)
 {
     _firstLine->setText(first);
     _secondLine->setText(second);
+    _thirdLine->setText(third);
+    _thirdLine->setVisible(!third.isEmpty());
     _body->setCurrentWidget(_explanation);
 }
 
@@ -147,8 +161,30 @@ void IngestedDataDetailsView::_buildDetailsBody(
         return;
     }
     if (valuesController.isDateMap()) {
-        showExplanation(u"you have selected "_s + header + u" as a date variable"_s,
-            u"the input format xxx is parsed to xxx"_s);
+        const DateValuesSummary dates = summarizeDates(valuesController.valueMappings());
+        const QString formats = dates.formats.join(u" and "_s);
+        const QString found = dates.formats.isEmpty()
+            ? u"no value reads as a date of the form dd-MM-yyyy or yyyy-MM-dd"_s
+            : (dates.formats.size() == 1 ? u"the input format "_s : u"the input formats "_s)
+                + formats + (dates.formats.size() == 1 ? u" is"_s : u" are"_s)
+                + u" parsed to the shipment's day"_s;
+        QString unread;
+        if (!dates.unreadable.isEmpty()) {
+            // A long column of bad values is named in part: the count says the rest.
+            constexpr qsizetype shown = 10;
+            QStringList quoted;
+            for (const QString &text :
+                dates.unreadable.first(std::min(shown, dates.unreadable.size())))
+                quoted << (text.isEmpty() ? u"(empty)"_s : u'"' + text + u'"');
+            if (dates.unreadable.size() > shown)
+                quoted << u"and "_s + QString::number(dates.unreadable.size() - shown) + u" more"_s;
+            unread = QString::number(dates.unreadable.size())
+                + (dates.unreadable.size() == 1
+                        ? u" value is no calendar date and could not be read: "_s
+                        : u" values are no calendar date and could not be read: "_s)
+                + quoted.join(u", "_s);
+        }
+        showExplanation(u"you have selected "_s + header + u" as a date variable"_s, found, unread);
         return;
     }
 
@@ -209,7 +245,10 @@ QStringList IngestedDataDetailsView::explanation() const
 {
     if (_body->currentWidget() != _explanation)
         return {};
-    return {_firstLine->text(), _secondLine->text()};
+    QStringList lines {_firstLine->text(), _secondLine->text()};
+    if (!_thirdLine->text().isEmpty())
+        lines << _thirdLine->text();
+    return lines;
 }
 
 bool IngestedDataDetailsView::showsSpinner() const

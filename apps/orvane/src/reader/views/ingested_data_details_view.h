@@ -51,7 +51,7 @@ private:
     void _buildDetailsBody(
         MappedValuesController &valuesController, EntityFieldsValuesMapper &entityValueMapper);
     void _onExecuteAction(FieldsController &fieldsController);
-    void showExplanation(const QString &first, const QString &second);
+    void showExplanation(const QString &first, const QString &second, const QString &third = {});
 
     QPointer<FieldsController> _fieldsController;
     QPointer<MappedValuesController> _valuesController;
@@ -61,6 +61,8 @@ private:
     QWidget *_explanation = nullptr;
     QLabel *_firstLine = nullptr;
     QLabel *_secondLine = nullptr;
+    // What a date column could not read; hidden when it read everything.
+    QLabel *_thirdLine = nullptr;
     LazyColumn *_valuesColumn = nullptr;
     ValueCandidatesModel *_candidates = nullptr;
     QStringList _shownValues;
