@@ -251,6 +251,28 @@ Transaction FieldsController::buildTransaction(qsizetype index)
     return _transactionBuilder->build(groups.at(index));
 }
 
+qsizetype FieldsController::rowsWithoutQuantity(qsizetype index)
+{
+    const ColumnMapping quantity
+        = getMappedColumn(enumName(ItemContentsFields::initialQuantity), EntityTypes::itemContents);
+    if (quantity.mappingType() != MappingTypes::string || !quantity.isAssigned())
+        return 0;
+    const QList<ValueMapping> groups = content();
+    if (index < 0 || index >= groups.size())
+        return 0;
+    qsizetype count = 0;
+    for (const RowKey rowKey : groups.at(index).rowUsages()) {
+        const ImportedCells::Row row = _importedValues->row(rowKey);
+        if (!row.holdsHeader(quantity.columnIndex(), quantity.header()))
+            continue;
+        // "null" is a cell that is there without a value.
+        const QString &text = row.cellAt(quantity.columnIndex()).value();
+        if (text.trimmed().isEmpty() || text == u"null"_s)
+            ++count;
+    }
+    return count;
+}
+
 QCoro::Task<MappingProgress> FieldsController::getMappingProgress(qsizetype index)
 {
     const QList<ValueMapping> groups = content();

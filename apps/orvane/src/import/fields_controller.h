@@ -63,6 +63,10 @@ public:
     [[nodiscard]] qsizetype contentLength();
     /// The transaction of the group at `index`.
     [[nodiscard]] Transaction buildTransaction(qsizetype index);
+    /// The rows of the group at `index` whose quantity cell is empty: their lines carry no
+    /// quantity, which the line itself cannot tell from a count of 0. 0 without a quantity
+    /// column or such a group.
+    [[nodiscard]] qsizetype rowsWithoutQuantity(qsizetype index);
 
     /// The stored progress of the group at `index`; a new one is stored first when the group
     /// has none. Two lookups of one group under way together store one record.

@@ -389,7 +389,19 @@ QList<DisplayContent> TransactionsViewerController::buildContentData() const
 QString TransactionsViewerController::getElementFieldValue(
     qsizetype index, const QString &fieldName, const Translate &translate)
 {
-    return getImported(index)->getFieldValue(nameToTransactionField(fieldName), translate);
+    const TransactionFields field = nameToTransactionField(fieldName);
+    QString text = getImported(index)->getFieldValue(field, translate);
+    // A line of an empty quantity cell has no units, like a count of 0: the card says which
+    // it is, so an empty cell is never taken for a real 0.
+    if (field == TransactionFields::content) {
+        FieldsController *fields = _getFieldsController();
+        const qsizetype missing = fields ? fields->rowsWithoutQuantity(index) : 0;
+        if (missing > 0)
+            text += (missing == 1
+                    ? u"1 line has no quantity in the file"_s
+                    : QString::number(missing) + u" lines have no quantity in the file"_s);
+    }
+    return text;
 }
 
 QColor TransactionsViewerController::getElementFieldColor(

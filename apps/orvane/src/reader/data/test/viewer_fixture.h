@@ -56,7 +56,7 @@ inline bool waitUntil(const std::function<bool()> &done, std::chrono::millisecon
 }
 
 inline const QStringList header
-    = {u"Order"_s, u"Date"_s, u"Type"_s, u"From"_s, u"To"_s, u"Status"_s};
+    = {u"Order"_s, u"Date"_s, u"Type"_s, u"From"_s, u"To"_s, u"Status"_s, u"Qty"_s};
 
 inline ColumnMapping mapping(const QString &field, int column)
 {

@@ -510,4 +510,25 @@ TEST_F(Viewer, ColumnsAreTheTransactionFieldsButStatus)
     controller.dispose();
 }
 
+TEST_F(Viewer, TheCardSaysWhichLinesHaveNoQuantity)
+{
+    _mappings.append(ColumnMapping(
+        u"initialQuantity"_s, MappingTypes::string, EntityTypes::itemContents, 6, u"Qty"_s));
+    const auto withQuantity = [](const QString &order, const QString &quantity) {
+        std::vector<QString> row = inbound(order);
+        row.push_back(quantity);
+        return row;
+    };
+    // An empty cell and a cell of 0 both give a line without units; only the empty one lacks
+    // its quantity.
+    readSource({withQuantity(u"A-1"_s, u"0"_s), inbound(u"A-1"_s), inbound(u"A-1"_s),
+        withQuantity(u"B-2"_s, u"12"_s)});
+    const TransactionsViewerController::Translate plain = [](const QString &key) { return key; };
+
+    const QString card = viewer().getElementFieldValue(0, u"content"_s, plain);
+    EXPECT_TRUE(card.endsWith(u"2 lines have no quantity in the file"_s)) << card.toStdString();
+    EXPECT_FALSE(viewer().getElementFieldValue(1, u"content"_s, plain).contains(u"quantity"_s));
+    EXPECT_EQ(_fields->buildTransaction(0).content().size(), 3);
+}
+
 } // namespace
