@@ -95,8 +95,10 @@ struct MappedValuesController::Private
     // moves every position by one without touching the hash.
     QHash<QString, qsizetype> positions;
     qsizetype frontInserts = 0;
-    // Value mappings that are not valid, so isValid() does not walk the list.
+    // Value mappings that are not valid, and those still pre-filled, so neither isValid() nor
+    // prefilledCount() walks the list.
     qsizetype invalidCount = 0;
+    qsizetype prefilled = 0;
     quint64 changes = 0;
 
     // Loads are numbered; only the newest one goes on applying its work.
@@ -145,8 +147,11 @@ struct MappedValuesController::Private
         ++changes;
         const qsizetype position = positionOf(mapping.rawValue());
         if (position >= 0) {
-            if (!_valueMappingList.at(position).isValid())
+            const ValueMapping &before = _valueMappingList.at(position);
+            if (!before.isValid())
                 --invalidCount;
+            if (before.state() == ValueMapStates::prefilled)
+                --prefilled;
             _valueMappingList[position] = mapping;
         } else {
             _valueMappingList.prepend(mapping);
@@ -155,6 +160,8 @@ struct MappedValuesController::Private
         }
         if (!mapping.isValid())
             ++invalidCount;
+        if (mapping.state() == ValueMapStates::prefilled)
+            ++prefilled;
     }
 
     /// `byRawValue` holds every raw value of `list` with its position; `invalid` counts the
@@ -167,6 +174,8 @@ struct MappedValuesController::Private
         positions = std::move(byRawValue);
         frontInserts = 0;
         invalidCount = invalid;
+        prefilled = std::count_if(_valueMappingList.cbegin(), _valueMappingList.cend(),
+            [](const ValueMapping &m) { return m.state() == ValueMapStates::prefilled; });
     }
 
     void noteUserChoice(const ValueMapping &mapping)
@@ -279,8 +288,16 @@ QList<ValueMapping> MappedValuesController::valueMappings() const
 
 qsizetype MappedValuesController::importedEntries() const
 {
-    const ColumnMapping column = columnMapping();
-    return d->cells()->rowCountUnder(column.columnIndex(), column.header());
+    return d->cells()->rowCount();
+}
+
+qsizetype MappedValuesController::prefilledCount() const
+{
+    // Only where a value stands for an entity does a suggestion decide anything.
+    const MappingTypes type = columnMapping().mappingType();
+    if (type != MappingTypes::entityId && type != MappingTypes::enumValue)
+        return 0;
+    return d->prefilled;
 }
 
 const QString &MappedValuesController::loadError() const
@@ -329,19 +346,8 @@ QCoro::Task<> MappedValuesController::loadValues()
         const std::span<const ImportedCells::Position> positions
             = cells->dataCellsOfColumn(column.columnIndex());
         std::vector<RawValueRows> distinct;
-        // A sheet of another layout has other things under this column; whether a sheet
-        // takes part is decided once, at its first cell.
-        int lastSheet = -1;
-        bool sheetTakesPart = true;
         for (qsizetype i = 0; i < qsizetype(positions.size()); ++i) {
             const ImportedValue &cell = values.at(positions[i]);
-            if (cell.sheetIndex() != lastSheet) {
-                lastSheet = cell.sheetIndex();
-                sheetTakesPart
-                    = cells->holdsHeader(lastSheet, column.columnIndex(), column.header());
-            }
-            if (!sheetTakesPart)
-                continue;
             const RowKey row = rowKeyOf(cell);
             const auto found = seen.constFind(cell.value());
             if (found == seen.cend()) {

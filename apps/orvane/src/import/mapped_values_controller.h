@@ -59,8 +59,13 @@ public:
     [[nodiscard]] bool isValid() const;
     /// A copy of the value mappings, in list order.
     [[nodiscard]] QList<ValueMapping> valueMappings() const;
-    /// The number of distinct data rows of the source's sheets that hold the field's column.
+    /// The number of distinct data rows of the source.
     [[nodiscard]] qsizetype importedEntries() const;
+    /// The values pre-filled with a suggested entity that the user has neither confirmed,
+    /// changed nor ignored, for a field whose values stand for entities (entity id, enum value);
+    /// 0 for any other. A suggestion counts as mapped (see isValid()), yet it is a guess the user
+    /// should look at.
+    [[nodiscard]] qsizetype prefilledCount() const;
     /// Why the last load ended without binding the stored choices (the store could not be
     /// read); empty once a load starts and after a good load.
     [[nodiscard]] const QString &loadError() const;

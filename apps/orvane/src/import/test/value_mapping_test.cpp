@@ -584,6 +584,43 @@ TEST_F(ValueMappingTest, PrefilledValuesAreStoredOnceAndBindOnTheNextImport)
     EXPECT_EQ(stored().size(), 2u);
 }
 
+// A pre-filled value is a suggestion: it counts as one until the user confirms, changes or
+// ignores it, and a confirmed suggestion is stored and bound again as the user's own choice.
+TEST_F(ValueMappingTest, PrefilledValuesCountAsSuggestionsUntilTheUserDecides)
+{
+    setColumn({u"Berlin"_s, u"Hamburg"_s, u"Depot Oost"_s, u"Atlantis"_s, u"Berlin"_s});
+    addCandidate(u"L1"_s, u"Berlin"_s);
+    addCandidate(u"L2"_s, u"Hamburg"_s);
+    candidates.insert_or_assign(u"depot oost"_s, entity(u"L1"_s, u"Berlin"_s));
+    MappedValuesController &controller = make();
+    await(controller.loadValues());
+    EXPECT_EQ(controller.prefilledCount(), 3);
+    EXPECT_TRUE(controller.getMappedValue(u"Depot Oost"_s).isValid()) << "a suggestion is mapped";
+
+    const ValueMapping guess = controller.getMappedValue(u"Depot Oost"_s);
+    controller.setSelectedValue(guess, guess.mappedEntity());
+    EXPECT_EQ(controller.prefilledCount(), 2);
+    controller.setSelectedValue(
+        controller.getMappedValue(u"Hamburg"_s), entity(u"L1"_s, u"Berlin"_s));
+    EXPECT_EQ(controller.prefilledCount(), 1);
+    controller.ignoreValue(controller.getMappedValue(u"Berlin"_s));
+    EXPECT_EQ(controller.prefilledCount(), 0);
+    controller.editValue(controller.getMappedValue(u"Atlantis"_s));
+    EXPECT_EQ(controller.prefilledCount(), 0);
+
+    // The choices are stored in order; the last one is the ignored value.
+    ASSERT_TRUE(
+        waitUntil([this] { return stored().at(u"Berlin"_s).state() == ValueMapStates::ignored; }));
+    EXPECT_EQ(stored().at(u"Depot Oost"_s).state(), ValueMapStates::selected);
+    EXPECT_EQ(stored().at(u"Depot Oost"_s).entityId(), u"L1"_s);
+
+    // The next import binds the confirmed value as chosen and suggests nothing over it.
+    MappedValuesController &next = make();
+    await(next.loadValues());
+    EXPECT_EQ(next.getMappedValue(u"Depot Oost"_s).state(), ValueMapStates::selected);
+    EXPECT_EQ(next.prefilledCount(), 0);
+}
+
 TEST_F(ValueMappingTest, UserChoicesBetweenPrefillStretchesAreKept)
 {
     setColumn({u"Alpha"_s, u"Beta"_s, u"Gamma"_s});

@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
 #include <QToolButton>
 
@@ -28,9 +29,9 @@ const QColor kOpenColor(0xff, 0x98, 0x00);
 constexpr int kIconSize = 24;
 constexpr int kEditFadeMs = 600;
 
-// Draws an icon in its normal look in every mode. The state marks sit on buttons that act only
-// for a pre-filled value, and a disabled button would dim the mark to a faint trace although
-// it is the sign the user reads the value's state from.
+// Draws an icon in its normal look in every mode. The row's icons carry their state in their
+// colour (the disabled colour says "no action here"); a disabled button would dim them once
+// more to a faint trace, and the state mark is the sign the user reads the value's state from.
 class FullStrengthIconEngine final : public QIconEngine
 {
 public:
@@ -72,7 +73,7 @@ private:
     QIcon _icon;
 };
 
-QIcon stateMark(QStringView name, const QColor &color)
+QIcon fullStrengthIcon(QStringView name, const QColor &color)
 {
     return QIcon(new FullStrengthIconEngine(materialIcon(name, color, kIconSize)));
 }
@@ -106,6 +107,11 @@ ValueMapperElement::ValueMapperElement(
     _bodyLayout = new QHBoxLayout(_body);
     _bodyLayout->setContentsMargins(0, 0, 0, 0);
     _layout->addWidget(_body, 1);
+
+    _suggestionNote = new QLabel(u"suggested match: confirm it or choose another"_s, this);
+    _suggestionNote->setObjectName(u"suggestionNote"_s);
+    _suggestionNote->hide();
+    _layout->addWidget(_suggestionNote, 0, Qt::AlignVCenter);
 
     _deleteButton = makeIconButton(this);
     connect(_deleteButton, &QToolButton::clicked, this, &ValueMapperElement::pressDelete);
@@ -148,22 +154,31 @@ void ValueMapperElement::refresh()
     if (restyle) {
         switch (state) {
         case ValueMapStates::selected:
-            _stateButton->setIcon(stateMark(u"check", kDoneColor));
+            _stateButton->setIcon(fullStrengthIcon(u"check", kDoneColor));
             break;
         case ValueMapStates::prefilled:
-            _stateButton->setIcon(stateMark(u"check", theme.disabledColor));
+            _stateButton->setIcon(fullStrengthIcon(u"check", theme.disabledColor));
             break;
         case ValueMapStates::ignored:
-            _stateButton->setIcon(stateMark(u"visibility_off", theme.disabledColor));
+            _stateButton->setIcon(fullStrengthIcon(u"visibility_off", theme.disabledColor));
             break;
         case ValueMapStates::unset:
         case ValueMapStates::editing:
-            _stateButton->setIcon(stateMark(u"error_outline", kOpenColor));
+            _stateButton->setIcon(fullStrengthIcon(u"error_outline", kOpenColor));
             break;
         }
         _stateButton->setEnabled(state == ValueMapStates::prefilled);
         _stateButton->setToolTip(
             state == ValueMapStates::prefilled ? u"Confirm the suggested match"_s : QString());
+        // A suggestion shows the same choice text as a confirmed value, so the row says what
+        // it is until the user confirms or changes it.
+        QFont noteFont = theme.textTheme.bodySmall.font;
+        noteFont.setItalic(true);
+        _suggestionNote->setFont(noteFont);
+        QPalette notePalette = _suggestionNote->palette();
+        notePalette.setColor(QPalette::WindowText, theme.colorScheme.onSurfaceVariant);
+        _suggestionNote->setPalette(notePalette);
+        _suggestionNote->setVisible(state == ValueMapStates::prefilled);
     }
 
     // The editor lives only while the value is being edited; the selector in every other state.
@@ -199,8 +214,8 @@ void ValueMapperElement::refresh()
 
     const bool deleteActs = state != ValueMapStates::ignored && state != ValueMapStates::editing;
     if (restyle) {
-        _deleteButton->setIcon(materialIcon(
-            u"delete_outline", deleteActs ? theme.primaryColor : theme.disabledColor, kIconSize));
+        _deleteButton->setIcon(fullStrengthIcon(
+            u"delete_outline", deleteActs ? theme.primaryColor : theme.disabledColor));
         _deleteButton->setEnabled(deleteActs);
     }
     _drawnState = int(state);
@@ -246,7 +261,7 @@ void ValueMapperElement::restyleEditButton(bool editing, bool acts)
         _editSwitch->switchTo(std::move(button));
     }
     const QColor color = acts ? currentTheme(this).primaryColor : currentTheme(this).disabledColor;
-    _editButton->setIcon(materialIcon(editing ? u"save" : u"edit", color, kIconSize));
+    _editButton->setIcon(fullStrengthIcon(editing ? u"save" : u"edit", color));
     _editButton->setToolTip(editing ? u"Use the entity created here"_s : u"Enter a new one"_s);
     _editButton->setEnabled(acts);
 }

@@ -40,6 +40,8 @@ public:
     [[nodiscard]] QToolButton *editButton() const { return _editButton; }
     /// Null unless the value is shown with its selector.
     [[nodiscard]] ValueMapperSelector *selector() const { return _selector; }
+    /// Says that the shown entity is only a suggestion; hidden in every other state.
+    [[nodiscard]] QLabel *suggestionNote() const { return _suggestionNote; }
     /// Null unless the value is being edited.
     [[nodiscard]] ValueMapperEditor *editor() const { return _editor; }
 
@@ -61,6 +63,7 @@ private:
     QHBoxLayout *_bodyLayout = nullptr;
     ValueMapperSelector *_selector = nullptr;
     ValueMapperEditor *_editor = nullptr;
+    QLabel *_suggestionNote = nullptr;
     QToolButton *_deleteButton = nullptr;
     CrossFadeSwitcher *_editSwitch = nullptr;
     QToolButton *_editButton = nullptr;

@@ -82,20 +82,21 @@ void IngestorProgressElement::refresh()
             disconnect(_values, nullptr, this, nullptr);
         _values = values;
         Scope::of(this)->publish<MappedValuesController>(values);
-        connect(
-            values, &ChangeNotifier::changed, this, &IngestorProgressElement::_buildLeadingIcon);
+        connect(values, &ChangeNotifier::changed, this, [this] {
+            _showTitle();
+            _buildLeadingIcon();
+        });
     }
 
     const ColumnMapping mapping = _columns ? _columns->getMapping(_fieldName, _entityType)
                                            : _fields->getMappedColumn(_fieldName, _entityType);
     _hasHeader = mapping.isAssigned();
     const QString entityName = enumName(_entityType);
-    const QString text = _hasHeader
+    _mappedText = _hasHeader
         ? QString(u"\""_s + mapping.header() + u"\" values to \""_s + _fieldName + u"\" (column "_s
             + QString::number(mapping.columnIndex()) + u") on "_s + entityName + u" rows"_s)
         : QString(entityName + u": "_s + _fieldName + u" values are not mapped!"_s);
-    if (_title->text() != text)
-        _title->setText(text);
+    _showTitle();
     _buildLeadingIcon();
 
     if (!_isReloadScheduled) {
@@ -130,6 +131,24 @@ void IngestorProgressElement::reloadWhenReady()
     _values->reloadIfOutdated();
 }
 
+void IngestorProgressElement::_showTitle()
+{
+    QString text = _mappedText;
+    // A suggestion counts as mapped, so without a word here a field of guesses would look as
+    // done as one the user went through.
+    const qsizetype suggested
+        = _hasHeader && _values && !_values->isImportingValues() ? _values->prefilledCount() : 0;
+    if (suggested > 0) {
+        const qsizetype total = _values->valueMappings().size();
+        text += u": "_s + QString::number(suggested) + u" of "_s + QString::number(total)
+            + (total == 1 ? u" value"_s : u" values"_s)
+            + (suggested == 1 ? u" is a suggested match"_s : u" are suggested matches"_s)
+            + u" to confirm"_s;
+    }
+    if (_title->text() != text)
+        _title->setText(text);
+}
+
 void IngestorProgressElement::_buildLeadingIcon()
 {
     if (!_values)
@@ -137,8 +156,10 @@ void IngestorProgressElement::_buildLeadingIcon()
     Progress progress = Progress::unassigned;
     if (_values->isImportingValues())
         progress = Progress::importing;
+    else if (_hasHeader && !_values->isValid())
+        progress = Progress::invalid;
     else if (_hasHeader)
-        progress = _values->isValid() ? Progress::valid : Progress::invalid;
+        progress = _values->prefilledCount() > 0 ? Progress::suggested : Progress::valid;
     if (progress == _progress)
         return;
     _progress = progress;
@@ -154,6 +175,9 @@ void IngestorProgressElement::_buildLeadingIcon()
     }
     case Progress::valid:
         _icon->switchTo(iconLabel(u"check"_s, successGreen));
+        break;
+    case Progress::suggested:
+        _icon->switchTo(iconLabel(u"help_outline"_s, warningOrange));
         break;
     case Progress::invalid:
         _icon->switchTo(iconLabel(u"error_outline"_s, warningOrange));

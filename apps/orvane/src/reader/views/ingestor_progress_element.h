@@ -23,7 +23,9 @@ class IngestorProgressElement final : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Progress { none, importing, valid, invalid, unassigned };
+    /// `suggested`: every value is mapped, yet some only by a suggestion the user has not
+    /// confirmed.
+    enum class Progress { none, importing, valid, suggested, invalid, unassigned };
 
     IngestorProgressElement(QString fieldName, EntityTypes entityType, QWidget *parent = nullptr);
     ~IngestorProgressElement() override;
@@ -46,6 +48,7 @@ protected:
 private:
     void _onTap();
     void _buildLeadingIcon();
+    void _showTitle();
     void reloadWhenReady();
 
     QString _fieldName;
@@ -57,6 +60,7 @@ private:
     QLabel *_title = nullptr;
     Progress _progress = Progress::none;
     bool _hasHeader = false;
+    QString _mappedText;
 
     bool _isReloadScheduled = false;
 };

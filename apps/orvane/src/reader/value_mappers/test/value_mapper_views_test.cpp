@@ -14,9 +14,11 @@
 #include <qor_editors/notifier.h>
 #include <qor_inputs/searchable_dropdown.h>
 #include <qor_test_support/await.h>
+#include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -27,6 +29,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 using testing_support::await;
@@ -206,27 +209,46 @@ TEST_F(ValueMapperViews, OnlyEntityIdFieldsOfferEditingAndIgnoringChangesTheHint
     EXPECT_TRUE(receiver->editButton()->isEnabled());
 }
 
-// Only the pre-filled mark acts, yet each mark is a sign the user reads: none is dimmed.
-TEST_F(ValueMapperViews, StateMarksAreDrawnInTheirFullColour)
+/// How near the nearest pixel of the button as drawn comes to `colour` (sum of the channel
+/// differences).
+int nearestTo(QToolButton *button, const QColor &colour)
 {
-    make(u"sender"_s, {u"done"_s, u"open"_s});
-    controller->setSelectedValue(controller->getMappedValue(u"done"_s), candidates.candidateAt(0));
-    const std::pair<QString, QColor> marks[]
-        = {{u"done"_s, QColor(0x4c, 0xaf, 0x50)}, {u"open"_s, QColor(0xff, 0x98, 0x00)}};
-    for (const auto &[raw, colour] : marks) {
-        ValueMapperElement *element = row(raw);
-        ASSERT_FALSE(element->stateButton()->isEnabled()) << raw.toStdString();
-        const QImage drawn = element->stateButton()->grab().toImage();
-        int nearest = std::numeric_limits<int>::max();
-        for (int y = 0; y < drawn.height(); ++y) {
-            for (int x = 0; x < drawn.width(); ++x) {
-                const QColor pixel = drawn.pixelColor(x, y);
-                nearest = std::min(nearest,
-                    std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
-                        + std::abs(pixel.blue() - colour.blue()));
-            }
+    const QImage drawn = button->grab().toImage();
+    int nearest = std::numeric_limits<int>::max();
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            nearest = std::min(nearest,
+                std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue()));
         }
-        EXPECT_LT(nearest, 30) << raw.toStdString();
+    }
+    return nearest;
+}
+
+// Only the pre-filled mark acts, yet each icon of a row is a sign the user reads: its colour
+// says what the value is and whether the button acts, and none is dimmed beyond it.
+TEST_F(ValueMapperViews, RowIconsAreDrawnInTheirFullColour)
+{
+    make(u"sender"_s, {u"done"_s, u"open"_s, u"gone"_s});
+    controller->setSelectedValue(controller->getMappedValue(u"done"_s), candidates.candidateAt(0));
+    controller->ignoreValue(controller->getMappedValue(u"gone"_s));
+    const QColor disabled = currentTheme(host.get()).disabledColor;
+    ValueMapperElement *done = row(u"done"_s);
+    ValueMapperElement *open = row(u"open"_s);
+    ValueMapperElement *gone = row(u"gone"_s);
+    QApplication::processEvents();
+    const std::tuple<const char *, QToolButton *, QColor> icons[] = {
+        {"selected mark", done->stateButton(), QColor(0x4c, 0xaf, 0x50)},
+        {"open mark", open->stateButton(), QColor(0xff, 0x98, 0x00)},
+        {"ignored mark", gone->stateButton(), disabled},
+        {"edit of a selected value", done->editButton(), disabled},
+        {"delete of an ignored value", gone->deleteButton(), disabled},
+    };
+    for (const auto &[what, button, colour] : icons) {
+        ASSERT_NE(button, nullptr) << what;
+        ASSERT_FALSE(button->isEnabled()) << what;
+        EXPECT_LT(nearestTo(button, colour), 12) << what;
     }
 }
 
