@@ -288,7 +288,8 @@ QList<ValueMapping> MappedValuesController::valueMappings() const
 
 qsizetype MappedValuesController::importedEntries() const
 {
-    return d->cells()->rowCount();
+    const ColumnMapping column = columnMapping();
+    return d->cells()->rowCountUnder(column.columnIndex(), column.header());
 }
 
 qsizetype MappedValuesController::prefilledCount() const
@@ -346,8 +347,19 @@ QCoro::Task<> MappedValuesController::loadValues()
         const std::span<const ImportedCells::Position> positions
             = cells->dataCellsOfColumn(column.columnIndex());
         std::vector<RawValueRows> distinct;
+        // A sheet of another layout has other things under this column; whether a sheet
+        // takes part is decided once, at its first cell.
+        int lastSheet = -1;
+        bool sheetTakesPart = true;
         for (qsizetype i = 0; i < qsizetype(positions.size()); ++i) {
             const ImportedValue &cell = values.at(positions[i]);
+            if (cell.sheetIndex() != lastSheet) {
+                lastSheet = cell.sheetIndex();
+                sheetTakesPart
+                    = cells->holdsHeader(lastSheet, column.columnIndex(), column.header());
+            }
+            if (!sheetTakesPart)
+                continue;
             const RowKey row = rowKeyOf(cell);
             const auto found = seen.constFind(cell.value());
             if (found == seen.cend()) {

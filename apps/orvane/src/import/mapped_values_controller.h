@@ -59,7 +59,7 @@ public:
     [[nodiscard]] bool isValid() const;
     /// A copy of the value mappings, in list order.
     [[nodiscard]] QList<ValueMapping> valueMappings() const;
-    /// The number of distinct data rows of the source.
+    /// The number of distinct data rows of the source's sheets that hold the field's column.
     [[nodiscard]] qsizetype importedEntries() const;
     /// The values pre-filled with a suggested entity that the user has neither confirmed,
     /// changed nor ignored, for a field whose values stand for entities (entity id, enum value);

@@ -303,6 +303,9 @@ TEST_F(IngestedViews, GroupByAndDateDetailsExplainTheColumn)
     Rows data;
     for (int i = 0; i < 120; ++i)
         data.push_back({u"G-"_s + QString::number(i % 8), u"31-12-2024"_s});
+    // Texts that are no calendar date: never rolled over nor half read, and named.
+    data[5][1] = u"2024-02-30"_s;
+    data[6][1] = u"08.05.2024 noon"_s;
     readSource(rows(data));
     showNavigator();
 
@@ -313,7 +316,9 @@ TEST_F(IngestedViews, GroupByAndDateDetailsExplainTheColumn)
     IngestedDataDetailsView dates(_fields.get(), loaded(u"date"_s));
     EXPECT_EQ(dates.explanation(),
         (QStringList {u"you have selected Date as a date variable"_s,
-            u"the input format xxx is parsed to xxx"_s}));
+            u"the input format dd-MM-yyyy is parsed to the shipment's day"_s,
+            u"2 values are no calendar date and could not be read: \"2024-02-30\", "
+            u"\"08.05.2024 noon\""_s}));
 }
 
 TEST_F(IngestedViews, RowReloadsOnlyWhenTheColumnOrTheFileChanges)
