@@ -29,6 +29,18 @@ std::unique_ptr<QWidget> plainErrorView(const QString &message)
 
 } // namespace
 
+BackInterceptor::BackInterceptor(QWidget *owner, Handler handler)
+    : QObject(owner)
+    , _handler(std::move(handler))
+{ }
+
+BackInterceptor::~BackInterceptor() = default;
+
+bool BackInterceptor::handle() const
+{
+    return _handler && _handler();
+}
+
 Navigator *Navigator::of(const QWidget *widget)
 {
     for (QWidget *w = widget ? widget->parentWidget() : nullptr; w; w = w->parentWidget()) {
@@ -51,7 +63,7 @@ Navigator::Navigator(RouteTable routes, QWidget *parent)
     // is the way back, as a swipe is elsewhere.
     auto *back = new QShortcut(QKeySequence::Back, this);
     back->setContext(Qt::WindowShortcut);
-    connect(back, &QShortcut::activated, this, [this] { pop(); });
+    connect(back, &QShortcut::activated, this, [this] { this->back(); });
     // The back button's press goes to whichever page widget is under the mouse, and many of
     // them accept every button, so it is caught on its way in rather than waited for here.
     qApp->installEventFilter(this);
@@ -66,10 +78,9 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
     if (static_cast<QMouseEvent *>(event)->button() != Qt::BackButton)
         return false;
     auto *target = static_cast<QWidget *>(watched);
-    if (!canPop() || (target != this && !isAncestorOf(target)))
+    if (target != this && !isAncestorOf(target))
         return false;
-    pop();
-    return true;
+    return back();
 }
 
 void Navigator::setErrorViewFactory(ErrorViewFactory factory)
@@ -127,6 +138,20 @@ bool Navigator::pop(const QVariant &result)
         top.onResult(result);
     checkGuard();
     return true;
+}
+
+bool Navigator::back()
+{
+    if (QWidget *page = currentPage()) {
+        const QList<BackInterceptor *> interceptors = page->findChildren<BackInterceptor *>();
+        // Tree order puts a widget before the widgets inside it; the innermost decides first.
+        for (auto it = interceptors.crbegin(); it != interceptors.crend(); ++it) {
+            const auto *owner = qobject_cast<const QWidget *>((*it)->parent());
+            if (owner && owner->isVisible() && (*it)->handle())
+                return true;
+        }
+    }
+    return pop();
 }
 
 void Navigator::checkGuard()

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 PageView::PageView(QWidget *parent)
@@ -33,12 +34,18 @@ void PageView::setPages(std::vector<QWidget *> pages)
         ? std::max(0, _animation->duration() - _animation->currentTime())
         : _askedDurationMs;
     _animation->stop();
-    for (QWidget *page : _pages)
-        delete page;
+    // A page handed in again stays as it is: rebuilding a page that did not change costs
+    // what its widgets cost to build, all for nothing.
+    for (QWidget *page : _pages) {
+        if (std::find(pages.begin(), pages.end(), page) == pages.end())
+            delete page;
+    }
     _pages = std::move(pages);
     for (QWidget *page : _pages) {
-        page->setParent(_strip);
-        page->show();
+        if (page->parentWidget() != _strip) {
+            page->setParent(_strip);
+            page->show();
+        }
     }
     layoutPages();
     setPosition(clampPosition(_position));

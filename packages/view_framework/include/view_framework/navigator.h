@@ -41,12 +41,32 @@ struct RouteTable
     std::map<QString, RouteGuard> guards;
 };
 
+/// Takes the desktop's back gesture for the widget it belongs to (its parent) while that widget
+/// shows on the navigator's top page: a widget with pages of its own goes back one of them, and
+/// the navigator pops only once the handler says there was nowhere to go back to inside.
+class BackInterceptor final : public QObject
+{
+    Q_OBJECT
+public:
+    /// True when the widget went back inside itself.
+    using Handler = std::function<bool()>;
+
+    BackInterceptor(QWidget *owner, Handler handler);
+    ~BackInterceptor() override;
+    Q_DISABLE_COPY_MOVE(BackInterceptor)
+
+    [[nodiscard]] bool handle() const;
+
+private:
+    Handler _handler;
+};
+
 /// A stack of pages over a QStackedWidget; the top page is the one shown. Each page gets a
 /// Scope of its own, and a page is found by Scope::find() through the navigator's parents, so
 /// what a page's ancestors publish reaches it. Removed pages are deleted with their scopes on
 /// the next turn of the event loop, which lets a page pop itself from its own handler.
 /// The desktop's back gesture (QKeySequence::Back in the navigator's window, the mouse's back
-/// button over the navigator) pops the top page when there is one above the first.
+/// button over the navigator) goes back(): the top page's interceptors first, then a pop.
 class Navigator final : public QWidget
 {
     Q_OBJECT
@@ -80,6 +100,9 @@ public:
     /// Removes the top page and hands `result` to its pusher. The last page stays: returns
     /// false then.
     bool pop(const QVariant &result = {});
+    /// The user's back: a shown BackInterceptor on the top page (the innermost first) that goes
+    /// back inside its widget, else pop(). False when neither went anywhere.
+    bool back();
 
     /// Lets the top page's guard act now; call it when the state its guard reads has changed.
     /// Navigation calls it itself.

@@ -20,7 +20,8 @@ public:
     ~PageView() override;
     Q_DISABLE_COPY_MOVE(PageView)
 
-    /// Replaces the pages (takes ownership; the old ones are deleted). The position is kept
+    /// Replaces the pages (takes ownership; the old ones not among the new are deleted, and
+    /// those among them stay as they are). The position is kept
     /// when still in range, else clamped. A move under way, or one asked for a page there was
     /// not yet, goes on to its page once the new pages have it.
     void setPages(std::vector<QWidget *> pages);
