@@ -44,7 +44,13 @@ void QorPackagePage::rebuildPages()
 {
     std::vector<QWidget *> pages;
     // The counter is asked again before each page: building one may change how many there are.
+    // A page whose index stays is kept: pages follow the controller in place, and building the
+    // first pages again (a list of every group) blocked the window at each open.
     for (int index = 0; _builder && _counter && index < _counter(); ++index) {
+        if (QWidget *kept = _pageView->page(index)) {
+            pages.push_back(kept);
+            continue;
+        }
         std::unique_ptr<QWidget> page = _builder(index);
         pages.push_back(page ? page.release() : new QWidget);
     }

@@ -223,11 +223,20 @@ TEST(PackagePage, PublishesTheControllerAndRebuildsOnlyWhenTheCountChanges)
     EXPECT_EQ(built, 2);
     EXPECT_EQ(view->page(0), first.data());
 
+    // A new count builds only the pages past the old end; those whose index stays are kept.
     count = 3;
     controller->notifyListeners();
-    EXPECT_EQ(view->count(), 3);
-    EXPECT_EQ(built, 5);
-    EXPECT_FALSE(first) << "a new count builds new pages";
+    ASSERT_EQ(view->count(), 3);
+    EXPECT_EQ(built, 3);
+    EXPECT_EQ(view->page(0), first.data());
+    EXPECT_EQ(view->page(2)->objectName(), u"2"_s);
+    QPointer<QWidget> last = view->page(2);
+    count = 1;
+    controller->notifyListeners();
+    EXPECT_EQ(view->count(), 1);
+    EXPECT_EQ(view->page(0), first.data());
+    EXPECT_FALSE(last) << "a page past the new end goes";
+    EXPECT_EQ(built, 3);
 
     // After the frame, the page asks the controller to scroll to its element.
     auto *rows = static_cast<RowsController *>(controller.data());

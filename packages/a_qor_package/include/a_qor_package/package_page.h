@@ -24,8 +24,8 @@ public:
     using PageCounter = std::function<int()>;
 
     template<typename Controller>
-    QorPackagePage(PageBuilder builder, PageCounter counter,
-        std::unique_ptr<Controller> controller, QWidget *parent = nullptr)
+    QorPackagePage(PageBuilder builder, PageCounter counter, std::unique_ptr<Controller> controller,
+        QWidget *parent = nullptr)
         : QWidget(parent)
     {
         static_assert(std::is_base_of_v<QorPackageControllerBase, Controller>,
@@ -42,9 +42,10 @@ public:
     [[nodiscard]] QorPackageControllerBase *controller() const { return _controller; }
     [[nodiscard]] PageView *pageView() const { return _pageView; }
 
-    /// Runs on every notice of the controller: schedules the scroll to the active element and
-    /// rebuilds the pages only when their number changed. Pages refresh themselves in place by
-    /// watching the controller, which keeps their state.
+    /// Runs on every notice of the controller: schedules the scroll to the active element and,
+    /// when the number of pages changed, builds the pages past the old end or lets go of those
+    /// past the new one; a page whose index stays is kept. Pages refresh themselves in place
+    /// by watching the controller, which keeps their state.
     void refresh();
 
 private:
