@@ -269,6 +269,30 @@ void ImportedTransaction::dropCandidate(const QString &transactionId)
         notifyListeners();
 }
 
+void ImportedTransaction::refreshCandidates()
+{
+    if (_isDisposed)
+        return;
+    if (_queryState == QueryStates::waiting) {
+        putFirst();
+        return;
+    }
+    // While the group's progress is read its query is not known yet; it follows by itself.
+    // Without a location the server knows there is nothing to ask: the list model would ask
+    // for every shipment of the current location.
+    if (_queryState == QueryStates::pending || _queryLocationId.isEmpty())
+        return;
+    if (_settled.isCompleted())
+        _settled = Completion();
+    ++_fetchNumber;
+    _queryState = QueryStates::running;
+    // The same filter at the same location: the list model starts the fetch anew and drops
+    // whatever an earlier one still brings.
+    _transactionsModel->setFilter(_filterData);
+    if (!_transactionsModel->hasCallInProgress())
+        finishQuery();
+}
+
 void ImportedTransaction::dispose()
 {
     if (_isDisposed)
@@ -346,6 +370,7 @@ void ImportedTransaction::startQuery()
     if (_isDisposed)
         return;
     _queryState = QueryStates::running;
+    ++_fetchNumber;
     // The filter first: without a location it fetches nothing, so one fetch runs.
     _transactionsModel->setFilter(_filterData);
     _transactionsModel->setLocation(_queryLocationId);
@@ -383,7 +408,7 @@ void ImportedTransaction::_persistTransaction(const Transaction &shipment)
 {
     ++_pendingLookups;
     QPointer<ImportedTransaction> self(this);
-    detach(checkCandidate(shipment), [self](std::exception_ptr error) {
+    detach(checkCandidate(shipment, _fetchNumber), [self](std::exception_ptr error) {
         try {
             std::rethrow_exception(error);
         } catch (const std::exception &failure) {
@@ -399,7 +424,7 @@ void ImportedTransaction::_persistTransaction(const Transaction &shipment)
     });
 }
 
-QCoro::Task<> ImportedTransaction::checkCandidate(Transaction shipment)
+QCoro::Task<> ImportedTransaction::checkCandidate(Transaction shipment, quint64 fetchNumber)
 {
     QPointer<ImportedTransaction> self(this);
     auto lookup = _getTransactionMapping(shipment.id());
@@ -407,7 +432,7 @@ QCoro::Task<> ImportedTransaction::checkCandidate(Transaction shipment)
     if (!self)
         co_return;
     --_pendingLookups;
-    if (named.isEmpty() && !_isDisposed) {
+    if (named.isEmpty() && !_isDisposed && fetchNumber == _fetchNumber) {
         const auto same = std::find_if(_serverContent.begin(), _serverContent.end(),
             [&shipment](const Transaction &candidate) { return candidate.id() == shipment.id(); });
         if (same != _serverContent.end())

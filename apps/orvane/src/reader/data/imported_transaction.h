@@ -156,6 +156,10 @@ public:
         std::chrono::milliseconds timeout = defaultSettleTimeout) const;
     /// A group has just taken that shipment as its own: it is no candidate any more.
     void dropCandidate(const QString &transactionId);
+    /// Asks the server again with the group's own query (its day, type and location), and the
+    /// candidates become what the server answers now. A query that has not run yet goes first
+    /// instead; a group that asks nothing stays so.
+    void refreshCandidates();
 
     void dispose() override;
 
@@ -171,7 +175,7 @@ private:
     void onModelChanged();
     void finishQuery();
     void settleIfDone();
-    QCoro::Task<> checkCandidate(Transaction shipment);
+    QCoro::Task<> checkCandidate(Transaction shipment, quint64 fetchNumber);
 
     QList<Transaction> &_getTransactions() { return _serverContent; }
     void _persistTransaction(const Transaction &shipment);
@@ -195,5 +199,7 @@ private:
     bool _isVisible = true;
     bool _isDisposed = false;
     int _pendingLookups = 0;
+    // Counts the fetches, so that a store check of an earlier fetch adds nothing to a later one.
+    quint64 _fetchNumber = 0;
     Completion _settled;
 };

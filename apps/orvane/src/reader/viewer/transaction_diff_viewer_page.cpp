@@ -52,19 +52,25 @@ class TransactionDiffViewerPage::Comparison final : public QWidget
 {
 public:
     Comparison(const Transaction &imported, const Transaction &match, const QString &token,
-        std::shared_ptr<TransactionClient> client, QWidget *parent)
+        std::shared_ptr<TransactionClient> client, std::function<void()> onStored, QWidget *parent)
         : QWidget(parent)
+        , _onStored(std::move(onStored))
     {
         const QString locationId = locationOf(imported);
-        const auto ignoreTransaction = [](const Transaction &) {};
+        QPointer<Comparison> self = this;
+        // The model reports its shipment after every call that ended well: the load of the
+        // match, then each save or change of state, which the server now holds.
+        const auto onTransaction = [self](const Transaction &) {
+            if (self && self->_loaded && self->_onStored)
+                self->_onStored();
+        };
         const auto ignoreTemplate = [](const Template &) {};
-        _model = client ? std::make_unique<ShipmentDetailModel>(locationId, ignoreTransaction,
-                     ignoreTemplate, ignoreTemplate, std::move(client))
+        _model = client ? std::make_unique<ShipmentDetailModel>(
+                     locationId, onTransaction, ignoreTemplate, ignoreTemplate, std::move(client))
                         : std::make_unique<ShipmentDetailModel>(
-                            locationId, ignoreTransaction, ignoreTemplate, ignoreTemplate, token);
+                            locationId, onTransaction, ignoreTemplate, ignoreTemplate, token);
         ShipmentDetailModel *model = _model.get();
         const QList<ItemContents> importedLines = imported.content();
-        QPointer<Comparison> self = this;
         _contents = std::make_unique<QorItemContentsController>(
             // The current lines are the model's: a match loaded whole by its id brings its own.
             [model, importedLines](
@@ -93,8 +99,17 @@ public:
         // that one, or its error.
         TransactionChanges changes;
         changes.previous = imported;
-        detach(model->initModel(Template::placeholder(), Transaction::withChanges(match, changes)),
+        detach(load(Transaction::withChanges(match, changes)),
             [](std::exception_ptr error) { logViewerPageFailure("comparison", error); });
+    }
+
+    QCoro::Task<> load(Transaction shipment)
+    {
+        QPointer<Comparison> self(this);
+        auto init = _model->initModel(Template::placeholder(), std::move(shipment));
+        co_await std::move(init);
+        if (self)
+            self->_loaded = true;
     }
 
     ~Comparison() override
@@ -106,6 +121,8 @@ public:
     }
     Q_DISABLE_COPY_MOVE(Comparison)
 
+    std::function<void()> _onStored;
+    bool _loaded = false;
     std::unique_ptr<ShipmentDetailModel> _model;
     std::unique_ptr<QorItemContentsController> _contents;
     QorTransactionDetail *_detail = nullptr;
@@ -159,8 +176,16 @@ void TransactionDiffViewerPage::build()
     const Transaction imported = _controller->activeImport()->transaction();
     const AuthModel *auth = Scope::find<AuthModel>(this);
     const QString token = auth ? auth->sessionToken() : _controller->sessionToken();
-    _comparison = new Comparison(
-        imported, _builtMatch, token, _clientFactory ? _clientFactory() : nullptr, this);
+    // A correction the server now holds may move the shipment off the group's candidates or
+    // change what their rows show: the group asks again.
+    QPointer<TransactionsViewerController> controller = _controller;
+    const qsizetype index = _builtIndex;
+    auto onStored = [controller, index] {
+        if (controller)
+            controller->refreshCandidates(index);
+    };
+    _comparison = new Comparison(imported, _builtMatch, token,
+        _clientFactory ? _clientFactory() : nullptr, std::move(onStored), this);
     layout()->addWidget(_comparison);
     ++_buildCount;
 }

@@ -93,6 +93,11 @@ void TransactionValidationPage::start()
     frameLayout->setContentsMargins(4, 4, 4, 4);
 
     QorTableViewInputs table;
+    table.refreshCallback = [self]() -> QCoro::Task<> {
+        if (self && self->_import)
+            self->_import->refreshCandidates();
+        co_return;
+    };
     table.columnsCallback = columns;
     const LanguageModel *language = Scope::find<LanguageModel>(this);
     table.emptyText

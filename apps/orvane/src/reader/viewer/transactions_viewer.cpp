@@ -7,8 +7,10 @@
 #include "viewer_pages_log_p.h"
 
 #include <a_qor_package/package_page.h>
+#include <view_framework/navigator.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -41,6 +43,9 @@ TransactionsViewer::TransactionsViewer(
     _page = new QorPackagePage([this](int index) { return buildPage(index); },
         [raw] { return raw->isDisposed() ? 0 : raw->getPageCount(); }, std::move(controller), this);
     layout->addWidget(_page);
+    // The desktop's back steps through the viewer's pages before it leaves the screen.
+    QPointer<TransactionsViewerController> guarded = _controller;
+    new BackInterceptor(this, [guarded] { return guarded && guarded->goBack(); });
 }
 
 TransactionsViewer::~TransactionsViewer() = default;

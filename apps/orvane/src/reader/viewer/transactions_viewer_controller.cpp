@@ -362,6 +362,38 @@ void TransactionsViewerController::setRemoteMatch(const Transaction &transaction
     setPage(comparisonPage);
 }
 
+bool TransactionsViewerController::goBack()
+{
+    if (isDisposed())
+        return false;
+    // Each page goes back the way its own action came: the pages it leaves are built anew
+    // when the user comes back.
+    switch (activePage()) {
+    case comparisonPage:
+        resetRemoteMatch();
+        setPage(candidatesPage);
+        return true;
+    case candidatesPage:
+        _activeIndex = -1;
+        resetRemoteMatch();
+        setPage(groupsPage);
+        return true;
+    case groupsPage:
+        _activeIndex = -1;
+        resetRemoteMatch();
+        setPage(mappingPage);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TransactionsViewerController::refreshCandidates(qsizetype index)
+{
+    if (ImportedTransaction *import = findImported(index))
+        import->refreshCandidates();
+}
+
 qsizetype TransactionsViewerController::elementsCount() const
 {
     FieldsController *fields = _getFieldsController();

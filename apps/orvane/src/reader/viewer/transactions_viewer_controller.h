@@ -70,6 +70,12 @@ public:
     QCoro::Task<> showDetailPage(qsizetype index);
     /// The user taps a candidate.
     void setRemoteMatch(const Transaction &transaction);
+    /// The user's back inside the viewer: the comparison goes back to the candidates, they to
+    /// the groups, the groups to the mapping progress. False on the first page, which the
+    /// viewer leaves.
+    bool goBack();
+    /// The group's import, when it was built, asks the server for its candidates again.
+    void refreshCandidates(qsizetype index);
 
     [[nodiscard]] const Transaction &remoteMatch() const { return _remoteMatch; }
     [[nodiscard]] qsizetype activeIndex() const { return _activeIndex; }

@@ -159,9 +159,8 @@ QColor ValidationHeader::iconColor(const AppTheme &theme) const
 
 void ValidationHeader::refreshMatches()
 {
-    // Without a location the list model has nothing to ask and does nothing.
     if (_import)
-        _import->transactionsModel().refreshList();
+        _import->refreshCandidates();
 }
 
 void ValidationHeader::paint(QPainter &painter, const QRectF &rect, const AppTheme &theme) const

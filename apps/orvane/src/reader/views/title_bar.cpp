@@ -48,7 +48,7 @@ TitleBar::TitleBar(const QString &trailingIcon, std::function<void()> onTrailing
     _back->hide();
     connect(_back, &QToolButton::clicked, this, [this] {
         if (Navigator *navigator = navigatorOf(this))
-            navigator->pop();
+            navigator->back();
     });
     row->addWidget(_back);
 

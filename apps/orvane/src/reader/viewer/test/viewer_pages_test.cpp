@@ -16,6 +16,7 @@
 #include <import/column_mappings_controller.h>
 #include <qor_buttons/action_button.h>
 #include <qor_buttons/action_buttons_column.h>
+#include <qor_custom_http_client/custom_http_client.h>
 #include <qor_editors_test/marking_language_model.h>
 #include <qor_elements/page_content_row_view.h>
 #include <qor_elements/qor_list_view.h>
@@ -24,8 +25,12 @@
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_shipments/shipment_detail_model.h>
 #include <qor_transactions/transactions_model.h>
+#include <view_framework/navigator.h>
 #include <view_framework/page_view.h>
+#include <view_framework/refresh_shortcut.h>
 #include <view_framework/scope.h>
+
+#include <gmock/gmock.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -194,15 +199,15 @@ protected:
 };
 
 // A shipment as the server holds it in full: parties and one line of core item "c1".
-Transaction fullShipment(const QString &id)
+Transaction fullShipment(const QString &id, const QString &name = {})
 {
     return Transaction::fromJson(Json::parse(uR"({
         "_id": "%1", "updatedAt": "2024-03-05T10:00:00Z", "type": "INBOUND", "status": "NEW",
-        "name": "Server %1", "date": "05-03-2024",
+        "name": "%2", "date": "05-03-2024",
         "sender": {"company": {"_id": "cmp-1", "name": "Acme"}, "location": {"_id": "loc-1"}},
         "receiver": {"company": {"_id": "cmp-1", "name": "Acme"}, "location": {"_id": "loc-2"}},
         "content": [{"_id": "line1", "coreItem": "c1", "quantity": 2}]
-    })"_s.arg(id)
+    })"_s.arg(id, name.isEmpty() ? u"Server "_s + id : name)
                                                  .toStdString()),
         ApiResources::shipment);
 }
@@ -429,6 +434,106 @@ TEST_F(ViewerPages, TheComparisonsLinesAreTheDetailModelsBothWays)
     EXPECT_TRUE(model->hasChanges());
     // The next read of the lines is the edited list.
     EXPECT_TRUE(contents->itemContentsList().at(0).isSameObject(edited[0]));
+}
+
+TEST_F(ViewerPages, RefreshAsksTheGroupsOwnQueryAgainAndTheTableShowsTheAnswer)
+{
+    readSource({inbound(u"A-1"_s)});
+    _pages.insert(0, {fullShipment(u"shp-1"_s), fullShipment(u"shp-2"_s)});
+    showViewer();
+    showGroups();
+    ImportedTransaction *import = controller().getImported(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import->candidatesSettled(); }, 3000));
+    await(controller().showDetailPage(0));
+    settleOn(TransactionsViewerController::candidatesPage);
+    auto *candidates
+        = page<TransactionValidationPage>(TransactionsViewerController::candidatesPage);
+    ASSERT_NE(candidates, nullptr);
+    ASSERT_EQ(candidates->table()->listView()->model()->rowCount(), 2);
+    ASSERT_EQ(fetchesOf(0), 1);
+
+    // The server holds one shipment of the day now.
+    _clients.value(0)->setPage({fullShipment(u"shp-3"_s)});
+    candidates->table()->refreshTrigger()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetchesOf(0) == 2; }, 3000));
+    const QList<FakeTransactionClient::Call> &calls = _clients.value(0)->calls();
+    const auto query = [](const FakeTransactionClient::Call &call) -> QString {
+        return call.locationId + u' '
+            + CustomHttpClient::constructUri(u"/shipments"_s, call.filter.toQueryData()).toString();
+    };
+    EXPECT_EQ(query(calls.last()), query(calls.first()));
+    EXPECT_THAT(query(calls.last()).toStdString(), ::testing::StartsWith("loc-2 "));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return candidates->table()->listView()->model()->rowCount() == 1; }, 3000));
+    EXPECT_EQ(import->remoteTransactions().first().id(), u"shp-3"_s);
+
+    // A correction saved from the comparison: the group asks again, and its row shows the
+    // shipment as the server now holds it.
+    controller().setRemoteMatch(import->remoteTransactions().first());
+    settleOn(TransactionsViewerController::comparisonPage);
+    TransactionDiffViewerPage *comparison = comparisonOf(u"shp-3"_s);
+    ASSERT_NE(comparison, nullptr);
+    ShipmentDetailModel *model = comparison->detailModel();
+    model->setIsEditing(true);
+    comparison->itemContents()->setCanEdit(true);
+    comparison->itemContents()->getDetailModel(u"c1"_s)->increaseQuantity(u"line1"_s);
+    ASSERT_TRUE(model->hasChanges());
+    _clients.value(0)->setPage({fullShipment(u"shp-3"_s, u"Corrected"_s)});
+    await(model->save());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetchesOf(0) >= 3; }, 3000))
+        << "the saved correction did not refresh the group's candidates";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return import->candidatesSettled() && import->remoteTransactions().size() == 1
+                && import->remoteTransactions().first().name() == u"Corrected"_s;
+        },
+        3000));
+}
+
+// The viewer on a page of its own above another, as the application's navigator holds it.
+TEST_F(ViewerPages, BackGoesOneViewerPageBackAndOnlyTheFirstLeavesTheScreen)
+{
+    readSource({inbound(u"A-1"_s)});
+    _pages.insert(0, {fullShipment(u"shp-1"_s), fullShipment(u"shp-2"_s)});
+    showViewer();
+    RouteTable routes;
+    routes.routes[u"/"_s] = [](const QVariant &) { return std::make_unique<QLabel>(u"files"_s); };
+    auto *navigator = new Navigator(std::move(routes));
+    _window.layout()->removeWidget(_viewer);
+    _window.layout()->addWidget(navigator);
+    navigator->pushNamed(u"/"_s);
+    auto screen = std::make_unique<QWidget>();
+    new QVBoxLayout(screen.get());
+    screen->layout()->addWidget(_viewer);
+    navigator->push(std::move(screen));
+    QApplication::processEvents();
+    ASSERT_EQ(navigator->pageCount(), 2);
+
+    showGroups();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return controller().getImported(0)->candidatesSettled(); }, 3000));
+    await(controller().showDetailPage(0));
+    settleOn(TransactionsViewerController::candidatesPage);
+    controller().setRemoteMatch(controller().getImported(0)->remoteTransactions().first());
+    settleOn(TransactionsViewerController::comparisonPage);
+
+    // The desktop's back key, as the window receives it.
+    _window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&_window));
+    QTest::keySequence(&_window, QKeySequence(QKeySequence::Back));
+    settleOn(TransactionsViewerController::candidatesPage);
+    EXPECT_EQ(navigator->pageCount(), 2);
+    EXPECT_TRUE(controller().remoteMatch().isEmpty());
+    EXPECT_TRUE(navigator->back());
+    settleOn(TransactionsViewerController::groupsPage);
+    EXPECT_EQ(controller().activeIndex(), -1);
+    EXPECT_TRUE(navigator->back());
+    settleOn(TransactionsViewerController::mappingPage);
+    EXPECT_EQ(navigator->pageCount(), 2);
+    EXPECT_TRUE(navigator->back());
+    EXPECT_EQ(navigator->pageCount(), 1);
+    QApplication::processEvents();
+    delete navigator;
 }
 
 TEST_F(ViewerPages, TheGroupListBuildsImportsOnlyForTheRowsOnScreen)
