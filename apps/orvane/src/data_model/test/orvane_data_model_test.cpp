@@ -75,7 +75,7 @@ TEST_F(DataModel, LoadsRelationsThenItemsThenCoreItems)
     EXPECT_EQ(lines[0], "GET /locations/loc-harbor-rotterdam/relations");
     EXPECT_EQ(lines[1], "GET /locations/loc-harbor-rotterdam/items");
     EXPECT_EQ(lines[2], "GET /coreItems");
-    EXPECT_EQ(model.getRelations(true).size(), 3);
+    EXPECT_EQ(model.getRelations(true).size(), 4);
     EXPECT_EQ(model.getItems().size(), 4);
     EXPECT_EQ(model.getCoreItems().size(), 4);
     EXPECT_EQ(model.sessionToken(), _token);
@@ -107,7 +107,8 @@ TEST_F(DataModel, AFailedFetchStillCompletesTheLoad)
     await(model.loadingData());
     await(std::move(load));
 
-    EXPECT_EQ(relationIds(model), QStringList{u"rel-greenfield-venlo"_s});
+    EXPECT_EQ(relationIds(model),
+        (QStringList{u"rel-greenfield-venlo"_s, u"rel-harbor-own-venlo"_s}));
     EXPECT_TRUE(model.getItems().isEmpty());
     EXPECT_EQ(model.getCoreItems().size(), 4);
 }
@@ -139,7 +140,8 @@ TEST_F(DataModel, TheNewestOfTwoOverlappingLoadsWins)
     await(std::move(first));
 
     EXPECT_EQ(model.locationId(), venlo);
-    EXPECT_EQ(relationIds(model), QStringList{u"rel-greenfield-venlo"_s});
+    EXPECT_EQ(relationIds(model),
+        (QStringList{u"rel-greenfield-venlo"_s, u"rel-harbor-own-venlo"_s}));
     EXPECT_EQ(model.getItems().size(), 2);
 }
 
@@ -155,7 +157,7 @@ TEST_F(DataModel, ARelationOfAnUnknownCompanyIsAddedAndTheAnswerCached)
     EXPECT_EQ(requestLines(),
         std::vector<std::string>{"POST /locations/loc-harbor-rotterdam/relations/unregistered"});
     const QList<Relation> all = model.getRelations(true);
-    ASSERT_EQ(all.size(), 4);
+    ASSERT_EQ(all.size(), 5);
     EXPECT_FALSE(all.last().isSameObject(typed));
     EXPECT_TRUE(all.last().id().startsWith(u"rel-"_s));
     EXPECT_EQ(all.last().company().name(), u"Fresh Fields"_s);
@@ -174,7 +176,7 @@ TEST_F(DataModel, ANewRelationIsAlwaysAdded)
 
     EXPECT_EQ(requestLines(),
         std::vector<std::string>{"POST /locations/loc-harbor-rotterdam/relations/unregistered"});
-    EXPECT_EQ(model.getRelations(true).size(), 4);
+    EXPECT_EQ(model.getRelations(true).size(), 5);
 }
 
 TEST_F(DataModel, AKnownRelationIsOnlyCachedUnlessItGainedANewlyNamedLocation)
@@ -198,7 +200,8 @@ TEST_F(DataModel, AKnownRelationIsOnlyCachedUnlessItGainedANewlyNamedLocation)
         std::vector<std::string>{
             "PUT /locations/loc-harbor-rotterdam/relations/unregistered/rel-greenfield"});
     EXPECT_EQ(relationIds(model),
-        (QStringList{u"rel-greenfield"_s, u"rel-northway"_s, u"rel-crust"_s}));
+        (QStringList{
+            u"rel-greenfield"_s, u"rel-northway"_s, u"rel-crust"_s, u"rel-harbor-own"_s}));
 }
 
 TEST_F(DataModel, OverlappingSavesRunOneAfterAnother)
@@ -219,9 +222,9 @@ TEST_F(DataModel, OverlappingSavesRunOneAfterAnother)
     await(std::move(second));
     EXPECT_EQ(requestLines().size(), 2u);
     const QList<Relation> all = model.getRelations(true);
-    ASSERT_EQ(all.size(), 5);
-    EXPECT_EQ(all.at(3).company().name(), u"Early Co"_s);
-    EXPECT_EQ(all.at(4).company().name(), u"Late Co"_s);
+    ASSERT_EQ(all.size(), 6);
+    EXPECT_EQ(all.at(4).company().name(), u"Early Co"_s);
+    EXPECT_EQ(all.at(5).company().name(), u"Late Co"_s);
 }
 
 TEST_F(DataModel, CompaniesSharingANameAreToldApartByTheRelationId)
@@ -250,7 +253,7 @@ TEST_F(DataModel, AFailedSaveLeavesTheCache)
 
     EXPECT_THROW(await(model.persistRelation(Relation::fromWhatever(u"Late Co"_s, u"Yard"_s))),
         APIException);
-    EXPECT_EQ(model.getRelations(true).size(), 3);
+    EXPECT_EQ(model.getRelations(true).size(), 4);
 }
 
 } // namespace
