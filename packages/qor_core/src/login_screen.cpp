@@ -25,11 +25,13 @@
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QInputMethod>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -119,7 +121,8 @@ QToolButton *keyButton(QWidget *parent)
 {
     auto *key = new QToolButton(parent);
     key->setAutoRaise(true);
-    key->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab but never taken by a click: the typed digits go to the form either way.
+    key->setFocusPolicy(Qt::TabFocus);
     key->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     key->setIconSize(QSize(28, 28));
     return key;
@@ -419,10 +422,65 @@ AuthenticationForm::AuthenticationForm(QWidget *parent)
     });
     keypad->addWidget(_backspace, 3, 2);
     column->addLayout(keypad, 2);
+    // Tab walks the keys in the order they are read, not the order they were made.
+    QList<QWidget *> order;
+    for (int digit = 1; digit < 10; ++digit)
+        order.append(_digitKeys[std::size_t(digit)]);
+    order << _extra << _digitKeys[0] << _backspace;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    // The form itself takes the typing, so a desktop user types the PIN without aiming at a key.
+    setFocusPolicy(Qt::StrongFocus);
     refresh();
 }
 
 AuthenticationForm::~AuthenticationForm() = default;
+
+bool AuthenticationForm::event(QEvent *event)
+{
+    // Backspace is also the window's back shortcut; on the PIN form it takes a digit off
+    // instead of leaving the page.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void AuthenticationForm::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus || (focus != this && !isAncestorOf(focus)))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void AuthenticationForm::keyPressEvent(QKeyEvent *event)
+{
+    LogInModel *model = modelOf(this);
+    const int key = event->key();
+    if (model && key >= Qt::Key_0 && key <= Qt::Key_9
+        && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        model->addToPinCode(QString::number(key - Qt::Key_0));
+        return;
+    }
+    if (model && key == Qt::Key_Backspace && event->modifiers() == Qt::NoModifier) {
+        model->removeFromPinCode(1);
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // A tool button takes only Space; Enter presses the focused key as well.
+        auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+        if (focused && isAncestorOf(focused)) {
+            focused->click();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void AuthenticationForm::pressExtraKey()
 {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -344,6 +345,56 @@ TEST_F(LoginScreenTest, KeypadFillsTheDotsAndEraseKeysEmptyThem)
     EXPECT_EQ(filled(), 0);
     EXPECT_TRUE(pin->errorView()->showsError());
     EXPECT_EQ(pin->digitColor(), theme.primaryColor);
+}
+
+TEST_F(LoginScreenTest, TheKeyboardTypesThePinAndTabWalksTheKeypad)
+{
+    QorSharedPreferences preferences;
+    preferences.saveAuthToken(u"t-1"_s);
+    preferences.changePinCode(u"2468"_s);
+    preferences.setPinEnabled(true);
+    start();
+    ASSERT_TRUE(shows(FormContents::authentication));
+    QApplication::setActiveWindow(_window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(_window.get()));
+    AuthenticationForm *pin = form<AuthenticationForm>();
+    // Keys go where the user's keyboard sends them: to the focus.
+    auto press = [](int key, Qt::KeyboardModifiers modifiers = {}) {
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        QTest::keyClick(focus, Qt::Key(key), modifiers);
+    };
+    ASSERT_TRUE(eventually([&] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == pin || pin->isAncestorOf(focus));
+    })) << "the PIN form takes the focus once shown";
+
+    press(Qt::Key_2);
+    press(Qt::Key_4, Qt::KeypadModifier);
+    EXPECT_EQ(model()->level(), 2) << "top row and number pad both type";
+    press(Qt::Key_Backspace);
+    EXPECT_EQ(model()->level(), 1);
+    press(Qt::Key_A);
+    EXPECT_EQ(model()->level(), 1) << "only digits type";
+
+    press(Qt::Key_Tab);
+    QWidget *focused = QApplication::focusWidget();
+    bool onKey = false;
+    for (int digit = 0; digit < 10; ++digit)
+        onKey = onKey || focused == pin->digitKey(digit);
+    EXPECT_TRUE(onKey || focused == pin->extraKey() || focused == pin->backspaceKey())
+        << "Tab reaches the keypad";
+    press(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), focused) << "and walks on through it";
+    press(Qt::Key_4);
+    EXPECT_EQ(model()->level(), 2) << "a digit types whichever key holds the focus";
+
+    // Enter on a focused key presses it, as Space does.
+    for (int step = 0; step < 20 && QApplication::focusWidget() != pin->digitKey(6); ++step)
+        press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), pin->digitKey(6)) << "Tab reaches every key";
+    press(Qt::Key_Return);
+    EXPECT_EQ(model()->level(), 3);
 }
 
 #ifndef Q_OS_WIN

@@ -166,6 +166,11 @@ public:
     [[nodiscard]] QColor backspaceColor() const { return _backspaceColor; }
     [[nodiscard]] QColor extraKeyColor() const { return _extraColor; }
 
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void pressExtraKey();
 
