@@ -4,6 +4,7 @@
 
 #include <qor_themes/app_theme.h>
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -212,25 +213,48 @@ void QorActionButton::paintEvent(QPaintEvent *)
     painter.setPen(QPen(colors.border, 1));
     painter.setBrush(colors.background);
     painter.drawRoundedRect(box, radius, radius);
-    if (isDown() || hasFocus()) {
-        // The press and focus feedback: a light veil of the foreground colour.
+    if (isDown()) {
+        // The press feedback: a light veil of the foreground colour.
         QColor veil = colors.foreground;
-        veil.setAlphaF(isDown() ? 0.12 : 0.08);
+        veil.setAlphaF(0.12);
         painter.setPen(Qt::NoPen);
         painter.setBrush(veil);
         painter.drawRoundedRect(box, radius, radius);
     }
+    if (hasFocus())
+        buttons_detail::drawFocusRing(painter, QRectF(rect()), radius, theme);
 
-    QRectF content = box.adjusted(horizontalPadding, 0, -horizontalPadding, 0);
+    const QRectF content = labelRect();
     if (!_iconName.isEmpty()) {
-        const QRectF iconRect(
-            content.left(), content.center().y() - glyphSize / 2, glyphSize, glyphSize);
+        const QRectF iconRect(content.left() - iconGap - glyphSize,
+            content.center().y() - glyphSize / 2, glyphSize, glyphSize);
         buttons_detail::drawGlyph(painter, iconRect, _iconName, colors.foreground, glyphSize);
-        content.setLeft(iconRect.right() + iconGap);
     }
     const TextStyle &style = theme.textTheme.displayMedium;
     const QStringList lines
         = buttons_detail::wrappedLines(text(), style.font, content.width(), maxLabelLines);
     painter.setPen(colors.foreground);
     buttons_detail::drawLines(painter, content, lines, style.font, style.lineSpacing());
+}
+
+void QorActionButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!buttons_detail::pressOnEnter(this, event))
+        QAbstractButton::keyPressEvent(event);
+}
+
+QRectF QorActionButton::labelRect() const
+{
+    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QRectF content = box.adjusted(horizontalPadding, 0, -horizontalPadding, 0);
+    if (!_iconName.isEmpty())
+        content.setLeft(content.left() + glyphSize + iconGap);
+    return content;
+}
+
+QStringList QorActionButton::shownLines() const
+{
+    const AppTheme &theme = currentTheme(this);
+    return buttons_detail::wrappedLines(
+        text(), theme.textTheme.displayMedium.font, labelRect().width(), maxLabelLines);
 }

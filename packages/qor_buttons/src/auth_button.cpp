@@ -5,6 +5,7 @@
 #include <qor_themes/app_theme.h>
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QPainter>
 
 namespace {
@@ -66,6 +67,12 @@ QSize AuthActionButton::sizeHint() const
     return {int(labelWidth + arrowGap + arrowSize + 2 * padding + 1), authButtonHeight};
 }
 
+void AuthActionButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!buttons_detail::pressOnEnter(this, event))
+        QAbstractButton::keyPressEvent(event);
+}
+
 void AuthActionButton::paintEvent(QPaintEvent *)
 {
     const AppTheme &theme = currentTheme(this);
@@ -74,6 +81,8 @@ void AuthActionButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(currentBackground());
     painter.drawRoundedRect(QRectF(rect()), theme.button.radius, theme.button.radius);
+    if (hasFocus())
+        buttons_detail::drawFocusRing(painter, QRectF(rect()), theme.button.radius, theme);
 
     const TextStyle &style = theme.textTheme.labelLarge;
     const QColor foreground = theme.colorScheme.onPrimary;

@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVariantAnimation>
@@ -163,6 +164,12 @@ void QorSelectorButton::placeLeading()
     _leading->setGeometry(left, (height() - size.height()) / 2, size.width(), size.height());
 }
 
+void QorSelectorButton::keyPressEvent(QKeyEvent *event)
+{
+    if (!buttons_detail::pressOnEnter(this, event))
+        QAbstractButton::keyPressEvent(event);
+}
+
 void QorSelectorButton::paintEvent(QPaintEvent *)
 {
     const AppTheme &theme = currentTheme(this);
@@ -173,12 +180,15 @@ void QorSelectorButton::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(theme.cardColor.isValid() ? theme.cardColor : theme.colorScheme.surface);
     painter.drawRoundedRect(card, radius, radius);
-    if (isDown() || hasFocus()) {
+    if (isDown()) {
         QColor veil = theme.colorScheme.primary;
-        veil.setAlphaF(isDown() ? 0.12 : 0.06);
+        veil.setAlphaF(0.12);
         painter.setBrush(veil);
         painter.drawRoundedRect(card, radius, radius);
     }
+    // Around the card, in its margin, so the selected edge keeps its colour.
+    if (hasFocus())
+        buttons_detail::drawFocusRing(painter, QRectF(rect()), radius, theme);
     painter.save();
     QPainterPath clip;
     clip.addRoundedRect(card, radius, radius);

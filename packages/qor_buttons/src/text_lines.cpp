@@ -1,9 +1,14 @@
 #include "text_lines_p.h"
 
+#include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
+
+#include <QAbstractButton>
+#include <QKeyEvent>
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPen>
 #include <QTextLayout>
 
 namespace buttons_detail {
@@ -16,7 +21,8 @@ QStringList wrappedLines(const QString &text, const QFont &font, qreal width, in
     const QFontMetricsF metrics(font);
     QTextLayout layout(text, font);
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Breaking inside a word reads as two words; a word too long is cut instead.
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     while (true) {
@@ -26,11 +32,12 @@ QStringList wrappedLines(const QString &text, const QFont &font, qreal width, in
         line.setLineWidth(width);
         if (maxLines > 0 && lines.size() == maxLines - 1) {
             // The last line that may be shown takes the rest of the text, cut with an ellipsis.
-            const QString rest = text.mid(line.textStart());
+            const QString rest = text.mid(line.textStart()).trimmed();
             lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
             break;
         }
-        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        const QString shown = text.mid(line.textStart(), line.textLength()).trimmed();
+        lines.append(metrics.elidedText(shown, Qt::ElideRight, width));
     }
     layout.endLayout();
     return lines;
@@ -66,6 +73,29 @@ void drawGlyph(QPainter &painter, const QRectF &rect, const QString &iconName, c
     painter.setFont(materialIconFont(pixelSize));
     painter.setPen(color);
     painter.drawText(rect, Qt::AlignCenter, glyph);
+    painter.restore();
+}
+
+bool pressOnEnter(QAbstractButton *button, QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    if (!event->isAutoRepeat() && button->isEnabled())
+        button->click();
+    event->accept();
+    return true;
+}
+
+void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const AppTheme &theme)
+{
+    QColor ring = theme.focusColor.isValid() ? theme.focusColor : theme.primaryColor;
+    ring.setAlpha(255);
+    painter.save();
+    painter.setPen(QPen(ring, 2));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inner = rect.adjusted(1, 1, -1, -1);
+    painter.drawRoundedRect(inner, radius, radius);
     painter.restore();
 }
 

@@ -5,12 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+class QAbstractButton;
+class QKeyEvent;
 class QPainter;
+struct AppTheme;
 
 namespace buttons_detail {
 
-/// `text` broken into lines no wider than `width`: at word boundaries where possible, else
-/// anywhere; the last of `maxLines` lines ends with "…" when text is left over.
+/// `text` broken into lines no wider than `width`, only at word boundaries: a word wider than
+/// the line is cut with "…", and so is the last of `maxLines` lines when text is left over.
 [[nodiscard]] QStringList wrappedLines(
     const QString &text, const QFont &font, qreal width, int maxLines);
 
@@ -22,5 +25,12 @@ void drawLines(QPainter &painter, const QRectF &rect, const QStringList &lines, 
 /// The glyph of a Material icon painted in `color` and centred in `rect`.
 void drawGlyph(QPainter &painter, const QRectF &rect, const QString &iconName, const QColor &color,
     qreal pixelSize);
+
+/// Enter and Return press a focused kit button as Space does; true when `event` was one.
+bool pressOnEnter(QAbstractButton *button, QKeyEvent *event);
+
+/// The ring that marks the focused button: two pixels just inside `rect`, in the theme's focus
+/// colour at full strength, so it reads at a glance on any surface.
+void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const AppTheme &theme);
 
 } // namespace buttons_detail

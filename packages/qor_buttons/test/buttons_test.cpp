@@ -2,6 +2,7 @@
 #include <qor_buttons/cancel_button.h>
 #include <qor_buttons/icon_button_rotate.h>
 #include <qor_buttons/save_button.h>
+#include <qor_buttons/selector_button.h>
 
 #include <qor_themes/app_theme.h>
 
@@ -9,6 +10,7 @@
 
 #include <functional>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QPixmap>
@@ -145,6 +147,70 @@ TEST(ActionButton, AFixedWidthHoldsAndNoneFillsTheRow)
     show(*window);
     EXPECT_EQ(fixed->width(), 120);
     EXPECT_GT(filling->width(), 300);
+}
+
+TEST(ActionButton, EnterOnTheFocusedButtonPressesItAndAFocusRingShowsWhere)
+{
+    auto window = shownWindow(400, 100);
+    auto *layout = new QHBoxLayout(window.get());
+    int presses = 0;
+    auto *button = new QorActionButton(u"Save"_s, [&] { ++presses; });
+    auto *selector = new QorSelectorButton(
+        u"Depot"_s, [&] { presses += 10; }, false, 40, 0);
+    layout->addWidget(button);
+    layout->addWidget(selector);
+    show(*window);
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    const QColor ring = currentTheme(button).focusColor;
+    const auto edge = [](QWidget *widget) {
+        const QImage image = widget->grab().toImage();
+        return image.pixelColor(1, image.height() / 2).rgb();
+    };
+    // The window hands its first button the focus as it opens.
+    button->clearFocus();
+    const QRgb unfocused = edge(button);
+    button->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(button->hasFocus());
+    EXPECT_NE(edge(button), unfocused) << "the focus shows on the button's edge";
+    EXPECT_EQ(edge(button), ring.rgb()) << "in the theme's focus colour";
+
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(presses, 2);
+    selector->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(edge(selector), ring.rgb());
+    QTest::keyClick(selector, Qt::Key_Return);
+    EXPECT_EQ(presses, 12);
+}
+
+TEST(ActionButton, ALabelWrapsBetweenWordsAndCutsAWordTooLongWithAnEllipsis)
+{
+    auto window = shownWindow(400, 100);
+    auto *layout = new QHBoxLayout(window.get());
+    auto *button = new QorActionButton(u"Open mapped transactions"_s);
+    // Narrower than the longest word.
+    button->setButtonWidth(100);
+    button->setButtonHeight(60);
+    layout->addWidget(button);
+    layout->addStretch(1);
+    show(*window);
+    const QStringList words = button->label().split(u' ');
+    const QStringList lines = button->shownLines();
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString &line : lines) {
+        for (const QString &part : line.split(u' ')) {
+            const bool whole = words.contains(part);
+            const bool cut = part.endsWith(u'…') && part.size() > 1;
+            EXPECT_TRUE(whole || cut) << "\"" << line.toStdString() << "\" splits a word";
+        }
+    }
+    // A single word wider than the button: cut, never broken over two lines.
+    button->setLabel(u"StatusShipmentTransactionComplete"_s);
+    const QStringList single = button->shownLines();
+    ASSERT_EQ(single.size(), 1);
+    EXPECT_TRUE(single[0].endsWith(u'…'));
 }
 
 TEST(DialogButtons, CancelUsesTheErrorColoursAndSaveThePrimary)

@@ -56,6 +56,8 @@ public:
     /// The colours the button draws with now.
     [[nodiscard]] ActionButtonColors colors() const;
     [[nodiscard]] qreal opacity() const { return _opacity; }
+    /// The label's lines as drawn at the button's present width.
+    [[nodiscard]] QStringList shownLines() const;
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
@@ -64,8 +66,10 @@ protected:
     /// The colours in force for `theme`: the caller's where given, else the theme's.
     [[nodiscard]] virtual ActionButtonColors resolveColors(const AppTheme &theme) const;
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    [[nodiscard]] QRectF labelRect() const;
     void applyGeometry();
     void fadeTo(qreal opacity);
 
