@@ -287,7 +287,9 @@ void TextFieldWidget::applyTheme()
     _underline->setPalette(linePalette);
 
     _box->setFont(text.bodyLarge.font);
-    _box->setHintStyle(text.bodyMedium);
+    // A hint in the typed text's colour reads as text already entered.
+    _box->setHintStyle(
+        theme.hintColor.isValid() ? text.bodyMedium.withColor(theme.hintColor) : text.bodyMedium);
     const QColor idle = _inputs.color.value_or(theme.disabledColor);
     const int padding = _inputs.dense ? 4 : 8;
     // The focused line is one pixel thicker; the padding gives that pixel back so the text

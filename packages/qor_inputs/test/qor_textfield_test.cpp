@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -211,4 +214,36 @@ TEST(TextFieldWidget, TheUnderlineIsTheGivenColourAtRestAndThePrimaryWhenFocused
     inputs.color.reset();
     field.setInputs(inputs);
     EXPECT_EQ(bottomLine().rgb(), currentTheme(&field).disabledColor.rgb());
+}
+
+TEST(TextFieldWidget, TheHintIsDrawnInTheThemesHintColourNotAsTypedText)
+{
+    TextEditingController controller;
+    TextFieldWidget field(editableInputs(&controller));
+    field.resize(300, 80);
+    field.show();
+    const AppTheme &theme = currentTheme(&field);
+    ASSERT_TRUE(theme.hintColor.isValid());
+    EXPECT_NE(theme.hintColor, theme.textTheme.bodyLarge.color) << "a hint never reads as text";
+
+    // The darkest pixel of the box's text, laid over white: the box itself is transparent.
+    const auto darkest = [&field] {
+        const QImage image = field.lineEdit()->grab().toImage();
+        double gray = 255;
+        for (int y = 0; y < image.height() - 3; ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                const double over = qGray(c.rgb()) * c.alphaF() + 255 * (1 - c.alphaF());
+                gray = std::min(gray, over);
+            }
+        }
+        return int(gray);
+    };
+    const int hint = darkest();
+    // Typed text (near-black) reaches about 30; the hint colour, a translucent black, stays
+    // far lighter.
+    EXPECT_GT(hint, 80) << "the hint is drawn as dark as typed text";
+
+    controller.setText(u"Ada"_s);
+    EXPECT_LT(darkest(), hint - 30) << "typed text is darker than the hint";
 }

@@ -147,6 +147,8 @@ ThemeHandle ThemeBuilder::materialApp() const
     t.secondaryHeaderColor = secondary[500];
     t.disabledColor = primary[100];
     t.focusColor = primary[400];
+    // The light toolkit theme's hint colour: black at 60 %.
+    t.hintColor = QColor(0, 0, 0, 0x99);
     t.highlightColor = tones.highlight;
     t.cardColor = tones.surface;
     t.canvasColor = colors.backgroundColor();

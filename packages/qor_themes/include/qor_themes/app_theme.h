@@ -69,6 +69,8 @@ struct AppTheme
     QColor primaryColor, primaryColorLight, primaryColorDark;
     QColor secondaryHeaderColor;
     QColor disabledColor, focusColor, highlightColor;
+    /// The colour of a field's hint: lighter than typed text, so the two are never mistaken.
+    QColor hintColor;
     QColor cardColor, canvasColor, scaffoldBackgroundColor;
 
     struct AppBar

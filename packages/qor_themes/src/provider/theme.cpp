@@ -275,6 +275,7 @@ ThemeHandle ThemeProvider::light(QRgb color) const
     // The plain light theme's own colours, from the scheme.
     t.disabledColor = withAlpha(scheme.onSurface, 0.38);
     t.focusColor = withAlpha(scheme.onSurface, 0.12);
+    t.hintColor = withAlpha(scheme.onSurface, 0.6);
     t.highlightColor = withAlpha(scheme.primary, 0.12);
     t.cardColor = scheme.surface;
     t.canvasColor = scheme.background;
