@@ -4,8 +4,10 @@
 #include <qor_themes/material_icons.h>
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
+#include <QShortcut>
 #include <QToolButton>
 
 FullScreenAppBar::FullScreenAppBar(
@@ -34,6 +36,11 @@ FullScreenAppBar::FullScreenAppBar(
         if (_onClose)
             _onClose();
     });
+    // Escape leaves a full-screen page as the close icon does. The shortcut sits on the page, so
+    // only the page on top (the shown one) takes it, wherever the focus is inside the window.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), parent ? parent : this);
+    escape->setContext(Qt::WindowShortcut);
+    connect(escape, &QShortcut::activated, _close, &QToolButton::click);
     refresh();
 }
 

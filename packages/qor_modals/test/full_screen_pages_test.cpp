@@ -4,8 +4,10 @@
 #include <qor_test_support/printers.h>
 #include <view_framework/navigator.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -33,6 +35,23 @@ TEST(FullScreenWidgetTest, CloseIconCallsBackAndTheBodyIsShown)
     EXPECT_NEAR(body->geometry().center().x(), page.rect().center().x(), 1);
     QTest::mouseClick(closeIcon(&page), Qt::LeftButton);
     EXPECT_EQ(closes, 1);
+}
+
+TEST(FullScreenWidgetTest, EscapeClosesThePageAsTheCloseIconDoes)
+{
+    int closes = 0;
+    auto *body = new QLineEdit;
+    FullScreenWidget page(QStringLiteral("Scan"), body, [&closes] { ++closes; });
+    page.resize(600, 400);
+    page.show();
+    QApplication::setActiveWindow(&page);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    body->setFocus();
+    QTest::keyClick(body, Qt::Key_Escape);
+    EXPECT_EQ(closes, 1) << "from a field inside the page";
+    body->clearFocus();
+    QTest::keyClick(&page, Qt::Key_Escape);
+    EXPECT_EQ(closes, 2) << "and with the focus nowhere in particular";
 }
 
 class FullScreenMediaTest : public ::testing::Test
