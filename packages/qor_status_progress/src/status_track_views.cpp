@@ -1,6 +1,10 @@
 #include <qor_status_progress/status_track_views.h>
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
+
+#include <algorithm>
 
 StatusTrackView::StatusTrackView(const TextStyle &textStyle, const ColorMap &colorMap,
     QStringList labels, StatusTrackColors colors, QWidget *parent)
@@ -22,6 +26,48 @@ QSize StatusTrackView::sizeHint() const
 QSize StatusTrackView::minimumSizeHint() const
 {
     return {0, trackHeight};
+}
+
+namespace {
+
+// `text` in lines no wider than `width`, broken only between words, at most `maxLines` of
+// them: a word wider than a line, and the last line when words are left over, end in "…".
+// A label that ran past its share would run into its neighbour's.
+QStringList fittedLines(const QString &text, const QFont &font, qreal width, int maxLines)
+{
+    const QFontMetricsF metrics(font);
+    QStringList lines;
+    if (text.isEmpty() || width <= 0 || maxLines <= 0)
+        return lines;
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        const bool last = lines.size() == maxLines - 1;
+        const QString shown
+            = (last ? text.mid(line.textStart()) : text.mid(line.textStart(), line.textLength()))
+                  .trimmed();
+        lines.append(metrics.elidedText(shown, Qt::ElideRight, width));
+        if (last)
+            break;
+    }
+    layout.endLayout();
+    return lines;
+}
+
+} // namespace
+
+QStringList StatusTrackView::labelLines(qsizetype index) const
+{
+    const qsizetype count = _colors.stops.size();
+    if (count == 0 || index < 0 || index >= _labels.size())
+        return {};
+    const QFontMetricsF metrics(_textStyle.font);
+    const int maxLines = std::max(1, int((trackHeight / 2.0) / metrics.lineSpacing()));
+    return fittedLines(_labels[index], _textStyle.font, qreal(width()) / qreal(count), maxLines);
 }
 
 void StatusTrackView::paintEvent(QPaintEvent *)
@@ -50,7 +96,7 @@ void StatusTrackView::paintEvent(QPaintEvent *)
                 = i < _colors.labelColors.size() ? _colors.labelColors[i] : _colorMap.inactiveColor;
             painter.setPen(color);
             const QRectF cell(left, rowHeight, cellWidth, rowHeight);
-            painter.drawText(cell, Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap, _labels[i]);
+            painter.drawText(cell, Qt::AlignHCenter | Qt::AlignTop, labelLines(i).join(u'\n'));
         }
     }
 }

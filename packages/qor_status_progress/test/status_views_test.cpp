@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
 #include <QImage>
+#include <QLayout>
 #include <QPainter>
 
 #include <memory>
@@ -108,4 +110,34 @@ TEST(QorTransactionStatus, PaintsEachStopAtTheCentreOfItsShareOfTheWidth)
     EXPECT_EQ(image.pixelColor(150, 20), map.inactiveColor);
     EXPECT_EQ(image.pixelColor(250, 20), map.inactiveColor);
     EXPECT_EQ(image.pixelColor(100, 20), map.inactiveColor); // the line between stop 1 and 2
+}
+
+TEST(QorTransactionStatus, EachLabelStaysInsideItsShareOfTheWidth)
+{
+    TextStyle style;
+    style.font.setPixelSize(12);
+    // Labels as an untranslated key reads (one long word) and as words.
+    auto translator = [](const QString &key) -> QString {
+        return key.endsWith(u"transit"_s) ? u"Shipment in transit"_s
+                                          : u"StatusShipmentTransactionComplete"_s;
+    };
+    QorTransactionStatus view(
+        u"created"_s, style, translator, statusColorMap(), u"status.shipment_"_s);
+    view.resize(300, 80);
+    view.show();
+    view.layout()->activate();
+    StatusTrackView *track = view.track();
+    ASSERT_EQ(track->width(), 300);
+    ASSERT_EQ(track->labels().size(), 3);
+    const QFontMetricsF metrics(style.font);
+    for (qsizetype i = 0; i < track->labels().size(); ++i) {
+        const QStringList lines = track->labelLines(i);
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString &line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), 100.0)
+                << "label " << i << " runs into its neighbour: " << line.toStdString();
+    }
+    EXPECT_TRUE(track->labelLines(0).constLast().endsWith(u'…'));
+    EXPECT_EQ(track->labelLines(1).join(u' '), u"Shipment in transit"_s)
+        << "words wrap whole and stay";
 }

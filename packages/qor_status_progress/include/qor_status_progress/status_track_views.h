@@ -21,6 +21,8 @@ public:
     [[nodiscard]] const TextStyle &textStyle() const { return _textStyle; }
     [[nodiscard]] const ColorMap &colorMap() const { return _colorMap; }
     [[nodiscard]] const QStringList &labels() const { return _labels; }
+    /// The lines label `index` is drawn in at the present width.
+    [[nodiscard]] QStringList labelLines(qsizetype index) const;
     [[nodiscard]] const StatusTrackColors &colors() const { return _colors; }
     /// The colour behind the track; invalid when it has none.
     [[nodiscard]] virtual QColor background() const { return {}; }
