@@ -213,9 +213,10 @@ void SearchableDropdown::showPopup()
 void SearchableDropdown::fitPopup()
 {
     // As tall as the rows shown up to a limit, never below one row (a blank one when nothing
-    // matches), below the field, or above it near the screen's foot. The list gets a fixed
-    // height: left to the layout it would not go below a scroll area's minimum, taller than
-    // one or two rows.
+    // matches), below the field or, where the window has more room above, above it; never past
+    // the window's edge nor the screen's, so the list never runs out of sight. The list gets a
+    // fixed height: left to the layout it would not go below a scroll area's minimum, taller
+    // than one or two rows.
     const int rows = _proxy->rowCount();
     if (rows > 0)
         _rowHeight = _listView->sizeHintForRow(0);
@@ -223,20 +224,29 @@ void SearchableDropdown::fitPopup()
     const QMargins margins = _popup->layout()->contentsMargins();
     const int chrome = margins.top() + margins.bottom() + _searchEdit->sizeHint().height()
         + _popup->layout()->spacing() + 2 * _popup->frameWidth();
-    const int listHeight = std::min(std::max(rows, 1) * rowHeight + 2 * _listView->frameWidth(),
+    const int wanted = std::min(std::max(rows, 1) * rowHeight + 2 * _listView->frameWidth(),
         std::max(popupMaxHeight - chrome, rowHeight));
+
+    const QPoint fieldTop = mapToGlobal(QPoint(0, 0));
+    const int fieldBottom = fieldTop.y() + this->height();
+    // A field that is a window of its own has only the screen around it.
+    QRect bounds = isWindow() ? QRect() : window()->geometry();
+    if (const QScreen *screen = this->screen())
+        bounds = bounds.isNull() ? screen->availableGeometry()
+                                 : bounds.intersected(screen->availableGeometry());
+    const int roomBelow = bounds.bottom() + 1 - fieldBottom - chrome;
+    const int roomAbove = fieldTop.y() - bounds.top() - chrome;
+    const bool below = wanted <= roomBelow || roomBelow >= roomAbove;
+    const int listHeight = std::max(std::min(wanted, below ? roomBelow : roomAbove), rowHeight);
     _listView->setFixedHeight(listHeight);
     // The popup's minimum size still holds the old list's height until its layout runs, and
     // setGeometry() would keep the popup that tall.
     _popup->layout()->activate();
     const int height = chrome + listHeight;
     const int width = std::max(this->width(), 240);
-    QRect geometry(mapToGlobal(QPoint(0, this->height())), QSize(width, height));
-    if (const QScreen *screen = this->screen()) {
-        const QRect available = screen->availableGeometry();
-        if (geometry.bottom() > available.bottom())
-            geometry.moveBottom(mapToGlobal(QPoint(0, 0)).y());
-    }
+    QRect geometry(QPoint(fieldTop.x(), fieldBottom), QSize(width, height));
+    if (!below)
+        geometry.moveBottom(fieldTop.y() - 1);
     _popup->setGeometry(geometry);
 }
 

@@ -162,3 +162,32 @@ TEST(SearchableDropdown, ThePopupShrinksToTheRowsItShowsButNeverBelowOneRow)
     EXPECT_LT(four, full);
     EXPECT_EQ(heightFor(QString()), full);
 }
+
+TEST(SearchableDropdown, ThePopupStaysInsideItsWindowNearTheWindowsFoot)
+{
+    QStandardItemModel model;
+    for (int row = 0; row < 40; ++row)
+        model.appendRow(new QStandardItem(u"Row %1"_s.arg(row)));
+    QWidget window;
+    window.setGeometry(20, 20, 500, 400);
+    auto *dropdown = new SearchableDropdown(&window);
+    dropdown->setModel(&model);
+    dropdown->setGeometry(10, 230, 300, dropdown->sizeHint().height());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const QRect inside = window.geometry();
+
+    dropdown->showPopup();
+    QFrame *popup = dropdown->popup();
+    EXPECT_TRUE(inside.contains(popup->geometry()))
+        << "popup " << popup->geometry().y() << "+" << popup->height() << " in a window ending at "
+        << inside.bottom();
+    EXPECT_GE(dropdown->listView()->height(), dropdown->listView()->sizeHintForRow(0));
+
+    // A few rows fit below the field, where the popup belongs.
+    dropdown->searchEdit()->setText(u"Row 12"_s);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inside.contains(popup->geometry()));
+    EXPECT_GE(popup->y(), dropdown->mapToGlobal(QPoint(0, dropdown->height())).y());
+    dropdown->hidePopup();
+}
