@@ -342,7 +342,9 @@ TEST_F(Viewer, AGroupScrolledAwayBeforeItsTurnDoesNotAsk)
     for (int i = 0; i < 12; ++i)
         rows.push_back(inbound(u"G-"_s + QString::number(i)));
     readSource(rows);
-    _fetchDelayMs = 150;
+    // Long enough that the first four are still running when the test reads which run, also
+    // under the sanitizers on a busy machine (at 150 ms the queue had moved on to the next four).
+    _fetchDelayMs = 1000;
     viewer().setVisibleGroups(0, 11);
     for (qsizetype i = 0; i < 12; ++i)
         Q_UNUSED(viewer().getImported(i));
