@@ -178,6 +178,9 @@ struct MappedValuesController::Private
             [](const ValueMapping &m) { return m.state() == ValueMapStates::prefilled; });
     }
 
+    // What each value being edited held before, for a cancel.
+    QHash<QString, ValueMapping> beforeEditing;
+
     void noteUserChoice(const ValueMapping &mapping)
     {
         if (!loadRunning)
@@ -619,11 +622,29 @@ void MappedValuesController::ignoreValue(const ValueMapping &mapping)
 
 void MappedValuesController::editValue(const ValueMapping &mapping)
 {
+    // Editing lives on screen only; what the value held is kept to go back to on a cancel.
+    if (mapping.state() != ValueMapStates::editing)
+        d->beforeEditing.insert(mapping.rawValue(), mapping);
     const ValueMapping editing = mapping.withChanges(
         {.mappedEntity = DataValue::empty(), .state = ValueMapStates::editing});
     d->noteUserChoice(editing);
     d->put(editing);
     notifyListeners();
+    notifyListeners();
+}
+
+void MappedValuesController::cancelEditing(const QString &rawValue)
+{
+    const ValueMapping current = getMappedValue(rawValue);
+    if (current.state() != ValueMapStates::editing)
+        return;
+    const auto found = d->beforeEditing.constFind(rawValue);
+    const ValueMapping restored = found != d->beforeEditing.constEnd()
+        ? *found
+        : current.withChanges({.state = ValueMapStates::unset});
+    d->beforeEditing.remove(rawValue);
+    d->noteUserChoice(restored);
+    d->put(restored);
     notifyListeners();
 }
 

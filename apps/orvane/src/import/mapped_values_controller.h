@@ -93,6 +93,9 @@ public:
     void setSelectedValue(const ValueMapping &mapping, const DataValue &value);
     void ignoreValue(const ValueMapping &mapping);
     void editValue(const ValueMapping &mapping);
+    /// Ends the editing of `rawValue` without an entity: the value shows what it held before
+    /// editValue() again. Nothing when the value is not being edited.
+    void cancelEditing(const QString &rawValue);
 
     /// Views that observe the controller call this; it leaves the controller alive.
     void dispose() override;

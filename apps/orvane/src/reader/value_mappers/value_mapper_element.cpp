@@ -14,6 +14,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QIconEngine>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QToolButton>
@@ -264,6 +265,18 @@ void ValueMapperElement::restyleEditButton(bool editing, bool acts)
     _editButton->setIcon(fullStrengthIcon(editing ? u"save" : u"edit", color));
     _editButton->setToolTip(editing ? u"Use the entity created here"_s : u"Enter a new one"_s);
     _editButton->setEnabled(acts);
+}
+
+void ValueMapperElement::keyPressEvent(QKeyEvent *event)
+{
+    // The way out of an entry the user does not want: the value goes back to what it held.
+    if (event->key() == Qt::Key_Escape && _controller
+        && _controller->getMappedValue(_rawValue).state() == ValueMapStates::editing) {
+        _controller->cancelEditing(_rawValue);
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ValueMapperElement::pressState()

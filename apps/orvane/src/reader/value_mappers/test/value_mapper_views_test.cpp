@@ -341,4 +341,28 @@ TEST_F(ValueMapperViews, SavingAnEnteredRelationSelectsItsNewLocation)
     EXPECT_EQ(other->selector()->dropdown()->currentText(), u"Nova Dock -> Dock 9"_s);
 }
 
+TEST_F(ValueMapperViews, EscapeLeavesTheInlineEditorForTheStateBeforeIt)
+{
+    make(u"sender"_s, {u"Nova"_s, u"Nova Dock"_s});
+    for (const ValueMapStates before : {ValueMapStates::unset, ValueMapStates::ignored}) {
+        ValueMapperElement *element = row(u"Nova"_s);
+        // A row made after the host is shown shows only when told to.
+        element->show();
+        if (before == ValueMapStates::ignored)
+            controller->ignoreValue(controller->getMappedValue(u"Nova"_s));
+        ASSERT_EQ(stateOf(u"Nova"_s), before);
+        QTest::mouseClick(element->editButton(), Qt::LeftButton);
+        ASSERT_EQ(stateOf(u"Nova"_s), ValueMapStates::editing);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return element->editor() && element->editor()->findChild<QLineEdit *>(); }));
+        // Escape where the user types, in one of the editor's fields.
+        auto *field = element->editor()->findChild<QLineEdit *>();
+        QTest::keyClick(field, Qt::Key_Escape);
+        EXPECT_EQ(stateOf(u"Nova"_s), before) << "Escape cancels the entry";
+        EXPECT_EQ(element->editor(), nullptr);
+        EXPECT_NE(element->selector(), nullptr);
+        delete element;
+    }
+}
+
 } // namespace
