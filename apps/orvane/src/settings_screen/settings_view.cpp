@@ -81,6 +81,15 @@ void syncButtons(QorSelectorButtonGrid *grid, int count,
         grid->setButtons(buttons);
 }
 
+Navigator *navigatorOf(QWidget *widget)
+{
+    for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (auto *navigator = qobject_cast<Navigator *>(w))
+            return navigator;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 SettingsView::SettingsView(QWidget *parent)
@@ -125,7 +134,15 @@ void SettingsView::build()
         u"QWidget#settingsBar { background: "_s + theme.colorScheme.primary.name() + u"; }"_s);
     _bar->setFixedHeight(56);
     auto *bar = new QHBoxLayout(_bar);
-    bar->setContentsMargins(16, 0, 8, 0);
+    bar->setContentsMargins(4, 0, 8, 0);
+    // Back to where the screen was opened from, the file list; Alt+Left does the same.
+    _back = makeBarButton(u"arrow_back"_s, _bar);
+    _back->setToolTip(u"Back to the files"_s);
+    bar->addWidget(_back);
+    connect(_back, &QToolButton::clicked, this, [this] {
+        if (auto *navigator = navigatorOf(this))
+            navigator->pop();
+    });
     _title = new QLabel(_bar);
     QFont titleFont = theme.textTheme.titleLarge.font;
     _title->setFont(titleFont);
@@ -160,6 +177,10 @@ void SettingsView::build()
     TextFieldInputs inputs;
     inputs.label = u"Enter new name for source"_s;
     inputs.controller = _nameText.get();
+    inputs.onSubmitted = [this](const QString &) {
+        if (_controller)
+            _controller->updateSource();
+    };
     _nameField = new TextFieldWidget(inputs, nameCard);
     nameColumn->addWidget(_nameField);
     nameColumn->addStretch(1);

@@ -37,6 +37,7 @@ public:
     void refresh();
 
     [[nodiscard]] QString title() const;
+    [[nodiscard]] QToolButton *backButton() const { return _back; }
     [[nodiscard]] QToolButton *editButton() const { return _edit; }
     [[nodiscard]] QToolButton *selectorButton() const { return _select; }
     [[nodiscard]] AnimatedHeightBox *namePanel() const { return _namePanel; }
@@ -70,6 +71,7 @@ private:
     bool _isBuilt = false;
     QWidget *_bar = nullptr;
     QLabel *_title = nullptr;
+    QToolButton *_back = nullptr;
     QToolButton *_edit = nullptr;
     QToolButton *_select = nullptr;
     AnimatedHeightBox *_namePanel = nullptr;

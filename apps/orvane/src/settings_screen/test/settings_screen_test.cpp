@@ -122,6 +122,8 @@ protected:
         scope->publish<ColumnMappingsController>(_controller.get());
         scope->publish<LanguageModel>(_language.get());
         RouteTable routes;
+        // The file list the screen is opened from.
+        routes.routes[u"/"_s] = [](const QVariant &) { return std::make_unique<QWidget>(); };
         routes.routes[u"/settings"_s]
             = [](const QVariant &) { return std::make_unique<SettingsView>(); };
         routes.routes[u"/ingested_data"_s]
@@ -387,6 +389,35 @@ TEST_F(SettingsScreenTest, TheNamePanelAndTheSelectorsCloseEachOther)
     EXPECT_EQ(heights(), (QList<int> {0, 0, 0}));
     EXPECT_EQ(_view->title(), u"Main depot"_s);
     EXPECT_EQ(_controller->source().name(), u"Main depot"_s);
+}
+
+TEST_F(SettingsScreenTest, EnterInTheNameFieldSavesTheNewName)
+{
+    QTest::mouseClick(_view->editButton(), Qt::LeftButton);
+    QLineEdit *edit = _view->nameField()->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, u"Main depot"_s);
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(_view->namePanel()->targetHeight(), 0) << "the panel closes as the save does";
+    EXPECT_EQ(_view->title(), u"Main depot"_s);
+    EXPECT_EQ(_controller->source().name(), u"Main depot"_s);
+}
+
+TEST_F(SettingsScreenTest, TheBarsBackButtonLeadsBackToTheFileList)
+{
+    // Opened from the file list, as the application does.
+    _navigator->pushNamedAndRemoveAll(u"/"_s);
+    _navigator->pushNamed(u"/settings"_s);
+    QCoreApplication::processEvents();
+    _view = qobject_cast<SettingsView *>(_navigator->currentPage());
+    ASSERT_NE(_view, nullptr);
+    QToolButton *back = _view->backButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_FALSE(back->toolTip().isEmpty());
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(_navigator->currentName(), u"/"_s);
+    EXPECT_EQ(_navigator->pageCount(), 1);
 }
 
 TEST_F(SettingsScreenTest, TheFootActionIsAbsentThenInactiveThenActive)
