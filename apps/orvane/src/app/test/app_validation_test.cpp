@@ -31,6 +31,7 @@
 
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -49,7 +50,16 @@ constexpr std::array<Row, 2> rows {{
         "Euro pallet", "5", "whole", "balance"},
 }};
 
-bool writeWorkbook(const QString &path)
+// Groups that name the demo user's own location: received there, and sent from there. The
+// demo data relates the location to its own company, whose locations are then candidates.
+constexpr std::array<Row, 2> ownLocationRows {{
+    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
+        "Euro pallet", "10", "whole", "balance"},
+    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
+        "Euro pallet", "5", "whole", "balance"},
+}};
+
+bool writeWorkbook(const QString &path, const std::array<Row, 2> &rows = rows)
 {
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook *workbook = workbook_new(file.constData());
@@ -263,6 +273,81 @@ TEST_F(AppValidationTest, AGroupIsValidatedAgainstTheServersShipmentAndStaysSoAf
     const MappingProgress kept = storedProgress(_shipmentId);
     EXPECT_EQ(kept.state(), MappingProgressStates::uploaded);
     EXPECT_EQ(kept.entityId(), _shipmentId);
+}
+
+TEST_F(AppValidationTest, TheUsersOwnLocationReceivesAndSendsAndItsShipmentsAreCompared)
+{
+    const QStringList inbound = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
+        {"types", {"inbound"}}, {"locations", {"loc-harbor-rotterdam"}},
+        {"shipment",
+            {{"number", "OWN-IN"},
+                {"sender",
+                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}}}}});
+    const QStringList outbound = service().seedShipments({{"count", 1}, {"dates", {"2024-03-06"}},
+        {"types", {"outbound"}}, {"locations", {"loc-harbor-rotterdam"}},
+        {"shipment",
+            {{"number", "OWN-OUT"},
+                {"receiver",
+                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-delft"}}}}}});
+    ASSERT_EQ(inbound.size(), 1);
+    ASSERT_EQ(outbound.size(), 1);
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(_files.isValid());
+    _workbook = _files.filePath(u"own.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(_workbook, ownLocationRows));
+    // Every value is known, the own location included, or the groups never show.
+    openFile(_workbook, true);
+    ASSERT_FALSE(HasFatalFailure());
+    service().clearReceivedRequests();
+
+    const std::array<QString, 2> shipments {inbound.constFirst(), outbound.constFirst()};
+    QWidget *groups = openGroups();
+    ASSERT_NE(groups, nullptr);
+    for (int group = 0; group < 2; ++group) {
+        // The groups have settled in view (validating goes back to them): their action shows.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return actionButton(shownOnTopPage(view(), "IngestedDataListView"), u"mapFields"_s)
+                    != nullptr;
+            },
+            waitLimitMs));
+        tapGroup(groups, group);
+        ASSERT_FALSE(HasFatalFailure());
+        // Its one shipment at the own location: the group opens beside it.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return shownOnTopPage(view(), "TransactionDiffViewerPage") != nullptr; },
+            waitLimitMs))
+            << "group " << group << " did not open beside the server's shipment";
+        QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
+        QAbstractButton *validate = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (validate = actionButton(list, u"validateTransaction"_s)) != nullptr; },
+            waitLimitMs));
+        click(validate);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return storedProgress(shipments[group]).state() == MappingProgressStates::uploaded;
+            },
+            waitLimitMs))
+            << "group " << group << " was not stored as validated with its shipment";
+    }
+
+    // One query per group: the shipments of its day, type and location, asked once.
+    std::map<std::string, int> queries;
+    for (const auto &request : service().receivedRequests()) {
+        const std::string target = request["target"].get<std::string>();
+        if (request["method"] == "GET" && target.find("/shipments?") != std::string::npos)
+            ++queries[target];
+    }
+    ASSERT_EQ(queries.size(), 2u);
+    for (const auto &[target, count] : queries) {
+        EXPECT_NE(target.find("/locations/loc-harbor-rotterdam/shipments?"), std::string::npos)
+            << target;
+        EXPECT_EQ(count, 1) << target;
+    }
 }
 
 // The run that maps the values reloads them while the group list shows; a group built from
