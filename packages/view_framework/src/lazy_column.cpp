@@ -1,16 +1,47 @@
 #include <view_framework/lazy_column.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include <algorithm>
+
+namespace {
+
+bool takesTab(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled() && widget->isVisible()
+        && !widget->focusProxy();
+}
+
+// The widgets of `root` where Tab stops, in focus-chain order.
+QList<QWidget *> tabStops(QWidget *root)
+{
+    QList<QWidget *> stops;
+    if (!root)
+        return stops;
+    QWidget *widget = root;
+    do {
+        if ((widget == root || root->isAncestorOf(widget)) && takesTab(widget))
+            stops.append(widget);
+        widget = widget->nextInFocusChain();
+    } while (widget && widget != root);
+    return stops;
+}
+
+} // namespace
 
 LazyColumn::LazyColumn(QWidget *parent)
     : QAbstractScrollArea(parent)
 {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     updateOffsets();
+    // Rows made later sit at the end of the window's focus chain, so Tab from outside can land
+    // on any of them; the focus arriving in a row is seen wherever in the row it lands.
+    qApp->installEventFilter(this);
 }
 
 LazyColumn::~LazyColumn() = default;
@@ -82,6 +113,85 @@ void LazyColumn::ensureVisible(int row)
     }
 }
 
+int LazyColumn::rowHolding(const QWidget *widget) const
+{
+    if (!widget)
+        return -1;
+    for (const auto &[row, made] : _rows) {
+        if (made && (made == widget || made->isAncestorOf(widget)))
+            return row;
+    }
+    return -1;
+}
+
+// Focuses the first (or, going back, the last) Tab stop of the rows after (before) `from`,
+// making and showing each row on the way; false when no row is left that has one.
+bool LazyColumn::focusRow(int from, bool next, Qt::FocusReason reason)
+{
+    const int step = next ? 1 : -1;
+    for (int row = from + step; row >= 0 && row < rowCount(); row += step) {
+        ensureVisible(row);
+        const QList<QWidget *> stops = tabStops(rowWidget(row));
+        if (!stops.isEmpty()) {
+            const QScopedValueRollback moving(_movingFocus, true);
+            (next ? stops.constFirst() : stops.constLast())->setFocus(reason);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LazyColumn::focusNextPrevChild(bool next)
+{
+    QWidget *focus = QApplication::focusWidget();
+    const int current = rowHolding(focus);
+    if (current < 0)
+        return QAbstractScrollArea::focusNextPrevChild(next);
+    const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+    const QList<QWidget *> stops = tabStops(rowWidget(current));
+    const qsizetype at = stops.indexOf(focus);
+    const qsizetype to = at + (next ? 1 : -1);
+    if (at >= 0 && to >= 0 && to < stops.size()) {
+        const QScopedValueRollback moving(_movingFocus, true);
+        stops[to]->setFocus(reason);
+        return true;
+    }
+    if (focusRow(current, next, reason))
+        return true;
+    // Past the first or last row: the widget beside the column in the window's chain. Rows are
+    // made after their neighbours, so the chain alone would lead back into the column.
+    QWidget *widget = this;
+    do {
+        widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain();
+    } while (widget && widget != this && (isAncestorOf(widget) || !takesTab(widget)));
+    if (widget && widget != this) {
+        const QScopedValueRollback moving(_movingFocus, true);
+        widget->setFocus(reason);
+        return true;
+    }
+    return QAbstractScrollArea::focusNextPrevChild(next);
+}
+
+void LazyColumn::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    // Tabbed into from outside: the first row in view (the last, going back) takes the focus.
+    const bool forward = event->reason() == Qt::TabFocusReason;
+    if (!forward && event->reason() != Qt::BacktabFocusReason)
+        return;
+    enterFromOutside(forward, event->reason());
+}
+
+void LazyColumn::enterFromOutside(bool forward, Qt::FocusReason reason)
+{
+    const int value = verticalScrollBar()->value();
+    const int first = rowAt(value);
+    const int last = rowAt(std::max(value + viewport()->height() - 1, 0));
+    if (first < 0 || last < 0)
+        return;
+    focusRow(forward ? first - 1 : last + 1, forward, reason);
+}
+
 void LazyColumn::setRowSpacing(int spacing)
 {
     _spacing = std::max(spacing, 0);
@@ -105,6 +215,17 @@ bool LazyColumn::viewportEvent(QEvent *event)
 
 bool LazyColumn::eventFilter(QObject *watched, QEvent *event)
 {
+    // Tab or Shift+Tab from outside the column straight into a row: the first row in view
+    // (going back, the last) takes the focus instead, as when the column itself is tabbed into.
+    if (event->type() == QEvent::FocusIn && !_movingFocus && watched != this
+        && watched->isWidgetType()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            && rowHolding(static_cast<QWidget *>(watched)) >= 0) {
+            enterFromOutside(reason == Qt::TabFocusReason, reason);
+            return false;
+        }
+    }
     // A row's own layout changed (it grew or shrank): measure it again once the change has
     // settled, in one pass for every row that changed in this turn (posted layout requests
     // to one widget are merged).

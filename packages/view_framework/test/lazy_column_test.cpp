@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -148,6 +149,44 @@ TEST_F(LazyColumnTest, ResetMakesTheRowsAgainFromNewData)
     EXPECT_EQ(column->madeRows(), (std::vector<int> {0, 1, 2}));
     EXPECT_EQ(column->verticalScrollBar()->maximum(), 0);
     EXPECT_EQ(column->rowWidget(3), nullptr);
+}
+
+TEST(LazyColumnFocus, TabWalksEveryRowIncludingThoseNotYetMadeAndThenLeaves)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *column = new LazyColumn;
+    column->setFrameShape(QFrame::NoFrame);
+    column->setRowFactory([](int row, QWidget *parent) -> QWidget * {
+        auto *edit = new QLineEdit(u"row %1"_s.arg(row), parent);
+        edit->setFixedHeight(rowHeight);
+        return edit;
+    });
+    constexpr int rows = 60;
+    column->setRowCount(rows);
+    column->setFixedHeight(200);
+    auto *after = new QLineEdit(u"after"_s);
+    layout->addWidget(column);
+    layout->addWidget(after);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_EQ(column->rowWidget(rows - 1), nullptr) << "the last rows are not made yet";
+
+    column->rowWidget(0)->setFocus(Qt::TabFocusReason);
+    for (int i = 1; i < rows; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), column->rowWidget(i)) << "Tab to row " << i;
+        const QRect shown = column->viewport()->rect();
+        EXPECT_TRUE(shown.contains(column->rowWidget(i)->geometry())) << "row " << i << " in view";
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), after) << "past the last row the focus leaves";
+
+    QTest::keyClick(after, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), column->rowWidget(rows - 1));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), column->rowWidget(rows - 2)) << "and back again";
 }
 
 } // namespace

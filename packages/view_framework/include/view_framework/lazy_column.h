@@ -51,8 +51,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void resizeEvent(QResizeEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    /// Tab walks the rows in order, making and scrolling to those not made yet, and leaves the
+    /// column only past its first or last row.
+    bool focusNextPrevChild(bool next) override;
 
 private:
+    [[nodiscard]] int rowHolding(const QWidget *widget) const;
+    bool focusRow(int from, bool next, Qt::FocusReason reason);
+    void enterFromOutside(bool next, Qt::FocusReason reason);
     void relayout(bool remeasure);
     void updateOffsets();
     void updateScrollBar();
@@ -71,6 +78,8 @@ private:
     // Made rows by index; a row someone else deleted reads as null.
     std::map<int, QPointer<QWidget>> _rows;
     int _spacing = 0;
+    // Set while the column itself moves the focus, so its own moves are not taken for entries.
+    bool _movingFocus = false;
     QMargins _margins;
     int _measuredWidth = -1;
     bool _layingOut = false;
