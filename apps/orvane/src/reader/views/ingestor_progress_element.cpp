@@ -36,6 +36,15 @@ std::unique_ptr<QWidget> iconLabel(const QString &name, const QColor &color)
     return label;
 }
 
+// The values of a date column that name no day: their shipments have no date, so the row
+// must not look done.
+qsizetype unreadableDates(const MappedValuesController &values)
+{
+    if (!values.isDateMap() || values.isImportingValues())
+        return 0;
+    return summarizeDates(values.valueMappings()).unreadable.size();
+}
+
 } // namespace
 
 IngestorProgressElement::IngestorProgressElement(
@@ -145,6 +154,10 @@ void IngestorProgressElement::_showTitle()
             + (suggested == 1 ? u" is a suggested match"_s : u" are suggested matches"_s)
             + u" to confirm"_s;
     }
+    const qsizetype undated = _hasHeader && _values ? unreadableDates(*_values) : 0;
+    if (undated > 0)
+        text += u": "_s + QString::number(undated)
+            + (undated == 1 ? u" value is no date"_s : u" values are no date"_s);
     if (_title->text() != text)
         _title->setText(text);
 }
@@ -156,7 +169,7 @@ void IngestorProgressElement::_buildLeadingIcon()
     Progress progress = Progress::unassigned;
     if (_values->isImportingValues())
         progress = Progress::importing;
-    else if (_hasHeader && !_values->isValid())
+    else if (_hasHeader && (!_values->isValid() || unreadableDates(*_values) > 0))
         progress = Progress::invalid;
     else if (_hasHeader)
         progress = _values->prefilledCount() > 0 ? Progress::suggested : Progress::valid;

@@ -218,10 +218,13 @@ TEST_P(ProgressRowTap, LeadsToWhereTheFieldIsFixed)
     ASSERT_TRUE(waitUntil([&row] {
         return row->valuesController() && !row->valuesController()->isImportingValues();
     }));
-    // "accepted" is pre-filled as the status of that name: a suggestion where values are mapped.
-    const QString suggestion = tap.mappingType == MappingTypes::enumValue
-        ? u": 1 of 1 value is a suggested match to confirm"_s
-        : QString();
+    // "accepted" is pre-filled as the status of that name: a suggestion where values are mapped;
+    // read as a date it names no day.
+    QString suggestion;
+    if (tap.mappingType == MappingTypes::enumValue)
+        suggestion = u": 1 of 1 value is a suggested match to confirm"_s;
+    else if (tap.mappingType == MappingTypes::parsedDate)
+        suggestion = u": 1 value is no date"_s;
     EXPECT_EQ(row->title(),
         u"\"Status\" values to \""_s + field + u"\" (column 2) on transaction rows"_s + suggestion);
 
@@ -319,6 +322,27 @@ TEST_F(IngestedViews, GroupByAndDateDetailsExplainTheColumn)
             u"the input format dd-MM-yyyy is parsed to the shipment's day"_s,
             u"2 values are no calendar date and could not be read: \"2024-02-30\", "
             u"\"08.05.2024 noon\""_s}));
+}
+
+TEST_F(IngestedViews, ADateRowWithValuesThatNameNoDayDoesNotLookDone)
+{
+    _mappings = {mapping(u"id"_s, 0), mapping(u"date"_s, 1)};
+    readSource(rows(
+        {{u"A-1"_s, u"16-05-2024"_s}, {u"A-1"_s, u"2024-02-30"_s}, {u"B-2"_s, u"16-05-2024"_s}}));
+    QPointer<IngestorProgressElement> row;
+    showNavigator([&row] {
+        auto element
+            = std::make_unique<IngestorProgressElement>(u"date"_s, EntityTypes::transaction);
+        row = element.get();
+        return element;
+    });
+    ASSERT_TRUE(row);
+    loaded(u"date"_s);
+    ASSERT_TRUE(waitUntil([&row] {
+        return row->valuesController() && !row->valuesController()->isImportingValues();
+    }));
+    EXPECT_EQ(row->progress(), IngestorProgressElement::Progress::invalid);
+    EXPECT_TRUE(row->title().endsWith(u": 1 value is no date"_s)) << row->title().toStdString();
 }
 
 TEST_F(IngestedViews, RowReloadsOnlyWhenTheColumnOrTheFileChanges)
