@@ -717,8 +717,9 @@ TEST_F(ValueMappingTest, StoredChoicesThatCannotBeReadEndTheLoadWithAnError)
 
 TEST_F(ValueMappingTest, TheNewestOfOverlappingLoadsWins)
 {
-    // Column 1 holds Berlin and Hamburg, column 2 holds Paris.
+    // Column 1 holds Berlin and Hamburg, column 2, headed "Origin", holds Paris.
     setColumn({u"Berlin"_s, u"Hamburg"_s});
+    values.append(ImportedValue(u"Origin"_s, 2, 0, true, 0));
     values.append(ImportedValue(u"Paris"_s, 2, 0, false, 0));
     cells = ImportedCells::build(values);
     addCandidate(u"L1"_s, u"Berlin"_s);
@@ -740,7 +741,8 @@ TEST_F(ValueMappingTest, TheNewestOfOverlappingLoadsWins)
     // The newer load's question to the store waits until the older load is back from its
     // pause.
     holdStore();
-    column = columnOf(MappingTypes::entityId, 2);
+    column = ColumnMapping(
+        u"sender"_s, MappingTypes::entityId, EntityTypes::transaction, 2, u"Origin"_s);
     auto newest = controller.loadValues();
     // A choice made while the older load ran is taken over by the newer list.
     EXPECT_EQ(rawValuesOf(controller), QStringList({u"Hamburg"_s, u"Paris"_s}));
