@@ -11,6 +11,7 @@
 #include <qor_buttons/action_buttons_column.h>
 #include <qor_buttons/selector_button.h>
 #include <qor_buttons/selector_button_grid.h>
+#include <qor_elements/file_read_error_card.h>
 #include <qor_inputs/qor_textfield.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_language/qor_language.h>
@@ -32,9 +33,12 @@
 #include <QToolButton>
 
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -460,3 +464,84 @@ TEST_F(SettingsScreenTest, TheFootActionIsAbsentThenInactiveThenActive)
 }
 
 } // namespace
+
+namespace {
+
+using Sheet = std::pair<const char *, QStringList>; // a sheet's name and its header row
+
+// A workbook of the given sheets, each with its header row and one row of values.
+QString writeSheets(const QString &path, const std::vector<Sheet> &sheets)
+{
+    lxw_workbook *book = workbook_new(path.toUtf8().constData());
+    for (const auto &[name, headers] : sheets) {
+        lxw_worksheet *sheet = workbook_add_worksheet(book, name);
+        for (qsizetype column = 0; column < headers.size(); ++column) {
+            worksheet_write_string(
+                sheet, 0, lxw_col_t(column), headers[column].toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, 1, lxw_col_t(column), "value", nullptr);
+        }
+    }
+    EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+    return path;
+}
+
+QStringList sheetsListed(const EntryMapperView &view)
+{
+    const HeaderValuesModel *model = view.headerList()->headerModel();
+    QStringList out;
+    for (int row = 0; row < model->rowCount(); ++row)
+        out << model->data(model->index(row), HeaderValuesModel::SheetNameRole).toString();
+    return out;
+}
+
+} // namespace
+
+TEST_F(SettingsScreenTest, TheHeaderListNamesEachHeadersSheetWhereTheSheetsDiffer)
+{
+    _controller->setSource(MappingSource::createNew(u".xlsx"_s, u"With drivers"_s, u"3"_s,
+        writeSheets(tempPath(u"drivers.xlsx"_s),
+            {{"Deliveries", {u"Order"_s, u"Day"_s}}, {"Drivers", {u"Name"_s, u"Plate"_s}}})));
+    settle();
+    EXPECT_EQ(
+        listed(*_view->mapper()), (QStringList {u"Order"_s, u"Day"_s, u"Name"_s, u"Plate"_s}));
+    EXPECT_EQ(sheetsListed(*_view->mapper()),
+        (QStringList {u"Deliveries"_s, u"Deliveries"_s, u"Drivers"_s, u"Drivers"_s}));
+    const HeaderValuesModel *model = _view->mapper()->headerList()->headerModel();
+    EXPECT_EQ(
+        model->data(model->index(2), Qt::ToolTipRole).toString(), u"Name (sheet \"Drivers\")"_s);
+
+    // Sheets of one layout (one per month) are one list of columns, named as before.
+    _controller->setSource(MappingSource::createNew(u".xlsx"_s, u"Months"_s, u"4"_s,
+        writeSheets(tempPath(u"months.xlsx"_s),
+            {{"May", {u"Order"_s, u"Day"_s}}, {"June", {u"Order"_s, u"Day"_s}}})));
+    settle();
+    EXPECT_EQ(listed(*_view->mapper()).size(), 4);
+    EXPECT_EQ(sheetsListed(*_view->mapper()), (QStringList {{}, {}, {}, {}}));
+}
+
+TEST_F(SettingsScreenTest, AWorkbookWhoseRowsCannotBeReadOffersNoHeaders)
+{
+    // A readable header row above a second row whose XML is broken.
+    const QString path = tempPath(u"broken.xlsx"_s);
+    writeSheets(path, {{"Deliveries", {u"Order"_s, u"Day"_s}}});
+    static const char broken[]
+        = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet xmlns=\"http://schemas."
+          "openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\"><c r=\"A1\" "
+          "t=\"inlineStr\"><is><t>Order</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>Day"
+          "</t></is></c></row><row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>A-1</t></is>"
+          "</c></rowx></sheetData></worksheet>";
+    int error = 0;
+    zip_t *zip = zip_open(path.toUtf8().constData(), 0, &error);
+    ASSERT_NE(zip, nullptr);
+    zip_source_t *part = zip_source_buffer(zip, broken, sizeof(broken) - 1, 0);
+    ASSERT_EQ(
+        zip_file_replace(zip, zip_name_locate(zip, "xl/worksheets/sheet1.xml", 0), part, 0), 0);
+    ASSERT_EQ(zip_close(zip), 0);
+
+    _controller->setSource(MappingSource::createNew(u".xlsx"_s, u"Broken"_s, u"5"_s, path));
+    settle();
+    EXPECT_TRUE(listed(*_view->mapper()).isEmpty());
+    EXPECT_FALSE(_controller->loadError().isEmpty());
+    EXPECT_TRUE(_view->readErrorPanel()->isVisible());
+    EXPECT_FALSE(_controller->hasMandatoryMapped());
+}
