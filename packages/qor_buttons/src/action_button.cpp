@@ -222,7 +222,7 @@ void QorActionButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box, radius, radius);
     }
     if (hasFocus())
-        buttons_detail::drawFocusRing(painter, QRectF(rect()), radius, theme);
+        buttons_detail::drawFocusRing(painter, QRectF(rect()), radius, theme, colors.foreground);
 
     const QRectF content = labelRect();
     if (!_iconName.isEmpty()) {

@@ -82,7 +82,8 @@ void AuthActionButton::paintEvent(QPaintEvent *)
     painter.setBrush(currentBackground());
     painter.drawRoundedRect(QRectF(rect()), theme.button.radius, theme.button.radius);
     if (hasFocus())
-        buttons_detail::drawFocusRing(painter, QRectF(rect()), theme.button.radius, theme);
+        buttons_detail::drawFocusRing(
+            painter, QRectF(rect()), theme.button.radius, theme, theme.colorScheme.onPrimary);
 
     const TextStyle &style = theme.textTheme.labelLarge;
     const QColor foreground = theme.colorScheme.onPrimary;

@@ -87,7 +87,8 @@ bool pressOnEnter(QAbstractButton *button, QKeyEvent *event)
     return true;
 }
 
-void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const AppTheme &theme)
+void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const AppTheme &theme,
+    const QColor &inside)
 {
     QColor ring = theme.focusColor.isValid() ? theme.focusColor : theme.primaryColor;
     ring.setAlpha(255);
@@ -96,6 +97,11 @@ void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const Ap
     painter.setBrush(Qt::NoBrush);
     const QRectF inner = rect.adjusted(1, 1, -1, -1);
     painter.drawRoundedRect(inner, radius, radius);
+    if (inside.isValid()) {
+        painter.setPen(QPen(inside, 1));
+        const qreal innerRadius = radius > 3 ? radius - 3 : 0;
+        painter.drawRoundedRect(rect.adjusted(3.5, 3.5, -3.5, -3.5), innerRadius, innerRadius);
+    }
     painter.restore();
 }
 

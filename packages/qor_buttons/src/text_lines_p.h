@@ -30,7 +30,10 @@ void drawGlyph(QPainter &painter, const QRectF &rect, const QString &iconName, c
 bool pressOnEnter(QAbstractButton *button, QKeyEvent *event);
 
 /// The ring that marks the focused button: two pixels just inside `rect`, in the theme's focus
-/// colour at full strength, so it reads at a glance on any surface.
-void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const AppTheme &theme);
+/// colour at full strength, so it reads at a glance on any surface. A filled button passes its
+/// label's colour as `inside`: a line of it inside the ring, since the focus colour is a shade
+/// of the fill.
+void drawFocusRing(QPainter &painter, const QRectF &rect, qreal radius, const AppTheme &theme,
+    const QColor &inside = {});
 
 } // namespace buttons_detail

@@ -175,6 +175,11 @@ TEST(ActionButton, EnterOnTheFocusedButtonPressesItAndAFocusRingShowsWhere)
     ASSERT_TRUE(button->hasFocus());
     EXPECT_NE(edge(button), unfocused) << "the focus shows on the button's edge";
     EXPECT_EQ(edge(button), ring.rgb()) << "in the theme's focus colour";
+    // The focus colour is a shade of the fill, so on a filled button the ring has a line of
+    // the label's colour inside it to read against.
+    const QImage focused = button->grab().toImage();
+    EXPECT_EQ(focused.pixelColor(3, focused.height() / 2).rgb(), button->colors().foreground.rgb())
+        << "the ring stands out from the fill";
 
     QTest::keyClick(button, Qt::Key_Return);
     QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
