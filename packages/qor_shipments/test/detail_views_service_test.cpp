@@ -20,14 +20,17 @@
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 #include <qor_transaction_client/transactions.h>
+#include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -72,7 +75,13 @@ protected:
                     return *lines;
                 return model->transaction().content();
             },
-            [] { return QList<Item> {}; },
+            // The items as the app's data holds them, the ones the lines name among them.
+            [model] {
+                QList<Item> items;
+                for (const ItemContents &line : model->transaction().content())
+                    items.append(line.item());
+                return items;
+            },
             [model](const QList<ItemContents> &lines) {
                 model->setFieldValue(EditorElements::content, EditFields::itemContents, lines);
             });
@@ -283,6 +292,138 @@ TEST_F(DetailThroughWidgets, ClosingOverAnUnsavedCorrectionAsksFirst)
     EXPECT_EQ(asked, 3);
     EXPECT_FALSE(_model->hasError());
     EXPECT_EQ(stored(u"shp-1001"_s).number(), u"GF-CLOSE"_s);
+}
+
+// While correcting, a line's quantity takes typing and its +/- buttons, and the save stores it.
+TEST_F(DetailThroughWidgets, CorrectingChangesALinesQuantity)
+{
+    // A shipment seeded as the service's tools write it, its lines naming their items by id.
+    const QStringList seeded = _service->seedShipments({{"count", 1}, {"dates", {"2024-05-16"}},
+        {"types", {"inbound"}}, {"locations", {rotterdam.toStdString()}},
+        {"shipment",
+            {{"number", "GF-LINES"},
+                {"content",
+                    nlohmann::ordered_json::array(
+                        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 40}},
+                            {{"item", {{"_id", "itm-crate-rotterdam"}}}, {"quantity", 300}}})}}}});
+    ASSERT_EQ(seeded.size(), 1);
+    const QString id = seeded.constFirst();
+    await(_model->initModel(Template::placeholder(), stored(id)));
+
+    QorActionButton *correct = waitForButton(u"shipment.action_button_correct"_s);
+    ASSERT_NE(correct, nullptr);
+    correct->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return _model->isEditing(); }, 2000));
+
+    // The pallet line's header opens its details; its quantity is a field that takes typing.
+    // Each core item has a block of its own, rebuilt when its model changes, so the rows are
+    // looked up anew inside the pallet's block each time.
+    const auto palletBlock = [&]() -> QWidget * {
+        for (QWidget *block : _detail->findChildren<QWidget *>(u"itemContentDetail"_s)) {
+            for (const ElidingLabel *label : block->findChildren<ElidingLabel *>()) {
+                if (label->text() == u"Euro pallet"_s)
+                    return block;
+            }
+        }
+        return nullptr;
+    };
+    const auto palletHeader = [&]() -> QWidget * {
+        QWidget *block = palletBlock();
+        return block ? block->findChild<QWidget *>(u"itemHeaderRow"_s) : nullptr;
+    };
+    QWidget *header = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            header = palletHeader();
+            return header && header->isVisible();
+        },
+        3000));
+    const auto quantityEdit = [&]() -> QLineEdit * {
+        QWidget *block = palletBlock();
+        if (!block)
+            return nullptr;
+        for (QWidget *row : block->findChildren<QWidget *>(u"itemContentsRow"_s)) {
+            if (row->isVisible())
+                return row->findChild<QLineEdit *>();
+        }
+        return nullptr;
+    };
+    // A line whose quantity differs from the previous version opens by itself; a tap then
+    // would close it.
+    QLineEdit *quantity = nullptr;
+    const auto quantityShown = [&](int timeout) {
+        return QTest::qWaitFor(
+            [&] {
+                quantity = quantityEdit();
+                return quantity && quantity->isVisible();
+            },
+            timeout);
+    };
+    if (!quantityShown(1000)) {
+        QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(20, 20));
+        ASSERT_TRUE(quantityShown(3000));
+    }
+    EXPECT_FALSE(quantity->isReadOnly());
+    EXPECT_TRUE(quantity->isEnabled());
+    const QString before = quantity->text();
+    ASSERT_EQ(before, u"40"_s);
+    // The value is clicked as the user clicks it, and the keys go where the focus went.
+    _host->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(_host.get()));
+    QTest::mouseClick(quantity, Qt::LeftButton, {}, quantity->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quantity->hasFocus(); }, 1000))
+        << "clicking the quantity did not let it take typing";
+    quantity->selectAll();
+    QTest::keyClicks(QApplication::focusWidget(), u"45"_s);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const qor_editors::EditorValue value
+                = _model->getFieldValue(EditorElements::content, EditFields::itemContents);
+            const auto *lines = std::get_if<QList<ItemContents>>(&value);
+            return lines && !lines->isEmpty()
+                && lines->constFirst().getQuantity({.excludeInternal = false}) == 45;
+        },
+        2000))
+        << "the typed quantity did not reach the shipment";
+
+    // Held down, the header shows the quantity editor; its + adds one.
+    header = palletHeader();
+    ASSERT_NE(header, nullptr);
+    QTest::mousePress(header, Qt::LeftButton, {}, QPoint(20, 20));
+    QWidget *soft = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget *block = palletBlock();
+            soft = block ? block->findChild<QWidget *>(u"quantitySoftEditorRow"_s) : nullptr;
+            return soft && soft->isVisible();
+        },
+        3000));
+    QTest::mouseRelease(header, Qt::LeftButton, {}, QPoint(20, 20));
+    const auto buttons = soft->findChildren<QToolButton *>();
+    ASSERT_EQ(buttons.size(), 2);
+    QTest::mouseClick(buttons.constLast(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const qor_editors::EditorValue value
+                = _model->getFieldValue(EditorElements::content, EditFields::itemContents);
+            const auto *lines = std::get_if<QList<ItemContents>>(&value);
+            return lines && !lines->isEmpty()
+                && lines->constFirst().getQuantity({.excludeInternal = false}) == 46;
+        },
+        2000))
+        << "the + button did not reach the shipment";
+
+    QorActionButton *save = waitForButton(u"shipment.action_button_save"_s);
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return save->isActive(); }, 2000));
+    save->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !_model->isEditing(); }, 5000));
+    ASSERT_TRUE(waitUntilIdle());
+    EXPECT_FALSE(_model->hasError());
+    const Transaction after = stored(id);
+    ASSERT_EQ(after.content().size(), 2);
+    EXPECT_EQ(after.content().constFirst().getQuantity({.excludeInternal = false}), 46);
+    EXPECT_EQ(after.content().constFirst().item().id(), u"itm-pallet-rotterdam"_s);
 }
 
 } // namespace
