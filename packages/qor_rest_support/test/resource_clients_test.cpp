@@ -124,7 +124,8 @@ TEST_F(ResourceClients, RelationsReadAndPublish)
 {
     RelationsV1 relations(_token);
     const PaginatedList<Relation> page = await(relations.fetchPaginated(QString(), {}));
-    EXPECT_EQ(page.total, 3);
+    // The demo location's three partners and its own company.
+    EXPECT_EQ(page.total, 4);
     EXPECT_EQ(page.items.first().id(), u"rel-greenfield"_s);
 
     const Relation published

@@ -102,8 +102,8 @@ TEST_F(Collections, KeepEachLocationsRecordsApart)
     EXPECT_EQ(ids(std::string(rotterdam) + "/items").size(), 4u);
     EXPECT_EQ(ids(std::string(venlo) + "/items"),
         (std::vector<std::string> {"itm-pallet-venlo", "itm-crate-venlo"}));
-    EXPECT_EQ(
-        ids(std::string(venlo) + "/relations"), std::vector<std::string> {"rel-greenfield-venlo"});
+    EXPECT_EQ(ids(std::string(venlo) + "/relations"),
+        (std::vector<std::string> {"rel-greenfield-venlo", "rel-harbor-own-venlo"}));
     EXPECT_EQ(ids(std::string(venlo) + "/shipments"), std::vector<std::string> {"shp-2001"});
     // A known location that holds nothing answers an empty page.
     EXPECT_EQ(ids("/locations/loc-northway-depot/items"), std::vector<std::string> {});
@@ -171,7 +171,8 @@ TEST_F(Collections, UnregisteredRelationsArePublishedAndUpdatedInTheClientsForms
     EXPECT_EQ(published.company().locations().first().name(), u"Blue Fields Depot"_s);
     const ServiceReply listed
         = send("GET", std::string(rotterdam) + "/relations?_offset=0&_count=1000");
-    EXPECT_EQ(listed.body["total"], 4);
+    // The demo's three partners, its own company and the new one.
+    EXPECT_EQ(listed.body["total"], 5);
     EXPECT_EQ(listed.body["items"].back()["_id"], created.body["_id"]);
 
     // The update answers inside "data"; entries it names are kept, new ones are added.

@@ -471,8 +471,12 @@ TEST_F(AppImportTest, AFileMovedAwaySaysSoUntilItIsBackAndTriedAgain)
         [&] {
             return !saysUnreadable(list, workbook) && !showsLoading(list)
                 && visibleChild<QWidget>(list, "IngestorProgressElement", [](QWidget *row) {
-                       return labelTexts(row).contains(
-                           u"\"From\" values to \"sender\" (column 1) on transaction rows"_s);
+                       // The title may go on with how many values are guesses to confirm.
+                       const QStringList texts = labelTexts(row);
+                       return std::any_of(texts.cbegin(), texts.cend(), [](const QString &text) {
+                           return text.startsWith(
+                               u"\"From\" values to \"sender\" (column 1) on transaction rows"_s);
+                       });
                    });
         },
         waitLimitMs))
