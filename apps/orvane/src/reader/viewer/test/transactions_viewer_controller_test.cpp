@@ -342,8 +342,8 @@ TEST_F(Viewer, AGroupScrolledAwayBeforeItsTurnDoesNotAsk)
     for (int i = 0; i < 12; ++i)
         rows.push_back(inbound(u"G-"_s + QString::number(i)));
     readSource(rows);
-    // Long enough that the first four are still running when the test reads which run, also
-    // under the sanitizers on a busy machine (at 150 ms the queue had moved on to the next four).
+    // Long enough that the four started are still running when the test reads which run, also
+    // under the sanitizers on a busy machine.
     _fetchDelayMs = 1000;
     viewer().setVisibleGroups(0, 11);
     for (qsizetype i = 0; i < 12; ++i)
@@ -361,10 +361,14 @@ TEST_F(Viewer, AGroupScrolledAwayBeforeItsTurnDoesNotAsk)
         EXPECT_EQ(fetchesOf(i), running.contains(i) || i < 4 ? 1 : 0) << i;
     EXPECT_EQ(viewer().queryQueue().peakRunningCount(), 4);
 
-    // Opening one of them asks at once.
-    ASSERT_FALSE(running.contains(9));
-    open(9);
-    EXPECT_EQ(fetchesOf(9), 1);
+    // Opening one of them asks at once. Which four ran first is the queue's choice, so the
+    // group opened is one that had not started.
+    qsizetype idle = 4;
+    while (idle < 12 && running.contains(idle))
+        ++idle;
+    ASSERT_LT(idle, 12);
+    open(idle);
+    EXPECT_EQ(fetchesOf(idle), 1);
 }
 
 TEST_F(Viewer, GroupsAreBuiltOnlyFromLoadedValues)
