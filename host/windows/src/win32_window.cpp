@@ -177,9 +177,33 @@ LRESULT CALLBACK Win32Window::RouteMessage(HWND window, UINT message, WPARAM wpa
     return DefWindowProcW(window, message, wparam, lparam);
 }
 
+bool Win32Window::ContentAgreesToClose()
+{
+    if (!_contentHandle)
+        return true;
+    // A close asked for while the content is still deciding (the close box clicked again
+    // behind its question) is turned down: the first answer decides.
+    if (_askingContent)
+        return false;
+    static const UINT closeQuery = RegisterWindowMessageW(contentCloseQueryMessageName);
+    if (closeQuery == 0)
+        return true;
+    _askingContent = true;
+    const LRESULT refused = SendMessageW(_contentHandle, closeQuery, 0, 0);
+    _askingContent = false;
+    return refused == 0;
+}
+
 LRESULT Win32Window::HandleMessage(const Win32Message &message)
 {
     switch (message.message) {
+    case WM_CLOSE:
+        // The content may hold work the user has not saved; it can turn the close down (and
+        // ask the user) before anything of the window goes. Agreed, the default handling
+        // destroys the window.
+        if (!ContentAgreesToClose())
+            return 0;
+        break;
     case WM_DESTROY:
         _windowHandle = nullptr;
         Close();

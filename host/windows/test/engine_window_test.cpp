@@ -199,6 +199,66 @@ TEST_F(EngineWindowTest, ClosingPostsTheQuitMessageOnlyWithExitOnClose)
     }
 }
 
+// The content may hold work not yet saved: it is asked before the window goes, and a refusal
+// keeps the window, its content and its engine as they are.
+TEST_F(EngineWindowTest, ClosesOnlyWhenTheContentAgrees)
+{
+    MainWindow window(embedding, project, recordingRegistration(plugins));
+    ASSERT_TRUE(window.Open(L"orvane", Point {10, 10}, Size {1280, 720}));
+    window.SetExitOnClose(true);
+    const HWND top = window.GetHandle();
+    const HWND content = embedding.controller->viewWindow();
+
+    for (const bool agrees : {false, true}) {
+        SCOPED_TRACE(agrees ? "the content agrees" : "the content turns the close down");
+        embedding.closeQueries.refuse = !agrees;
+        const int askedBefore = embedding.closeQueries.asked;
+
+        SendMessageW(top, WM_CLOSE, 0, 0);
+
+        EXPECT_EQ(embedding.closeQueries.asked, askedBefore + 1);
+        WPARAM code = 99;
+        EXPECT_EQ(takeQuitMessage(&code), agrees);
+        EXPECT_EQ(IsWindow(top) != 0, !agrees);
+        EXPECT_EQ(IsWindow(content) != 0, !agrees);
+        if (agrees) {
+            EXPECT_EQ(window.GetHandle(), nullptr);
+            EXPECT_EQ(embedding.controller, nullptr) << "the engine goes with the window";
+        } else {
+            EXPECT_EQ(window.GetHandle(), top);
+            ASSERT_NE(embedding.controller, nullptr) << "the engine stays";
+            EXPECT_EQ(GetParent(content), top);
+        }
+    }
+}
+
+// A second close while the content still decides about the first (its question is open) asks
+// nothing more; the first answer decides, and the window goes once.
+TEST_F(EngineWindowTest, ACloseWhileTheContentDecidesIsTurnedDown)
+{
+    MainWindow window(embedding, project, recordingRegistration(plugins));
+    ASSERT_TRUE(window.Open(L"orvane", Point {10, 10}, Size {1280, 720}));
+    const HWND top = window.GetHandle();
+    bool nestedSent = false;
+    LRESULT nestedResult = -1;
+    bool nestedLeftTheWindow = false;
+    embedding.closeQueries.whileAsked = [&] {
+        if (nestedSent)
+            return;
+        nestedSent = true;
+        nestedResult = SendMessageW(top, WM_CLOSE, 0, 0);
+        nestedLeftTheWindow = IsWindow(top) && embedding.controller;
+    };
+
+    SendMessageW(top, WM_CLOSE, 0, 0);
+
+    EXPECT_EQ(embedding.closeQueries.asked, 1);
+    EXPECT_EQ(nestedResult, 0);
+    EXPECT_TRUE(nestedLeftTheWindow) << "the content was torn down while it decided";
+    EXPECT_FALSE(IsWindow(top));
+    EXPECT_EQ(embedding.controller, nullptr);
+}
+
 TEST_F(EngineWindowTest, OffersMessagesToTheEngineFirst)
 {
     MainWindow window(embedding, project, recordingRegistration(plugins));

@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -59,12 +60,22 @@ private:
     HWND _window;
 };
 
+/// How the test view answers when its window asks before closing.
+struct CloseQueries
+{
+    bool refuse = false;
+    int asked = 0;
+    /// Runs while the view decides, as the user's question would.
+    std::function<void()> whileAsked;
+};
+
 class TestViewController final : public UiViewController
 {
 public:
-    TestViewController(
-        bool withEngine, bool withView, int width, int height, TestViewController **observer)
+    TestViewController(bool withEngine, bool withView, int width, int height,
+        TestViewController **observer, CloseQueries *closeQueries)
         : _observer(observer)
+        , _closeQueries(closeQueries)
     {
         if (withEngine)
             _engine = std::make_unique<TestEngine>();
@@ -72,6 +83,10 @@ public:
             // Parked under the message-only parent until the main window takes it.
             _window = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, width, height,
                 HWND_MESSAGE, nullptr, GetModuleHandleW(nullptr), nullptr);
+            // The static control's own procedure answers everything but the close question.
+            SetWindowLongPtrW(_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+            staticProcedure() = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+                _window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&viewProcedure)));
             _view = std::make_unique<TestView>(_window);
         }
         *_observer = this;
@@ -92,7 +107,29 @@ public:
     int redraws = 0;
 
 private:
+    static WNDPROC &staticProcedure()
+    {
+        static WNDPROC procedure = nullptr;
+        return procedure;
+    }
+
+    static LRESULT CALLBACK viewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam)
+    {
+        static const UINT closeQuery = RegisterWindowMessageW(contentCloseQueryMessageName);
+        auto *self
+            = reinterpret_cast<TestViewController *>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (message == closeQuery && self && self->_closeQueries) {
+            CloseQueries &queries = *self->_closeQueries;
+            ++queries.asked;
+            if (queries.whileAsked)
+                queries.whileAsked();
+            return queries.refuse ? 1 : 0;
+        }
+        return CallWindowProcW(staticProcedure(), window, message, wparam, lparam);
+    }
+
     TestViewController **_observer;
+    CloseQueries *_closeQueries;
     std::unique_ptr<TestEngine> _engine;
     std::unique_ptr<TestView> _view;
     HWND _window = nullptr;
@@ -109,7 +146,7 @@ public:
         lastWidth = width;
         lastHeight = height;
         return std::make_unique<TestViewController>(
-            withEngine, withView, width, height, &controller);
+            withEngine, withView, width, height, &controller, &closeQueries);
     }
     unsigned dpiForMonitor(NativeMonitor monitor) override
     {
@@ -127,6 +164,7 @@ public:
     int lastHeight = 0;
     EngineProject lastProject;
     std::vector<NativeMonitor> askedMonitors;
+    CloseQueries closeQueries;
     /// The live controller, if any.
     TestViewController *controller = nullptr;
 };

@@ -24,6 +24,12 @@ using NativeWindow = std::uintptr_t;
 /// A platform monitor: an HMONITOR on Windows, the screen's address elsewhere.
 using NativeMonitor = std::uintptr_t;
 
+/// On Windows the host's window asks its content before it closes: it sends the content window
+/// the registered window message of this name (`RegisterWindowMessageW`). A content that answers
+/// non-zero turns the close down, and the window stays; a window that does not know the message
+/// answers 0 and so never holds a close up.
+inline constexpr wchar_t contentCloseQueryMessageName[] = L"OrvaneContentCloseQuery";
+
 /// One message of a top-level window, in the shape of a window procedure's arguments.
 struct TopLevelMessage
 {

@@ -17,8 +17,8 @@ struct Win32Message
 };
 
 /// A top-level Win32 window with one embedded content window: registers its class on first
-/// use, creates itself scaled by the monitor's DPI, follows the user's light or dark title bar
-/// and keeps the content window filling its client area.
+/// use, creates itself scaled by the monitor's DPI, follows the user's light or dark title bar,
+/// keeps the content window filling its client area and closes only when the content agrees.
 class Win32Window
 {
 public:
@@ -69,8 +69,12 @@ protected:
     }
 
 private:
+    /// Offers a close of the window to the content first; false when it turns the close down.
+    bool ContentAgreesToClose();
+
     bool _exitOnClose = false;
     HWND _windowHandle = nullptr;
     HWND _contentHandle = nullptr;
+    bool _askingContent = false;
     MonitorDpiSource _monitorDpi;
 };
