@@ -4,12 +4,14 @@
 #include "engine_log_p.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
 
@@ -61,6 +63,39 @@ void QtEngineView::paintEvent(QPaintEvent *event)
     QMetaObject::invokeMethod(
         this, [this] { Q_EMIT frameDrawn(); }, Qt::QueuedConnection);
 }
+
+#ifdef _WIN32
+bool QtEngineView::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+    static const UINT closeQuery = RegisterWindowMessageW(contentCloseQueryMessageName);
+    const auto *msg = static_cast<const MSG *>(message);
+    if (closeQuery != 0 && eventType == "windows_generic_MSG" && msg->message == closeQuery) {
+        // Whatever watches this view's close (the application's guard over unsaved work) decides,
+        // as it does for a close of a top-level widget.
+        QCloseEvent ask;
+        const QScopedValueRollback answering(_answeringHostClose, true);
+        QCoreApplication::sendEvent(this, &ask);
+        *result = ask.isAccepted() ? 0 : 1;
+        return true;
+    }
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+void QtEngineView::closeEvent(QCloseEvent *event)
+{
+    // To Qt the view is a window of its own, so a close begun inside the application (a guard
+    // closing again once the work is saved) would only hide it in the host's window. It is the
+    // host's window that closes; that window asks this view again before it goes.
+    const auto own = reinterpret_cast<HWND>(winId());
+    const HWND top = GetAncestor(own, GA_ROOT);
+    if (!_answeringHostClose && top && top != own) {
+        event->ignore();
+        PostMessageW(top, WM_CLOSE, 0, 0);
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+#endif
 
 std::unique_ptr<QtEngine> QtEngine::start(const EngineProject &project, QtEngineView *view)
 {

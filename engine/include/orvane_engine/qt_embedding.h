@@ -31,6 +31,14 @@ Q_SIGNALS:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+#ifdef _WIN32
+    // The host's window asks this view before it closes (`contentCloseQueryMessageName`).
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    bool _answeringHostClose = false;
+#endif
 };
 
 /// The engine over Qt: loads the application module, runs its entry on the next turn (so the
