@@ -4,6 +4,8 @@
 
 #include <qor_core_support/detach.h>
 #include <qor_interfaces/app_settings_model_interface.h>
+#include <qor_themes/app_theme.h>
+#include <qor_themes/material_light.h>
 #include <qor_transaction_client/transactions.h>
 #include <qor_transactions/transactions_model.h>
 
@@ -14,6 +16,17 @@
 using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcViewer, "orvane.viewer")
+
+namespace {
+
+// The card's cells take the colours of the kit's default scheme, as the list model's do.
+QColor dateErrorColor()
+{
+    static const ThemeBuilder builder;
+    return builder.materialApp()->colorScheme.error;
+}
+
+} // namespace
 
 CandidateQueryQueue::CandidateQueryQueue(int maxRunning)
     : _maxRunning(std::max(1, maxRunning))
@@ -213,6 +226,9 @@ QColor ImportedTransaction::getFieldColor(
     // The application's settings give the primary colour of its theme as their seed colour.
     if (field == TransactionFields::id)
         return settings.sourceColor();
+    // A date that names no day is taken as no date; the card flags it.
+    if (field == TransactionFields::date && hasInvalidDate())
+        return dateErrorColor();
     return _transactionsModel->getTransactionFieldColor(settings, _transaction, field);
 }
 

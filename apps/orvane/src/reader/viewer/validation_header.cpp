@@ -89,6 +89,9 @@ QCoro::Task<> ValidationHeader::readProgress(quint64 generation)
     if (!self || generation != _generation)
         co_return;
     _spinTimer.stop();
+    if (progress != Progress::failed && progress != Progress::ignored && import
+        && import->hasInvalidDate())
+        progress = Progress::undated;
     _progress = progress;
     Q_EMIT changed();
 }
@@ -113,6 +116,8 @@ QString ValidationHeader::textFor(Progress progress, bool loadingMatches, qsizet
         return u"this import is available QOR Dashboard"_s;
     case Progress::mapped:
         return QString::number(candidates) + u" entries in QOR Dashboard match this import"_s;
+    case Progress::undated:
+        return u"The date names no day: no match was looked for"_s;
     }
     return {};
 }
@@ -123,6 +128,7 @@ QString ValidationHeader::iconNameFor(Progress progress)
     case Progress::unknown:
         return {};
     case Progress::failed:
+    case Progress::undated:
         return u"warning_amber"_s;
     case Progress::ignored:
         return u"cloud_off"_s;

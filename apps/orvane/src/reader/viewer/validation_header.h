@@ -39,7 +39,9 @@ public:
     static constexpr qreal buttonWidth = 40;
 
     /// What the header knows of the group's progress.
-    enum class Progress { unknown, failed, mapped, uploaded, ignored };
+    /// `undated`: the group's date names no day, so no shipment was asked for; its card must not
+    /// read as a group that the server has no match for.
+    enum class Progress { unknown, failed, mapped, uploaded, ignored, undated };
 
     explicit ValidationHeader(ImportedTransaction *import, QObject *parent = nullptr);
     ~ValidationHeader() override;

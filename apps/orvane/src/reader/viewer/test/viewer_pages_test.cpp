@@ -21,6 +21,7 @@
 #include <qor_elements/page_content_row_view.h>
 #include <qor_elements/qor_list_view.h>
 #include <qor_elements/qor_table_view.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_item_contents/item_contents_controller.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_shipments/shipment_detail_model.h>
@@ -294,6 +295,44 @@ TEST_F(ViewerPages, AFailedLookupShowsInItsHeaderOnly)
     EXPECT_EQ(header.text(), u"Something went wrong"_s);
     EXPECT_EQ(header.iconName(), u"warning_amber"_s);
     import->dispose();
+}
+
+TEST_F(ViewerPages, AGroupWhoseDateNamesNoDaySaysSoInsteadOfCountingNoMatches)
+{
+    // A day the calendar lacks, and a day with a word after it; the last row's date stands.
+    readSource({inbound(u"A-1"_s), inbound(u"A-1"_s, u"2024-02-30"_s),
+        inbound(u"B-2"_s, u"08-05-2024 noon"_s), inbound(u"C-3"_s)});
+    _pages.insert(2, {shipment(u"shp-3"_s)});
+    showViewer();
+    MappedTransactionListPage *groups = showGroups();
+    ASSERT_NE(groups, nullptr);
+    groups->listView()->listView()->viewport()->repaint();
+
+    for (const int row : {0, 1}) {
+        ValidationHeader *header = groups->header(row);
+        ASSERT_NE(header, nullptr) << row;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return header->progress() == Progress::undated; }, 3000))
+            << row << ": " << header->text().toStdString();
+        EXPECT_EQ(header->text(), u"The date names no day: no match was looked for"_s);
+        EXPECT_EQ(header->iconName(), u"warning_amber"_s);
+        EXPECT_EQ(fetchesOf(row), 0) << row;
+    }
+    ValidationHeader *dated = groups->header(2);
+    ASSERT_NE(dated, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return dated->text() == u"1 entries in QOR Dashboard match this import"_s; }, 3000))
+        << dated->text().toStdString();
+
+    // The card flags the date itself in the error colour.
+    const interfaces_test::StubSettings settings;
+    const QColor plain = controller().getElementFieldColor(settings, 2, u"date"_s);
+    const QColor flagged = controller().getElementFieldColor(settings, 0, u"date"_s);
+    EXPECT_NE(flagged, plain);
+    EXPECT_EQ(flagged, controller().getElementFieldColor(settings, 1, u"date"_s));
+    EXPECT_EQ(controller().getElementFieldValue(
+        0, u"date"_s, [](const QString &key) { return key; }),
+        u"2024-02-30"_s);
 }
 
 TEST_F(ViewerPages, ARowTapShowsTheCandidatesAndACandidateTapTheComparison)
