@@ -24,6 +24,9 @@ class QorEditorModel;
 class EditorInfoElement final : public QWidget
 {
     Q_OBJECT
+    // The painted value, readable by name as a label's text is.
+    Q_PROPERTY(QString text READ text)
+    Q_PROPERTY(bool struckThrough READ isStruckThrough)
 public:
     EditorInfoElement(EditFields field, EditorElements element, QWidget *parent = nullptr);
     ~EditorInfoElement() override;

@@ -10,6 +10,8 @@
 class ElidingLabel : public QWidget
 {
     Q_OBJECT
+    // Readable by name, as a label's text is, also where the reader has its own copy of the kit.
+    Q_PROPERTY(QString text READ text WRITE setText)
 public:
     explicit ElidingLabel(QWidget *parent = nullptr);
     explicit ElidingLabel(const QString &text, QWidget *parent = nullptr);

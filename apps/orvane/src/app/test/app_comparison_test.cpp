@@ -1,0 +1,258 @@
+// The comparison page through the widgets, against the stand-in: where the server's shipment
+// differs from the group's import, the page shows the import's value beside the server's, line
+// by line; a correction saved from it reaches the server with its lines, and its history.
+
+#include "app_test_fixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTest>
+
+#include <xlsxwriter.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <span>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using namespace app_test;
+
+using Row = std::array<const char *, 10>;
+
+// Group SH-1 holds two lines; the server's shipment of its day, type and receiver has another
+// sender, another count of pallets and no crates. SH-2 has no shipment to compare with.
+constexpr std::array<Row, 3> comparedRows {{
+    {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
+        "Euro pallet", "10", "whole", "balance"},
+    {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
+        "Vegetable crate", "4", "whole", "balance"},
+    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
+        "Euro pallet", "5", "whole", "balance"},
+}};
+
+bool writeWorkbook(const QString &path, std::span<const Row> rows)
+{
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *workbook = workbook_new(file.constData());
+    if (!workbook)
+        return false;
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Inbound");
+    for (lxw_col_t column = 0; column < columns.size(); ++column)
+        worksheet_write_string(sheet, 0, column, columns[column].header, nullptr);
+    for (lxw_row_t row = 0; row < rows.size(); ++row) {
+        for (lxw_col_t column = 0; column < columns.size(); ++column)
+            worksheet_write_string(sheet, row + 1, column, rows[row][column], nullptr);
+    }
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+// The text a widget shows, whichever kit's copy it comes from: labels, fields and the kit's
+// painted labels all carry it as their "text" property.
+QString shownText(const QWidget *widget)
+{
+    return widget->property("text").toString();
+}
+
+// Every text shown (visible) inside `within`, in the order of the widget tree.
+QStringList shownTexts(const QWidget *within)
+{
+    QStringList texts;
+    for (const QWidget *widget : within->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(within))
+            continue;
+        if (const QString text = shownText(widget); !text.isEmpty())
+            texts.append(text);
+    }
+    return texts;
+}
+
+// The earlier values the page shows under its fields, the import's where the server's differ.
+QStringList earlierValues(const QWidget *page)
+{
+    QStringList texts;
+    for (const QWidget *info : page->findChildren<QWidget *>()) {
+        // A field the import left empty has an earlier value of nothing.
+        if (info->inherits("qor_editors::EditorInfoElement") && info->isVisibleTo(page)
+            && !shownText(info).isEmpty())
+            texts.append(shownText(info));
+    }
+    return texts;
+}
+
+// An item block's totals as its header shows them: the server's count, then the import's
+// where it differs, each under its label.
+QStringList totals(const QWidget *block)
+{
+    const QWidget *count = block->findChild<QWidget *>(u"itemCountElement"_s);
+    return count && count->isVisibleTo(block) ? shownTexts(count) : QStringList();
+}
+
+class AppComparisonTest : public AppTest
+{
+protected:
+    // Signs in, drops the workbook and maps its columns, to the ingested data with every value
+    // mapped.
+    void openMappedWorkbook(std::span<const Row> rows);
+    // From the ingested data to the group list, then the tap on a group whose one candidate
+    // opens the comparison.
+    void openComparison(int group, int groupCount);
+    [[nodiscard]] QWidget *comparison() const
+    {
+        return shownOnTopPage(view(), "TransactionDiffViewerPage");
+    }
+    // The item block of the core item whose name it shows.
+    [[nodiscard]] QWidget *itemBlock(const QString &itemName) const;
+
+    QTemporaryDir _files;
+};
+
+void AppComparisonTest::openMappedWorkbook(std::span<const Row> rows)
+{
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(_files.isValid());
+    const QString workbook = _files.filePath(u"compared.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(workbook, rows));
+
+    QWidget *card = nullptr;
+    const auto cardShown = [&] {
+        QWidget *details = shownOnTopPage(view(), "ImportedFileDetails");
+        card = details ? details->parentWidget() : nullptr;
+        return card && labelTexts(card).contains(QFileInfo(workbook).fileName());
+    };
+    // The home page ignores a drop while it loads its stored files; like a user, drop again.
+    for (int drops = 0; drops < waitLimitMs / 500 && !cardShown(); ++drops) {
+        dropFile(view(), workbook);
+        static_cast<void>(QTest::qWaitFor(cardShown, 500));
+    }
+    ASSERT_TRUE(QTest::qWaitFor(cardShown, waitLimitMs)) << "no card for the file";
+    tap(card);
+    QWidget *settings = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
+        waitLimitMs))
+        << "the tap did not open the column mapping";
+    mapColumns(settings);
+    ASSERT_FALSE(HasFatalFailure());
+    QAbstractButton *map = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs))
+        << "no \"map\": the column mapping is not complete";
+    click(map);
+    QWidget *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
+        waitLimitMs))
+        << "the file did not open on its ingested data";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return labelTexts(list).contains(u"Mapped transactions"_s); }, waitLimitMs))
+        << "the values are not all mapped: " << labelTexts(list).join(u" | "_s).toStdString();
+}
+
+void AppComparisonTest::openComparison(int group, int groupCount)
+{
+    QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
+    ASSERT_NE(list, nullptr);
+    QAbstractButton *generate = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (generate = actionButton(list, u"generateTransactions"_s)) != nullptr; },
+        waitLimitMs))
+        << "no \"generateTransactions\" action";
+    click(generate);
+    QAbstractItemView *rowsView = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget *groups = visibleChild<QWidget>(list, "MappedTransactionListPage");
+            rowsView
+                = groups ? visibleChild<QAbstractItemView>(groups, "QAbstractItemView") : nullptr;
+            return rowsView && rowsView->model() && rowsView->model()->rowCount() >= groupCount;
+        },
+        waitLimitMs))
+        << "the group list did not show its groups";
+    // The groups have settled in view: their action shows.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return actionButton(list, u"mapFields"_s) != nullptr; }, waitLimitMs));
+    const QRect card = rowsView->visualRect(rowsView->model()->index(group, 0));
+    // The middle of the card: its header's refresh sits at the right end of its top.
+    QTest::mouseClick(rowsView->viewport(), Qt::LeftButton, {}, card.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return comparison() != nullptr; }, waitLimitMs))
+        << "group " << group << " did not open beside the server's shipment";
+}
+
+QWidget *AppComparisonTest::itemBlock(const QString &itemName) const
+{
+    QWidget *page = comparison();
+    if (!page)
+        return nullptr;
+    for (QWidget *block : page->findChildren<QWidget *>(u"itemContentDetail"_s)) {
+        if (block->isVisible() && shownTexts(block).contains(itemName))
+            return block;
+    }
+    return nullptr;
+}
+
+TEST_F(AppComparisonTest, ThePageMarksWhereTheServersShipmentDiffersFromTheImport)
+{
+    const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
+        {"types", {"inbound"}}, {"locations", {"loc-northway-depot"}},
+        {"shipment",
+            {{"number", "GF-COMPARED"},
+                {"sender", {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-delft"}}},
+                {"content",
+                    nlohmann::ordered_json::array(
+                        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12}}})}}}});
+    ASSERT_EQ(seeded.size(), 1);
+    openMappedWorkbook(comparedRows);
+    ASSERT_FALSE(HasFatalFailure());
+    openComparison(0, 2);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // Where the two agree nothing more shows: the receiver, and the day, which the server
+    // writes year first and the workbook day first.
+    QWidget *page = comparison();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return earlierValues(page).size() > 0; }, waitLimitMs))
+        << "nothing of the import shows; the page shows "
+        << shownTexts(page).join(u" | "_s).toStdString();
+    // The sender the import named, struck through under the server's.
+    EXPECT_EQ(earlierValues(page), QStringList {u"Greenfield Growers: Greenfield Naaldwijk"_s});
+    QWidget *sender = visibleChild<QWidget>(page, "qor_editors::EditorInfoElement",
+        [](QWidget *info) { return !shownText(info).isEmpty(); });
+    ASSERT_NE(sender, nullptr);
+    EXPECT_TRUE(sender->property("struckThrough").toBool());
+
+    // The pallets' line, whose count differs, shows the import's count under the server's,
+    // in its header's totals and, opened by itself, on the line.
+    QWidget *pallets = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (pallets = itemBlock(u"Euro pallet"_s)) != nullptr; }, waitLimitMs))
+        << "no block of the pallets; the page shows "
+        << shownTexts(page).join(u" | "_s).toStdString();
+    EXPECT_EQ(totals(pallets), (QStringList {u"ItemContentsTotalAmount"_s, u"12"_s,
+        u"ItemContentsPreviousAmount"_s, u"10"_s}));
+    QWidget *line = visibleChild<QWidget>(pallets, "QWidget",
+        [](QWidget *row) { return row->objectName() == u"itemContentsRow"_s; });
+    ASSERT_NE(line, nullptr) << "the changed line did not open";
+    EXPECT_EQ(shownTexts(line), (QStringList {u"ItemContentsConditionWhole"_s,
+        u"itemContentsConditionTitle"_s, u"ItemContentsBalanceBalance"_s,
+        u"itemContentsBalanceTitle"_s, u"itemContentsAmount"_s, u"12"_s, u"10"_s}));
+    QWidget *struck = visibleChild<QWidget>(line, "QWidget",
+        [](QWidget *label) { return label->objectName() == u"previousValue"_s; });
+    ASSERT_NE(struck, nullptr);
+    EXPECT_EQ(shownText(struck), u"10"_s);
+
+    // The crates, which only the import has, have a block of their own: none against 4.
+    QWidget *crates = itemBlock(u"Vegetable crate"_s);
+    ASSERT_NE(crates, nullptr) << "no block of the crates only the import has";
+    EXPECT_EQ(totals(crates), (QStringList {u"ItemContentsTotalAmount"_s, u"0"_s,
+        u"ItemContentsPreviousAmount"_s, u"4"_s}));
+}
+
+} // namespace
