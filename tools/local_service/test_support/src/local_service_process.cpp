@@ -150,3 +150,23 @@ QStringList LocalServiceProcess::seedShipments(const nlohmann::ordered_json &see
     }
     return ids;
 }
+
+nlohmann::ordered_json LocalServiceProcess::getSignedIn(
+    const std::string &email, const std::string &password, const std::string &path) const
+{
+    if (!isRunning())
+        return nullptr;
+    httplib::Client client = controlClient(_port);
+    nlohmann::ordered_json credentials = nlohmann::ordered_json::object();
+    credentials["email"] = email;
+    credentials["password"] = password;
+    const httplib::Result signIn
+        = client.Post("/login", credentials.dump(), "application/json");
+    if (!succeeded(signIn) || !signIn->has_header("token"))
+        return nullptr;
+    const httplib::Result result
+        = client.Get(path, httplib::Headers {{"token", signIn->get_header_value("token")}});
+    if (!succeeded(result))
+        return nullptr;
+    return nlohmann::ordered_json::parse(result->body, nullptr, false);
+}

@@ -67,6 +67,12 @@ public:
     /// the server refused the seed.
     [[nodiscard]] QStringList seedShipments(const nlohmann::ordered_json &seed);
 
+    /// A GET of a path of the service in a session of its own, signed in with the e-mail and
+    /// password, for reading back what the store holds (the journal records both requests):
+    /// the reply's JSON body, or null when the sign-in or the GET fails.
+    [[nodiscard]] nlohmann::ordered_json getSignedIn(
+        const std::string &email, const std::string &password, const std::string &path) const;
+
     /// The path of the server's executable, as built.
     [[nodiscard]] static QString executablePath();
 
