@@ -43,7 +43,10 @@ QString resolvedPath(const std::string &path)
 QtEngineView::QtEngineView(QWidget *parent)
     : QWidget(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // The view is a frame for the screens, never a place to type: a click on a part of a
+    // screen that takes no focus (a background, a label) must leave the keyboard where it was,
+    // not hand it to the view, where no key means anything.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 NativeWindow QtEngineView::nativeWindow() const
