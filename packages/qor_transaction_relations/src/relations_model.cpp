@@ -307,7 +307,23 @@ const RelationsModel::ChoiceCache &RelationsModel::choices(bool isAlternative) c
     const QList<Relation> relations = getRelations(isAlternative);
     if (cache && sameRelations(cache->relations, relations))
         return *cache;
-    auto fresh = std::make_unique<ChoiceCache>();
+    cache = sharedChoices(relations);
+    return *cache;
+}
+
+std::shared_ptr<const RelationsModel::ChoiceCache> RelationsModel::sharedChoices(
+    const QList<Relation> &relations)
+{
+    // The lists depend on the relations alone, and every address chooser of the process sorts
+    // the same ones: an editor opened over thousands of relations sorted them anew for each of
+    // its choosers. The few lists made last are kept (the full list and the current location's,
+    // of one user at a time).
+    static std::array<std::shared_ptr<const ChoiceCache>, 4> recent;
+    for (const auto &kept : recent) {
+        if (kept && sameRelations(kept->relations, relations))
+            return kept;
+    }
+    auto fresh = std::make_shared<ChoiceCache>();
     fresh->relations = relations;
     for (const Relation &relation : relations) {
         const Company &company = relation.company();
@@ -323,8 +339,9 @@ const RelationsModel::ChoiceCache &RelationsModel::choices(bool isAlternative) c
     sortByDisplayValue(fresh->allLocations);
     for (auto it = fresh->locationsByCompany.begin(); it != fresh->locationsByCompany.end(); ++it)
         sortByDisplayValue(it.value());
-    cache = std::move(fresh);
-    return *cache;
+    std::rotate(recent.rbegin(), recent.rbegin() + 1, recent.rend());
+    recent.front() = fresh;
+    return fresh;
 }
 
 void RelationsModel::scheduleSingleCompany(const QList<DataValue> &companies, bool isAlternative)

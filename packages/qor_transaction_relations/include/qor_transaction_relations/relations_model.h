@@ -145,6 +145,8 @@ private:
     [[nodiscard]] std::map<EditFields, TextControllerHandle> generateInputData(
         bool isAlternative) const;
     [[nodiscard]] const ChoiceCache &choices(bool isAlternative) const;
+    [[nodiscard]] static std::shared_ptr<const ChoiceCache> sharedChoices(
+        const QList<Relation> &relations);
     void scheduleSingleCompany(const QList<DataValue> &companies, bool isAlternative);
     [[nodiscard]] Relation changedRelation(const Relation &base, bool isAlternative) const;
     void storeRelation(bool isAlternative, const Relation &changed);
@@ -161,7 +163,7 @@ private:
     std::unique_ptr<Address> _main;
     std::unique_ptr<Address> _alternative;
     std::array<EditFields, 6> _fieldsList;
-    mutable std::array<std::unique_ptr<ChoiceCache>, 2> _choiceCaches;
+    mutable std::array<std::shared_ptr<const ChoiceCache>, 2> _choiceCaches;
 
     bool _canChangeAddress = false;
     bool _canRemoveAddress = false;
