@@ -158,8 +158,14 @@ bool QtWindow::HandleMessage(QEvent *const &message)
             _content->setGeometry(_window->rect());
         return false;
     case QEvent::WindowActivate:
-        if (_content)
-            _content->setFocus();
+        // The keyboard goes to the content, but to the widget inside it that held it last (a
+        // form, a field): focusing the content itself would make Qt restore the focus to it
+        // and every key typed after the window came back would reach nothing.
+        if (_content && _window) {
+            QWidget *inner = _window->focusWidget();
+            if (!inner || !_content->isAncestorOf(inner))
+                _content->setFocus();
+        }
         return false;
     default:
         return false;

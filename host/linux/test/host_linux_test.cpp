@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QResizeEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +229,35 @@ TEST(QtWindowContent, IsAskedBeforeTheWindowCloses)
     top->close();
     EXPECT_EQ(refusing.asked, 2);
     EXPECT_EQ(window.GetHandle(), nullptr);
+}
+
+TEST(QtWindowContent, AWindowThatComesBackGivesTheKeyboardToTheWidgetThatHeldItLast)
+{
+    int argc = 0;
+    QtEmbedding embedding(argc, nullptr);
+    EngineProject project = MakeEngineProject(dataFolder);
+    EngineWindow<QtWindow> window(embedding, project, {});
+    ASSERT_TRUE(window.Open(L"content", Point {0, 0}, Size {400, 300}));
+    QWidget *top = window.GetHandle();
+    auto *view = top->findChild<QtEngineView *>();
+    ASSERT_NE(view, nullptr);
+    // A screen's field, focused while the window was not active, as a page shown at start is.
+    auto *field = new QLineEdit(view);
+    field->show();
+    field->setFocus();
+    top->show();
+    QApplication::setActiveWindow(top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    EXPECT_EQ(QApplication::focusWidget(), field);
+
+    // Away and back again.
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    QApplication::setActiveWindow(top);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(top));
+    EXPECT_EQ(QApplication::focusWidget(), field);
 }
 
 } // namespace
