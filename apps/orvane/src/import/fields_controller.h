@@ -81,7 +81,7 @@ public:
     /// The file is being read, or a value controller of a mapped field is loading its values:
     /// a transaction built now would read choices that are not bound yet.
     [[nodiscard]] bool valuesAreLoading() const;
-    /// Grows with every change of any field's value mappings (see
+    /// Grows with every change of any field's value mappings that a build reads (see
     /// MappedValuesController::changeCount), and when a value controller is made.
     [[nodiscard]] quint64 valueChanges() const;
     /// The position of the first value controller of a mapped field that is not valid; -1.

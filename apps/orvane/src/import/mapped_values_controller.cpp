@@ -141,19 +141,34 @@ struct MappedValuesController::Private
         return current ? current : ImportedCells::empty();
     }
 
+    /// Whether what is built from the rows of a value differs between the two mappings.
+    [[nodiscard]] static bool readsDifferently(const ValueMapping &a, const ValueMapping &b)
+    {
+        const bool aIgnored = a.state() == ValueMapStates::ignored;
+        const bool bIgnored = b.state() == ValueMapStates::ignored;
+        return aIgnored != bIgnored
+            || a.mappedEntity().identifier() != b.mappedEntity().identifier()
+            || !a.rowUsages().isSharedWith(b.rowUsages());
+    }
+
     /// Replaces the mapping with the same raw value in place, or puts it at the front.
     void put(const ValueMapping &mapping)
     {
-        ++changes;
         const qsizetype position = positionOf(mapping.rawValue());
         if (position >= 0) {
             const ValueMapping &before = _valueMappingList.at(position);
+            // A build reads only whether a value is ignored, what it is bound to and its rows:
+            // confirming a suggestion changes none of them, and counting it had every group
+            // built again, each asking the server for the same candidates once more.
+            if (readsDifferently(before, mapping))
+                ++changes;
             if (!before.isValid())
                 --invalidCount;
             if (before.state() == ValueMapStates::prefilled)
                 --prefilled;
             _valueMappingList[position] = mapping;
         } else {
+            ++changes;
             _valueMappingList.prepend(mapping);
             ++frontInserts;
             positions.insert(mapping.rawValue(), -frontInserts);

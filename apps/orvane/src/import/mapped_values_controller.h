@@ -71,8 +71,9 @@ public:
     [[nodiscard]] const QString &loadError() const;
     /// The mapping of exactly that raw text, else ValueMapping::placeholder().
     [[nodiscard]] ValueMapping getMappedValue(const QString &rawValue) const;
-    /// Counts the changes of the value mappings (a choice, a load), so that what was built
-    /// from them can tell whether it is still current.
+    /// Counts the changes of the value mappings that a build reads (a choice of another
+    /// entity, an ignore, an edit begun, a load), so that what was built from them can tell
+    /// whether it is still current. Confirming a suggestion binds nothing new and counts none.
     [[nodiscard]] quint64 changeCount() const;
 
     /// Builds the list, binds the stored choices, pre-fills, then ends loading and notifies.

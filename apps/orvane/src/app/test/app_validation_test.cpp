@@ -23,12 +23,14 @@
 #include <QListView>
 #include <QMimeData>
 #include <QTest>
+#include <QToolButton>
 #include <QUrl>
 
 #include <xlsxwriter.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <map>
@@ -73,6 +75,17 @@ bool writeWorkbook(const QString &path, const std::array<Row, 2> &rows = rows)
             worksheet_write_string(sheet, row + 1, column, rows[row][column], nullptr);
     }
     return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+// Which of the import screens is on top, for a failure to name.
+std::string shownScreen(QWidget *view)
+{
+    for (const char *screen : {"FilesListView", "SettingsView", "IngestedDataListView"}) {
+        if (shownOnTopPage(view, screen))
+            return screen;
+    }
+    QWidget *page = topPage(view);
+    return page ? page->metaObject()->className() : "no page";
 }
 
 class AppValidationTest : public AppTest
@@ -132,7 +145,7 @@ void AppValidationTest::openFile(const QString &workbook, bool dropFirst)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
         waitLimitMs))
-        << "the file did not open on its ingested data";
+        << "the file did not open on its ingested data but on " << shownScreen(view());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return labelTexts(list).contains(u"Mapped transactions"_s); }, waitLimitMs))
         << "the values are not all mapped: " << labelTexts(list).join(u" | "_s).toStdString();
@@ -169,6 +182,82 @@ void AppValidationTest::tapGroup(QWidget *groups, int row)
     const QRect card = rowsView->visualRect(rowsView->model()->index(row, 0));
     // The middle of the card: its header's refresh sits at the right end of its top.
     QTest::mouseClick(rowsView->viewport(), Qt::LeftButton, {}, card.center());
+}
+
+// The back arrow painted in the bar of the page on top, as the user presses it.
+QAbstractButton *barBackArrow(QWidget *view)
+{
+    QWidget *page = topPage(view);
+    return visibleChild<QAbstractButton>(page, "QToolButton",
+        [](QAbstractButton *button) { return button->toolTip().startsWith(u"Back"_s); });
+}
+
+// The GETs of candidate shipments the stand-in was asked, by target.
+std::map<std::string, int> candidateQueries(const LocalServiceProcess &service)
+{
+    std::map<std::string, int> queries;
+    for (const auto &request : service.receivedRequests()) {
+        const std::string target = request["target"].get<std::string>();
+        if (request["method"] == "GET" && target.find("/shipments?") != std::string::npos)
+            ++queries[target];
+    }
+    return queries;
+}
+
+// On the ingested data, opens the field's values from its progress row, confirms every
+// suggested match there, and goes back to the ingested data.
+void confirmSuggestions(QWidget *view, const QString &field)
+{
+    QWidget *list = shownOnTopPage(view, "IngestedDataListView");
+    ASSERT_NE(list, nullptr);
+    const QString target = u"values to \""_s + field + u"\""_s;
+    const auto rowOfField = [&] {
+        return visibleChild<QWidget>(list, "IngestorProgressElement", [&target](QWidget *row) {
+            const QStringList texts = labelTexts(row);
+            return std::any_of(texts.cbegin(), texts.cend(),
+                [&target](const QString &text) { return text.contains(target); });
+        });
+    };
+    QWidget *progress = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (progress = rowOfField()) != nullptr; }, waitLimitMs))
+        << "no progress row for " << field.toStdString();
+    tap(progress);
+    QWidget *details = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (details = shownOnTopPage(view, "IngestedDataDetailsView")) != nullptr; },
+        waitLimitMs))
+        << "the row did not open the field's values";
+    // A suggestion's state button confirms it; a confirmed value's does nothing more.
+    const auto suggestions = [&] {
+        QList<QToolButton *> confirms;
+        for (QWidget *row : details->findChildren<QWidget *>()) {
+            if (!row->inherits("ValueMapperElement") || !row->isVisible())
+                continue;
+            const QList<QToolButton *> buttons
+                = row->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
+            if (!buttons.isEmpty() && buttons.constFirst()->isEnabled())
+                confirms.append(buttons.constFirst());
+        }
+        return confirms;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !suggestions().isEmpty(); }, waitLimitMs))
+        << "no suggested value to confirm";
+    for (QToolButton *confirm : suggestions())
+        click(confirm);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return suggestions().isEmpty(); }, waitLimitMs))
+        << "the suggestions were not confirmed";
+    QAbstractButton *back = barBackArrow(view);
+    ASSERT_NE(back, nullptr);
+    click(back);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownOnTopPage(view, "IngestedDataListView") != nullptr; }, waitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            progress = rowOfField();
+            return progress && !labelTexts(progress).join(u' ').contains(u"suggested"_s);
+        },
+        waitLimitMs))
+        << "the field still has suggestions to confirm";
 }
 
 QString AppValidationTest::storeFolder() const
@@ -357,5 +446,35 @@ TEST_F(AppValidationTest, TheRunThatMapsTheValuesComparesItsGroups)
     seedAndMap();
     ASSERT_FALSE(HasFatalFailure());
     openFirstGroupOnItsShipment();
+}
+
+// Confirming a suggestion keeps the value's match: every group is built from the same choices
+// as before, so none asks the server for its candidates again.
+TEST_F(AppValidationTest, ConfirmingASuggestedMatchAsksNoGroupAgain)
+{
+    seedAndMap();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *groups = openGroups();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return candidateQueries(service()).size() == rows.size(); }, waitLimitMs))
+        << "the groups did not ask for their candidates";
+    const std::map<std::string, int> asked = candidateQueries(service());
+    for (const auto &[target, count] : asked)
+        EXPECT_EQ(count, 1) << target;
+
+    // Back on the fields, the pre-filled senders of both groups are confirmed.
+    QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
+    QAbstractButton *mapFields = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (mapFields = actionButton(list, u"mapFields"_s)) != nullptr; }, waitLimitMs));
+    click(mapFields);
+    confirmSuggestions(view(), u"sender"_s);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The groups again, and the first opened beside its shipment once its candidates settled.
+    openFirstGroupOnItsShipment();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(candidateQueries(service()), asked);
 }
 } // namespace
