@@ -1,6 +1,7 @@
 #include <qor_logs/qor_transaction_log.h>
 
 #include <qor_themes/app_theme.h>
+#include <view_framework/eliding_label.h>
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -31,6 +32,20 @@ TextStyle smallTitle(const AppTheme &theme)
     TextStyle small = theme.textTheme.titleMedium.withPixelSize(12);
     small.height = 16.0 / 12.0;
     return small;
+}
+
+// A name on one line that gives up room to its neighbour in a narrow column and then ends in
+// "…" rather than being cut off mid-letter.
+ElidingLabel *nameLabel(const QString &text, const AppTheme &theme)
+{
+    auto *label = new ElidingLabel(text);
+    label->setMaxLines(1);
+    label->setFont(theme.textTheme.titleMedium.font);
+    label->setColor(theme.textTheme.titleMedium.color.isValid()
+            ? theme.textTheme.titleMedium.color
+            : QColor::fromRgba(log_colors::neutral));
+    label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    return label;
 }
 
 QLabel *plainLabel(const QString &text)
@@ -134,18 +149,14 @@ QorTransactionLog::QorTransactionLog(const TransactionLog &entry, bool first, bo
         names->setContentsMargins(0, 0, 0, 0);
         names->setSpacing(0);
         if (hasCompany) {
-            QLabel *company = plainLabel(entry.company().name());
-            applyStyle(company, theme.textTheme.titleMedium);
+            ElidingLabel *company = nameLabel(entry.company().name(), theme);
             company->setContentsMargins(0, 4, 4, 0);
-            company->setMinimumWidth(1);
             names->addWidget(company);
             _labels << company;
         }
         if (hasLocation) {
-            QLabel *location = plainLabel(entry.location().name());
-            applyStyle(location, theme.textTheme.titleMedium);
+            ElidingLabel *location = nameLabel(entry.location().name(), theme);
             location->setContentsMargins(4, 4, 4, 0);
-            location->setMinimumWidth(1);
             names->addWidget(location);
             _labels << location;
         }
@@ -195,8 +206,8 @@ QorTransactionLog::QorTransactionLog(const TransactionLog &entry, bool first, bo
 QStringList QorTransactionLog::texts() const
 {
     QStringList out;
-    for (const QLabel *label : _labels)
-        out << label->text();
+    for (const QWidget *label : _labels)
+        out << label->property("text").toString();
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <qor_editors_test/fake_editor_host.h>
 #include <qor_editors_test/marking_language_model.h>
 #include <qor_elements/custom_expansion_field.h>
+#include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
 #include <qor_test_support/printers.h>
@@ -234,6 +235,31 @@ TEST(QorTransactionLog, HeightsAndTexts)
     EXPECT_EQ(hidden.painter(), nullptr);
     EXPECT_EQ(hidden.changes(), nullptr);
     EXPECT_TRUE(hidden.texts().isEmpty());
+}
+
+TEST(QorTransactionLog, NamesInANarrowColumnEndInAnEllipsisNotMidLetter)
+{
+    Json json = entryJson(Json::object());
+    json["company"]["name"] = "Harbor Pallet Pool";
+    json["location"]["name"] = "Harbor Rotterdam";
+    QorTransactionLog view(TransactionLog::fromJson(json), true, true, keyOnly);
+    view.resize(220, view.sizeHint().height());
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    QStringList shown;
+    for (const ElidingLabel *name : view.findChildren<ElidingLabel *>()) {
+        if (name->text().startsWith(u"Harbor"_s)) {
+            EXPECT_LE(name->geometry().right(), view.width()) << name->text().toStdString();
+            shown << name->displayedText();
+        }
+    }
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[0].endsWith(u"…"_s) || shown[1].endsWith(u"…"_s))
+        << shown.join(u" | "_s).toStdString();
+    // What the entry says stays whole.
+    EXPECT_EQ(view.texts().mid(1, 2),
+        (QStringList {u"Harbor Pallet Pool"_s, u"Harbor Rotterdam"_s}));
 }
 
 /// A window whose scope publishes an editor model over a fake host and a language model.

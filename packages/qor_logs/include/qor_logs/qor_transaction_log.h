@@ -66,7 +66,7 @@ public:
 private:
     LogPainter *_painter = nullptr;
     DetailLogBuilder *_changes = nullptr;
-    QList<QLabel *> _labels;
+    QList<QWidget *> _labels;
 };
 
 } // namespace qor_logs
