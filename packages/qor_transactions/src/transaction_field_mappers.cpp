@@ -210,8 +210,11 @@ EditorValue buildEmptyTransactionValue(EditFields field)
 QString buildStringValue(EditFields field, const Transaction &transaction)
 {
     switch (field) {
-    case EditFields::date:
-        return transaction.date();
+    case EditFields::date: {
+        // The day in the form the editor shows it, whichever way round the text has it.
+        const std::optional<DateTime> day = transaction.parsedDate();
+        return day ? Transaction::parseDate(*day) : transaction.date();
+    }
     case EditFields::sender:
         return transaction.sender().companyLocationName();
     case EditFields::altSender:
@@ -272,8 +275,15 @@ bool valueHasChanged(EditFields field, const Transaction &transaction)
         return a.location().id() != b.location().id();
     };
     switch (field) {
-    case EditFields::date:
+    case EditFields::date: {
+        // An import writes the day first and the editors send the year first: the same day
+        // either way round is no change.
+        const std::optional<DateTime> day = now.parsedDate();
+        const std::optional<DateTime> dayBefore = before.parsedDate();
+        if (day && dayBefore)
+            return *day != *dayBefore;
         return now.date() != before.date();
+    }
     case EditFields::sender:
         return locationDiffers(now.sender(), before.sender());
     case EditFields::altSender:

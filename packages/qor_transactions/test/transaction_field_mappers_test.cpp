@@ -450,6 +450,39 @@ INSTANTIATE_TEST_SUITE_P(
         return zone == "UTC" ? std::string("utc") : zone[3] == '+' ? "west" : "east";
     });
 
+// A day is one day whichever way round its text has it: the workbook's day-first date against
+// the year-first date the editors send is no change, and both show day first.
+TEST(DateHistory, TheSameDayWrittenTheOtherWayRoundIsNoChange)
+{
+    struct Case
+    {
+        const char *now;
+        const char *before;
+        bool changed;
+        const char *shown;
+        const char *shownBefore;
+    };
+    const std::vector<Case> cases {
+        {"2024-03-05", "05-03-2024", false, "05-03-2024", "05-03-2024"},
+        {"2024-03-07", "05-03-2024", true, "07-03-2024", "05-03-2024"},
+        {"07-03-2024", "2024-03-05", true, "07-03-2024", "05-03-2024"},
+        // Texts that name no day are compared, and shown, as they are.
+        {"soon", "soon", false, "soon", "soon"},
+        {"soon", "05-03-2024", true, "soon", "05-03-2024"},
+    };
+    for (const Case &c : cases) {
+        Json record = recordOf(kTransaction);
+        record["date"] = c.now;
+        record["previousState"] = recordOf(kOtherVersion);
+        record["previousState"]["date"] = c.before;
+        const Transaction transaction = read(record);
+        EXPECT_EQ(valueHasChanged(F::date, transaction), c.changed) << c.now << " " << c.before;
+        EXPECT_EQ(buildStringValue(F::date, transaction), QString::fromUtf8(c.shown));
+        EXPECT_EQ(buildStringValue(F::date, *transaction.previousState()),
+            QString::fromUtf8(c.shownBefore));
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Empty values and actions
 

@@ -17,10 +17,12 @@ class QVBoxLayout;
 
 namespace qor_editors {
 
+class EditorInfoElement;
 class QorEditorModel;
 
 /// The element's date under the shipment-information header: shown as "dd-MM-yyyy", picked
 /// from a calendar in the editor model's date pane, which keeps its open state across rebuilds.
+/// Where the date differs from the version it is compared with, that day shows under it.
 class DetailDate final : public QWidget
 {
     Q_OBJECT
@@ -40,6 +42,8 @@ public:
     [[nodiscard]] HeaderField *header() const { return _header; }
     [[nodiscard]] DetailBodyDate *dateBody() const { return _dateBody; }
     [[nodiscard]] ElidingLabel *valueLabel() const { return _value; }
+    /// The day of the version the date is compared with, shown where it differs.
+    [[nodiscard]] EditorInfoElement *info() const { return _info; }
 
 protected:
     bool event(QEvent *event) override;
@@ -56,6 +60,7 @@ private:
     DetailBodyDate *_dateBody = nullptr;
     ElidingLabel *_label = nullptr;
     ElidingLabel *_value = nullptr;
+    EditorInfoElement *_info = nullptr;
 };
 
 } // namespace qor_editors

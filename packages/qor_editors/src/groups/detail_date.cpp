@@ -3,6 +3,7 @@
 #include "group_parts_p.h"
 
 #include <qor_editors/editor_card.h>
+#include <qor_editors/editor_text_element.h>
 #include <qor_editors/notifier.h>
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_elements/detail_body_date.h>
@@ -59,6 +60,10 @@ void DetailDate::build()
     // The card's own inset is 15 by 10; the body's column makes it 15 on every side.
     auto *body = new QWidget;
     _cardColumn = makeColumn(body, QMargins(0, 5, 0, 5));
+    // Under the date, the day of the version it is compared with where that differs, as a
+    // text field shows its earlier text.
+    _info = new EditorInfoElement(EditFields::date, _element);
+    _cardColumn->addWidget(_info);
     auto *card = new EditorCard(
         {body}, nullptr, false, translate(this, u"editor_element.shipment_info"_s));
     _header = card->header();
@@ -81,7 +86,7 @@ void DetailDate::rebuildBody(std::shared_ptr<CustomExpansionController> controll
             if (model)
                 model->changeShipmentDate(element, fromBodyDate(picked));
         });
-    _cardColumn->addWidget(_dateBody);
+    _cardColumn->insertWidget(0, _dateBody);
 }
 
 void DetailDate::refresh()
@@ -109,6 +114,8 @@ void DetailDate::refresh()
     styleLabel(_value, theme.textTheme.displayMedium);
     _dateBody->setSelectedDate(selected);
     _dateBody->setEditable(_model->isEditingField(_element, EditFields::date));
+    // Made before the card stood in the view, it finds the model only from here.
+    _info->refresh();
 }
 
 } // namespace qor_editors
