@@ -373,6 +373,10 @@ void TransactionDetailModel::_setTransaction(const Transaction &transaction)
 {
     _transaction = transaction;
     _storedValuesCache.reset();
+    // Nobody edits the history: it is always the stored transaction's, so a save or a change
+    // of state, to which the server adds an entry, shows that entry.
+    _inputData[EditFields::logs]
+        = qor_editors::buildTransactionFieldValue(EditFields::logs, transaction);
 }
 
 void TransactionDetailModel::reportTemplate(const Template &shipmentTemplate) const
@@ -442,6 +446,15 @@ QCoro::Task<> TransactionDetailModel::save()
     return _persist(TransactionStatuses::created);
 }
 
+Transaction TransactionDetailModel::_comparedWith(
+    const Transaction &reply, const std::optional<Transaction> &previous)
+{
+    // A previous version the server sent is its own comparison and wins.
+    if (!previous || reply.previousState())
+        return reply;
+    return Transaction::withChanges(reply, {.previous = previous});
+}
+
 QCoro::Task<> TransactionDetailModel::_persist(TransactionStatuses status)
 {
     QPointer<TransactionDetailModel> self(this);
@@ -449,11 +462,17 @@ QCoro::Task<> TransactionDetailModel::_persist(TransactionStatuses status)
     // Every failure, a lost connection as much as a bad reply, ends the call here: the caller
     // never learns more than the error state shows, and the model never stays busy.
     try {
-        const Transaction changed = Transaction::withChanges(
-            Transaction::fromChangesMap(buildChangesMap(), _transaction), {.status = status});
+        // The saved shipment is compared with the same version as before: the server knows
+        // nothing of it (the comparison page's import), so neither the sent shipment nor the
+        // reply carries it.
+        const std::optional<Transaction> comparedWith = _transaction.previousState();
+        const Transaction changed
+            = Transaction::withChanges(Transaction::fromChangesMap(buildChangesMap(), _transaction),
+                {.previous = comparedWith, .status = status});
         _setTransaction(changed);
         startCall();
-        const Transaction reply = readable(co_await client->persist(changed));
+        const Transaction reply
+            = _comparedWith(readable(co_await client->persist(changed)), comparedWith);
         if (!self)
             co_return;
         detach(
@@ -473,8 +492,10 @@ QCoro::Task<> TransactionDetailModel::_changeState(StateChange change, bool stop
     QPointer<TransactionDetailModel> self(this);
     const std::shared_ptr<TransactionClient> client = _client;
     try {
+        const std::optional<Transaction> comparedWith = _transaction.previousState();
         startCall();
-        const Transaction reply = readable(co_await ((*client).*change)(_transaction));
+        const Transaction reply
+            = _comparedWith(readable(co_await ((*client).*change)(_transaction)), comparedWith);
         if (!self)
             co_return;
         detach(

@@ -140,6 +140,10 @@ private:
     using StateChange = QCoro::Task<Transaction> (TransactionClient::*)(const Transaction &) const;
     QCoro::Task<> _changeState(StateChange change, bool stopsEditing);
     void _setTransaction(const Transaction &transaction);
+    /// The server's reply to a call, compared with the version the transaction was compared
+    /// with before the call.
+    [[nodiscard]] static Transaction _comparedWith(
+        const Transaction &reply, const std::optional<Transaction> &previous);
     void _startActionsTimer(int milliseconds, std::optional<TransactionActions> action);
     const std::array<qor_editors::EditorValue, enumCount<EditFields>> &_storedValues() const;
 
