@@ -160,8 +160,7 @@ nlohmann::ordered_json LocalServiceProcess::getSignedIn(
     nlohmann::ordered_json credentials = nlohmann::ordered_json::object();
     credentials["email"] = email;
     credentials["password"] = password;
-    const httplib::Result signIn
-        = client.Post("/login", credentials.dump(), "application/json");
+    const httplib::Result signIn = client.Post("/login", credentials.dump(), "application/json");
     if (!succeeded(signIn) || !signIn->has_header("token"))
         return nullptr;
     const httplib::Result result

@@ -6,8 +6,11 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QCalendarWidget>
+#include <QDate>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 #include <xlsxwriter.h>
@@ -16,6 +19,8 @@
 
 #include <array>
 #include <span>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -33,6 +38,15 @@ constexpr std::array<Row, 3> comparedRows {{
     {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
         "Vegetable crate", "4", "whole", "balance"},
     {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
+        "Euro pallet", "5", "whole", "balance"},
+}};
+
+// Groups the demo user's own location receives and sends; the server holds a shipment for the
+// first, which the user corrects.
+constexpr std::array<Row, 2> ownLocationRows {{
+    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
+        "Euro pallet", "10", "whole", "balance"},
+    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
         "Euro pallet", "5", "whole", "balance"},
 }};
 
@@ -93,6 +107,72 @@ QStringList totals(const QWidget *block)
     return count && count->isVisibleTo(block) ? shownTexts(count) : QStringList();
 }
 
+// The day a stored shipment's date names; the service writes it either way round.
+QDate dayOf(const nlohmann::ordered_json &shipment)
+{
+    const QString text = QString::fromStdString(shipment.value("date", ""));
+    const QDate dayFirst = QDate::fromString(text, u"dd-MM-yyyy"_s);
+    return dayFirst.isValid() ? dayFirst : QDate::fromString(text, u"yyyy-MM-dd"_s);
+}
+
+// Each stored line as its item, its core item, its condition, its balance and its count.
+std::vector<std::string> lineSummaries(const nlohmann::ordered_json &shipment)
+{
+    std::vector<std::string> lines;
+    if (!shipment.is_object() || !shipment.contains("content"))
+        return lines;
+    for (const auto &line : shipment["content"]) {
+        const auto item = line.value("item", nlohmann::ordered_json::object());
+        lines.push_back(item.value("_id", "") + " " + line.value("coreItem", "") + " "
+            + line.value("status", "") + " " + line.value("balanceType", "") + " "
+            + std::to_string(line.value("quantity", -1)));
+    }
+    return lines;
+}
+
+// The codes of the history entries the page shows, in their order.
+QStringList historyCodes(const QWidget *page)
+{
+    QStringList codes;
+    if (!page)
+        return codes;
+    for (const QWidget *entry : page->findChildren<QWidget *>()) {
+        if (!entry->inherits("qor_logs::QorTransactionLog") || !entry->isVisibleTo(page))
+            continue;
+        const QStringList texts = shownTexts(entry);
+        codes.append(texts.isEmpty() ? QString() : texts.constFirst().trimmed());
+    }
+    return codes;
+}
+
+// Clicks the day's cell in the calendar's table, as the user picks a day.
+void pickDay(QCalendarWidget *calendar, const QDate &day)
+{
+    calendar->setCurrentPage(day.year(), day.month());
+    auto *table = calendar->findChild<QTableView *>(u"qt_calendar_calendarview"_s);
+    ASSERT_NE(table, nullptr);
+    QAbstractItemModel *model = table->model();
+    // The first cell of that number past the month's start: the days before it are the
+    // month before's.
+    bool inMonth = false;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            bool isNumber = false;
+            const int number = index.data(Qt::DisplayRole).toInt(&isNumber);
+            if (!isNumber)
+                continue;
+            inMonth = inMonth || number == 1;
+            if (inMonth && number == day.day()) {
+                QTest::mouseClick(
+                    table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+                return;
+            }
+        }
+    }
+    FAIL() << "no cell for " << day.toString(Qt::ISODate).toStdString();
+}
+
 class AppComparisonTest : public AppTest
 {
 protected:
@@ -108,6 +188,14 @@ protected:
     }
     // The item block of the core item whose name it shows.
     [[nodiscard]] QWidget *itemBlock(const QString &itemName) const;
+    // Presses the shipment's action of that label, unfolding the shipment's action column
+    // when the action is not its main one.
+    void pressShipmentAction(const QString &label);
+    // The shipment as the server stores it, read in a session of the test's own.
+    [[nodiscard]] nlohmann::ordered_json storedShipment(const std::string &path) const
+    {
+        return service().getSignedIn("demo@orvane.test", "demo-password", path);
+    }
 
     QTemporaryDir _files;
 };
@@ -199,6 +287,42 @@ QWidget *AppComparisonTest::itemBlock(const QString &itemName) const
     return nullptr;
 }
 
+void AppComparisonTest::pressShipmentAction(const QString &label)
+{
+    QWidget *page = comparison();
+    ASSERT_NE(page, nullptr);
+    // The column of the shipment's own actions (the viewer's validate has a column of its own).
+    const auto shipmentColumn = [page]() -> QWidget * {
+        for (QWidget *column : page->findChildren<QWidget *>()) {
+            if (!column->inherits("QorActionButtonsColumn") || !column->isVisible())
+                continue;
+            const auto *shipmentButton = visibleChild<QAbstractButton>(
+                column, "QorActionButton", [](QAbstractButton *button) {
+                    return button->text().startsWith(u"ShipmentActionButton"_s);
+                });
+            if (shipmentButton)
+                return column;
+        }
+        return nullptr;
+    };
+    QWidget *column = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (column = shipmentColumn()) != nullptr; }, waitLimitMs))
+        << "the shipment offers no action";
+    QAbstractButton *action = nullptr;
+    const auto offered = [&] { return (action = actionButton(column, label)) != nullptr; };
+    if (!QTest::qWaitFor(offered, 1000)) {
+        auto *unfold = visibleChild<QAbstractButton>(column, "RotatingIconButton");
+        ASSERT_NE(unfold, nullptr) << "no way to unfold the shipment's actions";
+        click(unfold);
+    }
+    ASSERT_TRUE(QTest::qWaitFor(offered, waitLimitMs))
+        << "the shipment does not offer " << label.toStdString();
+    // The column offers its actions only once it has settled after a change.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, waitLimitMs));
+    click(action);
+}
+
 TEST_F(AppComparisonTest, ThePageMarksWhereTheServersShipmentDiffersFromTheImport)
 {
     const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
@@ -235,24 +359,133 @@ TEST_F(AppComparisonTest, ThePageMarksWhereTheServersShipmentDiffersFromTheImpor
         [&] { return (pallets = itemBlock(u"Euro pallet"_s)) != nullptr; }, waitLimitMs))
         << "no block of the pallets; the page shows "
         << shownTexts(page).join(u" | "_s).toStdString();
-    EXPECT_EQ(totals(pallets), (QStringList {u"ItemContentsTotalAmount"_s, u"12"_s,
-        u"ItemContentsPreviousAmount"_s, u"10"_s}));
-    QWidget *line = visibleChild<QWidget>(pallets, "QWidget",
-        [](QWidget *row) { return row->objectName() == u"itemContentsRow"_s; });
+    EXPECT_EQ(totals(pallets),
+        (QStringList {
+            u"ItemContentsTotalAmount"_s, u"12"_s, u"ItemContentsPreviousAmount"_s, u"10"_s}));
+    QWidget *line = visibleChild<QWidget>(
+        pallets, "QWidget", [](QWidget *row) { return row->objectName() == u"itemContentsRow"_s; });
     ASSERT_NE(line, nullptr) << "the changed line did not open";
-    EXPECT_EQ(shownTexts(line), (QStringList {u"ItemContentsConditionWhole"_s,
-        u"itemContentsConditionTitle"_s, u"ItemContentsBalanceBalance"_s,
-        u"itemContentsBalanceTitle"_s, u"itemContentsAmount"_s, u"12"_s, u"10"_s}));
-    QWidget *struck = visibleChild<QWidget>(line, "QWidget",
-        [](QWidget *label) { return label->objectName() == u"previousValue"_s; });
+    EXPECT_EQ(shownTexts(line),
+        (QStringList {u"ItemContentsConditionWhole"_s, u"itemContentsConditionTitle"_s,
+            u"ItemContentsBalanceBalance"_s, u"itemContentsBalanceTitle"_s, u"itemContentsAmount"_s,
+            u"12"_s, u"10"_s}));
+    QWidget *struck = visibleChild<QWidget>(
+        line, "QWidget", [](QWidget *label) { return label->objectName() == u"previousValue"_s; });
     ASSERT_NE(struck, nullptr);
     EXPECT_EQ(shownText(struck), u"10"_s);
 
     // The crates, which only the import has, have a block of their own: none against 4.
     QWidget *crates = itemBlock(u"Vegetable crate"_s);
     ASSERT_NE(crates, nullptr) << "no block of the crates only the import has";
-    EXPECT_EQ(totals(crates), (QStringList {u"ItemContentsTotalAmount"_s, u"0"_s,
-        u"ItemContentsPreviousAmount"_s, u"4"_s}));
+    EXPECT_EQ(totals(crates),
+        (QStringList {
+            u"ItemContentsTotalAmount"_s, u"0"_s, u"ItemContentsPreviousAmount"_s, u"4"_s}));
+}
+
+// On the comparison of a group the user's own location receives, the user corrects the
+// server's shipment: its number typed anew and its day picked, then saved. The server holds both
+// with the shipment's lines as they were; the page shows the save in the history and goes on
+// comparing with the import.
+TEST_F(AppComparisonTest, ACorrectionOfTheOwnLocationsShipmentReachesTheServerWithItsLines)
+{
+    const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
+        {"types", {"inbound"}}, {"locations", {"loc-harbor-rotterdam"}},
+        {"shipment",
+            {{"number", "OWN-IN"},
+                {"sender",
+                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
+                {"content",
+                    nlohmann::ordered_json::array(
+                        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12},
+                             {"status", "WHOLE"}, {"balanceType", "BALANCE"}},
+                            {{"item", {{"_id", "itm-crate-rotterdam"}}}, {"quantity", 30},
+                                {"status", "WHOLE"}, {"balanceType", "BALANCE"}}})}}}});
+    ASSERT_EQ(seeded.size(), 1);
+    const std::string shipmentPath
+        = "/locations/loc-harbor-rotterdam/shipments/" + seeded.constFirst().toStdString();
+    const nlohmann::ordered_json before = storedShipment(shipmentPath);
+    ASSERT_TRUE(before.is_object());
+    openMappedWorkbook(ownLocationRows);
+    ASSERT_FALSE(HasFatalFailure());
+    openComparison(0, 2);
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *page = comparison();
+
+    pressShipmentAction(u"ShipmentActionButtonCorrect"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    // The day: the date card folds out to a calendar, where the 7th is picked.
+    QWidget *date = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (date = visibleChild<QWidget>(page, "DetailBodyDate")) != nullptr; },
+        waitLimitMs))
+        << "no date card while correcting";
+    // The click lands where the user's would, on what the card shows at its middle.
+    const QPoint middle = date->rect().center();
+    QWidget *under = date->childAt(middle);
+    QWidget *target = under ? under : date;
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(date, middle));
+    QCalendarWidget *calendar = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (calendar = visibleChild<QCalendarWidget>(date, "QCalendarWidget")); },
+        waitLimitMs))
+        << "the date card did not fold out to its calendar";
+    pickDay(calendar, QDate(2024, 3, 7));
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The number, now a field that takes typing.
+    QLineEdit *number = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            number = visibleChild<QLineEdit>(page, "QLineEdit", [](QLineEdit *field) {
+                return field->text() == u"OWN-IN-0"_s && !field->isReadOnly();
+            });
+            return number != nullptr;
+        },
+        waitLimitMs))
+        << "correcting did not open the number to typing";
+    tap(number);
+    number->selectAll();
+    QTest::keyClicks(number, u"OWN-IN-CORRECTED"_s);
+    ASSERT_FALSE(HasFatalFailure());
+
+    pressShipmentAction(u"ShipmentActionButtonSave"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownTexts(comparison()).contains(u"The shipment was saved."_s); },
+        waitLimitMs))
+        << "the save did not end well; the page shows "
+        << shownTexts(comparison()).join(u" | "_s).toStdString();
+    const nlohmann::ordered_json after = storedShipment(shipmentPath);
+    ASSERT_TRUE(after.is_object());
+    EXPECT_EQ(after.value("number", ""), "OWN-IN-CORRECTED");
+    EXPECT_EQ(dayOf(after), QDate(2024, 3, 7));
+    // The lines as they were: each line's item and core item, condition, balance and count.
+    ASSERT_EQ(lineSummaries(after), lineSummaries(before)) << after["content"].dump();
+    EXPECT_EQ(lineSummaries(after),
+        (std::vector<std::string> {"itm-pallet-rotterdam ci-euro-pallet WHOLE BALANCE 12",
+            "itm-crate-rotterdam ci-crate WHOLE BALANCE 30"}));
+    // The server's history of the shipment: made, then changed.
+    std::vector<std::string> codes;
+    for (const auto &entry : after["logs"])
+        codes.push_back(entry.value("code", ""));
+    EXPECT_EQ(codes, (std::vector<std::string> {"CREATED", "UPDATED"}));
+
+    // The page's history shows the change as the server has it.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return historyCodes(comparison()).size() == 2; }, waitLimitMs))
+        << "the history shows " << historyCodes(comparison()).join(u", "_s).toStdString();
+    EXPECT_EQ(historyCodes(comparison()), (QStringList {u"created"_s, u"updated"_s}));
+    // The comparison with the import goes on: the day the import named, struck through under
+    // the new one.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return earlierValues(comparison()).contains(u"05-03-2024"_s); }, waitLimitMs))
+        << "the page shows " << shownTexts(comparison()).join(u" | "_s).toStdString();
+    QWidget *dateCard = visibleChild<QWidget>(comparison(), "qor_editors::DetailDate");
+    ASSERT_NE(dateCard, nullptr);
+    QWidget *earlierDay = visibleChild<QWidget>(dateCard, "qor_editors::EditorInfoElement");
+    ASSERT_NE(earlierDay, nullptr);
+    EXPECT_EQ(shownText(earlierDay), u"05-03-2024"_s);
+    EXPECT_TRUE(earlierDay->property("struckThrough").toBool());
 }
 
 } // namespace
