@@ -12,6 +12,7 @@
 #include <qor_shipments/item_contents_lookup.h>
 #include <qor_shipments/shipment_detail_model.h>
 #include <qor_shipments/transaction_detail.h>
+#include <view_framework/post_frame.h>
 #include <view_framework/scope.h>
 
 #include <QEvent>
@@ -170,9 +171,28 @@ void TransactionDiffViewerPage::refresh()
 
 void TransactionDiffViewerPage::build()
 {
-    delete _comparison.data();
     _builtIndex = _controller->activeIndex();
     _builtMatch = _controller->remoteMatch();
+    // The comparison is built on the next turn of the event loop, not in the one that opened
+    // the group: that turn builds the candidate page and paints the list, and with the shipment
+    // editor on top it held the window for several frames. The page is still off screen then
+    // (the slide passes the candidates first), and it shows what it showed until the new
+    // comparison replaces it. Notices before that turn build once, with the latest group.
+    if (_buildScheduled)
+        return;
+    _buildScheduled = true;
+    afterFrame(this, [this] {
+        _buildScheduled = false;
+        buildComparison();
+    });
+}
+
+void TransactionDiffViewerPage::buildComparison()
+{
+    // Without a match the page is about to go.
+    if (!_controller || _controller->remoteMatch().isEmpty())
+        return;
+    delete _comparison.data();
     const Transaction imported = _controller->activeImport()->transaction();
     const AuthModel *auth = Scope::find<AuthModel>(this);
     const QString token = auth ? auth->sessionToken() : _controller->sessionToken();

@@ -27,7 +27,8 @@ class ShipmentDetailModel;
 /// through the editor's own actions.
 ///
 /// The page follows the controller: another active group or another match builds the
-/// comparison anew, since the paged view keeps this page while the number of pages stays.
+/// comparison anew, since the paged view keeps this page while the number of pages stays. The
+/// comparison is built on the turn of the event loop after the notice that asked for it.
 class TransactionDiffViewerPage final : public QWidget
 {
     Q_OBJECT
@@ -56,6 +57,7 @@ private:
 
     void start();
     void build();
+    void buildComparison();
 
     ClientFactory _clientFactory;
     QPointer<TransactionsViewerController> _controller;
@@ -64,4 +66,5 @@ private:
     Transaction _builtMatch = Transaction::placeholder();
     int _buildCount = 0;
     bool _started = false;
+    bool _buildScheduled = false;
 };
