@@ -20,8 +20,10 @@
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMimeData>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -54,6 +56,13 @@ constexpr std::array<Row, 2> rows {{
 
 // Groups that name the demo user's own location: received there, and sent from there. The
 // demo data relates the location to its own company, whose locations are then candidates.
+// Each group has an article of its own.
+constexpr std::array<Row, 2> twoArticleRows {{
+    rows[0],
+    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
+        "Vegetable crate", "5", "whole", "balance"},
+}};
+
 constexpr std::array<Row, 2> ownLocationRows {{
     {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
         "Euro pallet", "10", "whole", "balance"},
@@ -99,7 +108,7 @@ protected:
     void tapGroup(QWidget *groups, int row);
     [[nodiscard]] QString storeFolder() const;
     // Seeds the server's shipment of the first group, signs in, drops the workbook and maps it.
-    void seedAndMap();
+    void seedAndMap(const std::array<Row, 2> &workbookRows = rows);
     void openFirstGroupOnItsShipment();
     // A new start on the same files: the PIN, the file's card, and its first group opened.
     void restartOnTheFile();
@@ -204,9 +213,34 @@ std::map<std::string, int> candidateQueries(const LocalServiceProcess &service)
     return queries;
 }
 
-// On the ingested data, opens the field's values from its progress row, confirms every
-// suggested match there, and goes back to the ingested data.
-void confirmSuggestions(QWidget *view, const QString &field)
+// The raw value a value row stands for, as the search line of its list names it
+// (`match "raw"`); the list is opened to read it and closed again.
+QString rawValueOf(QWidget *row)
+{
+    QWidget *dropdown = visibleChild<QWidget>(row, "SearchableDropdown");
+    if (!dropdown)
+        return {};
+    tap(dropdown);
+    QLineEdit *search = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                search = dropdown->findChild<QLineEdit *>();
+                return search && search->isVisible();
+            },
+            waitLimitMs))
+        return {};
+    const QString hint = search->placeholderText();
+    QTest::keyClick(search, Qt::Key_Escape);
+    static_cast<void>(QTest::qWaitFor([&] { return !search->isVisible(); }, waitLimitMs));
+    const qsizetype start = hint.indexOf(u"match \""_s);
+    const qsizetype end = hint.lastIndexOf(u'"');
+    return start < 0 || end <= start + 7 ? QString() : hint.mid(start + 7, end - start - 7);
+}
+
+// On the ingested data, opens the field's values from its progress row and, there, ignores
+// the value `ignored` or, without one, confirms every suggested match; then goes back to the
+// ingested data.
+void handleValues(QWidget *view, const QString &field, const QString &ignored = {})
 {
     QWidget *list = shownOnTopPage(view, "IngestedDataListView");
     ASSERT_NE(list, nullptr);
@@ -227,37 +261,53 @@ void confirmSuggestions(QWidget *view, const QString &field)
         [&] { return (details = shownOnTopPage(view, "IngestedDataDetailsView")) != nullptr; },
         waitLimitMs))
         << "the row did not open the field's values";
-    // A suggestion's state button confirms it; a confirmed value's does nothing more.
-    const auto suggestions = [&] {
-        QList<QToolButton *> confirms;
+    // A row's first button confirms a suggestion and does nothing for any other value; its
+    // second ignores the value.
+    const auto valueRows = [&] {
+        QList<QList<QToolButton *>> rows;
         for (QWidget *row : details->findChildren<QWidget *>()) {
             if (!row->inherits("ValueMapperElement") || !row->isVisible())
                 continue;
             const QList<QToolButton *> buttons
                 = row->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
-            if (!buttons.isEmpty() && buttons.constFirst()->isEnabled())
-                confirms.append(buttons.constFirst());
+            if (buttons.size() >= 2)
+                rows.append(buttons);
         }
-        return confirms;
+        return rows;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !suggestions().isEmpty(); }, waitLimitMs))
-        << "no suggested value to confirm";
-    for (QToolButton *confirm : suggestions())
-        click(confirm);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return suggestions().isEmpty(); }, waitLimitMs))
-        << "the suggestions were not confirmed";
+    const auto suggestions = [&] {
+        qsizetype count = 0;
+        for (const QList<QToolButton *> &buttons : valueRows())
+            count += buttons.at(0)->isEnabled() ? 1 : 0;
+        return count;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return suggestions() > 0; }, waitLimitMs))
+        << "the field's values show no suggestion";
+    if (ignored.isEmpty()) {
+        for (const QList<QToolButton *> &buttons : valueRows()) {
+            if (buttons.at(0)->isEnabled())
+                click(buttons.at(0));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return suggestions() == 0; }, waitLimitMs))
+            << "the suggestions were not confirmed";
+    } else {
+        QPointer<QToolButton> ignore;
+        for (const QList<QToolButton *> &buttons : valueRows()) {
+            if (rawValueOf(buttons.at(0)->parentWidget()) == ignored)
+                ignore = buttons.at(1);
+        }
+        ASSERT_FALSE(ignore.isNull()) << "no row for " << ignored.toStdString();
+        ASSERT_TRUE(ignore->isEnabled());
+        click(ignore);
+        // An ignored value cannot be ignored again.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ignore && !ignore->isEnabled(); }, waitLimitMs))
+            << ignored.toStdString() << " was not ignored";
+    }
     QAbstractButton *back = barBackArrow(view);
     ASSERT_NE(back, nullptr);
     click(back);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return shownOnTopPage(view, "IngestedDataListView") != nullptr; }, waitLimitMs));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            progress = rowOfField();
-            return progress && !labelTexts(progress).join(u' ').contains(u"suggested"_s);
-        },
-        waitLimitMs))
-        << "the field still has suggestions to confirm";
 }
 
 QString AppValidationTest::storeFolder() const
@@ -283,7 +333,7 @@ MappingProgress AppValidationTest::storedProgress(const QString &shipmentId)
         progress.getMappedEntity(shipmentId, stored.constFirst().number()));
 }
 
-void AppValidationTest::seedAndMap()
+void AppValidationTest::seedAndMap(const std::array<Row, 2> &workbookRows)
 {
     const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
         {"types", {"inbound"}}, {"locations", {"loc-northway-depot"}},
@@ -300,7 +350,7 @@ void AppValidationTest::seedAndMap()
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     _workbook = _files.filePath(u"groups.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(_workbook));
+    ASSERT_TRUE(writeWorkbook(_workbook, workbookRows));
     openFile(_workbook, true);
 }
 
@@ -469,10 +519,36 @@ TEST_F(AppValidationTest, ConfirmingASuggestedMatchAsksNoGroupAgain)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return (mapFields = actionButton(list, u"mapFields"_s)) != nullptr; }, waitLimitMs));
     click(mapFields);
-    confirmSuggestions(view(), u"sender"_s);
+    handleValues(view(), u"sender"_s);
     ASSERT_FALSE(HasFatalFailure());
 
     // The groups again, and the first opened beside its shipment once its candidates settled.
+    openFirstGroupOnItsShipment();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(candidateQueries(service()), asked);
+}
+// A value that only the second group holds is ignored: the first group's transaction is built
+// from the same choices as before and the second's still asks for its day, type and place, so
+// neither asks the server again.
+TEST_F(AppValidationTest, IgnoringAValueOfOneGroupAsksNoGroupAgain)
+{
+    seedAndMap(twoArticleRows);
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *groups = openGroups();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return candidateQueries(service()).size() == rows.size(); }, waitLimitMs))
+        << "the groups did not ask for their candidates";
+    const std::map<std::string, int> asked = candidateQueries(service());
+
+    QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
+    QAbstractButton *mapFields = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (mapFields = actionButton(list, u"mapFields"_s)) != nullptr; }, waitLimitMs));
+    click(mapFields);
+    handleValues(view(), u"content"_s, u"Vegetable crate"_s);
+    ASSERT_FALSE(HasFatalFailure());
+
     openFirstGroupOnItsShipment();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(candidateQueries(service()), asked);

@@ -26,6 +26,16 @@ QColor dateErrorColor()
     return builder.materialApp()->colorScheme.error;
 }
 
+// The place whose shipments a transaction is compared with.
+QString queryLocationOf(const Transaction &transaction)
+{
+    if (transaction.type() == TransactionTypes::inboundShipment)
+        return transaction.receiver().location().id();
+    if (transaction.type() == TransactionTypes::outboundShipment)
+        return transaction.sender().location().id();
+    return {};
+}
+
 } // namespace
 
 CandidateQueryQueue::CandidateQueryQueue(int maxRunning)
@@ -322,6 +332,20 @@ void ImportedTransaction::dispose()
     ChangeNotifier::dispose();
 }
 
+bool ImportedTransaction::asksLike(const Transaction &other) const
+{
+    return _transaction.qord() == other.qord()
+        && _transaction.id().isEmpty() == other.id().isEmpty()
+        && _transaction.date() == other.date() && _transaction.type() == other.type()
+        && queryLocationOf(_transaction) == queryLocationOf(other);
+}
+
+void ImportedTransaction::replaceTransaction(Transaction transaction)
+{
+    _transaction = std::move(transaction);
+    notifyListeners();
+}
+
 QCoro::Task<> ImportedTransaction::initialize()
 {
     QPointer<ImportedTransaction> self(this);
@@ -361,11 +385,7 @@ QCoro::Task<> ImportedTransaction::initialize()
         co_return;
     }
 
-    QString locationId;
-    if (_transaction.type() == TransactionTypes::inboundShipment)
-        locationId = _transaction.receiver().location().id();
-    else if (_transaction.type() == TransactionTypes::outboundShipment)
-        locationId = _transaction.sender().location().id();
+    const QString locationId = queryLocationOf(_transaction);
     // Locations made on this device are unknown to the server.
     if (locationId.isEmpty() || locationId.contains(u"new"_s)) {
         _transactionsModel->setFilter(_filterData);

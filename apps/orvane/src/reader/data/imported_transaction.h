@@ -111,6 +111,12 @@ public:
 
     [[nodiscard]] qsizetype index() const { return _index; }
     [[nodiscard]] const Transaction &transaction() const { return _transaction; }
+    /// The other transaction, of the same group, would ask the server what this import asks:
+    /// the same day, type and place.
+    [[nodiscard]] bool asksLike(const Transaction &other) const;
+    /// Shows the group's transaction built again from changed choices. The candidates stay, so
+    /// the new one must ask like the one it replaces (asksLike()).
+    void replaceTransaction(Transaction transaction);
     /// The group's stored progress, read afresh unless a lookup is already under way, whose
     /// answer is then shared.
     [[nodiscard]] QCoro::Task<MappingProgress> getMappingProgress() const;

@@ -6,8 +6,11 @@
 #include <import/fields_controller.h>
 
 #include <QPointer>
+#include <QSet>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -160,8 +163,8 @@ ImportedTransaction *TransactionsViewerController::findImported(qsizetype index)
 
 ImportedTransaction *TransactionsViewerController::getImported(qsizetype index)
 {
-    // An import shows the choices it was built from: once the user has changed one (or the
-    // values were loaded again), every group is built anew from the current ones.
+    // An import shows the current choices: once the user has changed one (or the values were
+    // loaded again), every group is built again from them.
     letGoOfOutdatedImports();
     // Every group keeps the import it was given, empty ones included: rebuilding an empty
     // group at each read of its cells made a new import (and a new list model) each time.
@@ -236,17 +239,44 @@ void TransactionsViewerController::letGoOfOldImports()
 
 void TransactionsViewerController::letGoOfOutdatedImports()
 {
-    const FieldsController *fields = _getFieldsController();
-    if (!fields)
+    FieldsController *fields = _getFieldsController();
+    if (!fields || fields->valueChanges() == _builtFromChanges)
         return;
-    const quint64 changes = fields->valueChanges();
-    if (changes == _builtFromChanges)
-        return;
-    _builtFromChanges = changes;
-    _importsByIndex.clear();
-    for (const std::unique_ptr<ImportedTransaction> &import : _importedTransactions)
-        import->dispose();
-    _importedTransactions.clear();
+    // A group's candidates turn only on its day, type and place: a group built again from the
+    // current choices that still asks the same keeps its import, and with it the answer it
+    // has, and shows the new transaction. A choice of one group's value used to have every
+    // group ask the server again. The others are built anew when asked for; while values
+    // load nothing can be built.
+    std::vector<std::pair<ImportedTransaction *, Transaction>> kept;
+    if (!fields->valuesAreLoading()) {
+        const qsizetype groups = fields->contentLength();
+        for (const std::unique_ptr<ImportedTransaction> &import : _importedTransactions) {
+            if (import->index() < 0 || import->index() >= groups)
+                continue;
+            Transaction rebuilt = fields->buildTransaction(import->index());
+            if (import->asksLike(rebuilt))
+                kept.emplace_back(import.get(), std::move(rebuilt));
+        }
+        // Building makes the values controllers of fields nobody had asked for yet, which
+        // start loading: what they gave these builds was not bound.
+        if (fields->valuesAreLoading())
+            kept.clear();
+    }
+    _builtFromChanges = fields->valueChanges();
+    QSet<const ImportedTransaction *> isKept;
+    for (const auto &entry : kept)
+        isKept.insert(entry.first);
+    for (auto it = _importedTransactions.begin(); it != _importedTransactions.end();) {
+        if (isKept.contains(it->get())) {
+            ++it;
+            continue;
+        }
+        _importsByIndex.remove((*it)->index());
+        (*it)->dispose();
+        it = _importedTransactions.erase(it);
+    }
+    for (auto &[import, transaction] : kept)
+        import->replaceTransaction(std::move(transaction));
 }
 
 bool TransactionsViewerController::valuesAreLoading() const

@@ -428,10 +428,23 @@ TEST_F(Viewer, AGroupIsBuiltAgainOnceAValueChoiceChanges)
     ASSERT_NE(depot, places.cend());
     receivers->setSelectedValue(receivers->getMappedValue(u"loc-2"_s), *depot);
 
-    const ImportedTransaction *after = controller.getImported(0);
+    QPointer<ImportedTransaction> after = controller.getImported(0);
     EXPECT_TRUE(before.isNull());
     EXPECT_EQ(after->transaction().receiver().location().id(), u"loc-1"_s);
-    EXPECT_EQ(controller.getImported(0), after);
+    EXPECT_EQ(controller.getImported(0), after.data());
+    ASSERT_TRUE(waitUntil([&] { return after->candidatesSettled(); }, 5s));
+    EXPECT_EQ(fetchesOf(0), 1);
+
+    // A change that leaves the group's day, type and place keeps its import and the answer it
+    // has; the import shows the group as it is built now.
+    EXPECT_EQ(after->transaction().status(), TransactionStatuses::created);
+    MappedValuesController *statuses
+        = _fields->getValuesController(u"status"_s, EntityTypes::transaction);
+    statuses->editValue(statuses->getMappedValue(u"created"_s));
+    EXPECT_EQ(controller.getImported(0), after.data());
+    ASSERT_FALSE(after.isNull());
+    EXPECT_NE(after->transaction().status(), TransactionStatuses::created);
+    EXPECT_EQ(fetchesOf(0), 1);
 
     // A tap waiting for its group's candidates goes on with the group built anew.
     _pages.insert(1, {shipment(u"shp-b"_s)});
@@ -439,9 +452,10 @@ TEST_F(Viewer, AGroupIsBuiltAgainOnceAValueChoiceChanges)
     auto tap = controller.showDetailPage(1);
     QPointer<ImportedTransaction> waiting = controller.findImported(1);
     ASSERT_FALSE(waiting.isNull());
-    MappedValuesController *statuses
-        = _fields->getValuesController(u"status"_s, EntityTypes::transaction);
-    statuses->editValue(statuses->getMappedValue(u"created"_s));
+    const auto yard = std::find_if(places.cbegin(), places.cend(),
+        [](const DataValue &place) { return place.identifier().contains(u"loc-2"_s); });
+    ASSERT_NE(yard, places.cend());
+    receivers->setSelectedValue(receivers->getMappedValue(u"loc-2"_s), *yard);
     Q_UNUSED(controller.getImported(0));
     EXPECT_TRUE(waiting.isNull());
     await(std::move(tap));
