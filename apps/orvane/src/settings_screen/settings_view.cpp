@@ -41,6 +41,7 @@ constexpr int kSelectorHeight = 30;
 constexpr qreal kSelectorElevation = 2;
 const QString kMapAction = u"map"_s;
 const QString kIngestedDataRoute = u"/ingested_data"_s;
+const QString kSettingsRoute = u"/settings"_s;
 
 // A white card on the page's canvas, holding one panel's content.
 QFrame *makeCard(QWidget *parent = nullptr)
@@ -341,10 +342,17 @@ void SettingsView::refreshFields()
 
 void SettingsView::openIngestedData()
 {
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        if (auto *navigator = qobject_cast<Navigator *>(w)) {
-            navigator->pushNamed(kIngestedDataRoute);
-            return;
-        }
+    Navigator *navigator = navigatorOf(this);
+    if (!navigator)
+        return;
+    // Opened from the ingested data, the screen comes back anew in place of the one it was
+    // opened from: stacked on top of it, its back led here, and only then to the file list.
+    const QStringList pages = navigator->pageNames();
+    if (pages.size() >= 2 && pages.at(pages.size() - 2) == kIngestedDataRoute) {
+        navigator->pushNamedAndRemoveUntil(kIngestedDataRoute, [](const QString &name) {
+            return name != kSettingsRoute && name != kIngestedDataRoute;
+        });
+        return;
     }
+    navigator->pushNamed(kIngestedDataRoute);
 }

@@ -498,6 +498,69 @@ TEST_F(AppValidationTest, TheRunThatMapsTheValuesComparesItsGroups)
     openFirstGroupOnItsShipment();
 }
 
+TEST_F(AppValidationTest, TheBarsBackArrowLeadsBackToWhereTheIngestedDataWasOpenedFrom)
+{
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(_files.isValid());
+    _workbook = _files.filePath(u"groups.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(_workbook));
+    const auto pressBackAndWaitFor = [&](const char *screen) {
+        QAbstractButton *back = nullptr;
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return (back = barBackArrow(view())) != nullptr; }, waitLimitMs))
+            << "no back arrow in the bar of " << shownScreen(view());
+        click(back);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return shownOnTopPage(view(), screen) != nullptr; }, waitLimitMs))
+            << "back did not lead to " << screen << " but to " << shownScreen(view());
+    };
+
+    // Reached through the column mapping: back goes one page back, to the column mapping,
+    // whose own back leads to the file list.
+    openFile(_workbook, true);
+    ASSERT_FALSE(HasFatalFailure());
+    pressBackAndWaitFor("SettingsView");
+    ASSERT_FALSE(HasFatalFailure());
+    pressBackAndWaitFor("FilesListView");
+    ASSERT_FALSE(HasFatalFailure());
+
+    // On a new start the source is known as mapped, so its card opens straight on the
+    // ingested data: back leads to the file list the user came from.
+    stopApp();
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    unlockToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    openFile(_workbook, false);
+    ASSERT_FALSE(HasFatalFailure());
+    pressBackAndWaitFor("FilesListView");
+    ASSERT_FALSE(HasFatalFailure());
+
+    // So it does after a look at the column mapping from the bar's settings button, left with
+    // "map": the user is back on the ingested data they came from.
+    openFile(_workbook, false);
+    ASSERT_FALSE(HasFatalFailure());
+    QAbstractButton *settingsButton = visibleChild<QAbstractButton>(topPage(view()), "QToolButton",
+        [](QAbstractButton *button) { return button->toolTip() == u"Column mapping"_s; });
+    ASSERT_NE(settingsButton, nullptr);
+    click(settingsButton);
+    QWidget *settings = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
+        waitLimitMs));
+    QAbstractButton *map = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
+    click(map);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownOnTopPage(view(), "IngestedDataListView") != nullptr; }, waitLimitMs));
+    pressBackAndWaitFor("FilesListView");
+    ASSERT_FALSE(HasFatalFailure());
+}
+
 // Confirming a suggestion keeps the value's match: every group is built from the same choices
 // as before, so none asks the server for its candidates again.
 TEST_F(AppValidationTest, ConfirmingASuggestedMatchAsksNoGroupAgain)

@@ -463,6 +463,36 @@ TEST_F(SettingsScreenTest, TheFootActionIsAbsentThenInactiveThenActive)
     EXPECT_EQ(_navigator->currentName(), u"/ingested_data"_s);
 }
 
+TEST_F(SettingsScreenTest, MapOpensTheIngestedDataOrTakesItBackFromWhereItWasOpened)
+{
+    assignMandatory();
+    struct Case
+    {
+        QStringList below; // the pages under the screen
+        QStringList after; // the pages once "map" is pressed
+    };
+    const QList<Case> cases {
+        // From the file list, for a source still to be mapped: back leads to the screen.
+        {{u"/"_s}, {u"/"_s, u"/settings"_s, u"/ingested_data"_s}},
+        // From the ingested data's settings button: a new one in place of it, whose back
+        // leads to the file list.
+        {{u"/"_s, u"/ingested_data"_s}, {u"/"_s, u"/ingested_data"_s}},
+    };
+    for (const Case &c : cases) {
+        _navigator->pushNamedAndRemoveAll(c.below.constFirst());
+        for (qsizetype i = 1; i < c.below.size(); ++i)
+            _navigator->pushNamed(c.below.at(i));
+        _navigator->pushNamed(u"/settings"_s);
+        QCoreApplication::processEvents();
+        auto *view = qobject_cast<SettingsView *>(_navigator->currentPage());
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(waitUntil([&] { return view->actions()->buttonCount() == 1; }));
+        QTest::mouseClick(view->actions()->button(0), Qt::LeftButton);
+        EXPECT_EQ(_navigator->pageNames(), c.after) << c.below.join(u' ').toStdString();
+        QCoreApplication::processEvents();
+    }
+}
+
 } // namespace
 
 namespace {
