@@ -1,6 +1,8 @@
 #include "page_content_paint_p.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextLayout>
@@ -17,6 +19,98 @@ namespace {
 qreal ceilPx(qreal value)
 {
     return std::ceil(value - 0.001);
+}
+
+// The same texts are laid out again at every measure and paint of a card: a list reset, each
+// frame of a page's slide, and each paint measures a row before it draws it. Shaping them was
+// most of that time, so what a text gave is kept per thread, a bounded number of texts.
+enum class Measure : quint8 { lines, elided, width };
+
+struct LaidText
+{
+    QString text;
+    QFont font;
+    qreal width = 0;
+    int maxLines = 0;
+    Measure measure = Measure::lines;
+    bool wrapAnywhere = false;
+
+    friend bool operator==(const LaidText &, const LaidText &) = default;
+};
+
+size_t qHash(const LaidText &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.text, key.font, key.width, key.maxLines, int(key.measure),
+        key.wrapAnywhere);
+}
+
+constexpr qsizetype keptTexts = 4096;
+
+template<typename Value>
+struct KeptTexts
+{
+    QHash<LaidText, Value> texts;
+    // A font that leaves a property unset takes the application's, which a theme may change.
+    QFont applicationFont;
+};
+
+template<typename Value, typename Make>
+Value remembered(KeptTexts<Value> &kept, LaidText key, Make make)
+{
+    if (const QFont font = QGuiApplication::font(); font != kept.applicationFont) {
+        kept.texts.clear();
+        kept.applicationFont = font;
+    }
+    if (const auto found = kept.texts.constFind(key); found != kept.texts.cend())
+        return *found;
+    // A screen of cards holds far fewer texts than this: when full, start again.
+    if (kept.texts.size() >= keptTexts)
+        kept.texts.clear();
+    Value value = make();
+    kept.texts.insert(std::move(key), value);
+    return value;
+}
+
+QStringList layOutLines(
+    const QString &text, const TextStyle &style, qreal width, int maxLines, bool wrapAnywhere)
+{
+    QString laid = text;
+    laid.replace(u'\n', QChar::LineSeparator);
+    QTextLayout layout(laid, style.font);
+    QTextOption option;
+    option.setWrapMode(
+        wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (;;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max<qreal>(1, width));
+        if (maxLines > 0 && lines.size() == maxLines - 1) {
+            // The last allowed line takes the rest of the text, cut to the width.
+            QString rest = laid.mid(line.textStart());
+            rest.replace(QChar::LineSeparator, u' ');
+            lines << QFontMetricsF(style.font).elidedText(rest, Qt::ElideRight, width);
+            break;
+        }
+        QString part = laid.mid(line.textStart(), line.textLength());
+        while (!part.isEmpty() && (part.back() == QChar::LineSeparator || part.back() == u' '))
+            part.chop(1);
+        lines << part;
+    }
+    layout.endLayout();
+    if (lines.isEmpty())
+        lines << QString();
+    return lines;
+}
+
+QString elidedLine(const QString &text, const TextStyle &style, qreal width)
+{
+    thread_local KeptTexts<QString> kept;
+    return remembered(kept, LaidText {text, style.font, width, 1, Measure::elided, false},
+        [&] { return QFontMetricsF(style.font).elidedText(text, Qt::ElideRight, width); });
 }
 
 // Widths of the cells of one multi-line row: cells at their own width first, the rest shared
@@ -89,36 +183,10 @@ QStringList textLines(
 {
     if (text.isEmpty())
         return {QString()};
-    QString laid = text;
-    laid.replace(u'\n', QChar::LineSeparator);
-    QTextLayout layout(laid, style.font);
-    QTextOption option;
-    option.setWrapMode(
-        wrapAnywhere ? QTextOption::WrapAnywhere : QTextOption::WrapAtWordBoundaryOrAnywhere);
-    layout.setTextOption(option);
-    QStringList lines;
-    layout.beginLayout();
-    for (;;) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(std::max<qreal>(1, width));
-        if (maxLines > 0 && lines.size() == maxLines - 1) {
-            // The last allowed line takes the rest of the text, cut to the width.
-            QString rest = laid.mid(line.textStart());
-            rest.replace(QChar::LineSeparator, u' ');
-            lines << QFontMetricsF(style.font).elidedText(rest, Qt::ElideRight, width);
-            break;
-        }
-        QString part = laid.mid(line.textStart(), line.textLength());
-        while (!part.isEmpty() && (part.back() == QChar::LineSeparator || part.back() == u' '))
-            part.chop(1);
-        lines << part;
-    }
-    layout.endLayout();
-    if (lines.isEmpty())
-        lines << QString();
-    return lines;
+    thread_local KeptTexts<QStringList> kept;
+    return remembered(kept,
+        LaidText {text, style.font, width, maxLines, Measure::lines, wrapAnywhere},
+        [&] { return layOutLines(text, style, width, maxLines, wrapAnywhere); });
 }
 
 qreal textHeight(
@@ -131,7 +199,9 @@ qreal textHeight(
 
 qreal textWidth(const QString &text, const TextStyle &style)
 {
-    return QFontMetricsF(style.font).horizontalAdvance(text);
+    thread_local KeptTexts<qreal> kept;
+    return remembered(kept, LaidText {text, style.font, 0, 0, Measure::width, false},
+        [&] { return QFontMetricsF(style.font).horizontalAdvance(text); });
 }
 
 void drawText(QPainter &painter, const QRectF &rect, const QString &text, const TextStyle &style,
@@ -140,7 +210,7 @@ void drawText(QPainter &painter, const QRectF &rect, const QString &text, const 
     if (text.isEmpty())
         return;
     const QStringList lines = maxLines == 1
-        ? QStringList {QFontMetricsF(style.font).elidedText(text, Qt::ElideRight, rect.width())}
+        ? QStringList {elidedLine(text, style, rect.width())}
         : textLines(text, style, rect.width(), maxLines, wrapAnywhere);
     const qreal advance = lineAdvance(style);
     painter.setFont(style.font);
