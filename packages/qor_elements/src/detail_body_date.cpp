@@ -55,16 +55,37 @@ DetailBodyDate::DetailBodyDate(CustomExpansionController *controller,
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
+    // The calendar is made when the card first folds out (or someone asks for it): most date
+    // cards are only read, and a calendar's month of cells, its menus and the desktop's icons
+    // it loads were the dearest part of building one. It is made before the field hears of
+    // the fold, so the field folds out with it in its body.
+    _controller = controller;
+    if (controller) {
+        connect(controller, &ChangeNotifier::changed, this, [this] {
+            if (_controller && _controller->isExpanded())
+                (void)picker();
+        });
+    }
+    _field = new CustomExpansionField(controller, header.release(), collapsed.release(), nullptr,
+        nullptr, expandDurationMs, pickerHeight, editable, editable, false, this);
+    layout->addWidget(_field);
+    if (controller && controller->isExpanded())
+        (void)picker();
+    refresh();
+}
+
+QCalendarWidget *DetailBodyDate::picker()
+{
+    if (_picker)
+        return _picker;
     _picker = new QCalendarWidget;
     _picker->setGridVisible(false);
     _picker->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
     // Only a click picks: moving through the days with the keys just browses them.
     connect(_picker, &QCalendarWidget::clicked, this, &DetailBodyDate::picked);
-
-    _field = new CustomExpansionField(controller, header.release(), collapsed.release(), nullptr,
-        _picker, expandDurationMs, pickerHeight, editable, editable, false, this);
-    layout->addWidget(_field);
+    _field->setBody(_picker);
     refresh();
+    return _picker;
 }
 
 DetailBodyDate::~DetailBodyDate() = default;
@@ -94,6 +115,8 @@ void DetailBodyDate::setCollapsedView(std::unique_ptr<QWidget> collapsed)
 
 void DetailBodyDate::refresh()
 {
+    if (!_picker)
+        return;
     const SelectableDates dates = selectableDates(_selected, DateTime::now());
     _picker->setDateRange(localDay(dates.first), localDay(dates.last));
     _picker->setSelectedDate(localDay(_selected));

@@ -2,6 +2,7 @@
 
 #include <qor_core_support/date_time.h>
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -49,7 +50,8 @@ public:
     void refresh();
 
     [[nodiscard]] CustomExpansionField *field() const { return _field; }
-    [[nodiscard]] QCalendarWidget *picker() const { return _picker; }
+    /// The calendar, made here when the card has not folded out yet.
+    [[nodiscard]] QCalendarWidget *picker();
 
 protected:
     bool event(QEvent *event) override;
@@ -60,6 +62,7 @@ private:
     DateTime _selected;
     bool _editable;
     DatePicked _onDatePicked;
+    QPointer<CustomExpansionController> _controller;
     CustomExpansionField *_field = nullptr;
     QCalendarWidget *_picker = nullptr;
 };
