@@ -30,12 +30,20 @@ bool DataValueChoicesModel::setChoices(const QList<DataValue> &choices)
     beginResetModel();
     _choices = choices;
     _searchTexts.clear();
-    _searchTexts.reserve(size_t(_choices.size()));
-    for (const DataValue &choice : std::as_const(_choices))
-        _searchTexts.push_back(choice.searchString().toLower());
     _selectedRow = rowOf(_selected);
     endResetModel();
     return true;
+}
+
+const QString &DataValueChoicesModel::searchText(int row) const
+{
+    if (_searchTexts.size() != size_t(_choices.size())) {
+        _searchTexts.clear();
+        _searchTexts.reserve(size_t(_choices.size()));
+        for (const DataValue &choice : std::as_const(_choices))
+            _searchTexts.push_back(choice.searchString().toLower());
+    }
+    return _searchTexts[size_t(row)];
 }
 
 DataValue DataValueChoicesModel::choice(int row) const
@@ -93,7 +101,7 @@ QVariant DataValueChoicesModel::data(const QModelIndex &index, int role) const
     case IdentifierRole:
         return choice.identifier();
     case SearchTextRole:
-        return _searchTexts[size_t(index.row())];
+        return searchText(index.row());
     default:
         return {};
     }

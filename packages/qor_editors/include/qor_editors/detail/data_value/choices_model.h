@@ -39,7 +39,7 @@ public:
     /// The choice of a row; the empty value for a row out of range.
     [[nodiscard]] DataValue choice(int row) const;
     /// The lower-cased search text of a row, which the filter reads without a QVariant.
-    [[nodiscard]] const QString &searchText(int row) const { return _searchTexts[size_t(row)]; }
+    [[nodiscard]] const QString &searchText(int row) const;
 
     void setSelected(const DataValue &selected);
     [[nodiscard]] const DataValue &selected() const { return _selected; }
@@ -56,7 +56,9 @@ private:
     void touchRow(int row);
 
     QList<DataValue> _choices;
-    std::vector<QString> _searchTexts;
+    // Lower-cased at the first search: most lists are built and never searched, and lowering
+    // the texts of thousands of choices was a good part of building an address chooser.
+    mutable std::vector<QString> _searchTexts;
     DataValue _selected = DataValue::empty();
     int _selectedRow = -1;
 };
