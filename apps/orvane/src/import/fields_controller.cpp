@@ -206,6 +206,7 @@ MappedValuesController *FieldsController::buildValuesController(
     // and its progress row would start a second load.
     if (getMappedColumn(fieldName, entityType).mappingType() != MappingTypes::notSet)
         made->startLoading();
+    Q_EMIT valuesControllerMade(made);
     return made;
 }
 

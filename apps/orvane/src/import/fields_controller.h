@@ -102,6 +102,11 @@ public:
 
     void dispose() override;
 
+Q_SIGNALS:
+    /// A value controller was made. Making one is no change of the controller and does not
+    /// notify, but whatever counts the controllers (mappingComplete()) may read otherwise now.
+    void valuesControllerMade(MappedValuesController *controller);
+
 private:
     void initialize();
     [[nodiscard]] QCoro::Task<> importFieldValues(MappingSource source, quint64 readNumber);

@@ -56,6 +56,13 @@ constexpr std::array<Row, 2> rows {{
 
 // Groups that name the demo user's own location: received there, and sent from there. The
 // demo data relates the location to its own company, whose locations are then candidates.
+// The second group's article is one the demo data does not know, left to the user.
+constexpr std::array<Row, 2> unknownArticleRows {{
+    rows[0],
+    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
+        "Gizmo box", "5", "whole", "balance"},
+}};
+
 // Each group has an article of its own.
 constexpr std::array<Row, 2> twoArticleRows {{
     rows[0],
@@ -102,7 +109,8 @@ class AppValidationTest : public AppTest
 protected:
     // From the home page to the ingested data of the file: dropped and its columns mapped, or
     // on a later start straight from its card, as its kept mapping has it.
-    void openFile(const QString &workbook, bool dropFirst);
+    // `mapped`: the file's values are all mapped, so the screen comes to "Mapped transactions".
+    void openFile(const QString &workbook, bool dropFirst, bool mapped = true);
     // From the ingested data to the group list, and the tap on a group's row.
     QWidget *openGroups();
     void tapGroup(QWidget *groups, int row);
@@ -119,7 +127,7 @@ protected:
     QString _shipmentId;
 };
 
-void AppValidationTest::openFile(const QString &workbook, bool dropFirst)
+void AppValidationTest::openFile(const QString &workbook, bool dropFirst, bool mapped)
 {
     QWidget *card = nullptr;
     const auto cardShown = [&] {
@@ -155,6 +163,8 @@ void AppValidationTest::openFile(const QString &workbook, bool dropFirst)
         [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
         waitLimitMs))
         << "the file did not open on its ingested data but on " << shownScreen(view());
+    if (!mapped)
+        return;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return labelTexts(list).contains(u"Mapped transactions"_s); }, waitLimitMs))
         << "the values are not all mapped: " << labelTexts(list).join(u" | "_s).toStdString();
@@ -615,5 +625,36 @@ TEST_F(AppValidationTest, IgnoringAValueOfOneGroupAsksNoGroupAgain)
     openFirstGroupOnItsShipment();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(candidateQueries(service()), asked);
+}
+// A value nothing matched keeps the screen on the mapping overview, without the groups' action:
+// the rows make their fields' values controllers after the screen has looked at the ones there
+// were, and the screen has to hear of each.
+TEST_F(AppValidationTest, AValueLeftOpenKeepsTheScreenOnTheMappingOverview)
+{
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(_files.isValid());
+    _workbook = _files.filePath(u"open.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(_workbook, unknownArticleRows));
+    openFile(_workbook, true, false);
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
+    // Every field's values loaded: the article's row counts its suggestion.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QStringList texts = labelTexts(list);
+            return std::any_of(texts.cbegin(), texts.cend(), [](const QString &text) {
+                return text.contains(u"values to \"content\""_s) && text.contains(u"suggested"_s);
+            });
+        },
+        waitLimitMs))
+        << labelTexts(list).join(u" | "_s).toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return labelTexts(list).contains(u"Mapping progress overview"_s); }, waitLimitMs))
+        << "\"Gizmo box\" is not mapped, yet the screen reads "
+        << labelTexts(list).value(0).toStdString();
+    EXPECT_EQ(actionButton(list, u"generateTransactions"_s), nullptr);
 }
 } // namespace

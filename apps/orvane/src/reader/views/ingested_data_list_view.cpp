@@ -80,6 +80,10 @@ void IngestedDataListView::refresh()
             connect(values, &ChangeNotifier::changed, this, &IngestedDataListView::refresh,
                 Qt::UniqueConnection);
         }
+        // A row made later makes its field's controller then: until the screen hears of it,
+        // the mapping would count as complete without that field.
+        connect(_fields, &FieldsController::valuesControllerMade, this,
+            &IngestedDataListView::refreshAfterFrame, Qt::UniqueConnection);
         if (!_hasLookedAgain) {
             _hasLookedAgain = true;
             refreshAfterFrame();
