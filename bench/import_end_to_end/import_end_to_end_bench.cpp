@@ -6,7 +6,8 @@
 // Everything is measured through the screen: the validation viewer in a 1280x900 window under
 // the models the application publishes, its group list painted by its delegate. Groups spread
 // over the list are opened by a tap on their painted row, timed until the comparison page shows
-// the server's shipment (the group's query included); then the list is scrolled from top to
+// the server's shipment (the group's query included), with the longest event-loop gap of each
+// open from the tap until the comparison is painted; then the list is scrolled from top to
 // bottom a page of its scroll bar at a time, each page painted before the next, with the
 // longest event-loop gap, the imports each page built and the candidate queries in flight (at
 // most 4). Memory (VmRSS and VmHWM) is printed once the mapping has loaded, after the opens and
@@ -478,6 +479,7 @@ int main(int argc, char **argv)
     std::vector<double> opensFromTap;
     std::vector<double> opensFromJump;
     std::vector<double> opensSettled;
+    std::vector<double> openGaps;
     std::vector<double> jumps;
     int openedWithMatch = 0;
     for (int round = 0; round < kOpenRounds; ++round) {
@@ -555,6 +557,7 @@ int main(int argc, char **argv)
             opensLoaded.push_back(modelHasMatch);
         opensFromTap.push_back(msSince(fromTap));
         const double openGapMs = probe.longestMs();
+        openGaps.push_back(openGapMs);
         opensFromJump.push_back(msSince(fromJump));
         spinUntil(
             [&] {
@@ -663,6 +666,7 @@ int main(int argc, char **argv)
     const Figures jumpAndTap = figuresOf(opensFromJump);
     const Figures settledFigures = figuresOf(opensSettled);
     const Figures jump = figuresOf(jumps);
+    const Figures openGap = figuresOf(openGaps);
     const Figures screenFigures = figuresOf(screenMs);
     std::printf("\n%d rows, %lld groups, %lld server shipments; the viewer in a %dx%d window\n",
         rows, qlonglong(groups), qlonglong(seeded), kWindowSize.width(), kWindowSize.height());
@@ -681,6 +685,10 @@ int main(int argc, char **argv)
     std::printf("%-46s %9d  (of %lld)\n", "rows no page showed", skippedRows, qlonglong(groups));
     std::printf("%-46s %9.1f ms  (goal <= %.0f ms: %s)\n", "longest event-loop gap, scrolling",
         scrollGapMs, kGapGoalMs, verdict(scrollGapMs <= kGapGoalMs));
+    std::printf("%-46s median %6.1f ms  worst %6.1f ms  (goal <= %.0f ms: %s; tap to the "
+                "comparison painted)\n",
+        "longest event-loop gap, opening a group", openGap.median, openGap.worst, kGapGoalMs,
+        verdict(!openGaps.empty() && openGap.worst <= kGapGoalMs));
     std::printf("%-46s median %6.1f ms  worst %6.1f ms\n", "jump of the list to a group, painted",
         jump.median, jump.worst);
     std::printf("%-46s median %6.1f ms  worst %6.1f ms  (built beside the group, before the "
