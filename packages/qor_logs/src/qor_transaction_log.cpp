@@ -146,17 +146,17 @@ QorTransactionLog::QorTransactionLog(const TransactionLog &entry, bool first, bo
     const bool hasLocation = !entry.location().id().isEmpty();
     if (hasCompany || hasLocation) {
         auto *names = new QHBoxLayout;
-        names->setContentsMargins(0, 0, 0, 0);
-        names->setSpacing(0);
+        // The kit's label paints over its whole box, so the gaps around the names are the
+        // row's: 4 above, 8 between and 4 after.
+        names->setContentsMargins(0, 4, 4, 0);
+        names->setSpacing(8);
         if (hasCompany) {
             ElidingLabel *company = nameLabel(entry.company().name(), theme);
-            company->setContentsMargins(0, 4, 4, 0);
             names->addWidget(company);
             _labels << company;
         }
         if (hasLocation) {
             ElidingLabel *location = nameLabel(entry.location().name(), theme);
-            location->setContentsMargins(4, 4, 4, 0);
             names->addWidget(location);
             _labels << location;
         }

@@ -248,13 +248,17 @@ TEST(QorTransactionLog, NamesInANarrowColumnEndInAnEllipsisNotMidLetter)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
 
     QStringList shown;
+    QList<QRect> boxes;
     for (const ElidingLabel *name : view.findChildren<ElidingLabel *>()) {
         if (name->text().startsWith(u"Harbor"_s)) {
             EXPECT_LE(name->geometry().right(), view.width()) << name->text().toStdString();
             shown << name->displayedText();
+            boxes << name->geometry();
         }
     }
     ASSERT_EQ(shown.size(), 2);
+    // The two names stand apart, not run into each other.
+    EXPECT_GE(boxes[1].left() - boxes[0].right(), 4);
     EXPECT_TRUE(shown[0].endsWith(u"…"_s) || shown[1].endsWith(u"…"_s))
         << shown.join(u" | "_s).toStdString();
     // What the entry says stays whole.
