@@ -1,5 +1,6 @@
 #include "xlsx_zip_p.h"
 
+#include <algorithm>
 #include <cstring>
 
 using namespace Qt::Literals::StringLiterals;
@@ -61,22 +62,48 @@ ZipPartReader::~ZipPartReader()
 qint64 ZipPartReader::read(void *buffer, qint64 size, QString *error)
 {
     if (!_file) {
+        // A part that says it inflates past what the workbook may still produce is refused
+        // before a byte of it is inflated: an honest bomb would otherwise take seconds.
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(_zip, _index, 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)) {
+            _declaredSize = stat.size;
+            const qint64 left = _budget.limit - _budget.used->load(std::memory_order_relaxed);
+            if (left < 0 || stat.size > zip_uint64_t(left)) {
+                *error = bombError();
+                return -1;
+            }
+        }
         _file = zip_fopen_index(_zip, _index, 0);
         if (!_file) {
             *error = damaged(zip_error_code_zip(zip_get_error(_zip)));
             return -1;
         }
     }
-    const zip_int64_t count = zip_fread(_file, buffer, static_cast<zip_uint64_t>(size));
+    // Never ask for more than the part declared (plus one byte, to see a part that yields
+    // more): a part that understates its size is stopped as soon as it passes it.
+    const zip_uint64_t left = _declaredSize - std::min(_declaredSize, _inflated);
+    const zip_uint64_t ask = std::min(static_cast<zip_uint64_t>(size), left + 1);
+    const zip_int64_t count = zip_fread(_file, buffer, ask);
     if (count < 0) {
         *error = damaged(zip_error_code_zip(zip_file_get_error(_file)));
         return -1;
     }
+    _inflated += static_cast<zip_uint64_t>(count);
+    if (_inflated > _declaredSize) {
+        *error = bombError();
+        return -1;
+    }
     if (_budget.used->fetch_add(count, std::memory_order_relaxed) + count > _budget.limit) {
-        *error = u"file too large when decompressed (zip bomb?)"_s;
+        *error = bombError();
         return -1;
     }
     return count;
+}
+
+QString ZipPartReader::bombError()
+{
+    return u"file too large when decompressed (zip bomb?)"_s;
 }
 
 QString ZipPartReader::damaged(int zipError) const

@@ -8,6 +8,7 @@
 #include <zip.h>
 
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -46,6 +47,8 @@ private:
 };
 
 /// Reads one part in chunks, checking its checksum at the end and the byte budget throughout.
+/// A part whose declared size passes what the budget has left is refused before it is
+/// inflated, and one that inflates past its declared size is stopped there.
 class ZipPartReader
 {
 public:
@@ -61,12 +64,16 @@ public:
 
 private:
     QString damaged(int zipError) const;
+    static QString bombError();
 
     zip_t *_zip;
     zip_uint64_t _index;
     std::string _name;
     ByteBudget _budget;
     zip_file_t *_file = nullptr;
+    // Without a declared size, the budget alone bounds the part.
+    zip_uint64_t _declaredSize = std::numeric_limits<zip_uint64_t>::max() - 1;
+    zip_uint64_t _inflated = 0;
 };
 
 } // namespace xlsx_detail

@@ -65,6 +65,20 @@ QByteArray withDeclaredSize(QByteArray bytes, const QByteArray &name, quint32 si
     return bytes;
 }
 
+// Makes an entry's compressed data invalid from its first byte (a reserved block type), so
+// any attempt to inflate it fails at once.
+QByteArray withDataDamagedFromTheStart(QByteArray bytes, const QByteArray &name)
+{
+    const auto u16
+        = [&bytes](qsizetype at) { return int(uchar(bytes[at])) | int(uchar(bytes[at + 1])) << 8; };
+    for (qsizetype at = bytes.indexOf("PK\x03\x04"); at >= 0;
+         at = bytes.indexOf("PK\x03\x04", at + 4)) {
+        if (bytes.mid(at + 30, u16(at + 26)) == name)
+            bytes[at + 30 + u16(at + 26) + u16(at + 28)] = char(0xff);
+    }
+    return bytes;
+}
+
 QByteArray zipBomb()
 {
     static const QByteArray bytes = [] {
@@ -222,6 +236,15 @@ INSTANTIATE_TEST_SUITE_P(Inputs, BrokenWorkbook,
         BrokenCase {"ZipBombThatUnderstatesItsSize",
             [] { return withDeclaredSize(zipBomb(), "xl/worksheets/sheet1.xml", 100); },
             limits([](XlsxLimits &l) { l.maxDecompressedBytes = 1 << 20; }),
+            "file too large when decompressed (zip bomb?)"},
+        // Refused on its declared size alone: inflating it would have found the damage.
+        BrokenCase {"ZipBombDeclaringMoreThanTheBudgetIsNotInflated",
+            [] { return withDataDamagedFromTheStart(zipBomb(), "xl/worksheets/sheet1.xml"); },
+            limits([](XlsxLimits &l) { l.maxDecompressedBytes = 1 << 20; }),
+            "file too large when decompressed (zip bomb?)"},
+        // Well within the budget, but it yields more than it said it would.
+        BrokenCase {"PartInflatingPastItsDeclaredSize",
+            [] { return withDeclaredSize(zipBomb(), "xl/worksheets/sheet1.xml", 100); }, {},
             "file too large when decompressed (zip bomb?)"}),
     [](const ::testing::TestParamInfo<BrokenCase> &info) { return std::string(info.param.name); });
 
