@@ -442,9 +442,13 @@ QUrl CustomHttpClient::constructUri(const QString &path, const QueryMap &match)
                 u"The path \"%1\" has a dot segment"_s.arg(fullPath));
     }
 
+    // Only a server on this machine may be spoken to in plain http, and only when the address
+    // does not ask for https: a secure server on loopback (a tunnel) keeps its https.
     const bool loopback = isLoopbackHost(server.host());
+    const bool asksForHttps = separator >= 0
+        && QStringView(baseEnv).left(separator).compare(u"https", Qt::CaseInsensitive) == 0;
     QUrl url;
-    url.setScheme(loopback ? u"http"_s : u"https"_s);
+    url.setScheme(loopback && !asksForHttps ? u"http"_s : u"https"_s);
     url.setHost(server.host());
     url.setPort(server.port());
     url.setPath(fullPath, QUrl::TolerantMode);
