@@ -70,6 +70,28 @@ Curl::Output &curlOutput()
     return output;
 }
 
+CustomHttpClient::SessionRefusedHandler &sessionRefusedHandler()
+{
+    static CustomHttpClient::SessionRefusedHandler handler;
+    return handler;
+}
+
+/// A 401 to a request made with a token means the server no longer takes that session.
+void noticeRefusedSession(const HttpHeaders &headers, int status)
+{
+    if (status != 401)
+        return;
+    for (const auto &[name, value] : headers) {
+        if (name.compare(u"token"_s, Qt::CaseInsensitive) != 0 || value.isEmpty())
+            continue;
+        // A copy: the handler may replace itself while it runs.
+        const CustomHttpClient::SessionRefusedHandler handler = sessionRefusedHandler();
+        if (handler)
+            handler(value);
+        return;
+    }
+}
+
 void writeToDeveloperLog(const QString &text)
 {
 #ifdef Q_OS_WIN
@@ -304,6 +326,7 @@ struct CustomHttpClient::Requests
             QCoro::Task<RawResponse> pending = receive(
                 manager, start(*manager, makeRequest(url, headers, limits), "GET"), limits);
             const RawResponse response = co_await std::move(pending);
+            noticeRefusedSession(headers, response.status);
             if (!http_reply::isSuccess(response.status))
                 Curl::curlOf(headers, urlText(url));
             co_return http_reply::ofGet(response, limits);
@@ -324,6 +347,7 @@ struct CustomHttpClient::Requests
                 start(*manager, makeRequest(url, headers, limits), "PUT", encodedBody(body)),
                 limits);
             const RawResponse response = co_await std::move(pending);
+            noticeRefusedSession(headers, response.status);
             if (!http_reply::isSuccess(response.status))
                 Curl::curlOf(headers, urlText(url), body);
             co_return http_reply::ofPut(response, limits);
@@ -344,6 +368,7 @@ struct CustomHttpClient::Requests
                 start(*manager, makeRequest(url, headers, limits), "POST", encodedBody(body)),
                 limits);
             const RawResponse response = co_await std::move(pending);
+            noticeRefusedSession(headers, response.status);
             if (!http_reply::isSuccess(response.status))
                 Curl::curlOf(headers, urlText(url), body);
             co_return http_reply::ofPost(response, limits);
@@ -365,6 +390,7 @@ struct CustomHttpClient::Requests
             QCoro::Task<RawResponse> pending = receive(
                 manager, start(*manager, makeRequest(url, headers, limits), "DELETE"), limits);
             const RawResponse response = co_await std::move(pending);
+            noticeRefusedSession(headers, response.status);
             co_return http_reply::ofDelete(response, limits);
         } catch (const std::exception &error) {
             qorLogger().error(u"Error: "_s + errorText(error));
@@ -395,6 +421,7 @@ struct CustomHttpClient::Requests
 
             QCoro::Task<RawResponse> pending = receive(manager, std::move(reply), limits);
             const RawResponse response = co_await std::move(pending);
+            noticeRefusedSession({{u"token"_s, token}}, response.status);
             co_return http_reply::ofUpload(response, limits);
         } catch (const std::exception &error) {
             qorLogger().error(u"Error: "_s + errorText(error));
@@ -508,6 +535,11 @@ bool CustomHttpClient::isLoopbackHost(const QString &host)
         bare = bare.mid(1, bare.size() - 2);
     QHostAddress address;
     return address.setAddress(bare) && address.isLoopback();
+}
+
+void CustomHttpClient::setSessionRefusedHandler(SessionRefusedHandler handler)
+{
+    sessionRefusedHandler() = std::move(handler);
 }
 
 void CustomHttpClient::setLimits(const HttpClientLimits &limits)

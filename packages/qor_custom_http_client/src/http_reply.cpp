@@ -22,7 +22,9 @@ Json headersJson(const HttpHeaders &headers)
 BadApiResponseException unexpectedStatus(const RawResponse &response)
 {
     return BadApiResponseException(u"Server error (%1): %2"_s.arg(
-        QString::number(response.status), QString::fromUtf8(response.body)));
+                                       QString::number(response.status),
+                                       QString::fromUtf8(response.body)),
+        response.status);
 }
 
 } // namespace
@@ -120,7 +122,8 @@ Json ofDelete(const RawResponse &response, const HttpClientLimits &limits)
     if (response.status == 204)
         return Json::object();
     throw BadApiResponseException(
-        u"Server error (%1): %2"_s.arg(QString::number(response.status), response.reason));
+        u"Server error (%1): %2"_s.arg(QString::number(response.status), response.reason),
+        response.status);
 }
 
 Json ofUpload(const RawResponse &response, const HttpClientLimits &limits)
@@ -148,16 +151,16 @@ Json ofUpload(const RawResponse &response, const HttpClientLimits &limits)
 void raiseUploadFailure(int statusCode, const Json &body)
 {
     if (statusCode >= 500)
-        throw InternalServerException(body);
+        throw InternalServerException(body, statusCode);
     switch (statusCode) {
     case 401:
-        throw AccessForbiddenException(body);
+        throw AccessForbiddenException(body, statusCode);
     case 403:
-        throw NotFoundException(body);
+        throw NotFoundException(body, statusCode);
     case 413:
-        throw MaxSizeExceedException(body);
+        throw MaxSizeExceedException(body, statusCode);
     case 429:
-        throw RateLimitException(body);
+        throw RateLimitException(body, statusCode);
     default:
         break;
     }

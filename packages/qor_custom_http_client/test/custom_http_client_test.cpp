@@ -470,6 +470,36 @@ TEST_F(HttpClientTest, PostFailureCarriesTheResponseForTheCaller)
     }
 }
 
+
+TEST_F(HttpClientTest, A401ToARequestWithATokenTellsWhoListensOfThatToken)
+{
+    QStringList refused;
+    CustomHttpClient::setSessionRefusedHandler(
+        [&refused](const QString &token) { refused << token; });
+    const CustomHttpClient signedIn(u"session-T"_s);
+    const CustomHttpClient anonymous;
+
+    server.enqueue({.status = 401});
+    const std::exception_ptr get = errorOf(signedIn.get(u"/shipments"_s));
+    server.enqueue({.status = 401});
+    (void)errorOf(signedIn.put(u"/shipments/1"_s, Json::object()));
+    server.enqueue({.status = 401});
+    (void)errorOf(signedIn.postFile(u"a.pdf"_s, QByteArray("x")));
+    // Neither another status nor a request without a session says the session ended.
+    server.enqueue({.status = 403});
+    (void)errorOf(signedIn.deleteResource(u"/shipments/1"_s));
+    server.enqueue({.status = 401});
+    (void)errorOf(anonymous.post(u"/login"_s, Json::object()));
+    CustomHttpClient::setSessionRefusedHandler({});
+
+    EXPECT_EQ(refused, QStringList(3, u"session-T"_s));
+    // The caller still gets its own failure, with the status.
+    try {
+        std::rethrow_exception(get);
+    } catch (const BadApiResponseException &error) {
+        EXPECT_EQ(error.statusCode(), 401);
+    }
+}
 // --- transport failures --------------------------------------------------------------------------
 
 TEST_F(HttpClientTest, ARefusedConnectionIsATransportFailure)

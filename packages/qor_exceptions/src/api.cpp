@@ -30,12 +30,13 @@ QString HttpResponse::header(const QString &name) const
     return {};
 }
 
-APIException::APIException(ApiPayload payload)
-    : APIException("APIException", std::move(payload))
+APIException::APIException(ApiPayload payload, int statusCode)
+    : APIException("APIException", std::move(payload), statusCode)
 { }
 
-APIException::APIException(const char *kind, ApiPayload payload)
+APIException::APIException(const char *kind, ApiPayload payload, int statusCode)
     : _payload(std::make_shared<const ApiPayload>(std::move(payload)))
+    , _statusCode(statusCode)
 {
     const QString text = payloadText(*_payload);
     _what = std::make_shared<const std::string>(

@@ -137,6 +137,12 @@ public:
     static void setLimits(const HttpClientLimits &limits);
     [[nodiscard]] static HttpClientLimits limits();
 
+    /// Told of every 401 answered to a request that carried a token, with that token, before
+    /// the request's own failure is raised: the one place that learns the server has ended a
+    /// session, whichever screen asked. Process-wide; an empty function tells nobody.
+    using SessionRefusedHandler = std::function<void(const QString &token)>;
+    static void setSessionRefusedHandler(SessionRefusedHandler handler);
+
 private:
     struct Requests;
 

@@ -35,7 +35,8 @@ using ApiPayload = std::variant<QString, Json, HttpResponse>;
 class APIException : public std::exception
 {
 public:
-    explicit APIException(ApiPayload payload);
+    /// `statusCode` is the HTTP status of the response that raised it; 0 when none did.
+    explicit APIException(ApiPayload payload, int statusCode = 0);
 
     [[nodiscard]] const ApiPayload &payload() const noexcept { return *_payload; }
     /// The payload when it is a message, else nullptr.
@@ -51,6 +52,15 @@ public:
         return std::get_if<HttpResponse>(_payload.get());
     }
 
+    /// The HTTP status of the response behind the failure (the response's own for an
+    /// HttpResponse payload); 0 when the failure did not come from a response.
+    [[nodiscard]] int statusCode() const noexcept
+    {
+        if (const HttpResponse *answered = response())
+            return answered->statusCode;
+        return _statusCode;
+    }
+
     /// The kind's name and the payload's text, for log lines.
     [[nodiscard]] const char *what() const noexcept override { return _what->c_str(); }
 
@@ -63,19 +73,20 @@ public:
     [[nodiscard]] static std::unique_ptr<APIException> build(const Json &body);
 
 protected:
-    APIException(const char *kind, ApiPayload payload);
+    APIException(const char *kind, ApiPayload payload, int statusCode = 0);
 
 private:
     std::shared_ptr<const ApiPayload> _payload;
     std::shared_ptr<const std::string> _what;
+    int _statusCode = 0;
 };
 
 #define QOR_API_EXCEPTION_KIND(Name)                                                               \
     class Name : public APIException                                                               \
     {                                                                                              \
     public:                                                                                        \
-        explicit Name(ApiPayload payload)                                                          \
-            : APIException(#Name, std::move(payload))                                              \
+        explicit Name(ApiPayload payload, int statusCode = 0)                                      \
+            : APIException(#Name, std::move(payload), statusCode)                                  \
         { }                                                                                        \
         [[noreturn]] void raise() const override { throw *this; }                                  \
     };
