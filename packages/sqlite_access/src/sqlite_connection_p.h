@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <exception>
 #include <optional>
 #include <type_traits>
@@ -66,6 +67,7 @@ private:
     int openOnWorker();
 
     QString _path;
+    std::atomic<bool> _damaged = false;
     sqlite3 *_db = nullptr;
     QThreadPool _pool;
     QPromise<void> _openedPromise;
@@ -102,7 +104,7 @@ auto SqliteConnection::run(Work work)
         return captureResult<T>([this, &work]() -> T {
             if (!_db)
                 throw SqliteException(QStringLiteral("the database is not open"));
-            SqliteSession session(_db);
+            SqliteSession session(_db, &_damaged);
             if constexpr (std::is_void_v<Returned>) {
                 work(session);
                 return NoValue{};

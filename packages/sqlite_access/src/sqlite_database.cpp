@@ -5,11 +5,17 @@
 #include <QCoro/QCoroFuture>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -57,6 +63,40 @@ QCoro::Task<> awaitVoidJob(
     std::shared_ptr<SqliteConnection> connection, QFuture<JobResult<NoValue>> future)
 {
     co_await awaitJob(std::move(connection), std::move(future));
+}
+
+/// Takes from `path` every access of group and others; a path that does not exist is left
+/// alone.
+void keepToOwner(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(native.constData(), &info) != 0 || (info.st_mode & 077) == 0)
+        return;
+    if (::chmod(native.constData(), info.st_mode & 07700) != 0)
+        qCWarning(lcSqlite, "cannot make %ls owner-only", qUtf16Printable(path));
+}
+
+/// Makes the database file owner-only before SQLite opens it: a missing file is created empty
+/// with mode 0600 (SQLite takes an empty file for a new database, and gives its -wal and -shm
+/// files the database file's mode), an existing one and its companions are tightened. A
+/// read-only file stays read-only.
+void prepareOwnerOnlyFile(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(),
+        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        return;
+    }
+    // A missing folder or the like: SQLite's own open reports it.
+    if (errno != EEXIST)
+        return;
+    keepToOwner(path);
+    keepToOwner(path + u"-wal"_s);
+    keepToOwner(path + u"-shm"_s);
+    keepToOwner(path + u"-journal"_s);
 }
 
 template<typename T>
@@ -141,6 +181,7 @@ QFuture<JobResult<int>> SqliteConnection::open()
 
 int SqliteConnection::openOnWorker()
 {
+    prepareOwnerOnlyFile(_path);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(_path.toUtf8().constData(), &db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -152,7 +193,15 @@ int SqliteConnection::openOnWorker()
     _db = db;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    SqliteSession session(db);
+    SqliteSession session(db, &_damaged);
+    // Before the journal mode, which may write the header: a damaged file gets nothing written.
+    const SqliteRows check = session.rawQuery(u"PRAGMA quick_check(1)"_s);
+    const QString verdict = check.isEmpty() ? QString() : check.first().cbegin()->toString();
+    if (verdict != u"ok"_s) {
+        _damaged.store(true);
+        throw SqliteException(
+            u"database disk image is malformed ("_s + verdict + u')', SQLITE_CORRUPT);
+    }
     session.execute(u"PRAGMA journal_mode=WAL"_s);
     session.execute(u"PRAGMA synchronous=NORMAL"_s);
     const SqliteRows rows = session.rawQuery(u"PRAGMA user_version"_s);
@@ -195,6 +244,8 @@ QString SqliteDatabase::databasesPath()
         path = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + u"/databases"_s;
     if (!QDir().mkpath(path))
         qCWarning(lcSqlite, "cannot create the databases folder %ls", qUtf16Printable(path));
+    // The mappings name the user's files and their contents: no other local user reads them.
+    keepToOwner(path);
     return path;
 }
 

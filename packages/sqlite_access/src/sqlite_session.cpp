@@ -184,6 +184,18 @@ QString whereClause(const QString &where)
 
 } // namespace
 
+bool SqliteException::isDamage() const
+{
+    const int primary = _code & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool SqliteException::isBusy() const
+{
+    const int primary = _code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 QString SqliteDatabase::quoteIdentifier(const QString &name)
 {
     QString quoted = name;
@@ -198,9 +210,19 @@ void SqliteSession::execute(const QString &sql, const QVariantList &arguments)
 
 SqliteRows SqliteSession::rawQuery(const QString &sql, const QVariantList &arguments)
 {
-    Statement statement(_db, sql);
-    statement.bind(arguments);
-    return statement.rows();
+    if (_damaged->load())
+        throw SqliteException(u"the database file is damaged and is no longer used"_s, SQLITE_CORRUPT);
+    try {
+        Statement statement(_db, sql);
+        statement.bind(arguments);
+        return statement.rows();
+    } catch (const SqliteException &e) {
+        // Also when the caller's work catches it: the statements after it, and the commit of
+        // its transaction, are refused.
+        if (e.isDamage())
+            _damaged->store(true);
+        throw;
+    }
 }
 
 SqliteRows SqliteSession::query(const QString &table)

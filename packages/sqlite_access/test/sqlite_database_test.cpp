@@ -4,12 +4,15 @@
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 
+#include <QFile>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <stdexcept>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -50,6 +53,39 @@ QString errorOf(const std::function<void()> &action)
         return QString::fromUtf8(e.what());
     }
     return {};
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAt(const QString &path, qint64 offset, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(offset));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+/// Whether `action` failed with a SqliteException that tells of a damaged file.
+bool failsAsDamaged(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const SqliteException &e) {
+        return e.isDamage();
+    }
+    return false;
 }
 
 class SqliteDatabaseTest : public TempDirTest
@@ -136,6 +172,58 @@ TEST_F(SqliteDatabaseTest, RunsInWalModeWithNormalSync)
         QVariant(u"wal"_s));
     EXPECT_EQ(await(db.rawQuery(u"PRAGMA synchronous"_s)).first().value(u"synchronous"_s),
         QVariant(qint64(1)));
+}
+
+TEST_F(SqliteDatabaseTest, FilesAndFolderAreOwnerOnly)
+{
+    SqliteDatabase::setDatabasesPath(tempPath(u"databases"_s));
+    const QString folder = SqliteDatabase::databasesPath();
+    SqliteDatabase::setDatabasesPath({});
+    EXPECT_EQ(modeOf(folder), 0700);
+
+    {
+        SqliteDatabase db = openWithTable();
+        await(db.insert(u"t"_s, {{u"name"_s, u"a"_s}}));
+        for (const QString &suffix : {u""_s, u"-wal"_s, u"-shm"_s})
+            EXPECT_EQ(modeOf(file() + suffix), 0600) << suffix.toStdString();
+    }
+
+    // A file made before, readable by all, is tightened when it is opened; a read-only one
+    // stays read-only.
+    const QString older = tempPath(u"older.db"_s);
+    const QString readOnly = tempPath(u"read_only.db"_s);
+    for (const QString &path : {older, readOnly})
+        ASSERT_TRUE(QFile::copy(file(), path));
+    ASSERT_EQ(::chmod(QFile::encodeName(older).constData(), 0644), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly).constData(), 0444), 0);
+    (void)await(openDatabase(older, 1));
+    (void)await(openDatabase(readOnly, 1));
+    EXPECT_EQ(modeOf(older), 0600);
+    EXPECT_EQ(modeOf(readOnly), 0400);
+}
+
+TEST_F(SqliteDatabaseTest, DamagedFileFailsTheOpenAndIsNotWritten)
+{
+    {
+        SqliteDatabase db = openWithTable();
+        for (int i = 0; i < 200; ++i)
+            await(db.insert(u"t"_s, {{u"name"_s, QString(100, u'x')}}));
+    }
+    const QString garbage = tempPath(u"garbage.db"_s);
+    {
+        QFile file(garbage);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, '\x5a'));
+    }
+    // A page of the table overwritten: the header still says it is a database.
+    writeAt(file(), 2 * 4096, QByteArray(4096, '\x5a'));
+
+    for (const QString &path : {garbage, file()}) {
+        const QByteArray before = contentsOf(path);
+        for (int attempt = 0; attempt < 2; ++attempt)
+            EXPECT_TRUE(failsAsDamaged([&] { (void)await(openDatabase(path, 1)); })) << path.toStdString();
+        EXPECT_EQ(contentsOf(path), before) << path.toStdString();
+    }
 }
 
 struct ValueCase

@@ -8,6 +8,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -49,6 +50,12 @@ public:
     [[nodiscard]] QString message() const { return QString::fromUtf8(what()); }
     /// SQLite's (extended) result code; 1 (SQLITE_ERROR) for failures of this layer.
     [[nodiscard]] int code() const { return _code; }
+    /// The file is not a database or its content is malformed. Once a connection has met such a
+    /// failure it runs nothing more (see SqliteDatabase), so a damaged file is never written.
+    [[nodiscard]] bool isDamage() const;
+    /// Another connection (another process, say) held the file's lock past the busy timeout;
+    /// the same statement may well succeed later.
+    [[nodiscard]] bool isBusy() const;
 
 private:
     int _code;
@@ -85,10 +92,14 @@ public:
 
 private:
     friend class SqliteConnection;
-    explicit SqliteSession(sqlite3 *db)
+    SqliteSession(sqlite3 *db, std::atomic<bool> *damaged)
         : _db(db)
+        , _damaged(damaged)
     { }
     sqlite3 *_db;
+    /// The connection's mark of a damaged file: set by the first statement that finds the
+    /// damage, and from then on every statement is refused.
+    std::atomic<bool> *_damaged;
 };
 
 /// A handle to a shared SQLite connection. Every statement runs on the database's own worker
@@ -97,6 +108,10 @@ private:
 ///
 /// Handles are cheap to copy and all copies use one connection; it closes when the last handle
 /// (and the last statement still running) is gone. Use handles from the UI thread only.
+///
+/// A statement that finds the file damaged (SqliteException::isDamage()) ends the connection's
+/// use: every later statement fails the same way without touching the file, so nothing is
+/// written into a damaged database. A new open checks the file again.
 /// Table and column names are put into statements quoted but otherwise as given: they must come
 /// from the program, never from input. Values always travel as bound parameters.
 class SqliteDatabase
@@ -109,8 +124,8 @@ public:
     /// The cleaned absolute path of the file, or "" when not open.
     [[nodiscard]] QString path() const;
 
-    /// The folder for the application's databases (created when missing): the application data
-    /// folder's "databases" unless setDatabasesPath() chose another.
+    /// The folder for the application's databases (created when missing, owner-only): the
+    /// application data folder's "databases" unless setDatabasesPath() chose another.
     [[nodiscard]] static QString databasesPath();
     /// Chooses the databases folder; an empty path restores the default.
     static void setDatabasesPath(const QString &folder);
@@ -162,6 +177,10 @@ private:
 };
 
 /// Opens the database file at `path` (created when missing) in WAL mode with synchronous=NORMAL.
+/// The file, and the -wal and -shm files SQLite makes beside it, are owner-only (a file made
+/// here is created so; an existing one loses any access of others), and so is the databases
+/// folder. The file's integrity is checked before anything is written: a damaged file fails
+/// the open with a SqliteException whose isDamage() is true.
 /// All opens of one path (after cleaning it to an absolute path) share one connection, also
 /// while the first open is still running. When the file's user_version is 0 and `version` is
 /// above 0, `onCreate` runs and user_version becomes `version`. A failure arrives as
