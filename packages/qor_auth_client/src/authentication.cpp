@@ -1,10 +1,20 @@
 #include "qor_auth_client/authentication.h"
 
+#include <qor_core_support/detach.h>
+
+#include <QLoggingCategory>
+#include <QMetaObject>
 #include <QPointer>
 
 #include <algorithm>
 #include <exception>
 #include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+Q_LOGGING_CATEGORY(lcAuth, "orvane.auth")
+} // namespace
 
 // The settings' tasks never suspend (they have done their work when they return), so only the
 // server calls can outlive the model; the coroutines check for that after each of them.
@@ -42,6 +52,8 @@ QCoro::Task<> AuthModel::appInit()
     }
     if (!initialization.isCompleted())
         initialization.complete();
+    if (isLoggedIn())
+        _sessionEndReason.clear();
 }
 
 QCoro::Task<> AuthModel::initSettings()
@@ -109,6 +121,8 @@ QCoro::Task<> AuthModel::logout()
     const QString token = _settings.token();
     _didAuthenticate = false;
     const QPointer<AuthModel> self(this);
+    // A 401 to the sign-out's own request is no session ended by the server.
+    _endingSession = true;
 
     // The session ends before the store is reset: the reset points the server address at
     // production, and the token must go to the server that issued it, not to another one.
@@ -134,11 +148,39 @@ QCoro::Task<> AuthModel::logout()
         resetError = std::current_exception();
     }
 
-    if (self)
+    if (self) {
+        self->_endingSession = false;
         self->notifyListeners();
+    }
     // A failed reset matters more than a failed request: it leaves the session on the device.
     if (resetError)
         std::rethrow_exception(resetError);
     if (endError)
         std::rethrow_exception(endError);
+}
+
+void AuthModel::sessionRefused(const QString &token)
+{
+    if (token.isEmpty() || token != _settings.token() || _endingSession)
+        return;
+    _endingSession = true;
+    // Not from inside the request that was refused: its caller gets its failure first, and the
+    // listeners change pages from a turn of their own.
+    QMetaObject::invokeMethod(this, [this] { detach(endRefusedSession()); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> AuthModel::endRefusedSession()
+{
+    // The server has already ended the session, so nothing goes to it: a sign-out request
+    // would only be refused in turn.
+    _didAuthenticate = false;
+    _sessionEndReason = u"error.session_ended"_s;
+    try {
+        co_await _settings.clearSession();
+    } catch (const std::exception &error) {
+        qCWarning(lcAuth) << "the ended session could not be cleared from this device:"
+                          << error.what();
+    }
+    _endingSession = false;
+    notifyListeners();
 }

@@ -12,9 +12,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <chrono>
 #include <fstream>
@@ -323,6 +325,52 @@ TEST_F(AuthModelTest, LogoutWithTheServerGoneStillResetsNotifiesAndFails)
     EXPECT_EQ(notifications, 1);
     EXPECT_FALSE(model.isLoggedIn());
     EXPECT_FALSE(model.isAuthenticated());
+}
+
+TEST_F(AuthModelTest, ASessionTheServerRefusesEndsHereWithItsReasonAndTheServerKept)
+{
+    ASSERT_NO_FATAL_FAILURE(startService());
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    await(model.appInit());
+    (void)await(model.getUserProfile());
+    model.didAuthenticate(true);
+    CustomHttpClient::setSessionRefusedHandler(
+        [this](const QString &token) { model.sessionRefused(token); });
+    int notifications = 0;
+    onChange([&] { ++notifications; });
+
+    // A late answer to an earlier session's request is not this session's end.
+    model.sessionRefused(u"an-earlier-token"_s);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(notifications, 0);
+    EXPECT_TRUE(model.isLoggedIn());
+
+    ASSERT_TRUE(_service->setNextFailure({{"status", 401}, {"count", 2}}));
+    _service->clearReceivedRequests();
+    const CustomHttpClient client(_token);
+    EXPECT_THROW((void)await(client.get(u"/shipments"_s)), BadApiResponseException);
+    // A second refusal while the first ends the session ends nothing more.
+    EXPECT_THROW((void)await(client.get(u"/items"_s)), BadApiResponseException);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notifications > 0; }, 5000));
+    CustomHttpClient::setSessionRefusedHandler({});
+
+    EXPECT_EQ(notifications, 1);
+    EXPECT_FALSE(model.isLoggedIn());
+    EXPECT_FALSE(model.isAuthenticated());
+    EXPECT_EQ(model.sessionEndReason(), u"error.session_ended"_s);
+    EXPECT_FALSE(raw()->contains(u"authToken"_s));
+    EXPECT_TRUE(raw()->value(u"PIN_CODE_ENABLED"_s).toBool());
+    EXPECT_TRUE(model.defaultLocationId().isEmpty());
+    // Signing in again goes to the server that ended the session; nothing was sent to it.
+    EXPECT_EQ(model.activeDomain().server(), QorServers::localhost);
+    EXPECT_EQ(QorSharedPreferences().getBaseEnv(), _service->baseAddress());
+    EXPECT_EQ(_service->receivedRequests().size(), 2u);
+
+    // The next session has no reason of its own.
+    ASSERT_NO_FATAL_FAILURE(signIn());
+    await(model.appInit());
+    EXPECT_TRUE(model.isLoggedIn());
+    EXPECT_TRUE(model.sessionEndReason().isEmpty());
 }
 
 TEST_F(AuthModelTest, FailedLoadCompletesIsInitializedWithTheError)

@@ -117,6 +117,23 @@ QCoro::Task<> UserSettings::setAppLandingPage()
 
 QCoro::Task<> UserSettings::clearData()
 {
+    clearSessionValues();
+    storeProductionDomain();
+    QorSharedPreferences().changeAppLandingPage();
+    load();
+    co_return;
+}
+
+QCoro::Task<> UserSettings::clearSession()
+{
+    clearSessionValues();
+    QorSharedPreferences().changeAppLandingPage();
+    load();
+    co_return;
+}
+
+void UserSettings::clearSessionValues()
+{
     {
         QorSharedPreferences prefs;
         prefs.changeLocation(QString());
@@ -129,10 +146,6 @@ QCoro::Task<> UserSettings::clearData()
         prefs.setShipmentElements({});
         prefs.setTransportRouteElements({});
     }
-    storeProductionDomain();
-    QorSharedPreferences().changeAppLandingPage();
-    load();
-    co_return;
 }
 
 void UserSettings::load()

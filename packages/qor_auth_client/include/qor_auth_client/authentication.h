@@ -96,9 +96,23 @@ public:
     /// again after the notification.
     QCoro::Task<> logout();
 
+    /// The server refused `token` (a 401 to a signed-in request). When it is this session's
+    /// token, the session ends on this device as a sign-out leaves it, but with the server
+    /// choice kept and nothing sent to the server, and listeners are told; sessionEndReason()
+    /// then says why. Another token (an earlier session's request answered late) or a session
+    /// already ending changes nothing.
+    void sessionRefused(const QString &token);
+    /// The error key pair's title key of why the session ended without the user signing out
+    /// ("error.session_ended"); empty when it did not, and again once a new session is loaded.
+    [[nodiscard]] const QString &sessionEndReason() const { return _sessionEndReason; }
+
 private:
+    QCoro::Task<> endRefusedSession();
+
     AuthV1 _client;
     UserSettings _settings;
     bool _didAuthenticate = false;
     Completion _appInitialization;
+    bool _endingSession = false;
+    QString _sessionEndReason;
 };

@@ -53,6 +53,9 @@ public:
     /// The sign-out reset: locations, PIN settings, token, column lists, server and landing
     /// page, then a reload. The profile stays.
     QCoro::Task<> clearData();
+    /// The reset of a session the server ended: as clearData(), but the server and proxy the
+    /// user chose stay, since signing in again goes to the server that ended it.
+    QCoro::Task<> clearSession();
 
     [[nodiscard]] const UserProfile &userProfile() const { return _userProfile; }
     [[nodiscard]] const QString &currentLocationId() const { return _currentLocationId; }
@@ -74,6 +77,8 @@ private:
     void storeSessionLocation(const QString &id);
     void storeDefaultLocation(const QString &id);
     void storeBiometricsOff();
+    /// Locations, PIN settings, token and column lists as the sign-out leaves them.
+    void clearSessionValues();
     void storeProductionDomain();
     [[nodiscard]] QString landingPage(const QString &stored, const QString &fixedProfileId) const;
 
