@@ -4,6 +4,7 @@
 
 #include <qor_exceptions/exceptions.h>
 #include <qor_shared_dependencies/dependencies.h>
+#include <qor_shared_preferences/deployment_settings.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <QCoro/QCoroNetworkReply>
@@ -55,6 +56,15 @@ std::shared_ptr<QNetworkAccessManager> sharedManager()
 HttpClientLimits &currentLimits()
 {
     static HttpClientLimits limits;
+    return limits;
+}
+
+/// The limits of one request, with the deployment's time limit where none was set.
+HttpClientLimits limitsOfRequest()
+{
+    HttpClientLimits limits = currentLimits();
+    if (!limits.requestDeadline)
+        limits.requestDeadline = QorSharedPreferences().requestTimeLimit();
     return limits;
 }
 
@@ -207,13 +217,15 @@ QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimi
             QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
         });
 
-    QCoro::Task<bool> waiting = qCoro(raw).waitForFinished(limits.requestDeadline);
+    const std::chrono::milliseconds deadline = limits.requestDeadline.value_or(
+        std::chrono::seconds(deployment_settings::defaultRequestTimeLimitSeconds));
+    QCoro::Task<bool> waiting = qCoro(raw).waitForFinished(deadline);
     const bool finished = co_await std::move(waiting);
     if (!finished) {
         raw->abort();
         throw HttpTransportException(HttpTransportException::Reason::timeout,
             u"No complete reply from %1 within %2 ms"_s.arg(
-                urlText(raw->url()), QString::number(limits.requestDeadline.count())));
+                urlText(raw->url()), QString::number(deadline.count())));
     }
     const auto tooLargeError = [&] {
         return BadApiResponseException(
@@ -322,7 +334,7 @@ struct CustomHttpClient::Requests
         try {
             QCoro::Task<> proxy = allowProxy();
             co_await std::move(proxy);
-            const HttpClientLimits limits = currentLimits();
+            const HttpClientLimits limits = limitsOfRequest();
             QCoro::Task<RawResponse> pending = receive(
                 manager, start(*manager, makeRequest(url, headers, limits), "GET"), limits);
             const RawResponse response = co_await std::move(pending);
@@ -342,7 +354,7 @@ struct CustomHttpClient::Requests
             QCoro::Task<> proxy = allowProxy();
             co_await std::move(proxy);
             const QUrl url = constructUri(path);
-            const HttpClientLimits limits = currentLimits();
+            const HttpClientLimits limits = limitsOfRequest();
             QCoro::Task<RawResponse> pending = receive(manager,
                 start(*manager, makeRequest(url, headers, limits), "PUT", encodedBody(body)),
                 limits);
@@ -363,7 +375,7 @@ struct CustomHttpClient::Requests
             QCoro::Task<> proxy = allowProxy();
             co_await std::move(proxy);
             const QUrl url = constructUri(path);
-            const HttpClientLimits limits = currentLimits();
+            const HttpClientLimits limits = limitsOfRequest();
             QCoro::Task<RawResponse> pending = receive(manager,
                 start(*manager, makeRequest(url, headers, limits), "POST", encodedBody(body)),
                 limits);
@@ -386,7 +398,7 @@ struct CustomHttpClient::Requests
             QCoro::Task<> proxy = allowProxy();
             co_await std::move(proxy);
             const QUrl url = constructUri(path);
-            const HttpClientLimits limits = currentLimits();
+            const HttpClientLimits limits = limitsOfRequest();
             QCoro::Task<RawResponse> pending = receive(
                 manager, start(*manager, makeRequest(url, headers, limits), "DELETE"), limits);
             const RawResponse response = co_await std::move(pending);
@@ -403,7 +415,7 @@ struct CustomHttpClient::Requests
     {
         try {
             const QUrl url = constructUri(u"/files"_s);
-            const HttpClientLimits limits = currentLimits();
+            const HttpClientLimits limits = limitsOfRequest();
             // The token goes along even when empty; the multipart type comes from Qt.
             QNetworkRequest request = makeRequest(url, {{u"token"_s, token}}, limits);
             if (token.isEmpty())

@@ -9,8 +9,10 @@
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHostInfo>
+#include <QSettings>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -541,6 +543,27 @@ TEST_F(HttpClientTest, ATricklingReplyEndsAtTheDeadline)
     const CustomHttpClient client(u"T"_s);
     server.enqueue({.body = QByteArray(200, ' ') + "{}", .trickleMs = 20});
     EXPECT_EQ(reasonOf(errorOf(client.get(u"/me"_s))), HttpTransportException::Reason::timeout);
+}
+
+TEST_F(HttpClientTest, TheDeploymentsTimeLimitEndsATricklingReply)
+{
+    // No deadline of the test's own: the deployment's limit applies, read at each request.
+    HttpClientLimits limits;
+    limits.transferTimeout = 5s;
+    CustomHttpClient::setLimits(limits);
+    EXPECT_FALSE(CustomHttpClient::limits().requestDeadline.has_value());
+    QSettings(tempPath(u"preferences.ini"_s), QSettings::IniFormat)
+        .setValue(u"deployment/requestTimeLimitSeconds"_s, 1);
+    const CustomHttpClient client(u"T"_s);
+    // A byte every 50 ms keeps the transfer alive for far longer than the limit.
+    server.enqueue({.body = QByteArray(2000, ' ') + "{}", .trickleMs = 50});
+    QElapsedTimer clock;
+    clock.start();
+    const std::exception_ptr error = errorOf(client.get(u"/me"_s));
+    EXPECT_EQ(reasonOf(error), HttpTransportException::Reason::timeout);
+    EXPECT_NE(kindOf(error).second.find("within 1000 ms"), std::string::npos)
+        << kindOf(error).second;
+    EXPECT_LT(clock.elapsed(), 60'000);
 }
 
 TEST_F(HttpClientTest, AFailedHandshakeIsATlsFailure)

@@ -317,6 +317,17 @@ QString QorSharedPreferences::withoutPinCode() const
         fromView(deployment_settings::defaultWithoutPinCode));
 }
 
+std::chrono::seconds QorSharedPreferences::requestTimeLimit() const
+{
+    const QVariant stored
+        = _sharedPreferences->value(fromView(deployment_settings::requestTimeLimitSecondsKey));
+    bool isNumber = false;
+    const int seconds = stored.toString().trimmed().toInt(&isNumber);
+    if (!isNumber || seconds < 1 || seconds > 3600)
+        return std::chrono::seconds(deployment_settings::defaultRequestTimeLimitSeconds);
+    return std::chrono::seconds(seconds);
+}
+
 QString QorSharedPreferences::text(const QString &key, const QString &fallback) const
 {
     return _sharedPreferences->value(key, fallback).toString();

@@ -67,6 +67,7 @@ TEST_F(PreferencesTest, UnsetKeysGiveTheirDefaults)
     EXPECT_EQ(prefs.localhostPlaceholderToken(), u"858"_s);
     EXPECT_EQ(prefs.mapServiceAddress(), u"https://www.google.com"_s);
     EXPECT_EQ(deployment_settings::defaultLocalhostPlaceholderToken, "858");
+    EXPECT_EQ(prefs.requestTimeLimit(), std::chrono::seconds(30));
 }
 
 TEST_F(PreferencesTest, DeploymentOverridesTheBuiltInDefaults)
@@ -81,6 +82,7 @@ TEST_F(PreferencesTest, DeploymentOverridesTheBuiltInDefaults)
         file->setValue(u"deployment/sandboxAddress"_s, u"https://sandbox.elsewhere.example"_s);
         file->setValue(u"deployment/proxyServerAddress"_s, u"http://10.1.2.3:8888"_s);
         file->setValue(u"deployment/mapServiceAddress"_s, u"https://maps.elsewhere.example"_s);
+        file->setValue(u"deployment/requestTimeLimitSeconds"_s, u"90"_s);
     }
     const QorSharedPreferences prefs;
     EXPECT_EQ(prefs.getBaseEnv(), u"https://api.elsewhere.example"_s);
@@ -91,6 +93,16 @@ TEST_F(PreferencesTest, DeploymentOverridesTheBuiltInDefaults)
     EXPECT_EQ(prefs.sandboxAddress(), u"https://sandbox.elsewhere.example"_s);
     EXPECT_EQ(prefs.proxyServerAddress(), u"http://10.1.2.3:8888"_s);
     EXPECT_EQ(prefs.mapServiceAddress(), u"https://maps.elsewhere.example"_s);
+    EXPECT_EQ(prefs.requestTimeLimit(), std::chrono::seconds(90));
+}
+
+TEST_F(PreferencesTest, ARequestTimeLimitThatIsNoUsableNumberGivesTheDefault)
+{
+    for (const QString &stored : {u"0"_s, u"-5"_s, u"ten"_s, u"1.5"_s, u"86400"_s, u""_s}) {
+        raw()->setValue(u"deployment/requestTimeLimitSeconds"_s, stored);
+        EXPECT_EQ(QorSharedPreferences().requestTimeLimit(), std::chrono::seconds(30))
+            << stored.toStdString();
+    }
 }
 
 // Each wrapper is made anew, as callers do, so this also shows that a write is seen at once.

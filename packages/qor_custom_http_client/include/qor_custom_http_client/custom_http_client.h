@@ -13,6 +13,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 #include <variant>
@@ -65,7 +66,9 @@ struct HttpClientLimits
     /// A transfer that moves no byte for this long is abandoned.
     std::chrono::milliseconds transferTimeout {30'000};
     /// A request not complete after this long is abandoned, however steadily it trickles.
-    std::chrono::milliseconds requestDeadline {300'000};
+    /// Unset: the deployment's request time limit (QorSharedPreferences::requestTimeLimit),
+    /// read at each request.
+    std::optional<std::chrono::milliseconds> requestDeadline;
     /// A larger reply body is refused (BadApiResponseException).
     qint64 maxReplyBytes = 64LL * 1024 * 1024;
     /// A reply nested deeper is refused (BadApiResponseException) before it is parsed.

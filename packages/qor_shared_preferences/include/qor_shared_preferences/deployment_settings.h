@@ -53,4 +53,10 @@ inline constexpr std::string_view defaultLocalhostPlaceholderToken = "858";
 inline constexpr std::string_view withoutPinCodeKey = "deployment/withoutPinCode";
 inline constexpr std::string_view defaultWithoutPinCode = "7979";
 
+/// The longest a request to the service may take from start to the reply's last byte, in whole
+/// seconds. A reply that trickles moves bytes and never trips the idle-transfer timeout; this
+/// bound ends it, so start-up cannot be held for minutes by one slow server.
+inline constexpr std::string_view requestTimeLimitSecondsKey = "deployment/requestTimeLimitSeconds";
+inline constexpr int defaultRequestTimeLimitSeconds = 30;
+
 } // namespace deployment_settings

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 
@@ -104,6 +105,9 @@ public:
     [[nodiscard]] QString localhostPlaceholderToken() const;
     /// The PIN stored when the user goes on without choosing one.
     [[nodiscard]] QString withoutPinCode() const;
+    /// The longest one request to the service may take; a stored value that is not a whole
+    /// number of seconds from 1 to 3600 gives the default.
+    [[nodiscard]] std::chrono::seconds requestTimeLimit() const;
 
 private:
     [[nodiscard]] QString text(const QString &key, const QString &fallback = {}) const;
