@@ -4,6 +4,8 @@
 #include <qor_entities/base_address.h>
 #include <qor_entities/company.h>
 #include <qor_entities/location.h>
+#include <qor_custom_http_client/custom_http_client.h>
+#include <qor_exceptions/exceptions.h>
 #include <qor_interfaces/app_settings_model_interface.h>
 #include <qor_shared_dependencies/console_logger.h>
 #include <qor_themes/material_light.h>
@@ -112,9 +114,11 @@ void TransactionsModel::setLocation(const QString &locationId)
     // Whatever is still on its way belongs to the location before.
     ++_generation;
     const bool wasBusy = _hasCallInProgress;
+    const bool hadFailed = hasFailed();
     _hasCallInProgress = false;
+    _failureKey.clear();
     refreshList();
-    if (wasBusy && !_hasCallInProgress)
+    if ((wasBusy || hadFailed) && !_hasCallInProgress)
         notifyListeners();
 }
 
@@ -159,6 +163,8 @@ QCoro::Task<> TransactionsModel::_fetchData(quint64 generation)
         ConsoleLogger().error(u"Fetching the shipment list failed: "_s + reason);
         if (!self || generation != _generation)
             co_return;
+        // The host must not take what it holds for the server's answer.
+        _failureKey = failureKeyOf(std::current_exception());
     }
     endCall();
 }
@@ -176,9 +182,48 @@ qsizetype TransactionsModel::currentAmount() const
     return _getTransactions().size();
 }
 
+QString TransactionsModel::failureDescriptionKey() const
+{
+    return _failureKey.isEmpty() ? QString() : _failureKey + u"_descr"_s;
+}
+
+QString TransactionsModel::failureKeyOf(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const HttpTransportException &failure) {
+        if (failure.reason() == HttpTransportException::Reason::tls)
+            return u"error.certificate_refused"_s;
+        return u"error.network_connection"_s;
+    } catch (const AccessForbiddenException &) {
+        return u"error.session_ended"_s;
+    } catch (const NotFoundException &) {
+        return u"error.access_denied"_s;
+    } catch (const RateLimitException &) {
+        return u"error.too_many_requests"_s;
+    } catch (const APIException &refused) {
+        // The client hands most refusals over as an unexpected status.
+        switch (refused.statusCode()) {
+        case 401:
+            return u"error.session_ended"_s;
+        case 403:
+            return u"error.access_denied"_s;
+        case 429:
+            return u"error.too_many_requests"_s;
+        default:
+            return u"error.server_error"_s;
+        }
+    } catch (const ResponseFormatException &) {
+        return u"error.server_error"_s;
+    } catch (...) {
+        return u"core.internal_error"_s;
+    }
+}
+
 void TransactionsModel::startCall()
 {
     _hasCallInProgress = true;
+    _failureKey.clear();
     _refresh({});
     notifyListeners();
 }

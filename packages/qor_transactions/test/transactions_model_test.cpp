@@ -154,6 +154,17 @@ TEST_F(TransactionsModelTest, FailedFetchIsLoggedAndEndsIdle)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !_model->hasCallInProgress(); }));
     EXPECT_EQ(_host.events, (QStringList {u"refresh 0"_s, u"notify busy"_s, u"notify idle"_s}));
     EXPECT_TRUE(log.loggedOnce(u"Fetching the shipment list failed: 503"_s));
+    // Not the server's answer: a failure of the application's own.
+    EXPECT_TRUE(_model->hasFailed());
+    EXPECT_EQ(_model->failureKey(), u"core.internal_error"_s);
+    EXPECT_EQ(_model->failureDescriptionKey(), u"core.internal_error_descr"_s);
+
+    // A new location starts afresh.
+    _client->failOn(u"fetchPaginated"_s, nullptr);
+    _model->setLocation(u"loc-b"_s);
+    EXPECT_FALSE(_model->hasFailed());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !_model->hasCallInProgress(); }));
+    EXPECT_FALSE(_model->hasFailed());
 }
 
 TEST_F(TransactionsModelTest, FailingHostCallbackKeepsWhatWasHandedOver)
@@ -347,6 +358,47 @@ TEST_F(TransactionsModelServiceTest, FetchesTheLocationsPage)
         ids << transaction.id();
     ids.sort();
     EXPECT_EQ(ids, (QStringList {u"shp-1001"_s, u"shp-1002"_s}));
+    EXPECT_FALSE(model.hasFailed());
+}
+
+// Each way the server's page can fail is told by its own key, never as an empty page; the
+// next fetch that succeeds clears it.
+TEST_F(TransactionsModelServiceTest, AFailedPageNamesWhyAndTheNextFetchClearsIt)
+{
+    struct Case
+    {
+        nlohmann::ordered_json fault;
+        const char *key;
+    };
+    const Case cases[] = {
+        {{{"status", 500}}, "error.server_error"},
+        {{{"malformedBody", true}}, "error.server_error"},
+        {{{"status", 401}}, "error.session_ended"},
+        {{{"status", 403}}, "error.access_denied"},
+        {{{"dropConnection", true}}, "error.network_connection"},
+    };
+    Host host;
+    TransactionsModel model(host.getter(), host.persister(), host.refresher(), _token);
+    model.setLocation(u"loc-harbor-rotterdam"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.hasCallInProgress(); }, 10000));
+    const qsizetype stored = host.list.size();
+    ASSERT_GT(stored, 0);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fault.dump());
+        ASSERT_TRUE(_service->setNextFailure(c.fault));
+        model.refreshList();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.hasCallInProgress(); }, 10000));
+        EXPECT_TRUE(model.hasFailed());
+        EXPECT_EQ(model.failureKey(), QString::fromUtf8(c.key));
+        EXPECT_EQ(model.failureDescriptionKey(), QString::fromUtf8(c.key) + u"_descr"_s);
+        EXPECT_TRUE(host.list.isEmpty());
+
+        model.refreshList();
+        EXPECT_FALSE(model.hasFailed());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.hasCallInProgress(); }, 10000));
+        EXPECT_FALSE(model.hasFailed());
+        EXPECT_EQ(host.list.size(), stored);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -60,6 +61,13 @@ public:
     [[nodiscard]] QList<Transaction> &transactionList() const;
     [[nodiscard]] qsizetype currentAmount() const;
     [[nodiscard]] bool hasCallInProgress() const { return _hasCallInProgress; }
+    /// The last fetch failed: the host's list is what arrived before the failure (at least the
+    /// emptied list), not the server's answer. Cleared when the next fetch starts.
+    [[nodiscard]] bool hasFailed() const { return !_failureKey.isEmpty(); }
+    /// The translation key of why the last fetch failed, empty when it did not; the key of its
+    /// description is failureDescriptionKey().
+    [[nodiscard]] const QString &failureKey() const { return _failureKey; }
+    [[nodiscard]] QString failureDescriptionKey() const;
     [[nodiscard]] const QorFilterData &filter() const { return _filter; }
     [[nodiscard]] QString locationId() const;
 
@@ -77,6 +85,10 @@ public:
     /// The model holds nothing to release, and it keeps notifying whoever still listens.
     void dispose() override { }
 
+    /// The error key for a failed fetch, by what failed: the connection, the certificate, the
+    /// session, the server, or the application itself.
+    [[nodiscard]] static QString failureKeyOf(std::exception_ptr error);
+
     /// One line per content line with an id: name, condition, unit count.
     [[nodiscard]] static QString buildContentDetails(
         const Transaction &transaction, const Translate &translate);
@@ -93,6 +105,7 @@ private:
     std::shared_ptr<TransactionClient> _client;
     QorFilterData _filter;
     bool _hasCallInProgress = false;
+    QString _failureKey;
     quint64 _generation = 0;
 };
 
