@@ -31,23 +31,60 @@ QString textOf(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-/// Ends a failed insert: a table that has gone is created again for the next insert, and the
-/// caller learns that this record was not stored.
-[[noreturn]] void failInsert(const SqliteDatabase &database, const QString &table,
-    const QString &createQuery, const QString &error, const QString &entityText)
+/// A failure of the database as the user is told it: what is wrong with the file, and where it
+/// is, where the file is at fault; else SQLite's own text.
+struct StoreFailure
 {
-    qCWarning(
-        lcLocalData, "insert into %ls failed: %ls", qUtf16Printable(table), qUtf16Printable(error));
-    if (isMissingTable(error))
+    QString error;
+    QString reason;
+};
+
+StoreFailure failureOf(const std::exception &e)
+{
+    const QString error = textOf(e);
+    const QString path = ADatabaseManager::databasePath();
+    const auto *sqlite = dynamic_cast<const SqliteException *>(&e);
+    if (sqlite && sqlite->isDamage())
+        return {error,
+            u"The local store %1 is damaged (%2); nothing more is written to it."_s.arg(
+                path, error)};
+    if (sqlite && sqlite->isBusy())
+        return {error,
+            u"The local store %1 is locked by another program (%2). Close it and try again."_s.arg(
+                path, error)};
+    if (sqlite && (sqlite->code() & 0xff) == 8) // SQLITE_READONLY
+        return {
+            error, u"The local store %1 cannot be written (%2)."_s.arg(path, error)};
+    return {error, u"The local store %1 failed: %2."_s.arg(path, error)};
+}
+
+/// Ends a failed insert: a table that has gone is created again for the next insert, and the
+/// caller learns that this record was not stored, and why.
+[[noreturn]] void failInsert(const SqliteDatabase &database, const QString &table,
+    const QString &createQuery, const StoreFailure &failure, const QString &entityText)
+{
+    qCWarning(lcLocalData, "insert into %ls failed: %ls", qUtf16Printable(table),
+        qUtf16Printable(failure.error));
+    if (isMissingTable(failure.error))
         detachLogged(database.execute(createQuery));
-    throw LocalStoreException(u"Failed to insert: "_s + entityText + u'.');
+    throw LocalStoreException(u"Failed to insert: "_s + entityText + u'.', failure.reason);
+}
+
+/// A failed read or update: the caller must not take it for "nothing stored".
+[[noreturn]] void failOperation(
+    const char *operation, const QString &table, const StoreFailure &failure)
+{
+    qCWarning(lcLocalData, "%s %ls failed: %ls", operation, qUtf16Printable(table),
+        qUtf16Printable(failure.error));
+    throw LocalStoreException(
+        u"%1 %2 failed."_s.arg(QString::fromLatin1(operation), table), failure.reason);
 }
 
 struct PersistOutcome
 {
     enum Kind { written, insertFailed, updateFailed };
     Kind kind = written;
-    QString error;
+    StoreFailure failure;
 };
 
 // Runs on the database's worker inside one transaction, so no other job of the database can
@@ -60,22 +97,22 @@ PersistOutcome persistOnWorker(SqliteSession &session, const QString &table,
     try {
         matches = session.rawQuery(keyQuery, keyArguments);
     } catch (const std::exception &e) {
-        qCWarning(lcLocalData, "key query on %ls failed, inserting: %s", qUtf16Printable(table),
-            e.what());
+        // Inserting after a failed lookup could store a second record of one key.
+        return {PersistOutcome::insertFailed, failureOf(e)};
     }
     if (matches.isEmpty()) {
         try {
             session.insert(table, insertValues, SqliteConflict::replace);
             return {};
         } catch (const std::exception &e) {
-            return {PersistOutcome::insertFailed, textOf(e)};
+            return {PersistOutcome::insertFailed, failureOf(e)};
         }
     }
     try {
         session.update(table, updateValues, u"id = ?"_s, {matches.first().value(u"id"_s)});
         return {};
     } catch (const std::exception &e) {
-        return {PersistOutcome::updateFailed, textOf(e)};
+        return {PersistOutcome::updateFailed, failureOf(e)};
     }
 }
 
@@ -91,8 +128,9 @@ struct PersistWrite
 struct BatchOutcome
 {
     qsizetype failedInsert = -1;
-    QString insertError;
-    QString updateError;
+    StoreFailure insertFailure;
+    StoreFailure updateFailure;
+    qsizetype failedUpdate = -1;
 };
 
 /// Creates the lookup indexes one by one. A failure is only logged: lookups still work without
@@ -135,10 +173,20 @@ QCoro::Task<> ADatabaseManager::initDataBase()
     const QString createQuery = createTableQuery();
     SqliteOnCreate onCreate
         = [createQuery](SqliteDatabase database, int) { return database.execute(createQuery); };
-    SqliteDatabase database = co_await openDatabase(databasePath(), _version, std::move(onCreate));
+    SqliteDatabase database;
+    try {
+        database = co_await openDatabase(databasePath(), _version, std::move(onCreate));
+    } catch (const std::exception &e) {
+        // Kept, so that the reads and writes of a store that never opened fail with the reason
+        // instead of reading as nothing stored; each of them tries the open again.
+        if (self)
+            self->_openFailure = failureOf(e).reason;
+        throw;
+    }
     if (!self)
         co_return;
     _database = database;
+    _openFailure.clear();
 
     const bool exists = co_await tableExists();
     if (!self)
@@ -153,6 +201,23 @@ QCoro::Task<> ADatabaseManager::initDataBase()
         co_return;
     // Also after a failed rebuild: the manager then meets the missing table in its operations.
     _dbIsReady = true;
+}
+
+QCoro::Task<> ADatabaseManager::openAgainAfterFailure()
+{
+    if (_dbIsReady || _openFailure.isEmpty())
+        co_return;
+    QPointer<ADatabaseManager> self(this);
+    QString reason;
+    try {
+        co_await initDataBase();
+        co_return;
+    } catch (const std::exception &e) {
+        reason = failureOf(e).reason;
+    }
+    if (self)
+        self->_openFailure = reason;
+    throw LocalStoreException(u"Opening the local store failed."_s, reason);
 }
 
 QCoro::Task<bool> ADatabaseManager::tableExists()
@@ -193,87 +258,107 @@ QCoro::Task<> ADatabaseManager::rebuildTable()
 
 QCoro::Task<> ADatabaseManager::insert(const ALocalEntity &entity)
 {
-    if (!_dbIsReady)
-        co_return;
     const SqliteValues values = entity.toMap();
     const QString entityText = entity.toString();
+    if (!_openFailure.isEmpty()) {
+        try {
+            co_await openAgainAfterFailure();
+        } catch (const LocalStoreException &e) {
+            throw LocalStoreException(u"Failed to insert: "_s + entityText + u'.', e.reason());
+        }
+    }
+    if (!_dbIsReady)
+        co_return;
     const SqliteDatabase database = _database;
     const QString table = _tableName;
     const QString createQuery = createTableQuery();
-    QString error;
+    StoreFailure failure;
     try {
         co_await database.insert(table, values, SqliteConflict::replace);
         co_return;
     } catch (const std::exception &e) {
-        error = textOf(e);
+        failure = failureOf(e);
     }
-    failInsert(database, table, createQuery, error, entityText);
+    failInsert(database, table, createQuery, failure, entityText);
 }
 
 QCoro::Task<> ADatabaseManager::update(qint64 id, const ALocalEntity &entity)
 {
+    const SqliteValues values = entity.toMap(true);
+    if (!_openFailure.isEmpty())
+        co_await openAgainAfterFailure();
     if (!_dbIsReady)
         co_return;
     QPointer<ADatabaseManager> self(this);
-    const SqliteValues values = entity.toMap(true);
     const SqliteDatabase database = _database;
     const QString table = _tableName;
     const QVariantList whereArguments {id};
-    QString error;
+    StoreFailure failure;
     try {
         co_await database.update(table, values, u"id = ?"_s, whereArguments);
         co_return;
     } catch (const std::exception &e) {
-        error = textOf(e);
+        failure = failureOf(e);
     }
-    qCWarning(
-        lcLocalData, "update of %ls failed: %ls", qUtf16Printable(table), qUtf16Printable(error));
-    if (self)
-        self->repairAfterFailedUpdate(error);
+    if (self && self->repairAfterFailedUpdate(failure.error))
+        co_return;
+    failOperation("Updating", table, failure);
 }
 
-void ADatabaseManager::repairAfterFailedUpdate(const QString &error)
+bool ADatabaseManager::repairAfterFailedUpdate(const QString &error)
 {
     // The table no longer has the record's columns; its rows are lost with the rebuild.
-    if (isMissingColumn(error))
-        detachLogged(rebuildTable());
+    if (!isMissingColumn(error))
+        return false;
+    qCWarning(lcLocalData, "update of %ls failed, rebuilding it: %ls", qUtf16Printable(_tableName),
+        qUtf16Printable(error));
+    detachLogged(rebuildTable());
+    return true;
 }
 
 QCoro::Task<SqliteRows> ADatabaseManager::fetchAll()
 {
+    if (!_openFailure.isEmpty())
+        co_await openAgainAfterFailure();
     if (!_dbIsReady)
         co_return SqliteRows {};
     QPointer<ADatabaseManager> self(this);
     const SqliteDatabase database = _database;
     const QString table = _tableName;
-    QString error;
+    StoreFailure failure;
     try {
         co_return co_await database.query(table);
     } catch (const std::exception &e) {
-        error = textOf(e);
+        failure = failureOf(e);
     }
-    qCWarning(
-        lcLocalData, "reading %ls failed: %ls", qUtf16Printable(table), qUtf16Printable(error));
-    // Only a table that is gone or has the wrong columns is rebuilt; a passing failure (a
-    // locked or busy file) must not cost the user's mappings.
-    if (self && (isMissingTable(error) || isMissingColumn(error)))
-        detachLogged(self->rebuildTable());
-    co_return SqliteRows {};
+    // Only a table that is gone or has the wrong columns is rebuilt; any other failure (a
+    // locked or damaged file) must neither cost the user's mappings nor read as none.
+    if (isMissingTable(failure.error) || isMissingColumn(failure.error)) {
+        qCWarning(lcLocalData, "reading %ls failed, rebuilding it: %ls", qUtf16Printable(table),
+            qUtf16Printable(failure.error));
+        if (self)
+            detachLogged(self->rebuildTable());
+        co_return SqliteRows {};
+    }
+    failOperation("Reading", table, failure);
 }
 
 QCoro::Task<SqliteRows> ADatabaseManager::fetchWhere(QString where, QVariantList arguments)
 {
+    if (!_openFailure.isEmpty())
+        co_await openAgainAfterFailure();
     if (!_dbIsReady)
         co_return SqliteRows {};
     const SqliteDatabase database = _database;
     const QString table = _tableName;
+    StoreFailure failure;
     try {
         co_return co_await database.rawQuery(
             u"SELECT * FROM "_s + table + u" WHERE "_s + where, arguments);
     } catch (const std::exception &e) {
-        qCWarning(lcLocalData, "query on %ls failed: %s", qUtf16Printable(table), e.what());
+        failure = failureOf(e);
     }
-    co_return SqliteRows {};
+    failOperation("Reading", table, failure);
 }
 
 QCoro::Task<> ADatabaseManager::deleteRow(qint64 id)
@@ -293,12 +378,19 @@ QCoro::Task<> ADatabaseManager::deleteRow(qint64 id)
 QCoro::Task<> ADatabaseManager::persistByKey(
     QString keyWhere, QVariantList keyArguments, const ALocalEntity &entity)
 {
-    if (!_dbIsReady)
-        co_return;
-    QPointer<ADatabaseManager> self(this);
     const SqliteValues insertValues = entity.toMap();
     const SqliteValues updateValues = entity.toMap(true);
     const QString entityText = entity.toString();
+    if (!_openFailure.isEmpty()) {
+        try {
+            co_await openAgainAfterFailure();
+        } catch (const LocalStoreException &e) {
+            throw LocalStoreException(u"Failed to insert: "_s + entityText + u'.', e.reason());
+        }
+    }
+    if (!_dbIsReady)
+        co_return;
+    QPointer<ADatabaseManager> self(this);
     const SqliteDatabase database = _database;
     const QString table = _tableName;
     const QString createQuery = createTableQuery();
@@ -313,29 +405,28 @@ QCoro::Task<> ADatabaseManager::persistByKey(
         outcome = co_await database.transaction(work);
     } catch (const std::exception &e) {
         // The transaction itself failed (the file was locked, say): nothing was stored.
-        outcome = {PersistOutcome::insertFailed, textOf(e)};
+        outcome = {PersistOutcome::insertFailed, failureOf(e)};
     }
 
     switch (outcome.kind) {
     case PersistOutcome::written:
         co_return;
     case PersistOutcome::insertFailed:
-        failInsert(database, table, createQuery, outcome.error, entityText);
+        failInsert(database, table, createQuery, outcome.failure, entityText);
     case PersistOutcome::updateFailed:
+        if (self && self->repairAfterFailedUpdate(outcome.failure.error))
+            co_return;
         qCWarning(lcLocalData, "update of %ls failed: %ls", qUtf16Printable(table),
-            qUtf16Printable(outcome.error));
-        if (self)
-            self->repairAfterFailedUpdate(outcome.error);
-        co_return;
+            qUtf16Printable(outcome.failure.error));
+        throw LocalStoreException(u"Failed to update: "_s + entityText + u'.', outcome.failure.reason);
     }
 }
 
 QCoro::Task<> ADatabaseManager::persistManyByKey(
     QString keyWhere, const QList<KeyedEntity> &entities)
 {
-    if (!_dbIsReady || entities.isEmpty())
+    if (entities.isEmpty())
         co_return;
-    QPointer<ADatabaseManager> self(this);
     QList<PersistWrite> writes;
     QStringList entityTexts;
     writes.reserve(entities.size());
@@ -344,6 +435,17 @@ QCoro::Task<> ADatabaseManager::persistManyByKey(
         writes.append({keyed.keyArguments, keyed.entity->toMap(), keyed.entity->toMap(true)});
         entityTexts.append(keyed.entity->toString());
     }
+    if (!_openFailure.isEmpty()) {
+        try {
+            co_await openAgainAfterFailure();
+        } catch (const LocalStoreException &e) {
+            throw LocalStoreException(
+                u"Failed to insert: "_s + entityTexts.first() + u'.', e.reason());
+        }
+    }
+    if (!_dbIsReady)
+        co_return;
+    QPointer<ADatabaseManager> self(this);
     const SqliteDatabase database = _database;
     const QString table = _tableName;
     const QString createQuery = createTableQuery();
@@ -357,34 +459,39 @@ QCoro::Task<> ADatabaseManager::persistManyByKey(
                 write.insertValues, write.updateValues);
             if (one.kind == PersistOutcome::insertFailed) {
                 outcome->failedInsert = i;
-                outcome->insertError = one.error;
+                outcome->insertFailure = one.failure;
                 // Rolls back what the batch wrote so far: the caller learns that the list was
                 // not stored, not which part of it was.
-                throw std::runtime_error(one.error.toStdString());
+                throw std::runtime_error(one.failure.error.toStdString());
             }
-            if (one.kind == PersistOutcome::updateFailed && outcome->updateError.isEmpty())
-                outcome->updateError = one.error;
+            if (one.kind == PersistOutcome::updateFailed && outcome->failedUpdate < 0) {
+                outcome->failedUpdate = i;
+                outcome->updateFailure = one.failure;
+            }
         }
     };
-    std::optional<QString> transactionError;
+    std::optional<StoreFailure> transactionFailure;
     try {
         co_await database.transaction(work);
     } catch (const std::exception &e) {
-        transactionError = textOf(e);
+        transactionFailure = failureOf(e);
     }
 
-    if (!outcome->updateError.isEmpty()) {
-        qCWarning(lcLocalData, "update of %ls failed: %ls", qUtf16Printable(table),
-            qUtf16Printable(outcome->updateError));
-        if (self)
-            self->repairAfterFailedUpdate(outcome->updateError);
-    }
-    if (transactionError) {
+    if (transactionFailure) {
         // Without a failed insert the transaction itself failed (a locked file): nothing was
         // stored, and the first record stands for the list.
         const bool insertFailed = outcome->failedInsert >= 0;
         failInsert(database, table, createQuery,
-            insertFailed ? outcome->insertError : *transactionError,
+            insertFailed ? outcome->insertFailure : *transactionFailure,
             entityTexts.at(insertFailed ? outcome->failedInsert : 0));
+    }
+    if (outcome->failedUpdate >= 0) {
+        if (self && self->repairAfterFailedUpdate(outcome->updateFailure.error))
+            co_return;
+        qCWarning(lcLocalData, "update of %ls failed: %ls", qUtf16Printable(table),
+            qUtf16Printable(outcome->updateFailure.error));
+        throw LocalStoreException(u"Failed to update: "_s + entityTexts.at(outcome->failedUpdate)
+                + u'.',
+            outcome->updateFailure.reason);
     }
 }

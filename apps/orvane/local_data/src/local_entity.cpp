@@ -11,9 +11,10 @@ SqliteValues ALocalEntity::toMap(bool isUpdate) const
     return values;
 }
 
-LocalStoreException::LocalStoreException(QString message)
+LocalStoreException::LocalStoreException(QString message, QString reason)
     : _message(std::move(message))
-    , _what(_message.toUtf8())
+    , _reason(std::move(reason))
+    , _what((_reason.isEmpty() ? _message : _message + u' ' + _reason).toUtf8())
 { }
 
 QString LocalStoreException::toString() const

@@ -10,9 +10,11 @@
 #include <qor_test_support/temp_dir.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <functional>
@@ -333,16 +335,29 @@ TEST_F(StoreTest, UpdateOfATableWithOtherColumnsRebuildsItEmpty)
     EXPECT_EQ(rowCount(u"mappingSources"_s), 0);
 }
 
-TEST_F(StoreTest, MalformedWhereYieldsNothingAndChangesNothing)
+/// The reason a store operation failed with, or "" when it did not fail so.
+QString reasonOfFailure(const std::function<void()> &action)
+{
+    try {
+        action();
+    } catch (const LocalStoreException &e) {
+        return e.reason().isEmpty() ? u"(no reason)"_s : e.reason();
+    }
+    return {};
+}
+
+TEST_F(StoreTest, AFailedReadFailsAndChangesNothing)
 {
     const auto manager = ready<ImportedFilesManager>();
     const auto file = ImportedFile::fromXFile(XFile {u"/in/Book.xlsx"_s});
     await(manager->persist(file));
 
-    EXPECT_TRUE(await(manager->fetchWhere(u"sourceNumber = = ?"_s, {u"new"_s})).isEmpty());
-    EXPECT_TRUE(
-        await(manager->fetchWhere(u"id = ?; DROP TABLE importedFiles"_s, {file.id()})).isEmpty());
-    EXPECT_TRUE(await(manager->fetchWhere(u"nope = ?"_s, {1})).isEmpty());
+    for (const QString &where :
+        {u"sourceNumber = = ?"_s, u"id = ?; DROP TABLE importedFiles"_s, u"nope = ?"_s}) {
+        EXPECT_FALSE(reasonOfFailure([&] { (void)await(manager->fetchWhere(where, {1})); })
+                .isEmpty())
+            << where.toStdString();
+    }
     EXPECT_TRUE(manager->dbIsReady());
     EXPECT_EQ(await(manager->importedFiles()).size(), 1);
 }
@@ -354,10 +369,11 @@ TEST_F(StoreTest, FetchAllRebuildsOnlyAMissingTable)
     await(manager->persist(MappingSource::createNew(u".xlsx"_s, u"b"_s, u"2"_s, u"/b"_s)));
 
     // Every read of the table now fails with "integer overflow": a failure that says nothing
-    // about the table being wrong.
+    // about the table being wrong, so it is neither repaired nor read as no sources.
     await(shared().execute(u"ALTER TABLE mappingSources ADD COLUMN checked GENERATED ALWAYS AS "
                            "(abs(-9223372036854775807 - 1)) VIRTUAL"_s));
-    EXPECT_TRUE(await(manager->fetchAll()).isEmpty());
+    EXPECT_TRUE(reasonOfFailure([&] { (void)await(manager->fetchAll()); })
+            .contains(u"integer overflow"_s));
     EXPECT_TRUE(manager->dbIsReady());
     EXPECT_EQ(rowCount(u"mappingSources"_s), 2);
 
@@ -365,6 +381,100 @@ TEST_F(StoreTest, FetchAllRebuildsOnlyAMissingTable)
     EXPECT_TRUE(await(manager->fetchAll()).isEmpty());
     ASSERT_TRUE(waitUntil([&] { return manager->dbIsReady(); }));
     EXPECT_EQ(rowCount(u"mappingSources"_s), 0);
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+TEST_F(StoreTest, ADamagedStoreIsReportedWithItsPathAndNeverWritten)
+{
+    const QString path = ADatabaseManager::databasePath();
+    struct Damage
+    {
+        const char *name;
+        qint64 offset;
+        qint64 size;
+    };
+    // Garbage from the first byte on, and one page of the stored files overwritten.
+    for (const Damage &damage : {Damage {"garbage", 0, 16384}, Damage {"page", 8192, 4096}}) {
+        QFile::remove(path);
+        {
+            const auto files = ready<ImportedFilesManager>();
+            QList<ImportedFile> many;
+            for (int i = 0; i < 200; ++i)
+                many.append(ImportedFile::fromXFile(XFile {u"/in/Book%1.xlsx"_s.arg(i)}));
+            for (const ImportedFile &file : many)
+                await(files->insert(file));
+        }
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.seek(damage.offset));
+            file.write(QByteArray(damage.size, '\x5a'));
+        }
+        const QByteArray before = contentsOf(path);
+
+        ImportedFilesManager files;
+        EXPECT_ANY_THROW(await(files.initDataBase())) << damage.name;
+        EXPECT_TRUE(files.openFailure().contains(u"is damaged"_s)) << damage.name;
+        EXPECT_TRUE(files.openFailure().contains(path)) << damage.name;
+        // Read as a failure, never as "no files", and nothing is written into it.
+        EXPECT_TRUE(reasonOfFailure([&] { (void)await(files.importedFiles()); })
+                .contains(u"is damaged"_s))
+            << damage.name;
+        EXPECT_TRUE(reasonOfFailure([&] {
+            await(files.persist(ImportedFile::fromXFile(XFile {u"/in/New.xlsx"_s})));
+        }).contains(u"is damaged"_s))
+            << damage.name;
+        EXPECT_EQ(contentsOf(path), before) << damage.name;
+    }
+}
+
+/// A second connection to the file, as another program would have.
+class RawConnection
+{
+public:
+    explicit RawConnection(const QString &path)
+    {
+        sqlite3_open_v2(path.toUtf8().constData(), &_db, SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~RawConnection() { sqlite3_close_v2(_db); }
+    Q_DISABLE_COPY_MOVE(RawConnection)
+
+    bool exec(const char *sql)
+    {
+        return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3 *_db = nullptr;
+};
+
+TEST_F(StoreTest, AStoreLockedAtTheStartIsOpenedByTheNextOperationOnceFree)
+{
+    {
+        const auto sources = ready<MappingSourcesManager>();
+        await(sources->persist(MappingSource::createNew(u".xlsx"_s, u"a"_s, u"1"_s, u"/a"_s)));
+    }
+    auto other = std::make_unique<RawConnection>(ADatabaseManager::databasePath());
+    ASSERT_TRUE(other->exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
+                            "UPDATE mappingSources SET name = name"));
+
+    // Past the busy timeout the open fails with the reason.
+    MappingSourcesManager sources;
+    EXPECT_ANY_THROW(await(sources.initDataBase()));
+    EXPECT_TRUE(sources.openFailure().contains(u"locked by another program"_s))
+        << sources.openFailure().toStdString();
+
+    other.reset();
+    const QList<MappingSource> stored = await(sources.sources());
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().name(), u"a"_s);
+    EXPECT_TRUE(sources.dbIsReady());
+    EXPECT_TRUE(sources.openFailure().isEmpty());
 }
 
 TEST_F(StoreTest, ManagersDoNothingUntilReady)

@@ -14,10 +14,14 @@
 
 /// Base of the managers of the local mapping store, one per table of "excel_mapper.db".
 ///
-/// A manager is forgiving rather than strict: until initDataBase() has finished, and while its
+/// A manager is forgiving about its table: until initDataBase() has finished, and while its
 /// table is being rebuilt, writes do nothing and reads yield empty lists. A missing table is
-/// created, a table whose columns no longer fit is dropped and created again. Use it from the
-/// UI thread; operations may be left running when the manager goes away.
+/// created, a table whose columns no longer fit is dropped and created again. It is strict about
+/// the file: a store that could not be opened (locked, damaged, unreadable) or a statement that
+/// fails otherwise fails the operation with LocalStoreException and its reason, so that nothing
+/// reads a failure as "nothing stored"; after a failed open every operation first tries the
+/// open again. Use it from the UI thread; operations may be left running when the manager goes
+/// away.
 ///
 /// The entity passed to a write is read before the operation first waits, so a temporary may
 /// be passed to an operation that is not awaited.
@@ -36,6 +40,8 @@ public:
     [[nodiscard]] int version() const { return _version; }
     [[nodiscard]] const QString &tableName() const { return _tableName; }
     [[nodiscard]] bool dbIsReady() const { return _dbIsReady; }
+    /// Why the last open failed, for the user; empty once an open succeeded.
+    [[nodiscard]] const QString &openFailure() const { return _openFailure; }
 
     /// The CREATE statement of this manager's table.
     [[nodiscard]] virtual QString createTableQuery() const = 0;
@@ -45,7 +51,7 @@ public:
 
     /// Opens the database (creating this table when the file is new), creates the table when
     /// it is missing, and makes the manager ready, also when that repair failed. A failed open
-    /// reaches the caller and leaves the manager not ready.
+    /// reaches the caller and leaves the manager not ready, with openFailure() set.
     [[nodiscard]] QCoro::Task<> initDataBase();
     /// Whether the table exists; false on any failure, also before the database is open.
     [[nodiscard]] QCoro::Task<bool> tableExists();
@@ -53,15 +59,17 @@ public:
     /// A failed index is only logged.
     [[nodiscard]] QCoro::Task<> rebuildTable();
     /// Inserts the entity, replacing a row with the same id. Fails with LocalStoreException
-    /// "Failed to insert: <entity>."; a missing table is created again for the next insert.
+    /// "Failed to insert: <entity>." and the reason; a missing table is created again for the
+    /// next insert.
     [[nodiscard]] QCoro::Task<> insert(const ALocalEntity &entity);
-    /// Writes every column but id of the entity into the row `id`. Never fails: a failure is
-    /// logged, and a table that lacks a column is rebuilt (empty).
+    /// Writes every column but id of the entity into the row `id`. A table that lacks a column
+    /// is rebuilt (empty) and the update is dropped; any other failure reaches the caller.
     [[nodiscard]] QCoro::Task<> update(qint64 id, const ALocalEntity &entity);
-    /// Every row. A missing table or column rebuilds the table; any failure yields no rows.
+    /// Every row. A missing table or column rebuilds the table and yields no rows; any other
+    /// failure reaches the caller as LocalStoreException.
     [[nodiscard]] QCoro::Task<SqliteRows> fetchAll();
     /// The rows matching `where`, a fixed text of the program with `?` for each argument.
-    /// Any failure yields no rows.
+    /// A failure reaches the caller as LocalStoreException.
     [[nodiscard]] QCoro::Task<SqliteRows> fetchWhere(QString where, QVariantList arguments);
     /// Deletes the row `id`; a failure is logged.
     [[nodiscard]] QCoro::Task<> deleteRow(qint64 id);
@@ -71,7 +79,8 @@ protected:
 
     /// Writes the entity over the first row matching the key (keeping that row's id), or
     /// inserts it when none matches. Runs as one job of the database, so two persists of one
-    /// key never both insert. Fails as insert() does; update failures stay silent.
+    /// key never both insert. Fails as insert() does, and a failed update with "Failed to
+    /// update: <entity>." (the missing-column repair of update() aside).
     [[nodiscard]] QCoro::Task<> persistByKey(
         QString keyWhere, QVariantList keyArguments, const ALocalEntity &entity);
 
@@ -83,8 +92,8 @@ protected:
     };
     /// persistByKey for many records in one transaction, in list order, so thousands of writes
     /// cost one commit. All or nothing: when an insert fails, nothing of the list is stored and
-    /// it fails as insert() does for that record. Update failures stay silent as in
-    /// persistByKey. The records are read before the operation first waits.
+    /// it fails as insert() does for that record. A failed update fails as in persistByKey,
+    /// after the rest was stored. The records are read before the operation first waits.
     [[nodiscard]] QCoro::Task<> persistManyByKey(
         QString keyWhere, const QList<KeyedEntity> &entities);
 
@@ -113,10 +122,14 @@ protected:
     }
 
 private:
-    void repairAfterFailedUpdate(const QString &error);
+    /// Rebuilds a table that lacks a column the update wrote; true when it did.
+    bool repairAfterFailedUpdate(const QString &error);
+    /// After a failed open: tries it again, failing with its reason when it fails again.
+    [[nodiscard]] QCoro::Task<> openAgainAfterFailure();
 
     const int _version;
     const QString _tableName;
     SqliteDatabase _database;
     bool _dbIsReady = false;
+    QString _openFailure;
 };
