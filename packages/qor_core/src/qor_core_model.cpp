@@ -169,9 +169,20 @@ QCoro::Task<> QorCoreModel::_loadUserData(quint64 generation)
         throw std::runtime_error("no application data model");
     _startDataLoad();
     QPointer<AppDataModelInterface> appData = _appData;
-    co_await appData->loadingData();
+    bool loaded = true;
+    try {
+        co_await appData->loadingData();
+    } catch (...) {
+        // The session itself is sound: the landing page tells of the failed load and offers
+        // the retry, rather than sending the user to sign in again.
+        qCWarning(lcCore) << "start-up goes on without the application data:"
+                          << describe(std::current_exception());
+        loaded = false;
+    }
     if (!self || !self->_isCurrent(generation))
         co_return;
+    if (!loaded && _dataLoadError.isEmpty())
+        _dataLoadError = u"error.app_data_load_failed"_s;
     if (_onStart) {
         AsyncCallback onStart = _onStart;
         co_await onStart();

@@ -92,10 +92,23 @@ public:
     QCoro::Task<> initAppData(const QString &locationId, const QString &token) override
     {
         loads.append(locationId + u'|' + token);
-        if (fails)
-            throw std::runtime_error("relations unreachable");
+        _lastLoad = {};
+        if (fails) {
+            // As the application's model does: whoever waits on the load hears of its failure.
+            _lastLoad = std::make_exception_ptr(std::runtime_error("relations unreachable"));
+            std::rethrow_exception(_lastLoad);
+        }
         co_return;
     }
+    QCoro::Task<> loadingData() override
+    {
+        if (_lastLoad)
+            std::rethrow_exception(_lastLoad);
+        co_return;
+    }
+
+private:
+    std::exception_ptr _lastLoad;
     QCoro::Task<> reloadAppData(const QString &) override { co_return; }
 };
 
@@ -260,10 +273,13 @@ TEST_F(CoreModelTest, TheNewestOfOverlappingDecisionsStands)
 
 TEST_F(CoreModelTest, FailedDataLoadIsToldAndCanBeRetried)
 {
+    // The session is sound, so a failed load (a server that timed out) leads to the landing
+    // page and its banner, not back to sign-in.
     _appData.fails = true;
     QorCoreModel &model = start();
     ASSERT_TRUE(decided());
     EXPECT_EQ(model.landingPage(), u"/home"_s);
+    EXPECT_EQ(_starts, 1);
     ASSERT_TRUE(eventually([&] { return !model.dataLoadError().isEmpty(); }));
 
     QWidget host;
