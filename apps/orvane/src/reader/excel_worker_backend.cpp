@@ -1,8 +1,8 @@
 #include "excel_worker_backend_p.h"
 
 #include "reader/workbook_decoder.h"
+#include "reader/workbook_file.h"
 
-#include <QFile>
 #include <QThread>
 
 #include <new>
@@ -65,18 +65,12 @@ void ExcelWorkerBackend::handle(const ExcelWorkerMessage &message)
     const XFile file = headers ? std::get<ExcelWorkerMessageHeaders>(message).file
                                : std::get<ExcelWorkerMessageCells>(message).file;
 
-    QFile input(file.path);
-    if (!input.open(QIODevice::ReadOnly))
-        return fail(u"cannot open \"" + file.path + u"\": " + input.errorString());
-    if (input.size() > maxWorkbookFileBytes())
-        return fail(u"\"" + file.path + u"\" is too large to import ("
-                    + QString::number(input.size() >> 20) + u" MB)");
-    const QByteArray bytes = input.readAll();
-    if (bytes.size() != input.size())
-        return fail(u"cannot read \"" + file.path + u"\": " + input.errorString());
+    const Result<QByteArray> bytes = readWorkbookFile(file.path, maxWorkbookFileBytes());
+    if (!bytes)
+        return fail(bytes.error());
 
     QStringList sheetNames;
-    if (auto error = decodeWorkbook(bytes, headers, _values, *_cancelled, {}, &sheetNames))
+    if (auto error = decodeWorkbook(bytes.value(), headers, _values, *_cancelled, {}, &sheetNames))
         return fail(u"\"" + file.path + u"\" cannot be read: " + *error);
     if (_cancelled->load())
         return;

@@ -6,11 +6,19 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 #include <xlsxwriter.h>
 
 #include <stdexcept>
+#include <tuple>
 
 using namespace std::chrono_literals;
 using testing_support::await;
@@ -171,6 +179,56 @@ TEST_F(ExcelWorkerTest, UnreadableFilesAnswerWithTheReason)
         EXPECT_TRUE(answer.error.contains(c.words)) << answer.error.toStdString();
     }
 }
+
+#ifdef Q_OS_LINUX
+// A pipe, a device or a folder named like a workbook is refused at once: a pipe used to wait
+// for a writer for ever, and a device that never ends was read until memory ran out.
+TEST_F(ExcelWorkerTest, OnlyARegularFileIsRead)
+{
+    const QString fifo = tempPath(QStringLiteral("pipe.xlsx"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString zeros = tempPath(QStringLiteral("zeros.xlsx"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zeros));
+    const QString folder = tempPath(QStringLiteral("folder.xlsx"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+
+    struct Case
+    {
+        QString path;
+        QString error;
+    };
+    const auto refused = [](const QString &path, const char *reason) -> QString {
+        return u'"' + path + QStringLiteral("\" cannot be read: ") + QString::fromUtf8(reason);
+    };
+    const Case cases[] = {
+        {fifo, refused(fifo, "it is a pipe, not a file")},
+        {QStringLiteral("/dev/zero"), refused(QStringLiteral("/dev/zero"), "it is a device, not a file")},
+        {zeros, refused(zeros, "it is a device, not a file")},
+        {folder, refused(folder, "it is a folder, not a file")},
+        // Its size says 0 but it has text: the size cannot be trusted, and nothing past it
+        // is read.
+        {QStringLiteral("/proc/self/status"),
+         refused(QStringLiteral("/proc/self/status"), "the file changed while it was read")},
+    };
+    for (const Case &c : cases) {
+        Answer answer;
+        Completion done;
+        auto worker = makeWorker(answer, done);
+        detach(sendWhenReady(worker.get(), ExcelWorkerMessageCells{XFile{c.path}}));
+        const bool answered = await(done.wait(30s));
+        if (!answered && c.path == fifo) {
+            // A reader waiting for a writer is let go, so a failure ends instead of hanging.
+            const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0)
+                ::close(writer);
+            std::ignore = await(done.wait(30s));
+        }
+        EXPECT_TRUE(answered) << c.path.toStdString();
+        EXPECT_FALSE(answer.values) << c.path.toStdString();
+        EXPECT_EQ(answer.error, c.error);
+    }
+}
+#endif
 
 TEST_F(ExcelWorkerTest, DisposeDropsALateAnswer)
 {
