@@ -241,8 +241,53 @@ bool LogInModel::isValidEmail(const QString &text)
     return emailPattern().match(text.trimmed()).hasMatch();
 }
 
+QString LogInModel::failureKey(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const HttpTransportException &failure) {
+        switch (failure.reason()) {
+        case HttpTransportException::Reason::tls:
+            return u"error.certificate_refused"_s;
+        case HttpTransportException::Reason::invalidRequest:
+            // The address could not even be sent: nothing a connection would change.
+            return {};
+        default:
+            return u"error.network_connection"_s;
+        }
+    } catch (const PreferencesError &) {
+        return u"error.settings_unreadable"_s;
+    } catch (const InternalServerException &) {
+        return u"error.server_error"_s;
+    } catch (const APIException &failure) {
+        if (failure.statusCode() >= 500)
+            return u"error.server_error"_s;
+    } catch (...) {
+    }
+    return {};
+}
+
+QString LogInModel::startUpErrorKey(std::exception_ptr error)
+{
+    if (QString key = failureKey(error); !key.isEmpty())
+        return key;
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const AccessForbiddenException &) {
+        return u"error.session_ended"_s;
+    } catch (const APIException &failure) {
+        if (failure.statusCode() == 401)
+            return u"error.session_ended"_s;
+    } catch (...) {
+    }
+    return u"core.internal_error"_s;
+}
+
 QString LogInModel::signInErrorKey(std::exception_ptr error)
 {
+    // Only the server's answer to the e-mail and password is a refusal of them.
+    if (QString key = failureKey(error); !key.isEmpty())
+        return key;
     try {
         std::rethrow_exception(std::move(error));
     } catch (const RateLimitException &) {
@@ -293,6 +338,10 @@ QCoro::Task<> LogInModel::init()
         _formContent = FormContents::authentication;
     if (auth->sessionToken().isEmpty())
         _formContent = FormContents::login;
+    // Brought here because the server ended the session: the user is told, not just asked
+    // to sign in.
+    if (!auth->sessionEndReason().isEmpty())
+        _displayError(auth->sessionEndReason());
 
     if (auth->usesBiometrics()) {
         QCoro::Task<bool> check = _localAuthentication->canCheckBiometrics();

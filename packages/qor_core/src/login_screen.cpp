@@ -842,6 +842,10 @@ void LoginScreen::ensureModel()
             }
         });
     _model = Scope::of(this)->own(std::move(model));
+    // A start that failed lands here: the form says why, unless it has a reason of its own.
+    if (const auto *core = Scope::find<QorCoreModel>(this);
+        core && !core->startUpError().isEmpty() && _model->errorHeaderKey().isEmpty())
+        _model->showError(core->startUpError());
     build();
 }
 

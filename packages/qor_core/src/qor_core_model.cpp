@@ -1,5 +1,7 @@
 #include <qor_core/qor_core_model.h>
 
+#include <qor_core/log_in_model.h>
+
 #include "core_log_p.h"
 
 #include <qor_auth_client/authentication.h>
@@ -118,6 +120,7 @@ QCoro::Task<> QorCoreModel::loadApp()
     QPointer<QorCoreModel> self = this;
     const quint64 generation = ++_generation;
     _isLoading = true;
+    _startUpError.clear();
     try {
         if (!_language)
             throw std::runtime_error("no language model");
@@ -130,8 +133,12 @@ QCoro::Task<> QorCoreModel::loadApp()
         // A failed start must still end on a page the user can act on, never on the splash.
         qCWarning(lcCore) << "start-up decision failed, signing in again:"
                           << describe(std::current_exception());
-        if (self && self->_isCurrent(generation))
+        if (self && self->_isCurrent(generation)) {
+            // The sign-in page says why, so a server that is down is not taken for a session
+            // that needs a password.
+            self->_startUpError = LogInModel::startUpErrorKey(std::current_exception());
             self->_setLandingPage(u"/login"_s);
+        }
     }
 }
 

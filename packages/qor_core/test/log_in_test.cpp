@@ -167,11 +167,63 @@ INSTANTIATE_TEST_SUITE_P(Failures, SignInErrors,
         ErrorCase {
             "forbidden", raising<AccessForbiddenException>(u"no"_s), "core.wrong_credentials"},
         ErrorCase {"validation", raising<ValidationException>(u"no"_s), "core.wrong_credentials"},
+        // Failures that are no refusal of the e-mail and password each say what they are.
+        ErrorCase {"server failed",
+            raising<BadApiResponseException>(
+                HttpResponse {500, u"Internal Server Error"_s, {}, QByteArray("{}")}),
+            "error.server_error"},
+        ErrorCase {"server unavailable",
+            raising<BadApiResponseException>(
+                HttpResponse {503, u"Service Unavailable"_s, {}, QByteArray("<html/>")}),
+            "error.server_error"},
         ErrorCase {"network",
             raising<HttpTransportException>(
                 HttpTransportException::Reason::connectionRefused, u"refused"_s),
+            "error.network_connection"},
+        ErrorCase {"unknown host",
+            raising<HttpTransportException>(
+                HttpTransportException::Reason::hostNotFound, u"no such host"_s),
+            "error.network_connection"},
+        ErrorCase {"silent server",
+            raising<HttpTransportException>(HttpTransportException::Reason::timeout, u"late"_s),
+            "error.network_connection"},
+        ErrorCase {"certificate",
+            raising<HttpTransportException>(HttpTransportException::Reason::tls, u"untrusted"_s),
+            "error.certificate_refused"},
+        ErrorCase {"unusable address",
+            raising<HttpTransportException>(
+                HttpTransportException::Reason::invalidRequest, u"bad address"_s),
             "core.internal_error"},
-        ErrorCase {"store", raising<PreferencesError>("locked"), "core.internal_error"}));
+        ErrorCase {"store", raising<PreferencesError>("locked"), "error.settings_unreadable"}));
+
+class StartUpErrors : public ::testing::TestWithParam<ErrorCase>
+{
+};
+
+TEST_P(StartUpErrors, MapToOneKey)
+{
+    EXPECT_EQ(LogInModel::startUpErrorKey(GetParam().error()), QString::fromUtf8(GetParam().key));
+}
+
+INSTANTIATE_TEST_SUITE_P(Failures, StartUpErrors,
+    ::testing::Values(
+        ErrorCase {"profile refused",
+            raising<BadApiResponseException>(u"Server error (401): {}"_s, 401),
+            "error.session_ended"},
+        ErrorCase {"server failed",
+            raising<BadApiResponseException>(u"Server error (502): bad gateway"_s, 502),
+            "error.server_error"},
+        ErrorCase {"network",
+            raising<HttpTransportException>(
+                HttpTransportException::Reason::connectionRefused, u"refused"_s),
+            "error.network_connection"},
+        ErrorCase {"certificate",
+            raising<HttpTransportException>(HttpTransportException::Reason::tls, u"untrusted"_s),
+            "error.certificate_refused"},
+        ErrorCase {"damaged settings", raising<PreferencesError>("malformed"),
+            "error.settings_unreadable"},
+        ErrorCase {"anything else", raising<std::runtime_error>("no language model"),
+            "core.internal_error"}));
 
 class ResetErrors : public ::testing::TestWithParam<ErrorCase>
 {

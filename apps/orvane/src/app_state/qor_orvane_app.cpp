@@ -9,6 +9,7 @@
 #include <import/fields_controller.h>
 #include <qor_auth_client/authentication.h>
 #include <qor_core_support/detach.h>
+#include <qor_custom_http_client/custom_http_client.h>
 #include <qor_language/qor_language.h>
 #include <qor_push_logic/firebase_client.h>
 #include <settings/settings_controller.h>
@@ -85,6 +86,7 @@ QorOrvaneApp::~QorOrvaneApp()
     // The views go before the models they show, and the models before the mapper the
     // controllers hold.
     delete _body;
+    CustomHttpClient::setSessionRefusedHandler({});
     delete Scope::attached(this);
 }
 
@@ -123,6 +125,13 @@ void QorOrvaneApp::publish(std::unique_ptr<SettingsController> settings, Makers 
     // The same object under a second type; the scope disposes it once.
     scope->alias<AppSettingsModelInterface, SettingsController>();
     _authModel = scope->own<AuthModel>(std::move(authModel));
+    // Whichever screen's request the server refuses for the session's token, the session
+    // ends here, and the pages' guards bring the user to sign in.
+    const QPointer<AuthModel> session(_authModel);
+    CustomHttpClient::setSessionRefusedHandler([session](const QString &token) {
+        if (session)
+            session->sessionRefused(token);
+    });
     _appData = data;
     scope->own<AppDataModelInterface>(std::move(appData));
     // The translating model: the shared views look it up under its own type, the start-up

@@ -121,8 +121,17 @@ public:
     /// True when the general e-mail pattern matches somewhere in `text` (no anchors), with
     /// lower-case domains only.
     [[nodiscard]] static bool isValidEmail(const QString &text);
+    /// The key of a failure that is no answer to what the user sent: the server failing
+    /// ("error.server_error"), no connection ("error.network_connection"), a certificate
+    /// refused ("error.certificate_refused"), stored settings that cannot be read or written
+    /// ("error.settings_unreadable"). Empty for any other failure.
+    [[nodiscard]] static QString failureKey(std::exception_ptr error);
     /// The error key a failed sign-in shows; empty for none.
     [[nodiscard]] static QString signInErrorKey(std::exception_ptr error);
+    /// The error key the sign-in page shows after a failed start: failureKey(), else
+    /// "error.session_ended" for a stored session the server refused, else
+    /// "core.internal_error".
+    [[nodiscard]] static QString startUpErrorKey(std::exception_ptr error);
     /// The key a failed password reset shows.
     [[nodiscard]] static QString resetErrorKey(std::exception_ptr error);
     /// The PIN stored when the user goes on without one (a deployment setting).
@@ -142,6 +151,10 @@ public:
     QCoro::Task<> authenticateWithPin();
     QCoro::Task<> authenticateWithBiometrics();
     QCoro::Task<> cancelAuthentication();
+
+    /// Shows `key` and its description as the form's error, as a failure of the form's own
+    /// does; the page uses it for why the start ended here.
+    void showError(const QString &key) { _displayError(key); }
 
     /// Stops every pending timer; a proxy address still waiting for its pause is dropped.
     void dispose() override;

@@ -83,6 +83,10 @@ public:
     /// without a token or without the confirmed PIN, nothing when it may stay.
     [[nodiscard]] std::optional<QString> authorizedRedirect() const;
 
+    /// Why the last decision failed and sent the user to sign in, as the title key of an
+    /// error key pair (LogInModel::startUpErrorKey); empty when it did not fail.
+    [[nodiscard]] const QString &startUpError() const { return _startUpError; }
+
     /// The failure of the last application-data load, as a translation key; empty when the
     /// load succeeded or is running.
     [[nodiscard]] const QString &dataLoadError() const { return _dataLoadError; }
@@ -111,6 +115,7 @@ private:
     QString _landingPage;
     QString _activePage;
     QString _dataLoadError;
+    QString _startUpError;
     quint64 _generation = 0;
     quint64 _dataLoadGeneration = 0;
 };
