@@ -22,6 +22,9 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -216,6 +219,20 @@ QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimi
             // Not from inside the reply's own signal.
             QMetaObject::invokeMethod(raw, &QNetworkReply::abort, Qt::QueuedConnection);
         });
+    // The body is taken as it arrives, into one array sized by the announced length: read
+    // whole at the end, the reply's own buffer of chunks and the array it is joined into
+    // would both hold the body at once.
+    auto body = std::make_shared<QByteArray>();
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, body, maxBytes] {
+        const qint64 announced = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (announced > 0 && announced <= maxBytes)
+            body->reserve(qsizetype(announced));
+    });
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, body, tooLarge, maxBytes] {
+        if (*tooLarge || body->size() > maxBytes)
+            return;
+        body->append(raw->readAll());
+    });
 
     const std::chrono::milliseconds deadline = limits.requestDeadline.value_or(
         std::chrono::seconds(deployment_settings::defaultRequestTimeLimitSeconds));
@@ -252,7 +269,8 @@ QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimi
         else
             same->second += u',' + text;
     }
-    response.body = raw->readAll();
+    body->append(raw->readAll());
+    response.body = std::move(*body);
     if (response.body.size() > maxBytes)
         throw tooLargeError();
     Q_UNUSED(manager) // held so the manager outlives its reply
@@ -269,6 +287,20 @@ ReplyPtr start(QNetworkAccessManager &manager, const QNetworkRequest &request,
     if (verb == "PUT")
         return ReplyPtr(manager.put(request, body));
     return ReplyPtr(manager.post(request, body));
+}
+
+/// Lets go of a big reply's body once its entities exist. The allocator keeps what a page's
+/// parse freed in its own lists; after a big reply it is handed back to the system, or the
+/// process would stay at the peak of its largest reply for the rest of the session.
+void releaseBigBody(QByteArray &body)
+{
+    constexpr qsizetype big = 8 * 1024 * 1024;
+    const bool wasBig = body.size() >= big;
+    body = QByteArray();
+#if defined(__GLIBC__)
+    if (wasBig)
+        malloc_trim(0);
+#endif
 }
 
 /// Masks every member named "password", at any depth.
@@ -327,21 +359,29 @@ ResponseFormatException::ResponseFormatException(const QString &message)
 // started a request may be gone before the reply arrives.
 struct CustomHttpClient::Requests
 {
-    static QCoro::Task<Json> get(Manager manager, HttpHeaders headers, QString path, QueryMap match)
+    /// With `element`, the page's elements go to it one by one (getEach).
+    static QCoro::Task<Json> get(Manager manager, HttpHeaders headers, QString path,
+        HttpGetArgs args, std::function<void(Json &element)> element = {})
     {
         // A failure to build the address is raised without a log line.
-        const QUrl url = constructUri(path, match);
+        const QUrl url = constructUri(path, args.match);
         try {
             QCoro::Task<> proxy = allowProxy();
             co_await std::move(proxy);
-            const HttpClientLimits limits = limitsOfRequest();
+            HttpClientLimits limits = limitsOfRequest();
+            if (args.maxReplyBytes)
+                limits.maxReplyBytes = std::min(limits.maxReplyBytes, *args.maxReplyBytes);
             QCoro::Task<RawResponse> pending = receive(
                 manager, start(*manager, makeRequest(url, headers, limits), "GET"), limits);
-            const RawResponse response = co_await std::move(pending);
+            RawResponse response = co_await std::move(pending);
             noticeRefusedSession(headers, response.status);
             if (!http_reply::isSuccess(response.status))
                 Curl::curlOf(headers, urlText(url));
-            co_return http_reply::ofGet(response, limits);
+            if (!element)
+                co_return http_reply::ofGet(response, limits);
+            Json page = http_reply::ofGetEach(response, limits, element);
+            releaseBigBody(response.body);
+            co_return page;
         } catch (const std::exception &error) {
             qorLogger().error(u"Rethrowing error : "_s + errorText(error));
             throw;
@@ -504,7 +544,13 @@ QUrl CustomHttpClient::constructUri(const QString &path, const QueryMap &match)
 
 QCoro::Task<Json> CustomHttpClient::get(const QString &path, const HttpGetArgs &args) const
 {
-    return Requests::get(_client, _buildHeaders(args.headers), path, args.match);
+    return Requests::get(_client, _buildHeaders(args.headers), path, args);
+}
+
+QCoro::Task<Json> CustomHttpClient::getEach(const QString &path,
+    std::function<void(Json &element)> element, const HttpGetArgs &args) const
+{
+    return Requests::get(_client, _buildHeaders(args.headers), path, args, std::move(element));
 }
 
 QCoro::Task<Json> CustomHttpClient::put(const QString &path, const Json &body) const

@@ -2,6 +2,8 @@
 
 #include <qor_exceptions/exceptions.h>
 
+#include <exception>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,7 +38,9 @@ bool isSuccess(int status)
     return status >= 200 && status <= 299;
 }
 
-Json decodeJson(const QByteArray &body, const HttpClientLimits &limits)
+namespace {
+
+void refuseDeepNesting(const QByteArray &body, const HttpClientLimits &limits)
 {
     int depth = 0;
     bool inString = false;
@@ -60,14 +64,88 @@ Json decodeJson(const QByteArray &body, const HttpClientLimits &limits)
             --depth;
         }
     }
+}
+
+ResponseFormatException notJson(const Json::exception &error)
+{
+    // Not only malformed text: a number beyond a double's range ("1e400") is refused with
+    // out_of_range, which would otherwise reach callers that expect the client's own kinds.
+    return ResponseFormatException(u"The server's reply is not valid JSON: "_s + errorText(error));
+}
+
+} // namespace
+
+Json decodeJson(const QByteArray &body, const HttpClientLimits &limits)
+{
+    refuseDeepNesting(body, limits);
     try {
         return Json::parse(body.cbegin(), body.cend());
     } catch (const Json::exception &error) {
-        // Not only malformed text: a number beyond a double's range ("1e400") is refused with
-        // out_of_range, which would otherwise reach callers that expect the client's own kinds.
-        throw ResponseFormatException(
-            u"The server's reply is not valid JSON: "_s + errorText(error));
+        throw notJson(error);
     }
+}
+
+Json ofGetEach(const RawResponse &response, const HttpClientLimits &limits,
+    const std::function<void(Json &element)> &element)
+{
+    if (!isSuccess(response.status))
+        throw unexpectedStatus(response);
+    refuseDeepNesting(response.body, limits);
+    // The elements of the page's list (of "items" in an object, of the array itself) are handed
+    // over as each is complete and then dropped, so the tree of a whole page never exists
+    // beside its entities: a page's tree is several times the size of its text.
+    using Event = Json::parse_event_t;
+    bool topIsArray = false;
+    bool inItems = false;
+    bool itemsKey = false;
+    std::size_t elements = 0;
+    std::exception_ptr failure;
+    const Json::parser_callback_t callback = [&](int depth, Event event, Json &parsed) {
+        if (depth == 0 && event == Event::array_start)
+            topIsArray = true;
+        if (depth == 1 && event == Event::key)
+            itemsKey = parsed.is_string() && parsed.get_ref<const std::string &>() == "items";
+        if (depth == 1 && !topIsArray && itemsKey) {
+            if (event == Event::array_start)
+                inItems = true;
+            else if (event == Event::array_end)
+                inItems = false;
+        }
+        const int elementDepth = topIsArray ? 1 : 2;
+        const bool isElement = depth == elementDepth && (topIsArray || inItems)
+            && (event == Event::value || event == Event::object_end || event == Event::array_end);
+        if (!isElement)
+            return true;
+        ++elements;
+        // A reply that is not JSON is told before an element that is not an entity, as when
+        // the whole page was parsed first.
+        if (!failure) {
+            try {
+                element(parsed);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        return false;
+    };
+    Json decoded;
+    try {
+        decoded = Json::parse(response.body.cbegin(), response.body.cend(), callback);
+    } catch (const Json::exception &error) {
+        throw notJson(error);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    if (decoded.is_array()) {
+        Json page = Json::object();
+        page["items"] = Json::array();
+        page["total"] = elements;
+        return page;
+    }
+    if (!decoded.is_object())
+        throw ResponseFormatException(
+            u"The server's reply is neither a JSON object nor an array"_s);
+    return decoded;
 }
 
 Json decodeObject(const QByteArray &body, const HttpClientLimits &limits)

@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 /// What a request received when it got an HTTP response.
 struct RawResponse
 {
@@ -30,6 +32,12 @@ namespace http_reply {
 
 /// The reply of a GET: an object as it is, an array as {"items": array, "total": length}.
 [[nodiscard]] Json ofGet(const RawResponse &response, const HttpClientLimits &limits);
+/// The reply of a GET of a collection as ofGet reads it, but each element of its list ("items"
+/// of an object, or the array's own) is handed to `element` as soon as it is parsed and then
+/// dropped: the list comes back empty, and an array's "total" counts its elements. A failure of
+/// `element` is raised once the body has been parsed, so a body that is not JSON is told first.
+[[nodiscard]] Json ofGetEach(const RawResponse &response, const HttpClientLimits &limits,
+    const std::function<void(Json &element)> &element);
 /// The reply of a PUT: the object replied.
 [[nodiscard]] Json ofPut(const RawResponse &response, const HttpClientLimits &limits);
 /// The reply of a POST: {"data": any JSON or {} when empty, "headers": the headers}.

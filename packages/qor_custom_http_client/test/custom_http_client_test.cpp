@@ -418,6 +418,47 @@ INSTANTIATE_TEST_SUITE_P(Statuses, HttpFailure,
             kindName<HttpTransportException>(), "closed the connection", false}),
     [](const auto &info) { return std::string(info.param.label); });
 
+// A collection page's elements reach the reader one at a time and the reply keeps only the rest,
+// so a big page never exists as a whole tree beside its entities; a per-resource bound refuses
+// a reply the client's own bound would let through.
+TEST_F(HttpClientTest, APagesElementsReachTheReaderOneByOne)
+{
+    const CustomHttpClient client(u"T"_s);
+    std::vector<Json> seen;
+    const auto collect = [&seen](Json &element) { seen.push_back(element); };
+
+    server.enqueue(
+        {.body = R"({"items":[{"a":{"b":[1]}},"x",[2]],"total":7,"more":{"items":[9]}})"});
+    const Json page = testing_support::await(client.getEach(u"/items"_s, collect));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], Json::parse(R"({"a":{"b":[1]}})"));
+    EXPECT_EQ(seen[1], "x");
+    EXPECT_EQ(seen[2], Json::parse("[2]"));
+    EXPECT_EQ(page, Json::parse(R"({"items":[],"total":7,"more":{"items":[9]}})"));
+
+    seen.clear();
+    server.enqueue({.body = R"([{"a":1},{"a":2}])"});
+    EXPECT_EQ(testing_support::await(client.getEach(u"/items"_s, collect)),
+        Json::parse(R"({"items":[],"total":2})"));
+    EXPECT_EQ(seen.size(), 2u);
+
+    // A reader's failure is raised, but a reply that is not JSON is told first.
+    const auto refuse = [](Json &) { throw EntityMappingError("not an entity"); };
+    server.enqueue({.body = R"({"items":[1,2],"total":2})"});
+    EXPECT_EQ(kindOf(errorOf(client.getEach(u"/items"_s, refuse))).first,
+        kindName<EntityMappingError>());
+    server.enqueue({.body = R"({"items":[1,2],"total":2)"});
+    EXPECT_EQ(kindOf(errorOf(client.getEach(u"/items"_s, refuse))).first,
+        kindName<ResponseFormatException>());
+
+    server.enqueue(
+        {.body = R"({"items":[],"total":0,"padding":")" + QByteArray(3000, 'x') + R"("})"});
+    const auto [kind, text]
+        = kindOf(errorOf(client.getEach(u"/items"_s, collect, {.maxReplyBytes = 2000})));
+    EXPECT_EQ(kind, kindName<BadApiResponseException>());
+    EXPECT_NE(text.find("larger than 2000 bytes"), std::string::npos) << text;
+}
+
 // Valid JSON text that the parser still refuses: a number beyond a double's range.
 TEST_F(HttpClientTest, ANumberOutOfRangeIsAFormatFailure)
 {

@@ -81,6 +81,8 @@ struct HttpGetArgs
     /// Replace headers of the same name (any letter case).
     HttpHeaders headers = {};
     QueryMap match = {};
+    /// A lower bound than the client's maxReplyBytes for a resource that cannot be that large.
+    std::optional<qint64> maxReplyBytes = {};
 };
 
 /// The transport of one resource client: builds the full URI of a resource path from the stored
@@ -109,6 +111,13 @@ public:
 
     /// GET. A JSON object is returned as it is; a JSON array as {"items": array, "total": length}.
     [[nodiscard]] QCoro::Task<Json> get(const QString &path, const HttpGetArgs &args = {}) const;
+    /// GET of a collection page, whose elements are handed to `element` one at a time as the
+    /// reply is parsed, each dropped after: the page's whole tree never exists, only the
+    /// entities `element` makes of it. Returns the reply as get does, with an empty "items"
+    /// list (an array reply: {"items": [], "total": its length}). A failure of `element` is
+    /// raised after the body was parsed.
+    [[nodiscard]] QCoro::Task<Json> getEach(const QString &path,
+        std::function<void(Json &element)> element, const HttpGetArgs &args = {}) const;
     /// PUT of `body` as JSON; returns the JSON object replied.
     [[nodiscard]] QCoro::Task<Json> put(const QString &path, const Json &body) const;
     /// POST of `body` as JSON; returns {"data": the decoded reply or {} when empty, "headers":

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 /// The paging rules shared by every collection of the service: one page is an object with
 /// "items" and "total"; a whole collection is fetched in pages of 1000 through "_offset" and
@@ -47,15 +48,22 @@ template<typename T>
     return PaginatedList<T>(total->get<qint64>(), std::move(entities));
 }
 
-/// GET one page of `path`.
+/// GET one page of `path`, as readPage reads it. Each element is made an entity as soon as it
+/// is parsed and its tree dropped, so a big page never holds its text, its whole tree and its
+/// entities at once.
 template<typename T>
-[[nodiscard]] QCoro::Task<PaginatedList<T>> fetchPage(
-    CustomHttpClient client, QString path, QueryMap query, std::function<T(const Json &)> read)
+[[nodiscard]] QCoro::Task<PaginatedList<T>> fetchPage(CustomHttpClient client, QString path,
+    QueryMap query, std::function<T(const Json &)> read, std::optional<qint64> maxReplyBytes = {})
 {
     HttpGetArgs args;
     args.match = std::move(query);
-    const Json reply = co_await client.get(path, args);
-    co_return readPage<T>(reply, read);
+    args.maxReplyBytes = maxReplyBytes;
+    QList<T> entities;
+    const Json reply = co_await client.getEach(
+        path, [&entities, &read](Json &element) { entities << read(element); }, args);
+    PaginatedList<T> page = readPage<T>(reply, read);
+    page.items = std::move(entities);
+    co_return page;
 }
 
 /// Logs a page that failed; the pages before it are kept.
