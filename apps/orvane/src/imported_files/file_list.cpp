@@ -131,6 +131,14 @@ FileList::FileList(QWidget *parent)
     _count = new QLabel(content);
     _count->setFont(currentTheme(this).textTheme.titleSmall.font);
     column->addWidget(_count);
+    _error = new QLabel(content);
+    _error->setWordWrap(true);
+    _error->setTextFormat(Qt::PlainText);
+    QPalette errorPalette = _error->palette();
+    errorPalette.setColor(QPalette::WindowText, currentTheme(this).colorScheme.error);
+    _error->setPalette(errorPalette);
+    _error->hide();
+    column->addWidget(_error);
     _rows = new QVBoxLayout;
     _rows->setSpacing(8);
     column->addLayout(_rows);
@@ -160,6 +168,11 @@ void FileList::refresh()
 {
     const QList<ImportedFile> files = _controller ? _controller->files() : QList<ImportedFile>();
     _count->setText(u"You have added "_s + QString::number(files.size()) + u" files"_s);
+    const QString error = _controller ? _controller->storeError() : QString();
+    _error->setText(error);
+    _error->setVisible(!error.isEmpty());
+    // "0 files" under a store that could not be read would say that none were ever dropped.
+    _count->setVisible(error.isEmpty() || !files.isEmpty());
 
     // Cards are kept by file id, so a file's card (and its open menu) outlives a refresh.
     QHash<qint64, FileRow *> existing;
@@ -193,6 +206,11 @@ void FileList::refresh()
 QString FileList::countText() const
 {
     return _count->text();
+}
+
+QString FileList::errorText() const
+{
+    return _error->isHidden() ? QString() : _error->text();
 }
 
 int FileList::rowCount() const

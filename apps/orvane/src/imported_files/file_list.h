@@ -28,6 +28,8 @@ public:
     void refresh();
 
     [[nodiscard]] QString countText() const;
+    /// What the store could not do, as shown under the count; empty when nothing is shown.
+    [[nodiscard]] QString errorText() const;
     [[nodiscard]] int rowCount() const;
     [[nodiscard]] QWidget *row(int index) const;
     [[nodiscard]] ImportedFileDetails *details(int index) const;
@@ -45,6 +47,7 @@ private:
 
     QPointer<ImportedFilesController> _controller;
     QLabel *_count = nullptr;
+    QLabel *_error = nullptr;
     QVBoxLayout *_rows = nullptr;
     QList<imported_files_detail::FileRow *> _rowWidgets;
 };

@@ -3,6 +3,7 @@
 #include "imported_files_log_p.h"
 
 #include <local_data/imported_files_manager.h>
+#include <local_data/local_store_exception.h>
 #include <local_data/mapping_sources_manager.h>
 #include <qor_core_support/detach.h>
 
@@ -28,27 +29,67 @@ ImportedFilesController::ImportedFilesController(QObject *parent)
 
 ImportedFilesController::~ImportedFilesController() = default;
 
+namespace {
+
+/// The store's own account of why it failed, else the error's text.
+QString reasonOf(const std::exception_ptr &failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const LocalStoreException &e) {
+        return e.reason().isEmpty() ? e.message() : e.reason();
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) {
+    }
+    return u"unknown error"_s;
+}
+
+} // namespace
+
 QCoro::Task<> ImportedFilesController::initialize()
 {
     QPointer<ImportedFilesController> self(this);
-    auto openingFiles = _filesManager->initDataBase();
-    co_await std::move(openingFiles);
+    std::exception_ptr failure;
+    try {
+        // A manager whose open failed tries it again at its first read, so a store that was
+        // locked for a moment still loads.
+        try {
+            auto openingFiles = _filesManager->initDataBase();
+            co_await std::move(openingFiles);
+        } catch (const std::exception &e) {
+            qCWarning(lcImportedFiles, "opening the imported files failed: %s", e.what());
+        }
+        if (!self)
+            co_return;
+        try {
+            auto openingSources = _sourcesManager->initDataBase();
+            co_await std::move(openingSources);
+        } catch (const std::exception &e) {
+            qCWarning(lcImportedFiles, "opening the mapping sources failed: %s", e.what());
+        }
+        if (!self)
+            co_return;
+        auto loadingFiles = _filesManager->importedFiles();
+        QList<ImportedFile> files = co_await std::move(loadingFiles);
+        if (!self)
+            co_return;
+        _importedFiles = std::move(files);
+        auto loadingSources = _sourcesManager->sources();
+        QList<MappingSource> sources = co_await std::move(loadingSources);
+        if (!self)
+            co_return;
+        _sources = std::move(sources);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self)
         co_return;
-    auto openingSources = _sourcesManager->initDataBase();
-    co_await std::move(openingSources);
-    if (!self)
-        co_return;
-    auto loadingFiles = _filesManager->importedFiles();
-    QList<ImportedFile> files = co_await std::move(loadingFiles);
-    if (!self)
-        co_return;
-    _importedFiles = std::move(files);
-    auto loadingSources = _sourcesManager->sources();
-    QList<MappingSource> sources = co_await std::move(loadingSources);
-    if (!self)
-        co_return;
-    _sources = std::move(sources);
+    if (failure) {
+        // Shown in place of the list: an empty list would say that nothing was ever dropped.
+        _storeError = u"The dropped files could not be read. "_s + reasonOf(failure);
+        qCWarning(lcImportedFiles, "%ls", qUtf16Printable(_storeError));
+    }
     _isLoading = false;
     notifyListeners();
 }
@@ -62,6 +103,7 @@ QCoro::Task<> ImportedFilesController::acceptFiles(QList<XFile> files)
 
     QPointer<ImportedFilesController> self(this);
     std::exception_ptr failure;
+    _storingFileName.clear();
     try {
         auto storing = storeDroppedFiles(std::move(files));
         co_await std::move(storing);
@@ -70,13 +112,26 @@ QCoro::Task<> ImportedFilesController::acceptFiles(QList<XFile> files)
     }
     if (!self)
         co_return;
+    if (failure) {
+        _storeError = u"\"%1\" could not be stored. %2"_s.arg(
+            _storingFileName, reasonOf(failure));
+        qCWarning(lcImportedFiles, "%ls", qUtf16Printable(_storeError));
+    } else {
+        _storeError.clear();
+    }
     // Also after a failure: the files stored so far are shown, and a failed drop must not
     // leave the screen refusing every later one.
-    auto reloading = _filesManager->importedFiles();
-    QList<ImportedFile> stored = co_await std::move(reloading);
-    if (!self)
-        co_return;
-    _importedFiles = std::move(stored);
+    try {
+        auto reloading = _filesManager->importedFiles();
+        QList<ImportedFile> stored = co_await std::move(reloading);
+        if (!self)
+            co_return;
+        _importedFiles = std::move(stored);
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return;
+        qCWarning(lcImportedFiles, "reading the imported files again failed: %s", e.what());
+    }
     _isLoading = false;
     notifyListeners();
     if (failure)
@@ -87,7 +142,9 @@ QCoro::Task<> ImportedFilesController::storeDroppedFiles(QList<XFile> files)
 {
     QPointer<ImportedFilesController> self(this);
     for (const XFile &file : files) {
-        auto storing = _filesManager->persist(ImportedFile::fromXFile(file));
+        const ImportedFile dropped = ImportedFile::fromXFile(file);
+        _storingFileName = dropped.fileName();
+        auto storing = _filesManager->persist(dropped);
         co_await std::move(storing);
         if (!self)
             co_return;
@@ -97,6 +154,7 @@ QCoro::Task<> ImportedFilesController::storeDroppedFiles(QList<XFile> files)
     if (!self)
         co_return;
     for (const ImportedFile &file : unassigned) {
+        _storingFileName = file.fileName();
         auto finding = findSourceNumber(file);
         const QString number = co_await std::move(finding);
         if (!self)
@@ -198,7 +256,15 @@ void ImportedFilesController::updateSourceName(const ImportedFile &file, const Q
         return;
     const ImportedFile changed
         = ImportedFile::withChanges(_importedFiles.at(index), chosen->number());
-    detach(_filesManager->persist(changed));
+    QPointer<ImportedFilesController> self(this);
+    detach(_filesManager->persist(changed), [self, changed](std::exception_ptr failure) {
+        if (!self)
+            return;
+        self->_storeError = u"The stored mapping of \"%1\" could not be changed. %2"_s.arg(
+            changed.fileName(), reasonOf(failure));
+        qCWarning(lcImportedFiles, "%ls", qUtf16Printable(self->_storeError));
+        self->notifyListeners();
+    });
     _importedFiles[index] = changed;
     notifyListeners();
 }

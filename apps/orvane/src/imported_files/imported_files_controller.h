@@ -39,6 +39,10 @@ public:
     [[nodiscard]] QList<ImportedFile> files() const { return _importedFiles; }
     [[nodiscard]] const QList<MappingSource> &sources() const { return _sources; }
     [[nodiscard]] bool isLoading() const { return _isLoading; }
+    /// What the store could not do for the user, with why: the files that could not be read
+    /// or the dropped file that could not be stored. Empty when all went well; a drop that is
+    /// stored clears it.
+    [[nodiscard]] const QString &storeError() const { return _storeError; }
     [[nodiscard]] const ImportedFile &selectedFile() const { return _selectedFile; }
 
     /// Stores each file, in order, and ties each to its source, making a source for a name
@@ -74,6 +78,8 @@ private:
     std::unique_ptr<ImportedFilesManager> _filesManager;
     std::unique_ptr<MappingSourcesManager> _sourcesManager;
     bool _isLoading = true;
+    QString _storeError;
+    QString _storingFileName;
     QList<ImportedFile> _importedFiles;
     QList<MappingSource> _sources;
     ImportedFile _selectedFile = ImportedFile::placeholder();

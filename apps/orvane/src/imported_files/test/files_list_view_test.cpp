@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -103,7 +104,84 @@ protected:
     Navigator *_navigator = nullptr;
 };
 
+/// A second connection to the store, as another program would have.
+class OtherProgram
+{
+public:
+    OtherProgram()
+    {
+        sqlite3_open_v2(ADatabaseManager::databasePath().toUtf8().constData(), &_db,
+            SQLITE_OPEN_READWRITE, nullptr);
+    }
+    ~OtherProgram() { sqlite3_close_v2(_db); }
+    Q_DISABLE_COPY_MOVE(OtherProgram)
+
+    bool exec(const char *sql)
+    {
+        return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3 *_db = nullptr;
+};
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
+
+TEST_F(FilesPageTest, ADropTheStoreCannotTakeIsShownAndTheFilesStoredStay)
+{
+    FilesListView *page = openHome();
+    sendDrop(u"dropped"_s, {u"/data/orders.xlsx"_s});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->fileList()->rowCount() == 1; }));
+    EXPECT_TRUE(page->fileList()->errorText().isEmpty());
+
+    // Another program holds the store's write lock past the busy timeout.
+    auto other = std::make_unique<OtherProgram>();
+    ASSERT_TRUE(other->exec("BEGIN IMMEDIATE; UPDATE importedFiles SET path = path"));
+    sendDrop(u"dropped"_s, {u"/data/stock.xlsx"_s});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !page->fileList()->errorText().isEmpty(); }, 30000));
+    const QString error = page->fileList()->errorText();
+    EXPECT_TRUE(error.startsWith(u"\"stock.xlsx\" could not be stored. The local store "_s))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(u"is locked by another program"_s)) << error.toStdString();
+    EXPECT_EQ(page->fileList()->rowCount(), 1);
+    EXPECT_EQ(page->fileList()->countText(), u"You have added 1 files"_s);
+
+    // Once free, the same drop is stored and the message goes.
+    other.reset();
+    sendDrop(u"dropped"_s, {u"/data/stock.xlsx"_s});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->fileList()->rowCount() == 2; }));
+    EXPECT_TRUE(page->fileList()->errorText().isEmpty());
+}
+
+TEST_F(FilesPageTest, ADamagedStoreIsShownWithItsPathAndADropIsNotWrittenIntoIt)
+{
+    const QString path = ADatabaseManager::databasePath();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(16384, '\x5a'));
+    }
+    FilesListView *page = openHome();
+    const QString error = page->fileList()->errorText();
+    EXPECT_TRUE(error.startsWith(u"The dropped files could not be read. The local store "_s
+        + path + u" is damaged"_s))
+        << error.toStdString();
+
+    sendDrop(u"dropped"_s, {u"/data/orders.xlsx"_s});
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return page->fileList()->errorText().startsWith(u"\"orders.xlsx\" could not be stored."_s);
+    }));
+    EXPECT_TRUE(page->fileList()->errorText().contains(u"is damaged"_s));
+    EXPECT_EQ(page->fileList()->rowCount(), 0);
+    EXPECT_EQ(contentsOf(path), QByteArray(16384, '\x5a'));
+}
 
 TEST_F(FilesPageTest, FilesArriveByTheDropChannelAndByTheFileSelector)
 {
