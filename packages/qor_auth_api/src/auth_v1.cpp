@@ -33,6 +33,8 @@ QCoro::Task<UserProfile> AuthV1::fetchProfile(const QString &token)
 {
     HttpGetArgs args;
     args.headers = {{u"Token"_s, token}};
+    // A profile, with its companies and locations, is far below the bound of a page.
+    args.maxReplyBytes = 2LL * 1024 * 1024;
     const CustomHttpClient client = _client;
     const Json reply = co_await client.get(Endpoints::me.toString(), args);
     co_return UserProfile::fromJson(reply);

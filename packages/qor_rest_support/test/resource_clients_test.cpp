@@ -244,6 +244,21 @@ TEST_F(ResourceClients, UnknownActionsAndPathIdsAreSafe)
     EXPECT_EQ(target(seen[0]), "/locations/loc-harbor-rotterdam/shipments/x%20y%3Fz?");
 }
 
+TEST_F(ResourceClients, AProfileFarLargerThanAnyProfileIsRefused)
+{
+    // Well under the client's bound for a page, far over what one profile can hold.
+    nlohmann::ordered_json profile = {{"_id", "usr-1"}, {"padding", std::string(3'000'000, 'x')}};
+    ASSERT_TRUE(_service->setNextFailure({{"status", 200}, {"body", profile}, {"path", "/me"}}));
+    AuthV1 auth;
+    try {
+        (void)await(auth.fetchProfile(_token));
+        FAIL() << "a 3 MB profile was read";
+    } catch (const BadApiResponseException &error) {
+        EXPECT_NE(std::string(error.what()).find("larger than"), std::string::npos)
+            << error.what();
+    }
+}
+
 TEST_F(ResourceClients, TemplatesAndPushTokens)
 {
     TemplatesV1 templates(_token);

@@ -57,7 +57,10 @@ QCoro::Task<Transaction> ShipmentsV1::fetchById(const QString &location, const Q
 {
     const CustomHttpClient client = _client;
     const QString path = shipmentPath(location, id);
-    const Json reply = co_await client.get(path);
+    // One shipment, its lines, history and references, is far below the bound of a page.
+    HttpGetArgs args;
+    args.maxReplyBytes = 16LL * 1024 * 1024;
+    const Json reply = co_await client.get(path, args);
     co_return readShipment(reply);
 }
 
