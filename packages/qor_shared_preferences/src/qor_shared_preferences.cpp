@@ -6,6 +6,8 @@
 #include <qor_core_support/enum_names.h>
 #include <qor_shared_dependencies/dependencies.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,6 +18,13 @@
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -59,6 +68,38 @@ QString preferencesFilePath()
     return QorSharedPreferences::storageDirectory() + u"/preferences.ini"_s;
 }
 
+#ifndef Q_OS_WIN
+/// Takes from `path` every access of group and others.
+void keepToOwner(const QByteArray &path)
+{
+    struct stat info {};
+    if (::stat(path.constData(), &info) == 0 && (info.st_mode & 077) != 0)
+        (void)::chmod(path.constData(), info.st_mode & 07700);
+}
+#endif
+
+/// The preferences name the server, the user's location and files: owner-only like the key
+/// beside them. The file is made before QSettings writes it, since its atomic writes keep the
+/// mode of the file they replace; an older file readable by others is tightened.
+void prepareOwnerOnlyFile(const QString &path)
+{
+#ifdef Q_OS_WIN
+    // The profile's folders are the user's own there.
+    Q_UNUSED(path);
+#else
+    const QString folder = QFileInfo(path).absolutePath();
+    QDir().mkpath(folder);
+    keepToOwner(QFile::encodeName(folder));
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(),
+        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (fd >= 0)
+        ::close(fd);
+    else if (errno == EEXIST)
+        keepToOwner(native);
+#endif
+}
+
 // Beside the file this wrapper opened, even if the storage folder changes meanwhile.
 QString keyFilePath(const QSettings &settings)
 {
@@ -74,7 +115,8 @@ QString statusText(QSettings::Status status)
 } // namespace
 
 QorSharedPreferences::QorSharedPreferences()
-    : _sharedPreferences(std::make_unique<QSettings>(preferencesFilePath(), QSettings::IniFormat))
+    : _sharedPreferences((prepareOwnerOnlyFile(preferencesFilePath()),
+          std::make_unique<QSettings>(preferencesFilePath(), QSettings::IniFormat)))
 {
     if (_sharedPreferences->status() != QSettings::NoError)
         throw PreferencesError("The preferences file " + preferencesFilePath().toStdString()

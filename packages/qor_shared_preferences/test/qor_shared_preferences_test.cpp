@@ -226,6 +226,31 @@ TEST_F(PreferencesTest, StoreThatCannotBeReadFailsTheOperation)
 
 #ifndef Q_OS_WIN
 
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+TEST_F(PreferencesTest, PreferencesAreOwnerOnlyAndAnOlderFileIsTightened)
+{
+    const QString folder = tempPath(u"config/orvane"_s);
+    QorSharedPreferences::setStorageDirectory(folder);
+    QorSharedPreferences().changeLocation(u"L1"_s);
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(folder + u"/preferences.ini"_s), 0600);
+    QorSharedPreferences().changeLocation(u"L2"_s);
+    EXPECT_EQ(modeOf(folder + u"/preferences.ini"_s), 0600);
+
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder + u"/preferences.ini"_s).constData(), 0644), 0);
+    EXPECT_EQ(QorSharedPreferences().currentLocation(), u"L2"_s);
+    EXPECT_EQ(modeOf(folder), 0700);
+    EXPECT_EQ(modeOf(folder + u"/preferences.ini"_s), 0600);
+}
+
 const QString kToken = u"tok-3f9a7c21-clear"_s;
 const QString kPin = u"482917"_s;
 

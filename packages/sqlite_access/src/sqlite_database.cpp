@@ -12,10 +12,12 @@
 #include <QMutexLocker>
 #include <QStandardPaths>
 
+#ifndef Q_OS_WIN
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -69,12 +71,17 @@ QCoro::Task<> awaitVoidJob(
 /// alone.
 void keepToOwner(const QString &path)
 {
+#ifdef Q_OS_WIN
+    // The profile's folders are the user's own there.
+    Q_UNUSED(path);
+#else
     const QByteArray native = QFile::encodeName(path);
     struct stat info {};
     if (::stat(native.constData(), &info) != 0 || (info.st_mode & 077) == 0)
         return;
     if (::chmod(native.constData(), info.st_mode & 07700) != 0)
         qCWarning(lcSqlite, "cannot make %ls owner-only", qUtf16Printable(path));
+#endif
 }
 
 /// Makes the database file owner-only before SQLite opens it: a missing file is created empty
@@ -83,6 +90,9 @@ void keepToOwner(const QString &path)
 /// read-only file stays read-only.
 void prepareOwnerOnlyFile(const QString &path)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(path);
+#else
     const QByteArray native = QFile::encodeName(path);
     const int fd = ::open(native.constData(),
         O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
@@ -97,6 +107,7 @@ void prepareOwnerOnlyFile(const QString &path)
     keepToOwner(path + u"-wal"_s);
     keepToOwner(path + u"-shm"_s);
     keepToOwner(path + u"-journal"_s);
+#endif
 }
 
 template<typename T>
