@@ -188,6 +188,16 @@ TEST_F(PagedCollections, AFailingPageKeepsThePagesBeforeIt)
     EXPECT_EQ(await(coreItems.fetchBatched(query)).size(), 2000);
 }
 
+TEST_F(PagedCollections, AFailingFirstPageIsRaisedNotTakenForAnEmptyCollection)
+{
+    // Nothing fetched: an empty list would read as "nothing there" (no relations, no items)
+    // while the server was unreachable or too slow.
+    ASSERT_TRUE(_service->setNextFailure({{"status", 500}, {"path", "/coreItems"}}));
+    CoreItemsV1 coreItems(_token);
+    QueryMap query;
+    EXPECT_THROW((void)await(coreItems.fetchBatched(query)), BadApiResponseException);
+}
+
 TEST_F(ResourceClients, APageWithoutTotalIsABadResponse)
 {
     ASSERT_TRUE(_service->setNextFailure(

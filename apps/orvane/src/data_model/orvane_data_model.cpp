@@ -47,26 +47,26 @@ QCoro::Task<> OrvaneDataModel::reloadAppData(const QString &locationId)
     const QString location = locationId;
 
     try {
+        // The lists are stored together once all three have come: a load that fails half-way
+        // leaves the lists as they were, never one location's relations beside another's items.
         const auto client = requireClient();
         const QList<Relation> relations = co_await client->fetchRelationsList(location);
         if (number != _loadNumber) {
             loading.complete();
             co_return;
         }
-        setRelations(relations);
-
         const QList<Item> items = co_await client->fetchItemsList(location);
         if (number != _loadNumber) {
             loading.complete();
             co_return;
         }
-        setItems(items);
-
         const QList<CoreItem> coreItems = co_await client->fetchCoreItemsList();
         if (number != _loadNumber) {
             loading.complete();
             co_return;
         }
+        setRelations(relations);
+        setItems(items);
         setCoreItems(coreItems);
     } catch (...) {
         // Whoever waits on this load (start-up does) must hear of the failure, not wait on.

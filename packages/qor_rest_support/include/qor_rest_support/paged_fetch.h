@@ -72,7 +72,8 @@ void logFailedPage(const QString &path, int page, const QString &error);
 /// Every page of `path`: "_offset" and "_count" are set in `query` (the caller's map changes,
 /// as callers may read the last page's offset back). Stops when the pages hold the reported
 /// total, on a page shorter than its count, or after `maxPages`. A failing page ends the loop:
-/// what was fetched so far is returned and the failure is logged.
+/// what was fetched so far is returned and the failure is logged. A failing first page is
+/// raised instead: with nothing fetched, an empty list would claim the collection is empty.
 template<typename T>
 [[nodiscard]] QCoro::Task<QList<T>> fetchAll(
     CustomHttpClient client, QString path, QueryMap &query, std::function<T(const Json &)> read)
@@ -89,6 +90,8 @@ template<typename T>
             received = list.items.size();
             result << list.items;
         } catch (const std::exception &error) {
+            if (page == 0)
+                throw;
             logFailedPage(path, page, QString::fromUtf8(error.what()));
             co_return result;
         }

@@ -95,21 +95,23 @@ TEST_F(DataModel, StartUpWaitsForTheLoadItStarted)
     await(std::move(load));
 }
 
-TEST_F(DataModel, AFailedFetchStillCompletesTheLoad)
+TEST_F(DataModel, AFailedFetchFailsTheLoadAndLeavesTheListsAsTheyWere)
 {
     OrvaneDataModel model;
     await(model.initAppData(rotterdam, _token));
+    const QStringList before = relationIds(model);
+    const qsizetype itemsBefore = model.getItems().size();
     ASSERT_TRUE(_service->setNextFailure(
         {{"status", 500}, {"path", "/locations/loc-harbor-venlo/items"}}));
 
-    // The batched fetch logs the failed page and hands on what it had: nothing here.
+    // No items fetched is not "no items": whoever waits on the load hears of the failure.
     auto load = model.reloadAppData(venlo);
-    await(model.loadingData());
-    await(std::move(load));
+    EXPECT_THROW(await(model.loadingData()), APIException);
+    EXPECT_THROW(await(std::move(load)), APIException);
 
-    EXPECT_EQ(relationIds(model),
-        (QStringList{u"rel-greenfield-venlo"_s, u"rel-harbor-own-venlo"_s}));
-    EXPECT_TRUE(model.getItems().isEmpty());
+    // Venlo's relations came before the failure, but are not put beside Rotterdam's items.
+    EXPECT_EQ(relationIds(model), before);
+    EXPECT_EQ(model.getItems().size(), itemsBefore);
     EXPECT_EQ(model.getCoreItems().size(), 4);
 }
 
