@@ -299,17 +299,49 @@ CompanyLocation::CompanyLocation(
         return;
     _header = new HeaderRow(titleKey, isAlternative, this);
     _selection = new SelectionRow(isAlternative, this);
-    auto *body = new QWidget(this);
-    auto *columns = new QHBoxLayout(body);
-    columns->setContentsMargins(0, 0, 0, 0);
-    _companies = new DataValueColumn(body);
-    _locations = new DataValueColumn(body);
-    columns->addWidget(_companies, 1);
-    columns->addWidget(_locations, 1);
-    _field = new CustomExpansionField(model->getExpansionController(isAlternative), _header,
-        _selection, nullptr, body, durationMs, 300, model->canEditAddress(isAlternative),
+    // The lists of companies and locations are made when the chooser first folds out (or
+    // someone asks for them): an address already chosen is only read, and two searchable
+    // lists over thousands of choices were the dearest part of building an address card.
+    // They are made before the field hears of the fold, so it folds out with them.
+    CustomExpansionController *controller = model->getExpansionController(isAlternative);
+    _expansion = controller;
+    connect(controller, &ChangeNotifier::changed, this, [this] {
+        if (!_body && _expansion && _expansion->isExpanded())
+            buildLists();
+    });
+    _field = new CustomExpansionField(controller, _header, _selection, nullptr, nullptr,
+        durationMs, 300, model->canEditAddress(isAlternative),
         model->canEditAddress(isAlternative), false, this);
     layout->addWidget(_field);
+    if (controller->isExpanded())
+        buildLists();
+}
+
+void CompanyLocation::buildLists()
+{
+    if (_body || !_field)
+        return;
+    _body = new QWidget(this);
+    auto *columns = new QHBoxLayout(_body);
+    columns->setContentsMargins(0, 0, 0, 0);
+    _companies = new DataValueColumn(_body);
+    _locations = new DataValueColumn(_body);
+    columns->addWidget(_companies, 1);
+    columns->addWidget(_locations, 1);
+    _field->setBody(_body);
+    refreshLists();
+}
+
+DataValueColumn *CompanyLocation::companyColumn()
+{
+    buildLists();
+    return _companies;
+}
+
+DataValueColumn *CompanyLocation::locationColumn()
+{
+    buildLists();
+    return _locations;
 }
 
 CompanyLocation::~CompanyLocation() = default;
@@ -328,6 +360,23 @@ void CompanyLocation::refresh()
     _header->refresh();
     _selection->refresh();
 
+    refreshLists();
+    _field->refresh();
+}
+
+void CompanyLocation::refreshLists()
+{
+    RelationsModel *model = Scope::find<RelationsModel>(this);
+    if (!model)
+        return;
+    const bool isAlternative = _isAlternative;
+    if (!_body) {
+        // Asking for the companies is what lets the model choose a lone company by itself,
+        // with the lists shut as with them open.
+        if (model->canShowCompanies(isAlternative))
+            (void)model->companyChoices(isAlternative);
+        return;
+    }
     const QString search = model->searchText();
     QPointer<RelationsModel> guarded(model);
     const bool showCompanies = model->canShowCompanies(isAlternative);
@@ -355,7 +404,6 @@ void CompanyLocation::refresh()
             },
             locationSet ? u"delete"_s : u"chevron_left"_s, true);
     }
-    _field->refresh();
 }
 
 // --- CreateRelation ---

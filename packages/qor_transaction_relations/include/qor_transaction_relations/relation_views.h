@@ -14,6 +14,7 @@
 #include <vector>
 
 class CrossFadeSwitcher;
+class CustomExpansionController;
 class CustomExpansionField;
 class LanguageModel;
 class QFrame;
@@ -150,14 +151,20 @@ public:
     [[nodiscard]] CustomExpansionField *field() const { return _field; }
     [[nodiscard]] HeaderRow *header() const { return _header; }
     [[nodiscard]] SelectionRow *selection() const { return _selection; }
-    [[nodiscard]] DataValueColumn *companyColumn() const { return _companies; }
-    [[nodiscard]] DataValueColumn *locationColumn() const { return _locations; }
+    /// The lists, made here when the chooser has not folded out yet.
+    [[nodiscard]] DataValueColumn *companyColumn();
+    [[nodiscard]] DataValueColumn *locationColumn();
 
 private:
+    void buildLists();
+    void refreshLists();
+
     bool _isAlternative;
     QString _titleKey;
     int _durationMs;
+    QPointer<CustomExpansionController> _expansion;
     CustomExpansionField *_field = nullptr;
+    QWidget *_body = nullptr;
     HeaderRow *_header = nullptr;
     SelectionRow *_selection = nullptr;
     DataValueColumn *_companies = nullptr;
