@@ -210,12 +210,18 @@ SplashScreen::SplashScreen(QWidget *parent)
 
     _indicator = new CrossFadeSwitcher(300, this);
     _indicator->setFixedSize(50, 50);
+    _progress = centredText(14, this);
+    QPalette progressPalette = _progress->palette();
+    progressPalette.setColor(QPalette::WindowText, onPrimary);
+    _progress->setPalette(progressPalette);
 
     auto *column = new QVBoxLayout(this);
     column->addStretch(1);
     column->addWidget(brand, 0, Qt::AlignHCenter);
     column->addSpacing(24);
     column->addWidget(_indicator, 0, Qt::AlignHCenter);
+    column->addSpacing(12);
+    column->addWidget(_progress);
     column->addStretch(1);
     showIndicator(true);
 }
@@ -257,11 +263,28 @@ void SplashScreen::paintEvent(QPaintEvent *)
     fillPrimary(this);
 }
 
+QString SplashScreen::progressText() const
+{
+    return _progress->text();
+}
+
+void SplashScreen::showProgress()
+{
+    _progress->setText(_followed ? tr_(this, _followed->progress()) : QString());
+}
+
 void SplashScreen::refresh()
 {
     auto *core = Scope::watch<QorCoreModel>(this, &SplashScreen::refresh);
     if (!core)
         return;
+    if (_followed != core) {
+        if (_followed)
+            disconnect(_followed, &QorCoreModel::progressChanged, this, nullptr);
+        _followed = core;
+        connect(core, &QorCoreModel::progressChanged, this, &SplashScreen::showProgress);
+    }
+    showProgress();
     hideKeyboard();
     showIndicator(core->isLoading());
     // Each notification rebuilds the page; going twice would stack the landing page twice.

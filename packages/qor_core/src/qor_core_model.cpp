@@ -120,6 +120,7 @@ QCoro::Task<> QorCoreModel::loadApp()
     QPointer<QorCoreModel> self = this;
     const quint64 generation = ++_generation;
     _isLoading = true;
+    _setProgress(u"core.splash_starting"_s);
     _startUpError.clear();
     try {
         if (!_language)
@@ -160,6 +161,7 @@ QCoro::Task<> QorCoreModel::_loadUserData(quint64 generation)
         co_return;
     }
 
+    _setProgress(u"core.splash_checking_session"_s);
     co_await _session->getUserProfile();
     if (!self || !self->_isCurrent(generation))
         co_return;
@@ -174,6 +176,7 @@ QCoro::Task<> QorCoreModel::_loadUserData(quint64 generation)
 
     if (!_appData)
         throw std::runtime_error("no application data model");
+    _setProgress(u"core.splash_loading_data"_s);
     _startDataLoad();
     QPointer<AppDataModelInterface> appData = _appData;
     bool loaded = true;
@@ -238,5 +241,14 @@ void QorCoreModel::_setLandingPage(const QString &routeName)
     _activePage.clear();
     _landingPage = routeName;
     _isLoading = false;
+    _setProgress(QString());
     notifyListeners();
+}
+
+void QorCoreModel::_setProgress(const QString &key)
+{
+    if (key == _progress)
+        return;
+    _progress = key;
+    Q_EMIT progressChanged();
 }

@@ -100,8 +100,15 @@ public:
         }
         co_return;
     }
+    // While set and not completed, waiting on the load waits for it.
+    std::optional<Completion> loadGate;
+
     QCoro::Task<> loadingData() override
     {
+        if (loadGate) {
+            const Completion gate = *loadGate;
+            co_await gate.wait();
+        }
         if (_lastLoad)
             std::rethrow_exception(_lastLoad);
         co_return;
@@ -293,6 +300,31 @@ TEST_F(CoreModelTest, FailedDataLoadIsToldAndCanBeRetried)
     EXPECT_EQ(_appData.loads.size(), 2);
     EXPECT_EQ(model.dataLoadError(), QString());
     EXPECT_EQ(banner->shownText(), QString());
+}
+
+TEST_F(CoreModelTest, TheSplashSaysWhatStartUpWaitsFor)
+{
+    applySession = [](FakeSession &s) { s.profileGate = Completion(); };
+    _appData.loadGate = Completion();
+    QorCoreModel &model = start();
+    QWidget host;
+    Scope::of(&host)->publish<QorCoreModel>(&model);
+    auto *splash = new SplashScreen(&host);
+    splash->refresh();
+
+    ASSERT_TRUE(eventually([&] { return _session->profileRequests == 1; }));
+    EXPECT_EQ(splash->progressText(), u"core.splash_checking_session"_s);
+    _session->profileGate->complete();
+    ASSERT_TRUE(
+        eventually([&] { return splash->progressText() == u"core.splash_loading_data"_s; }));
+    // Each step is told without a notification: listeners still hear once per decision.
+    EXPECT_EQ(_notifications, 0);
+    EXPECT_FALSE(model.appIsReady());
+
+    _appData.loadGate->complete();
+    ASSERT_TRUE(decided());
+    EXPECT_EQ(splash->progressText(), QString());
+    EXPECT_EQ(_notifications, 1);
 }
 
 // A navigator below a published start-up model: "/" and "/login" unguarded, "/a" and "/b"

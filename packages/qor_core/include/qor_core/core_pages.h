@@ -17,6 +17,7 @@ class CoreAppBar;
 class CrossFadeSwitcher;
 class QPushButton;
 class QSpacerItem;
+class QorCoreModel;
 class QStackedLayout;
 class QVBoxLayout;
 
@@ -72,6 +73,8 @@ public:
     void refresh();
     [[nodiscard]] bool showsProgress() const { return _showsProgress; }
     [[nodiscard]] bool hasNavigated() const { return _hasNavigated; }
+    /// The line under the indicator that says what start-up waits for.
+    [[nodiscard]] QString progressText() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -79,8 +82,11 @@ protected:
 
 private:
     void showIndicator(bool loading);
+    void showProgress();
 
     CrossFadeSwitcher *_indicator = nullptr;
+    QLabel *_progress = nullptr;
+    QPointer<QorCoreModel> _followed;
     QLabel *_name = nullptr;
     QLabel *_tagLine = nullptr;
     bool _showsProgress = false;

@@ -94,13 +94,23 @@ public:
     /// and, on failure, when it fails.
     void retryDataLoad();
 
+    /// What the decision under way waits for, as a translation key ("core.splash_starting",
+    /// "core.splash_checking_session", "core.splash_loading_data"); empty once decided.
+    /// A change is told by progressChanged, not by a notification: listeners hear once per
+    /// decision.
+    [[nodiscard]] const QString &progress() const { return _progress; }
+
     [[nodiscard]] CoreSession &session() const { return *_session; }
+
+Q_SIGNALS:
+    void progressChanged();
 
 private:
     QCoro::Task<> _init();
     QCoro::Task<> _loadUserData(quint64 generation);
     void _setLandingPage(const QString &routeName);
     void _startDataLoad();
+    void _setProgress(const QString &key);
     [[nodiscard]] bool _isCurrent(quint64 generation) const
     {
         return !isDisposed() && generation == _generation;
@@ -115,6 +125,7 @@ private:
     QString _landingPage;
     QString _activePage;
     QString _dataLoadError;
+    QString _progress;
     QString _startUpError;
     quint64 _generation = 0;
     quint64 _dataLoadGeneration = 0;
