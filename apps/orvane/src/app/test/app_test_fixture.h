@@ -116,6 +116,8 @@ protected:
     void unlockToHome();
 
     [[nodiscard]] LocalServiceProcess &service() const { return *_service; }
+    /// Stops the stand-in, as a server that is down: nothing listens at its address any more.
+    void stopService() { _service.reset(); }
 
     [[nodiscard]] QWidget *view() const;
     [[nodiscard]] QtEngine *engine() const;
