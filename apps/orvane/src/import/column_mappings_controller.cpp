@@ -4,6 +4,7 @@
 
 #include <local_data/entity_field_map.h>
 #include <local_data/entity_field_maps_manager.h>
+#include <local_data/local_store_exception.h>
 #include <local_data/mapping_sources_manager.h>
 #include <qor_core_support/detach.h>
 #include <qor_core_support/x_file.h>
@@ -89,6 +90,8 @@ ColumnMappingsController::ColumnMappingsController(
     QPointer<ColumnMappingsController> self(this);
     detach(initialize(), [self](std::exception_ptr error) {
         logFailure("opening the column mapping store")(error);
+        if (self)
+            self->_noteStoreFailure(error);
         // Nothing else ends the start's loading state.
         if (!self || self->_loadNumber != 0)
             return;
@@ -256,7 +259,7 @@ void ColumnMappingsController::_followSource()
         return s.number() == _source.number() && s.fileType() == _source.fileType();
     });
     if (!listed)
-        detach(_reloadSources(), logFailure("reading the mapping sources"));
+        detach(_reloadSources(), _storeFailure("reading the mapping sources"));
 }
 
 QCoro::Task<> ColumnMappingsController::_reloadSources()
@@ -331,13 +334,13 @@ void ColumnMappingsController::toggleOptionalMapping(
                 && mapping.entityType() == existing.entityType();
         });
         detach(_fieldMapsManger->deleteEntityFieldMap(fieldName, _source.number()),
-            logFailure("deleting a column assignment"));
+            _storeFailure("deleting a column assignment"));
         // Listeners hear of the change first through setActiveMapping(), and must not see the
         // flags of the list before it.
         _updateMappedFlags();
         setActiveMapping(
             _columnMappings.isEmpty() ? ColumnMapping::placeholder() : _columnMappings.first());
-        detach(_validateMappings(), logFailure("validating the column mappings"));
+        detach(_validateMappings(), _storeFailure("validating the column mappings"));
     } else {
         const ColumnMapping added(fieldName, MappingTypes::notSet, entityType, 0, QString());
         _columnMappings.append(added);
@@ -352,7 +355,7 @@ void ColumnMappingsController::updateSource()
 {
     _source = MappingSource::withChanges(_source, _sourceNameController->text());
     _keepSourceListed();
-    detach(_sourcesManager->persist(_source), logFailure("storing the source's name"));
+    detach(_sourcesManager->persist(_source), _storeFailure("storing the source's name"));
     _isEditing = false;
     notifyListeners();
 }
@@ -390,7 +393,7 @@ void ColumnMappingsController::clearGroupingValues()
     _firstColumnByHeader.clear();
     _sheetNames.clear();
     _columnMappings = _buildMandatoryMappings();
-    detach(_persistMappedFieldsOnMappings(), logFailure("restoring the column assignments"));
+    detach(_persistMappedFieldsOnMappings(), _storeFailure("restoring the column assignments"));
     notifyListeners();
 }
 
@@ -401,6 +404,8 @@ void ColumnMappingsController::_startForLoad(quint64 load, QCoro::Task<> &&task)
     QPointer<ColumnMappingsController> self(this);
     detach(std::move(task), [self, load](std::exception_ptr error) {
         logFailure("loading the source's columns")(error);
+        if (self)
+            self->_noteStoreFailure(error);
         // A store failure must not leave the screen loading for ever.
         if (!self || self->_loadNumber != load)
             return;
@@ -409,9 +414,34 @@ void ColumnMappingsController::_startForLoad(quint64 load, QCoro::Task<> &&task)
     });
 }
 
+DetachedErrorHandler ColumnMappingsController::_storeFailure(const char *operation)
+{
+    QPointer<ColumnMappingsController> self(this);
+    return [self, operation](std::exception_ptr error) {
+        logFailure(operation)(error);
+        if (self)
+            self->_noteStoreFailure(error);
+    };
+}
+
+void ColumnMappingsController::_noteStoreFailure(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const LocalStoreException &e) {
+        // Without it the fields would read as never mapped, and a mapping made now as stored.
+        _storeError = u"The stored column mappings could not be read or changed. "_s
+            + (e.reason().isEmpty() ? e.message() : e.reason());
+        notifyListeners();
+    } catch (...) {
+    }
+}
+
 QCoro::Task<> ColumnMappingsController::_initValues(quint64 load)
 {
     _loadError.clear();
+    // A reload reads the store again (and opens it again when that failed).
+    _storeError.clear();
     if (_source.state() == MappingSourceStates::used) {
         auto loading = _loadGroupingValues(load);
         co_await std::move(loading);

@@ -6,6 +6,7 @@
 #include <local_data/mapping_source.h>
 #include <qor_core_support/change_notifier.h>
 #include <qor_core_support/completion.h>
+#include <qor_core_support/detach.h>
 #include <qor_entities/entity_enums.h>
 #include <reader/imported_value.h>
 #include <reader/worker_types.h>
@@ -91,6 +92,9 @@ public:
     /// Why the source's file could not be read ("The file could not be read: <reason>"), or ""
     /// after a successful read and while a new source loads.
     [[nodiscard]] const QString &loadError() const { return _loadError; }
+    /// Why the store of the column mappings failed the user (it could not be opened, read or
+    /// written), with the store's reason; empty when it did not. A reload clears it.
+    [[nodiscard]] const QString &storeError() const { return _storeError; }
 
     [[nodiscard]] QString activeField() const { return _activeColumnMapping.fieldName(); }
     [[nodiscard]] QString sourceName() const { return _source.name(); }
@@ -152,6 +156,9 @@ private:
     void _updateMappedFlags();
     [[nodiscard]] QCoro::Task<> _validateMappings();
     [[nodiscard]] QCoro::Task<ColumnMapping> _persistMapping(ColumnMapping mapping);
+    /// Logs a failed detached store operation and shows it through storeError().
+    [[nodiscard]] DetachedErrorHandler _storeFailure(const char *operation);
+    void _noteStoreFailure(const std::exception_ptr &error);
 
     /// Reads the stored sources again when the current one is not among them.
     void _followSource();
@@ -189,6 +196,7 @@ private:
     // The first read of the sources has ended; a reload before it would race it.
     bool _hasReadSources = false;
     QString _loadError;
+    QString _storeError;
 
     // The current load (one per source chosen) and the newest restore; work that finds its
     // number outdated applies nothing.

@@ -241,6 +241,17 @@ void SettingsView::build()
     _readError = new FileReadErrorCard(this);
     connect(_readError, &FileReadErrorCard::retryRequested, this, &SettingsView::retryRead);
     body->addWidget(_readError);
+    // Why the stored mappings could not be read or changed: the fields would look unmapped.
+    _storeError = new QLabel(this);
+    _storeError->setWordWrap(true);
+    _storeError->setTextFormat(Qt::PlainText);
+    {
+        QPalette palette = _storeError->palette();
+        palette.setColor(QPalette::WindowText, currentTheme(this).colorScheme.error);
+        _storeError->setPalette(palette);
+    }
+    _storeError->hide();
+    body->addWidget(_storeError);
 
     // Mapper.
     QFrame *mapperCard = makeCard(this);
@@ -292,6 +303,8 @@ void SettingsView::refresh()
     refreshSources();
     refreshFields();
     _readError->setError(_controller->loadError(), _controller->source().filePath());
+    _storeError->setText(_controller->storeError());
+    _storeError->setVisible(!_controller->storeError().isEmpty());
     _actions->refresh();
 }
 
@@ -304,6 +317,11 @@ void SettingsView::retryRead()
     if (FieldsController *fields = Scope::find<FieldsController>(this);
         fields && !fields->loadError().isEmpty())
         fields->reloadSource();
+}
+
+QString SettingsView::storeErrorText() const
+{
+    return _storeError->isHidden() ? QString() : _storeError->text();
 }
 
 QPushButton *SettingsView::retryButton() const

@@ -53,6 +53,8 @@ public:
     /// button that reads it again.
     [[nodiscard]] FileReadErrorCard *readErrorPanel() const { return _readError; }
     [[nodiscard]] QPushButton *retryButton() const;
+    /// The store's failure as shown under the columns; empty when none is shown.
+    [[nodiscard]] QString storeErrorText() const;
 
 protected:
     bool event(QEvent *event) override;
@@ -83,6 +85,7 @@ private:
     QScrollArea *_fieldScroll = nullptr;
     QorSelectorButtonGrid *_fieldGrid = nullptr;
     FileReadErrorCard *_readError = nullptr;
+    QLabel *_storeError = nullptr;
     EntryMapperView *_mapper = nullptr;
     QorActionButtonsColumn *_actions = nullptr;
 };

@@ -575,3 +575,29 @@ TEST_F(SettingsScreenTest, AWorkbookWhoseRowsCannotBeReadOffersNoHeaders)
     EXPECT_TRUE(_view->readErrorPanel()->isVisible());
     EXPECT_FALSE(_controller->hasMandatoryMapped());
 }
+
+TEST_F(SettingsScreenTest, AStoreThatCannotBeReadIsShownInsteadOfUnmappedFieldsAndAReloadReadsAgain)
+{
+    assign(_controller->columnMappings().first().fieldName(),
+        _controller->columnMappings().first().entityType(), kHeaders.first());
+    settle();
+    EXPECT_TRUE(_view->storeErrorText().isEmpty());
+
+    // Every read of the column assignments now fails ("integer overflow").
+    const SqliteDatabase store = await(openDatabase(ADatabaseManager::databasePath(), 1));
+    await(store.execute(u"ALTER TABLE entityFieldMaps ADD COLUMN checked GENERATED ALWAYS AS "
+                        "(abs(-9223372036854775807 - 1)) VIRTUAL"_s));
+    _controller->reloadSource();
+    ASSERT_TRUE(waitUntil([&] { return !_view->storeErrorText().isEmpty(); }));
+    EXPECT_TRUE(_view->storeErrorText().startsWith(
+        u"The stored column mappings could not be read or changed. The local store "_s))
+        << _view->storeErrorText().toStdString();
+    EXPECT_TRUE(_view->storeErrorText().contains(u"integer overflow"_s));
+
+    await(store.execute(u"ALTER TABLE entityFieldMaps DROP COLUMN checked"_s));
+    _controller->reloadSource();
+    settle();
+    ASSERT_TRUE(waitUntil([&] { return _controller->hasMapping(
+        _controller->columnMappings().first().fieldName()); }));
+    EXPECT_TRUE(_view->storeErrorText().isEmpty());
+}
