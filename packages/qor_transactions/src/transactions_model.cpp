@@ -1,10 +1,10 @@
 #include <qor_transactions/transactions_model.h>
 
 #include <qor_core_support/detach.h>
+#include <qor_custom_http_client/custom_http_client.h>
 #include <qor_entities/base_address.h>
 #include <qor_entities/company.h>
 #include <qor_entities/location.h>
-#include <qor_custom_http_client/custom_http_client.h>
 #include <qor_exceptions/exceptions.h>
 #include <qor_interfaces/app_settings_model_interface.h>
 #include <qor_shared_dependencies/console_logger.h>

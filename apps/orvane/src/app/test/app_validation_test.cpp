@@ -657,4 +657,114 @@ TEST_F(AppValidationTest, AValueLeftOpenKeepsTheScreenOnTheMappingOverview)
         << labelTexts(list).value(0).toStdString();
     EXPECT_EQ(actionButton(list, u"generateTransactions"_s), nullptr);
 }
+
+// The cards of the group list, by group, as the bar over each card reads.
+std::map<int, QString> cardTexts(QWidget *groups)
+{
+    std::map<int, QString> texts;
+    for (QObject *header : groups->findChildren<QObject *>()) {
+        if (header->inherits("ValidationHeader"))
+            texts[header->property("group").toInt()] = header->property("text").toString();
+    }
+    return texts;
+}
+
+QObject *cardOf(QWidget *groups, int group)
+{
+    for (QObject *header : groups->findChildren<QObject *>()) {
+        if (header->inherits("ValidationHeader") && header->property("group").toInt() == group)
+            return header;
+    }
+    return nullptr;
+}
+
+// A server that fails the candidate queries: no card counts the failure as no match, the
+// candidate page says so instead of an empty table, and the refresh, once the server answers
+// again, asks each group's own query (its day, type and place) and shows what it finds.
+TEST_F(AppValidationTest, AFailedCandidateQueryIsShownAsAFailureAndItsRefreshAsksItAgain)
+{
+    seedAndMap();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(service().setNextFailure(
+        {{"status", 500}, {"path", "/locations/loc-northway-depot/shipments"}, {"count", 50}}));
+    ASSERT_TRUE(service().clearReceivedRequests());
+    QWidget *groups = openGroups();
+    ASSERT_NE(groups, nullptr);
+    const auto failedCards = [&] {
+        const std::map<int, QString> texts = cardTexts(groups);
+        return texts.size() >= rows.size()
+            && std::all_of(texts.cbegin(), texts.cend(), [](const auto &card) {
+                   return card.second.startsWith(u"The query for matches failed"_s);
+               });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(failedCards, waitLimitMs)) << [&] {
+        std::string shown;
+        for (const auto &[group, text] : cardTexts(groups))
+            shown += std::to_string(group) + ": " + text.toStdString() + "\n";
+        return shown;
+    }();
+    for (const auto &[group, text] : cardTexts(groups)) {
+        EXPECT_FALSE(text.contains(u"entries in QOR Dashboard match"_s)) << group;
+        // The reason: the error key pair of a server failure, as the application shows a key
+        // that has no translation yet.
+        EXPECT_TRUE(text.contains(u"ErrorServerError: ErrorServerErrorDescr"_s))
+            << text.toStdString();
+    }
+    const std::map<std::string, int> failedQueries = candidateQueries(service());
+    ASSERT_EQ(failedQueries.size(), rows.size());
+
+    // The failed group opens on its candidate page, which says the query failed.
+    tapGroup(groups, 0);
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *candidates = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            candidates = visibleChild<QWidget>(topPage(view()), "TransactionValidationPage");
+            return candidates && visibleChild<QWidget>(candidates, "ErrorMessageView");
+        },
+        waitLimitMs))
+        << "the candidate page shows no failure";
+    QWidget *failure = visibleChild<QWidget>(candidates, "ErrorMessageView");
+    EXPECT_TRUE(labelTexts(failure).contains(u"ErrorServerError"_s))
+        << labelTexts(failure).join(u" | "_s).toStdString();
+    EXPECT_TRUE(labelTexts(failure).contains(u"ErrorServerErrorDescr"_s));
+    EXPECT_EQ(visibleChild<QWidget>(candidates, "QorTableView"), nullptr)
+        << "an empty candidate table beside the failure";
+
+    // The server answers again: the page's refresh asks the group's own query.
+    ASSERT_TRUE(service().clearFailure());
+    ASSERT_TRUE(service().clearReceivedRequests());
+    QAbstractButton *refresh = visibleChild<QAbstractButton>(candidates, "QAbstractButton",
+        [](QAbstractButton *button) { return button->text().contains(u"Refresh"_s); });
+    ASSERT_NE(refresh, nullptr);
+    click(refresh);
+    QAbstractItemView *table = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            table = visibleChild<QAbstractItemView>(candidates, "QAbstractItemView");
+            return table && table->model() && table->model()->rowCount() == 1;
+        },
+        waitLimitMs))
+        << "the seeded shipment did not show after the refresh";
+    EXPECT_EQ(visibleChild<QWidget>(candidates, "ErrorMessageView"), nullptr);
+    std::map<std::string, int> asked = candidateQueries(service());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(failedQueries.contains(asked.begin()->first)) << asked.begin()->first;
+
+    // So does the refresh of the other group's card, which then counts what the server holds.
+    QObject *second = cardOf(groups, 1);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(service().clearReceivedRequests());
+    ASSERT_TRUE(QMetaObject::invokeMethod(second, "refreshMatches"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return second->property("text").toString()
+                == u"0 entries in QOR Dashboard match this import"_s;
+        },
+        waitLimitMs))
+        << second->property("text").toString().toStdString();
+    asked = candidateQueries(service());
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(failedQueries.contains(asked.begin()->first)) << asked.begin()->first;
+}
 } // namespace

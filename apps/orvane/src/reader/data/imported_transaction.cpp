@@ -222,6 +222,11 @@ QList<Transaction> ImportedTransaction::remoteTransactions() const
     return _transactionsModel->transactionList();
 }
 
+bool ImportedTransaction::queryFailed() const
+{
+    return _transactionsModel->hasFailed() && !_transactionsModel->hasCallInProgress();
+}
+
 QString ImportedTransaction::getFieldValue(
     TransactionFields field, const Translate &translate) const
 {

@@ -132,6 +132,9 @@ public:
 
     /// The candidates in the list model's order.
     [[nodiscard]] QList<Transaction> remoteTransactions() const;
+    /// The group's last query failed and no new one runs: its candidates are not the server's
+    /// answer, and must not be taken for "no match". Why is the list model's failure key.
+    [[nodiscard]] bool queryFailed() const;
     [[nodiscard]] qor_transactions::TransactionsModel &transactionsModel() const
     {
         return *_transactionsModel;

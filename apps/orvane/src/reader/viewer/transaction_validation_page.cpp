@@ -3,6 +3,7 @@
 #include "reader/data/imported_transaction.h"
 #include "reader/viewer/transactions_viewer_controller.h"
 
+#include <qor_core/error_message_view.h>
 #include <qor_elements/qor_content_tile.h>
 #include <qor_elements/qor_table_view.h>
 #include <qor_entities/entity_enums.h>
@@ -14,6 +15,7 @@
 
 #include <QEvent>
 #include <QFrame>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -127,10 +129,48 @@ void TransactionValidationPage::start()
     };
     _table = new QorTableView(std::move(table), _frame);
     frameLayout->addWidget(_table);
+
+    _failurePanel = new QWidget(_frame);
+    auto *failureColumn = new QVBoxLayout(_failurePanel);
+    _failureView = new ErrorMessageView(QString(), QString(), _failurePanel);
+    _failureRefresh = new QPushButton(u"Refresh"_s, _failurePanel);
+    _failureRefresh->setCursor(Qt::PointingHandCursor);
+    _failureRefresh->setStyleSheet(
+        u"QPushButton { border: 1px solid %1; border-radius: 4px; color: %1;"
+        " padding: 8px 20px; background: transparent; }"
+        " QPushButton:pressed { background: %2; }"_s.arg(
+            theme.colorScheme.primary.name(), theme.highlightColor.name(QColor::HexArgb)));
+    connect(_failureRefresh, &QPushButton::clicked, this, [this] {
+        if (_import)
+            _import->refreshCandidates();
+    });
+    failureColumn->addStretch(1);
+    failureColumn->addWidget(_failureView);
+    failureColumn->addWidget(_failureRefresh, 0, Qt::AlignHCenter);
+    failureColumn->addStretch(1);
+    _failurePanel->hide();
+    frameLayout->addWidget(_failurePanel);
+
     layout()->addWidget(_frame);
     static_cast<QVBoxLayout *>(layout())->setStretchFactor(_frame, 1);
 
     follow(_import);
+    showQueryOutcome();
+}
+
+void TransactionValidationPage::showQueryOutcome()
+{
+    if (!_table || !_failurePanel)
+        return;
+    const bool failed = _import && _import->queryFailed();
+    if (failed) {
+        const qor_transactions::TransactionsModel &model = _import->transactionsModel();
+        _failureView->setError(model.failureKey(), model.failureDescriptionKey());
+    } else {
+        _failureView->setError(QString(), QString());
+    }
+    _failurePanel->setVisible(failed);
+    _table->setVisible(!failed);
 }
 
 void TransactionValidationPage::follow(ImportedTransaction *import)
@@ -140,6 +180,7 @@ void TransactionValidationPage::follow(ImportedTransaction *import)
     // Candidates checked against the store arrive after the fetch has ended.
     if (_import) {
         _importConnection = connect(_import, &ChangeNotifier::changed, this, [this] {
+            showQueryOutcome();
             if (_table)
                 _table->refresh();
         });
@@ -158,6 +199,7 @@ void TransactionValidationPage::refresh()
     }
     if (_tile)
         _tile->refresh();
+    showQueryOutcome();
     if (_table)
         _table->refresh();
 }

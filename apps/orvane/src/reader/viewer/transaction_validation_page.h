@@ -6,14 +6,17 @@
 #include <QPointer>
 #include <QWidget>
 
+class ErrorMessageView;
 class QFrame;
+class QPushButton;
 class QorContentTile;
 class QorTableView;
 
 /// The active group's built transaction in a card above a table of its server candidates; a
 /// tap on a candidate makes it the group's match. The page follows the controller: when
 /// another group becomes the active one it shows that group, and the table follows the
-/// group's candidates as they arrive.
+/// group's candidates as they arrive. When the group's query failed, the frame shows why and a
+/// refresh in place of the table, which would read as "no match".
 class TransactionValidationPage final : public QWidget
 {
     Q_OBJECT
@@ -28,6 +31,9 @@ public:
     [[nodiscard]] QorContentTile *tile() const { return _tile; }
     [[nodiscard]] QorTableView *table() const { return _table; }
     [[nodiscard]] QFrame *tableFrame() const { return _frame; }
+    /// The failure of the group's query, shown in place of the table.
+    [[nodiscard]] ErrorMessageView *failureView() const { return _failureView; }
+    [[nodiscard]] QPushButton *failureRefreshButton() const { return _failureRefresh; }
 
 protected:
     bool event(QEvent *event) override;
@@ -35,6 +41,7 @@ protected:
 private:
     void start();
     void follow(ImportedTransaction *import);
+    void showQueryOutcome();
     [[nodiscard]] QString translate(const QString &key) const;
 
     QPointer<TransactionsViewerController> _controller;
@@ -43,5 +50,8 @@ private:
     QorContentTile *_tile = nullptr;
     QFrame *_frame = nullptr;
     QorTableView *_table = nullptr;
+    QWidget *_failurePanel = nullptr;
+    ErrorMessageView *_failureView = nullptr;
+    QPushButton *_failureRefresh = nullptr;
     bool _started = false;
 };

@@ -4,6 +4,7 @@
 #include "viewer_pages_log_p.h"
 
 #include <qor_core_support/detach.h>
+#include <qor_language/translate_in_view.h>
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
 #include <qor_transactions/transactions_model.h>
@@ -11,6 +12,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -101,10 +103,30 @@ bool ValidationHeader::isLoadingMatches() const
     return _import && _import->transactionsModel().hasCallInProgress();
 }
 
-QString ValidationHeader::textFor(Progress progress, bool loadingMatches, qsizetype candidates)
+bool ValidationHeader::queryFailed() const
+{
+    // Only a group that asked can have failed; an ignored one keeps its own word.
+    return _import && _import->queryFailed()
+        && (_progress == Progress::mapped || _progress == Progress::uploaded);
+}
+
+QString ValidationHeader::failureText() const
+{
+    if (!queryFailed())
+        return {};
+    const qor_transactions::TransactionsModel &model = _import->transactionsModel();
+    const auto *view = qobject_cast<const QWidget *>(parent());
+    return translateInView(view, model.failureKey(), true) + u": "_s
+        + translateInView(view, model.failureDescriptionKey(), true);
+}
+
+QString ValidationHeader::textFor(
+    Progress progress, bool loadingMatches, qsizetype candidates, const QString &failure)
 {
     if (loadingMatches)
         return u"Loading matches"_s;
+    if (!failure.isEmpty())
+        return u"The query for matches failed: "_s + failure;
     switch (progress) {
     case Progress::unknown:
         return u"Loading..."_s;
@@ -122,8 +144,10 @@ QString ValidationHeader::textFor(Progress progress, bool loadingMatches, qsizet
     return {};
 }
 
-QString ValidationHeader::iconNameFor(Progress progress)
+QString ValidationHeader::iconNameFor(Progress progress, bool queryFailed)
 {
+    if (queryFailed)
+        return u"sync_problem"_s;
     switch (progress) {
     case Progress::unknown:
         return {};
@@ -143,16 +167,18 @@ QString ValidationHeader::iconNameFor(Progress progress)
 QString ValidationHeader::text() const
 {
     const qsizetype candidates = _import ? _import->transactionsModel().currentAmount() : 0;
-    return textFor(_progress, isLoadingMatches(), candidates);
+    return textFor(_progress, isLoadingMatches(), candidates, failureText());
 }
 
 QString ValidationHeader::iconName() const
 {
-    return iconNameFor(_progress);
+    return iconNameFor(_progress, queryFailed());
 }
 
 QColor ValidationHeader::iconColor(const AppTheme &theme) const
 {
+    if (queryFailed())
+        return theme.colorScheme.error;
     switch (_progress) {
     case Progress::ignored:
         return theme.colorScheme.error;

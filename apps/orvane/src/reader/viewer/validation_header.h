@@ -33,6 +33,9 @@ class TransactionsModel;
 class ValidationHeader final : public QObject
 {
     Q_OBJECT
+    // What the bar reads, for whoever cannot see the painting (accessibility, the app's tests).
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(int group READ group CONSTANT)
 public:
     static constexpr qreal barHeight = 40;
     /// The refresh button's square at the right end of the bar.
@@ -57,19 +60,25 @@ public:
     [[nodiscard]] QString iconName() const;
     [[nodiscard]] QColor iconColor(const AppTheme &theme) const;
 
-    /// The texts and icons by state; `candidates` counts for a mapped group only.
+    /// The texts and icons by state; `candidates` counts for a mapped group only. A non-empty
+    /// `failure` (the error's title and description, translated) says the group's query failed:
+    /// what the group holds is then no count of matches.
     [[nodiscard]] static QString textFor(
-        Progress progress, bool loadingMatches, qsizetype candidates);
-    [[nodiscard]] static QString iconNameFor(Progress progress);
+        Progress progress, bool loadingMatches, qsizetype candidates, const QString &failure = {});
+    [[nodiscard]] static QString iconNameFor(Progress progress, bool queryFailed = false);
+    /// The group's query failed (and none runs now).
+    [[nodiscard]] bool queryFailed() const;
 
     /// Fetches the group's candidates again (the refresh button).
-    void refreshMatches();
+    Q_INVOKABLE void refreshMatches();
 
     void paint(QPainter &painter, const QRectF &rect, const AppTheme &theme) const;
     /// True for a tap on the refresh button, which it presses.
     bool tap(const QPointF &position, const QSizeF &size);
 
     [[nodiscard]] ImportedTransaction *import() const { return _import; }
+    /// The group's index; -1 without one.
+    [[nodiscard]] int group() const { return _import ? int(_import->index()) : -1; }
 
 Q_SIGNALS:
     /// What the header shows changed: paint it again.
@@ -77,6 +86,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> readProgress(quint64 generation);
+    [[nodiscard]] QString failureText() const;
 
     QPointer<ImportedTransaction> _import;
     Progress _progress = Progress::unknown;

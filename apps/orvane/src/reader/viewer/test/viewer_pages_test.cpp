@@ -53,6 +53,8 @@ struct HeaderCase
     qsizetype candidates;
     const char *text;
     const char *icon;
+    // The failed query's reason; empty: the query did not fail.
+    const char *failure = "";
 };
 
 class HeaderTexts : public ::testing::TestWithParam<HeaderCase>
@@ -62,9 +64,11 @@ class HeaderTexts : public ::testing::TestWithParam<HeaderCase>
 TEST_P(HeaderTexts, FollowTheProgressAndTheFetch)
 {
     const HeaderCase &c = GetParam();
-    EXPECT_EQ(ValidationHeader::textFor(c.progress, c.loadingMatches, c.candidates),
+    const QString failure = QString::fromUtf8(c.failure);
+    EXPECT_EQ(ValidationHeader::textFor(c.progress, c.loadingMatches, c.candidates, failure),
         QString::fromUtf8(c.text));
-    EXPECT_EQ(ValidationHeader::iconNameFor(c.progress), QString::fromUtf8(c.icon));
+    EXPECT_EQ(ValidationHeader::iconNameFor(c.progress, !failure.isEmpty() && !c.loadingMatches),
+        QString::fromUtf8(c.icon));
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HeaderTexts,
@@ -80,7 +84,16 @@ INSTANTIATE_TEST_SUITE_P(States, HeaderTexts,
             "cloud_upload"},
         // A fetch in progress says so whatever the progress.
         HeaderCase {Progress::uploaded, true, 3, "Loading matches", "cloud_done"},
-        HeaderCase {Progress::unknown, true, 0, "Loading matches", ""}));
+        HeaderCase {Progress::unknown, true, 0, "Loading matches", ""},
+        // A failed query is no count of matches, whatever the group holds.
+        HeaderCase {Progress::mapped, false, 0,
+            "The query for matches failed: No connection: Try again", "sync_problem",
+            "No connection: Try again"},
+        HeaderCase {Progress::uploaded, false, 1,
+            "The query for matches failed: No connection: Try again", "sync_problem",
+            "No connection: Try again"},
+        HeaderCase {Progress::mapped, true, 0, "Loading matches", "cloud_upload",
+            "No connection: Try again"}));
 
 /// A window over the viewer, as the ingested-data screen hosts it, with the comparison's server
 /// answering from memory.
