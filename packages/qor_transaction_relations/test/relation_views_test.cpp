@@ -153,6 +153,32 @@ TEST_F(RelationViews, AFixedCompleteMainAddressIsPlainTextAndClosed)
     EXPECT_EQ(detail->nested()->alternative(), nullptr);
 }
 
+TEST_F(RelationViews, AChosenAddressMakesItsListsOnlyWhenItFoldsOut)
+{
+    model->initData(BaseAddress::placeholder(), true, true, addressOf(host.relations[1], 1));
+    auto *detail = show();
+    CompanyLocation *chooser = detail->main()->companyLocation();
+    ASSERT_FALSE(chooser->field()->controller()->isExpanded());
+    // Only read, the card holds no lists of the thousands of choices a real user has.
+    EXPECT_TRUE(chooser->findChildren<DataValueColumn *>().isEmpty());
+
+    // A tap on the card folds it out to the chosen company's locations.
+    QTest::mouseClick(chooser->header(), Qt::LeftButton);
+    ASSERT_TRUE(chooser->field()->controller()->isExpanded());
+    const QList<DataValueColumn *> lists = chooser->findChildren<DataValueColumn *>();
+    ASSERT_EQ(lists.size(), 2);
+    DataValueColumn *shown = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (DataValueColumn *list : lists) {
+            if (list->isVisible())
+                shown = list;
+        }
+        return shown != nullptr;
+    }));
+    EXPECT_EQ(shown, chooser->locationColumn());
+    EXPECT_EQ(names(shown->list()->shownChoices()), (QStringList {u"Dock"_s, u"North"_s}));
+}
+
 TEST_F(RelationViews, TypingInTheMainSearchFiltersBothBlocks)
 {
     model->initData(BaseAddress::placeholder(), true, true, BaseAddress::placeholder(), true);
