@@ -140,11 +140,14 @@ httplib::Server::Handler ServiceRoutes::wrap(Access access, Handler handler) con
                const httplib::Request &request, httplib::Response &response) {
         // Nothing may leave a handler: a thrown exception would reach the server's thread.
         try {
+            std::optional<InjectedFailure> failure;
             if (_controls) {
                 _controls->record(request);
-                if (const auto failure = _controls->take(request.path);
-                    failure && applyInjectedFailure(*failure, response))
+                failure = _controls->take(request.path);
+                if (failure && applyInjectedFailure(*failure, response)) {
+                    trickleReply(*failure, response);
                     return;
+                }
             }
             std::optional<std::size_t> user;
             if (access == Access::signedIn) {
@@ -153,6 +156,8 @@ httplib::Server::Handler ServiceRoutes::wrap(Access access, Handler handler) con
                     throw HttpError(401, "Unauthorized", "the token is missing or unknown");
             }
             handler(request, response, user);
+            if (failure)
+                trickleReply(*failure, response);
         } catch (const HttpError &error) {
             replyError(response, error);
         } catch (...) {

@@ -1,6 +1,7 @@
 #include "test_controls.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace local_service {
@@ -39,6 +40,7 @@ InjectedFailure parseInjectedFailure(const Json &request)
     if (const auto it = request.find("body"); it != request.end())
         failure.body = *it;
     failure.delayMs = boundedInteger(request, "delayMs", 0, 0, TestControls::maxDelayMs);
+    failure.trickleMs = boundedInteger(request, "trickleMs", 0, 0, TestControls::maxDelayMs);
     failure.malformedBody = flag(request, "malformedBody");
     failure.dropConnection = flag(request, "dropConnection");
     if (const auto it = request.find("path"); it != request.end() && !it->is_null()) {
@@ -48,9 +50,9 @@ InjectedFailure parseInjectedFailure(const Json &request)
     }
     failure.skip = boundedInteger(request, "skip", 0, 0, 1000000);
     failure.count = boundedInteger(request, "count", 1, 1, 1000000);
-    if (failure.status == 0 && failure.delayMs == 0 && !failure.malformedBody
-        && !failure.dropConnection)
-        throw badRequest("give a status, a delayMs, malformedBody or dropConnection");
+    if (failure.status == 0 && failure.delayMs == 0 && failure.trickleMs == 0
+        && !failure.malformedBody && !failure.dropConnection)
+        throw badRequest("give a status, a delayMs, a trickleMs, malformedBody or dropConnection");
     return failure;
 }
 
@@ -167,6 +169,26 @@ bool applyInjectedFailure(const InjectedFailure &failure, httplib::Response &res
         return true;
     }
     return false;
+}
+
+void trickleReply(const InjectedFailure &failure, httplib::Response &response)
+{
+    if (failure.trickleMs <= 0 || response.body.empty())
+        return;
+    auto body = std::make_shared<std::string>(std::move(response.body));
+    response.body.clear();
+    std::string type = response.get_header_value("Content-Type");
+    response.headers.erase("Content-Type");
+    if (type.empty())
+        type = "application/json";
+    const auto pause = std::chrono::milliseconds(failure.trickleMs);
+    // A client that gives up makes the next write fail, which ends the reply and frees the
+    // server's thread.
+    response.set_content_provider(body->size(), type,
+        [body, pause](std::size_t offset, std::size_t, httplib::DataSink &sink) {
+            std::this_thread::sleep_for(pause);
+            return sink.write(body->data() + offset, 1);
+        });
 }
 
 bool isLoopbackAddress(const std::string &address)

@@ -20,6 +20,7 @@ struct InjectedFailure
     int status = 0; // 0: no status of its own
     Json body; // reply body with `status`; null gives a JSON error
     int delayMs = 0;
+    int trickleMs = 0; // > 0: the reply's body goes out one byte every this many ms
     bool malformedBody = false;
     bool dropConnection = false;
     std::string pathPrefix; // only requests whose path starts with it; empty: every request
@@ -28,9 +29,12 @@ struct InjectedFailure
 };
 
 /// Reads a control request:
-///   {"status": 100..599, "body": <any JSON>, "delayMs": 0..60000, "malformedBody": bool,
-///    "dropConnection": bool, "path": "/prefix", "skip": n >= 0, "count": n >= 1}
-/// At least one of status, delayMs, malformedBody and dropConnection must be given.
+///   {"status": 100..599, "body": <any JSON>, "delayMs": 0..60000, "trickleMs": 0..60000,
+///    "malformedBody": bool, "dropConnection": bool, "path": "/prefix", "skip": n >= 0,
+///    "count": n >= 1}
+/// At least one of status, delayMs, trickleMs, malformedBody and dropConnection must be given.
+/// "trickleMs" alone answers as usual, only slowly: the status line and headers at once, then
+/// the body a byte at a time, which keeps a client's idle timeout from ever firing.
 /// Throws HttpError 400 otherwise.
 [[nodiscard]] InjectedFailure parseInjectedFailure(const Json &request);
 
@@ -69,6 +73,9 @@ private:
 /// Shapes `response` after the fault (after its delay). False when the fault was a delay only
 /// and the request should be answered as usual.
 bool applyInjectedFailure(const InjectedFailure &failure, httplib::Response &response);
+
+/// With the fault's trickleMs, the body of `response`, as it stands, is sent one byte at a time.
+void trickleReply(const InjectedFailure &failure, httplib::Response &response);
 
 /// True for a peer address on this machine.
 [[nodiscard]] bool isLoopbackAddress(const std::string &address);

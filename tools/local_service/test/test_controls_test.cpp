@@ -2,6 +2,7 @@
 
 #include <qor_test_support/printers.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -105,12 +106,26 @@ TEST_F(TestControlsTest, DelaysHoldTheReplyBackLongerThanAClientWaits)
     EXPECT_EQ(send("GET", "/me?").status, 200);
 }
 
+TEST_F(TestControlsTest, ATrickleSendsTheWholeAnswerAByteAtATime)
+{
+    QByteArray quick;
+    ASSERT_EQ(qtGet(u"/me?"_s, &quick), QNetworkReply::NoError);
+    ASSERT_TRUE(service().setNextFailure({{"trickleMs", 1}, {"path", "/me"}}));
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray slow;
+    EXPECT_EQ(qtGet(u"/me?"_s, &slow), QNetworkReply::NoError);
+    // The same answer, no faster than a byte per pause.
+    EXPECT_EQ(slow, quick);
+    EXPECT_GE(clock.elapsed(), qint64(quick.size()));
+}
+
 TEST_F(TestControlsTest, ControlRequestsOfTheWrongShapeAreRefused)
 {
     httplib::Client http = client();
     for (const char *body : {"{}", R"({"status": 1000})", R"({"status": "500"})",
-             R"({"delayMs": -1})", R"({"delayMs": 600000})", R"({"count": 0, "status": 500})",
-             R"({"dropConnection": 1})", "[", "[]"}) {
+             R"({"delayMs": -1})", R"({"delayMs": 600000})", R"({"trickleMs": -1})",
+             R"({"count": 0, "status": 500})", R"({"dropConnection": 1})", "[", "[]"}) {
         const httplib::Result result = http.Post("/__control", body, "application/json");
         ASSERT_TRUE(result) << body;
         EXPECT_EQ(result->status, 400) << body;
