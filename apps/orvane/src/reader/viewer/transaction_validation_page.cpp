@@ -145,7 +145,7 @@ void TransactionValidationPage::start()
             _import->refreshCandidates();
     });
     failureColumn->addStretch(1);
-    failureColumn->addWidget(_failureView);
+    failureColumn->addWidget(_failureView, 0, Qt::AlignHCenter);
     failureColumn->addWidget(_failureRefresh, 0, Qt::AlignHCenter);
     failureColumn->addStretch(1);
     _failurePanel->hide();
