@@ -29,6 +29,12 @@
 
 #include <xlsxwriter.h>
 
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -396,6 +402,47 @@ QAbstractButton *tryAgainButton(const QWidget *page)
     return visibleChild<QAbstractButton>(page, "QAbstractButton",
         [](QAbstractButton *button) { return button->text() == u"Try again"_s; });
 }
+
+#ifdef Q_OS_LINUX
+// A dropped workbook replaced by a pipe of the same name: the column mapping says at once that
+// it cannot be read and why, instead of waiting for ever for something to write into the pipe.
+TEST_F(AppImportTest, AWorkbookReplacedByAPipeSaysItCannotBeRead)
+{
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString workbook = files.filePath(u"shipments.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(workbook));
+    QWidget *card = cardOf(view(), workbook, true);
+    ASSERT_NE(card, nullptr) << "no card for the dropped file";
+
+    ASSERT_TRUE(QFile::remove(workbook));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(workbook).constData(), 0600), 0);
+    tap(card);
+    QWidget *settings = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
+        waitLimitMs))
+        << "the tap did not open the column mapping";
+    const bool told = QTest::qWaitFor(
+        [&] {
+            return saysUnreadable(settings, workbook)
+                && labelTexts(settings).join(u' ').contains(u"it is a pipe, not a file"_s);
+        },
+        waitLimitMs);
+    if (!told) {
+        // A reader waiting in the pipe for a writer is let go, so the failure ends the test.
+        const int writer
+            = ::open(QFile::encodeName(workbook).constData(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    EXPECT_TRUE(told) << labelTexts(settings).join(u" | "_s).toStdString();
+}
+#endif
 
 // A file moved away after its drop cannot be read: its screens say so with the file's path,
 // show no column and count nothing as mapped, and read the file once it is back and the user
