@@ -46,8 +46,8 @@ QString notAFile(mode_t mode)
 
 Version versionOf(const struct stat &info)
 {
-    return {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-            quint64(info.st_ino)};
+    return {qint64(info.st_size),
+        qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec, quint64(info.st_ino)};
 }
 #endif
 
@@ -61,12 +61,12 @@ Result<QByteArray> readWorkbookFile(
     // Opened without waiting: opening a pipe for reading otherwise waits for a writer, and the
     // kind of file can only be trusted once it is open (a check of the name beforehand could be
     // answered by another file than the one opened).
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd
+        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return Result<QByteArray>::failure(
             u"cannot open \""_s + path + u"\": "_s + qt_error_string(errno));
-    struct stat info {};
+    struct stat info = {};
     if (::fstat(fd, &info) != 0) {
         const QString reason = qt_error_string(errno);
         ::close(fd);
@@ -76,12 +76,13 @@ Result<QByteArray> readWorkbookFile(
         ::close(fd);
         return failure(path, notAFile(info.st_mode));
     }
-    if (!input.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+    if (!input.open(
+            fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
         return failure(path, input.errorString());
     }
     const auto version = [&input]() -> std::optional<Version> {
-        struct stat now {};
+        struct stat now = {};
         if (::fstat(input.handle(), &now) != 0)
             return std::nullopt;
         return versionOf(now);
@@ -105,7 +106,7 @@ Result<QByteArray> readWorkbookFile(
         return failure(path, u"its size cannot be known"_s);
     if (before->size > maxBytes)
         return Result<QByteArray>::failure(u"\""_s + path + u"\" is too large to import ("_s
-                                           + QString::number(before->size >> 20) + u" MB)"_s);
+            + QString::number(before->size >> 20) + u" MB)"_s);
     if (whileOpen)
         whileOpen();
 

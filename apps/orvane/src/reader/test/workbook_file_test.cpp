@@ -44,30 +44,28 @@ TEST_F(WorkbookFileTest, AFileChangedWhileItIsReadFailsInWords)
         std::function<void(const QString &)> change;
     };
     const Case cases[] = {
-        {"cut short",
-         [](const QString &path) { QFile::resize(path, 10); }},
+        {"cut short", [](const QString &path) { QFile::resize(path, 10); }},
         {"grown",
-         [](const QString &path) {
-             QFile file(path);
-             ASSERT_TRUE(file.open(QIODevice::Append));
-             file.write(QByteArray(5000, 'y'));
-         }},
+            [](const QString &path) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::Append));
+                file.write(QByteArray(5000, 'y'));
+            }},
         {"rewritten to the same size",
-         [](const QString &path) {
-             QFile file(path);
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             file.write(QByteArray(1000, 'z'));
-             ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(5),
-                                          QFileDevice::FileModificationTime));
-         }},
+            [](const QString &path) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.write(QByteArray(1000, 'z'));
+                ASSERT_TRUE(file.setFileTime(
+                    QDateTime::currentDateTimeUtc().addSecs(5), QFileDevice::FileModificationTime));
+            }},
     };
     for (const Case &c : cases) {
         const QString path = write(QByteArray(1000, 'x'));
-        const Result<QByteArray> read
-            = readWorkbookFile(path, 1 << 20, [&] { c.change(path); });
+        const Result<QByteArray> read = readWorkbookFile(path, 1 << 20, [&] { c.change(path); });
         ASSERT_FALSE(read) << c.name;
         EXPECT_EQ(read.error(),
-                  u'"' + path + QStringLiteral("\" cannot be read: the file changed while it was read"))
+            u'"' + path + QStringLiteral("\" cannot be read: the file changed while it was read"))
             << c.name;
     }
 }
