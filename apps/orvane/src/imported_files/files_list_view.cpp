@@ -4,10 +4,12 @@
 #include "imported_files/file_list.h"
 #include "imported_files/imported_files_controller.h"
 
+#include <qor_core/core_pages.h>
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
 #include <view_framework/scope.h>
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -69,6 +71,10 @@ FilesListView::FilesListView(QWidget *parent)
     auto *bar = new FilesAppBar(this);
     _refresh = bar->refresh;
     column->addWidget(bar);
+    // Start-up lands here also when the location's data could not be loaded (a server that
+    // is down or too slow); the banner says so and offers to load it again.
+    _dataLoadBanner = new DataLoadErrorBanner(this);
+    column->addWidget(_dataLoadBanner);
     _dropzone = new Dropzone(this);
     column->addWidget(_dropzone);
     _fileList = new FileList(this);
@@ -76,3 +82,11 @@ FilesListView::FilesListView(QWidget *parent)
 }
 
 FilesListView::~FilesListView() = default;
+
+bool FilesListView::event(QEvent *event)
+{
+    // The start-up model is found once the page stands in the navigator.
+    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        _dataLoadBanner->refresh();
+    return QWidget::event(event);
+}

@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+class DataLoadErrorBanner;
 class Dropzone;
 class FileList;
 class ImportedFilesController;
@@ -22,8 +23,12 @@ public:
     [[nodiscard]] FileList *fileList() const { return _fileList; }
     [[nodiscard]] QToolButton *refreshButton() const { return _refresh; }
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
     ImportedFilesController *_controller = nullptr;
+    DataLoadErrorBanner *_dataLoadBanner = nullptr;
     Dropzone *_dropzone = nullptr;
     FileList *_fileList = nullptr;
     QToolButton *_refresh = nullptr;
