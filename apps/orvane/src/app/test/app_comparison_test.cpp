@@ -28,8 +28,6 @@ namespace {
 
 using namespace app_test;
 
-using Row = std::array<const char *, 10>;
-
 // Group SH-1 holds two lines; the server's shipment of its day, type and receiver has another
 // sender, another count of pallets and no crates. SH-2 has no shipment to compare with.
 constexpr std::array<Row, 3> comparedRows {{
@@ -49,22 +47,6 @@ constexpr std::array<Row, 2> ownLocationRows {{
     {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
         "Euro pallet", "5", "whole", "balance"},
 }};
-
-bool writeWorkbook(const QString &path, std::span<const Row> rows)
-{
-    const QByteArray file = QFile::encodeName(path);
-    lxw_workbook *workbook = workbook_new(file.constData());
-    if (!workbook)
-        return false;
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Inbound");
-    for (lxw_col_t column = 0; column < columns.size(); ++column)
-        worksheet_write_string(sheet, 0, column, columns[column].header, nullptr);
-    for (lxw_row_t row = 0; row < rows.size(); ++row) {
-        for (lxw_col_t column = 0; column < columns.size(); ++column)
-            worksheet_write_string(sheet, row + 1, column, rows[row][column], nullptr);
-    }
-    return workbook_close(workbook) == LXW_NO_ERROR;
-}
 
 // The text a widget shows, whichever kit's copy it comes from: labels, fields and the kit's
 // painted labels all carry it as their "text" property.
@@ -210,18 +192,8 @@ void AppComparisonTest::openMappedWorkbook(std::span<const Row> rows)
     const QString workbook = _files.filePath(u"compared.xlsx"_s);
     ASSERT_TRUE(writeWorkbook(workbook, rows));
 
-    QWidget *card = nullptr;
-    const auto cardShown = [&] {
-        QWidget *details = shownOnTopPage(view(), "ImportedFileDetails");
-        card = details ? details->parentWidget() : nullptr;
-        return card && labelTexts(card).contains(QFileInfo(workbook).fileName());
-    };
-    // The home page ignores a drop while it loads its stored files; like a user, drop again.
-    for (int drops = 0; drops < waitLimitMs / 500 && !cardShown(); ++drops) {
-        dropFile(view(), workbook);
-        static_cast<void>(QTest::qWaitFor(cardShown, 500));
-    }
-    ASSERT_TRUE(QTest::qWaitFor(cardShown, waitLimitMs)) << "no card for the file";
+    QWidget *card = cardOf(view(), workbook, true);
+    ASSERT_NE(card, nullptr) << "no card for the file";
     tap(card);
     QWidget *settings = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(

@@ -63,23 +63,6 @@ bool writeWorkbook(const QString &path)
     return workbook_close(workbook) == LXW_NO_ERROR;
 }
 
-// The card of the file on the home page, dropped there first when `drop`.
-QWidget *cardOf(QWidget *view, const QString &path, bool drop)
-{
-    QWidget *card = nullptr;
-    const auto cardShown = [&] {
-        QWidget *details = shownOnTopPage(view, "ImportedFileDetails");
-        card = details ? details->parentWidget() : nullptr;
-        return card && labelTexts(card).contains(QFileInfo(path).fileName());
-    };
-    constexpr int dropWaitMs = 500;
-    for (int drops = 0; drop && drops < waitLimitMs / dropWaitMs && !cardShown(); ++drops) {
-        dropFile(view, path);
-        static_cast<void>(QTest::qWaitFor(cardShown, dropWaitMs));
-    }
-    return QTest::qWaitFor(cardShown, waitLimitMs) ? card : nullptr;
-}
-
 class AppFailuresTest : public AppTest
 {
 protected:

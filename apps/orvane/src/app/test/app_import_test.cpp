@@ -51,7 +51,6 @@ using namespace app_test;
 // Rows in the column order above. Names of the demo data's relations and items are matched on
 // their own; "Zeta Warehouse", "outbound" and "Gizmo box" match nothing and are left to the
 // user.
-using Row = std::array<const char *, 10>;
 constexpr std::array<Row, 3> inboundRows {{
     {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
         "Euro pallet", "10", "whole", "balance"},
@@ -83,18 +82,6 @@ const QList<ChoiceCase> choices {
     {u"type"_s, u"outbound"_s, u"outbound"_s, u"outboundShipment"_s},
     {u"content"_s, u"Gizmo box"_s, QString(), QString()},
 };
-
-template<std::size_t N>
-void writeSheet(lxw_workbook *workbook, const char *name, const std::array<Row, N> &rows)
-{
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, name);
-    for (lxw_col_t column = 0; column < columns.size(); ++column)
-        worksheet_write_string(sheet, 0, column, columns[column].header, nullptr);
-    for (lxw_row_t row = 0; row < rows.size(); ++row) {
-        for (lxw_col_t column = 0; column < columns.size(); ++column)
-            worksheet_write_string(sheet, row + 1, column, rows[row][column], nullptr);
-    }
-}
 
 bool writeWorkbook(const QString &path)
 {
@@ -248,19 +235,8 @@ TEST_F(AppImportTest, ATwoSheetWorkbookIsDroppedAndEveryFieldMappedThroughTheScr
     // after it shows) or storing another drop, and shows nothing of it; like a user, the test
     // drops the file again until its card shows. A drop while the first is stored is ignored,
     // so the file is never stored twice.
-    QWidget *card = nullptr;
-    const auto cardShown = [&] {
-        QWidget *details = shownOnTopPage(view(), "ImportedFileDetails");
-        card = details ? details->parentWidget() : nullptr;
-        return card && labelTexts(card).contains(u"shipments.xlsx"_s);
-    };
-    constexpr int dropWaitMs = 500;
-    for (int drops = 0; drops < waitLimitMs / dropWaitMs && !cardShown(); ++drops) {
-        dropFile(view(), workbook);
-        ASSERT_FALSE(HasFatalFailure());
-        static_cast<void>(QTest::qWaitFor(cardShown, dropWaitMs));
-    }
-    ASSERT_TRUE(cardShown()) << "no card for the dropped file";
+    QWidget *card = cardOf(view(), workbook, true);
+    ASSERT_NE(card, nullptr) << "no card for the dropped file";
     tap(card);
 
     QWidget *settings = nullptr;
@@ -362,24 +338,6 @@ TEST_F(AppImportTest, ATwoSheetWorkbookIsDroppedAndEveryFieldMappedThroughTheScr
             EXPECT_EQ(kept->entityId(), choice.entityId) << choice.rawValue.toStdString();
         }
     }
-}
-
-// The card of a file from the home page, dropped again until it shows: the home page ignores a
-// drop while it loads its stored files or stores another drop.
-QWidget *cardOf(QWidget *view, const QString &path, bool drop)
-{
-    QWidget *card = nullptr;
-    const auto cardShown = [&] {
-        QWidget *details = shownOnTopPage(view, "ImportedFileDetails");
-        card = details ? details->parentWidget() : nullptr;
-        return card && labelTexts(card).contains(QFileInfo(path).fileName());
-    };
-    constexpr int dropWaitMs = 500;
-    for (int drops = 0; drop && drops < waitLimitMs / dropWaitMs && !cardShown(); ++drops) {
-        dropFile(view, path);
-        static_cast<void>(QTest::qWaitFor(cardShown, dropWaitMs));
-    }
-    return QTest::qWaitFor(cardShown, waitLimitMs) ? card : nullptr;
 }
 
 // The page tells that the file could not be read, and where it was looked for.

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -18,6 +19,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
+
+#include <xlsxwriter.h>
 
 using namespace Qt::StringLiterals;
 
@@ -296,5 +299,43 @@ void mapColumns(QWidget *settings)
             << column.field << " never showed its column " << column.header;
     }
 }
+
+bool writeWorkbook(const QString &path, std::span<const Row> rows, const char *sheet)
+{
+    const QByteArray file = QFile::encodeName(path);
+    lxw_workbook *workbook = workbook_new(file.constData());
+    if (!workbook)
+        return false;
+    writeSheet(workbook, sheet, rows);
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+void writeSheet(lxw_workbook *workbook, const char *name, std::span<const Row> rows)
+{
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, name);
+    for (lxw_col_t column = 0; column < columns.size(); ++column)
+        worksheet_write_string(sheet, 0, column, columns[column].header, nullptr);
+    for (lxw_row_t row = 0; row < rows.size(); ++row) {
+        for (lxw_col_t column = 0; column < columns.size(); ++column)
+            worksheet_write_string(sheet, row + 1, column, rows[row][column], nullptr);
+    }
+}
+
+QWidget *cardOf(QWidget *view, const QString &path, bool drop)
+{
+    QWidget *card = nullptr;
+    const auto cardShown = [&] {
+        QWidget *details = shownOnTopPage(view, "ImportedFileDetails");
+        card = details ? details->parentWidget() : nullptr;
+        return card && labelTexts(card).contains(QFileInfo(path).fileName());
+    };
+    constexpr int dropWaitMs = 500;
+    for (int drops = 0; drop && drops < waitLimitMs / dropWaitMs && !cardShown(); ++drops) {
+        dropFile(view, path);
+        static_cast<void>(QTest::qWaitFor(cardShown, dropWaitMs));
+    }
+    return QTest::qWaitFor(cardShown, waitLimitMs) ? card : nullptr;
+}
+
 
 } // namespace app_test

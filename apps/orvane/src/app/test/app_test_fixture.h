@@ -23,10 +23,14 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 
 class QAbstractButton;
 class QListView;
 class QWidget;
+
+// libxlsxwriter's workbook, for the sheet writer below.
+struct lxw_workbook;
 
 namespace app_test {
 
@@ -65,6 +69,19 @@ inline constexpr std::array<ColumnCase, 10> columns {{
     {"condition", "Quality"},
     {"balance", "Account"},
 }};
+
+/// A workbook row in the order of `columns`.
+using Row = std::array<const char *, columns.size()>;
+
+/// Writes a workbook of one sheet of that name: the headers of `columns`, then the rows.
+[[nodiscard]] bool writeWorkbook(
+    const QString &path, std::span<const Row> rows, const char *sheet = "Inbound");
+/// The same sheet in a workbook being written, for workbooks of several sheets.
+void writeSheet(lxw_workbook *workbook, const char *name, std::span<const Row> rows);
+
+/// The card of a file on the home page, dropped there first when `drop` and dropped again until
+/// it shows: the home page ignores a drop while it loads its stored files or stores another.
+[[nodiscard]] QWidget *cardOf(QWidget *view, const QString &path, bool drop);
 
 /// On the column-mapping screen, gives every field of `columns` its header, through the mapping
 /// row and the list of unused headers, and waits until each row shows it.

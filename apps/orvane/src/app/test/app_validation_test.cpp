@@ -46,7 +46,6 @@ using namespace app_test;
 
 // Two groups whose every value the demo data names, so no value waits for the user. The
 // server holds a shipment for the first: the same day, type and receiving location.
-using Row = std::array<const char *, 10>;
 constexpr std::array<Row, 2> rows {{
     {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
         "Euro pallet", "10", "whole", "balance"},
@@ -76,22 +75,6 @@ constexpr std::array<Row, 2> ownLocationRows {{
     {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
         "Euro pallet", "5", "whole", "balance"},
 }};
-
-bool writeWorkbook(const QString &path, const std::array<Row, 2> &rows = rows)
-{
-    const QByteArray file = QFile::encodeName(path);
-    lxw_workbook *workbook = workbook_new(file.constData());
-    if (!workbook)
-        return false;
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, "Inbound");
-    for (lxw_col_t column = 0; column < columns.size(); ++column)
-        worksheet_write_string(sheet, 0, column, columns[column].header, nullptr);
-    for (lxw_row_t row = 0; row < rows.size(); ++row) {
-        for (lxw_col_t column = 0; column < columns.size(); ++column)
-            worksheet_write_string(sheet, row + 1, column, rows[row][column], nullptr);
-    }
-    return workbook_close(workbook) == LXW_NO_ERROR;
-}
 
 // Which of the import screens is on top, for a failure to name.
 std::string shownScreen(QWidget *view)
@@ -129,18 +112,8 @@ protected:
 
 void AppValidationTest::openFile(const QString &workbook, bool dropFirst, bool mapped)
 {
-    QWidget *card = nullptr;
-    const auto cardShown = [&] {
-        QWidget *details = shownOnTopPage(view(), "ImportedFileDetails");
-        card = details ? details->parentWidget() : nullptr;
-        return card && labelTexts(card).contains(QFileInfo(workbook).fileName());
-    };
-    // The home page ignores a drop while it loads its stored files; like a user, drop again.
-    for (int drops = 0; dropFirst && drops < waitLimitMs / 500 && !cardShown(); ++drops) {
-        dropFile(view(), workbook);
-        static_cast<void>(QTest::qWaitFor(cardShown, 500));
-    }
-    ASSERT_TRUE(QTest::qWaitFor(cardShown, waitLimitMs)) << "no card for the file";
+    QWidget *card = cardOf(view(), workbook, dropFirst);
+    ASSERT_NE(card, nullptr) << "no card for the file";
     tap(card);
 
     // A source whose columns are mapped opens on its ingested data; a new one on its columns.
@@ -516,7 +489,7 @@ TEST_F(AppValidationTest, TheBarsBackArrowLeadsBackToWhereTheIngestedDataWasOpen
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     _workbook = _files.filePath(u"groups.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(_workbook));
+    ASSERT_TRUE(writeWorkbook(_workbook, rows));
     const auto pressBackAndWaitFor = [&](const char *screen) {
         QAbstractButton *back = nullptr;
         ASSERT_TRUE(
