@@ -740,4 +740,38 @@ TEST_F(AppValidationTest, AFailedCandidateQueryIsShownAsAFailureAndItsRefreshAsk
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_TRUE(failedQueries.contains(asked.begin()->first)) << asked.begin()->first;
 }
+// The server ends the session while the user compares groups: the next request refused for the
+// session's token brings the sign-in page with the reason, and signing in again finds the file
+// and its mapping as they were.
+TEST_F(AppValidationTest, ASessionTheServerEndsWhileComparingBringsTheSignInWithItsReason)
+{
+    seedAndMap();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *groups = openGroups();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const std::map<int, QString> texts = cardTexts(groups);
+            return !texts.empty() && texts.begin()->second.contains(u"match this import"_s);
+        },
+        waitLimitMs))
+        << "the first card never counted its matches";
+
+    ASSERT_TRUE(service().setNextFailure({{"status", 401}, {"path", "/locations"}, {"count", 50}}));
+    QObject *first = cardOf(groups, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(first, "refreshMatches"));
+    QWidget *signIn = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (signIn = shownOnTopPage(view(), "LoginForm")) != nullptr; }, waitLimitMs))
+        << "a refused session left the user on the groups";
+    const QStringList shown = labelTexts(topPage(view()));
+    EXPECT_TRUE(shown.contains(u"ErrorSessionEnded"_s)) << shown.join(u" | "_s).toStdString();
+
+    ASSERT_TRUE(service().clearFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    openFile(_workbook, false);
+}
+
 } // namespace
