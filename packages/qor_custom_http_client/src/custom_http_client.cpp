@@ -9,6 +9,7 @@
 
 #include <QCoro/QCoroNetworkReply>
 
+#include <QElapsedTimer>
 #include <QHostAddress>
 #include <QHttpMultiPart>
 #include <QLoggingCategory>
@@ -236,8 +237,33 @@ QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimi
 
     const std::chrono::milliseconds deadline = limits.requestDeadline.value_or(
         std::chrono::seconds(deployment_settings::defaultRequestTimeLimitSeconds));
-    QCoro::Task<bool> waiting = qCoro(raw).waitForFinished(deadline);
-    const bool finished = co_await std::move(waiting);
+    // The time limit is for the server's answer. A request with a body (an attachment) may
+    // take longer than the limit to go up a slow link, and what the system has taken of it
+    // goes on leaving after the last progress Qt reports; so for such a request the clock
+    // starts when the answer begins. Until then a stalled upload, or a server that never
+    // answers, ends by the transfer timeout, which every request has.
+    auto answerClock = std::make_shared<QElapsedTimer>();
+    answerClock->start();
+    auto hasBody = std::make_shared<bool>(false);
+    auto answering = std::make_shared<bool>(false);
+    QObject::connect(raw, &QNetworkReply::uploadProgress, raw,
+        [hasBody](qint64, qint64 total) { *hasBody = *hasBody || total > 0; });
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [answerClock, hasBody, answering] {
+        if (*hasBody && !*answering)
+            answerClock->start();
+        *answering = true;
+    });
+    bool finished = false;
+    for (;;) {
+        const bool bounded = !*hasBody || *answering;
+        const auto left = deadline - std::chrono::milliseconds(answerClock->elapsed());
+        QCoro::Task<bool> waiting = qCoro(raw).waitForFinished(bounded
+                ? std::max(left, std::chrono::milliseconds(1))
+                : std::chrono::milliseconds(100));
+        finished = co_await std::move(waiting);
+        if (finished || ((!*hasBody || *answering) && answerClock->elapsed() >= deadline.count()))
+            break;
+    }
     if (!finished) {
         raw->abort();
         throw HttpTransportException(HttpTransportException::Reason::timeout,

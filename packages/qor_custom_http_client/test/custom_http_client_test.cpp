@@ -607,6 +607,33 @@ TEST_F(HttpClientTest, TheDeploymentsTimeLimitEndsATricklingReply)
     EXPECT_LT(clock.elapsed(), 60'000);
 }
 
+TEST_F(HttpClientTest, ALongUploadIsNotCutByTheTimeLimitButItsAnswerIs)
+{
+    // The body takes well over the limit to go up; the answer then comes at once.
+    HttpClientLimits limits;
+    limits.transferTimeout = 5s;
+    limits.requestDeadline = 300ms;
+    CustomHttpClient::setLimits(limits);
+    server.throttleReading(128 * 1024, 10);
+    const CustomHttpClient client(u"T"_s);
+    const Json body = {{"attachment", std::string(24 * 1024 * 1024, 'a')}};
+    QElapsedTimer clock;
+    clock.start();
+    const std::exception_ptr error = errorOf(client.post(u"/files"_s, body));
+    EXPECT_EQ(error, nullptr) << kindOf(error).second;
+    EXPECT_GT(clock.elapsed(), 300) << "the upload was not slower than the limit";
+    ASSERT_FALSE(server.requests().isEmpty());
+    EXPECT_EQ(last().body.size(), qsizetype(body.dump().size()));
+
+    // Once the answer begins, the limit holds as for any request.
+    server.throttleReading(0, 0);
+    server.enqueue({.body = QByteArray(2000, ' ') + "{}", .trickleMs = 50});
+    clock.restart();
+    const std::exception_ptr trickled = errorOf(client.post(u"/files"_s, Json {{"a", 1}}));
+    EXPECT_EQ(reasonOf(trickled), HttpTransportException::Reason::timeout);
+    EXPECT_LT(clock.elapsed(), 5'000);
+}
+
 TEST_F(HttpClientTest, AFailedHandshakeIsATlsFailure)
 {
     // A name that is not a loopback name gets https; here it resolves to this machine.

@@ -32,7 +32,15 @@ void FakeHttpServer::accept()
 {
     while (QTcpSocket *socket = _server.nextPendingConnection()) {
         socket->setParent(this);
-        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        if (_readChunk > 0) {
+            // Qt reads no more from the system than its buffer holds, so the sender waits.
+            socket->setReadBufferSize(_readChunk);
+            auto *pace = new QTimer(socket);
+            connect(pace, &QTimer::timeout, this, [this, socket] { readFrom(socket); });
+            pace->start(_readEveryMs);
+        } else {
+            connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readFrom(socket); });
+        }
         connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
             _buffers.remove(socket);
             socket->deleteLater();
@@ -43,7 +51,7 @@ void FakeHttpServer::accept()
 void FakeHttpServer::readFrom(QTcpSocket *socket)
 {
     QByteArray &buffer = _buffers[socket];
-    buffer += socket->readAll();
+    buffer += _readChunk > 0 ? socket->read(_readChunk) : socket->readAll();
     // A TLS handshake on this plain port gets an answer that is no TLS, as a misconfigured
     // server would give.
     if (buffer.startsWith('\x16')) {

@@ -56,6 +56,13 @@ public:
     [[nodiscard]] quint16 port() const { return _server.serverPort(); }
     void enqueue(const ScriptedReply &reply) { _replies.enqueue(reply); }
     [[nodiscard]] const QList<ReceivedRequest> &requests() const { return _requests; }
+    /// Takes at most `bytes` of a request every `everyMs`, as a server behind a slow link
+    /// does, so a large body goes up slowly; 0 takes everything as it comes.
+    void throttleReading(qsizetype bytes, int everyMs)
+    {
+        _readChunk = bytes;
+        _readEveryMs = everyMs;
+    }
 
 private:
     void accept();
@@ -66,4 +73,6 @@ private:
     QQueue<ScriptedReply> _replies;
     QList<ReceivedRequest> _requests;
     QHash<QTcpSocket *, QByteArray> _buffers;
+    qsizetype _readChunk = 0;
+    int _readEveryMs = 0;
 };
