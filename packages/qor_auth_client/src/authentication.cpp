@@ -166,7 +166,8 @@ void AuthModel::sessionRefused(const QString &token)
     _endingSession = true;
     // Not from inside the request that was refused: its caller gets its failure first, and the
     // listeners change pages from a turn of their own.
-    QMetaObject::invokeMethod(this, [this] { detach(endRefusedSession()); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { detach(endRefusedSession()); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> AuthModel::endRefusedSession()

@@ -262,8 +262,7 @@ QString LogInModel::failureKey(std::exception_ptr error)
     } catch (const APIException &failure) {
         if (failure.statusCode() >= 500)
             return u"error.server_error"_s;
-    } catch (...) {
-    }
+    } catch (...) { }
     return {};
 }
 
@@ -278,8 +277,7 @@ QString LogInModel::startUpErrorKey(std::exception_ptr error)
     } catch (const APIException &failure) {
         if (failure.statusCode() == 401)
             return u"error.session_ended"_s;
-    } catch (...) {
-    }
+    } catch (...) { }
     return u"core.internal_error"_s;
 }
 

@@ -206,10 +206,9 @@ TEST_P(StartUpErrors, MapToOneKey)
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, StartUpErrors,
-    ::testing::Values(
-        ErrorCase {"profile refused",
-            raising<BadApiResponseException>(u"Server error (401): {}"_s, 401),
-            "error.session_ended"},
+    ::testing::Values(ErrorCase {"profile refused",
+                          raising<BadApiResponseException>(u"Server error (401): {}"_s, 401),
+                          "error.session_ended"},
         ErrorCase {"server failed",
             raising<BadApiResponseException>(u"Server error (502): bad gateway"_s, 502),
             "error.server_error"},

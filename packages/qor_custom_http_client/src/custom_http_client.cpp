@@ -257,9 +257,9 @@ QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimi
     for (;;) {
         const bool bounded = !*hasBody || *answering;
         const auto left = deadline - std::chrono::milliseconds(answerClock->elapsed());
-        QCoro::Task<bool> waiting = qCoro(raw).waitForFinished(bounded
-                ? std::max(left, std::chrono::milliseconds(1))
-                : std::chrono::milliseconds(100));
+        QCoro::Task<bool> waiting
+            = qCoro(raw).waitForFinished(bounded ? std::max(left, std::chrono::milliseconds(1))
+                                                 : std::chrono::milliseconds(100));
         finished = co_await std::move(waiting);
         if (finished || ((!*hasBody || *answering) && answerClock->elapsed() >= deadline.count()))
             break;
@@ -573,8 +573,8 @@ QCoro::Task<Json> CustomHttpClient::get(const QString &path, const HttpGetArgs &
     return Requests::get(_client, _buildHeaders(args.headers), path, args);
 }
 
-QCoro::Task<Json> CustomHttpClient::getEach(const QString &path,
-    std::function<void(Json &element)> element, const HttpGetArgs &args) const
+QCoro::Task<Json> CustomHttpClient::getEach(
+    const QString &path, std::function<void(Json &element)> element, const HttpGetArgs &args) const
 {
     return Requests::get(_client, _buildHeaders(args.headers), path, args, std::move(element));
 }

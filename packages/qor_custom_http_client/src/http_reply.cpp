@@ -23,8 +23,7 @@ Json headersJson(const HttpHeaders &headers)
 
 BadApiResponseException unexpectedStatus(const RawResponse &response)
 {
-    return BadApiResponseException(u"Server error (%1): %2"_s.arg(
-                                       QString::number(response.status),
+    return BadApiResponseException(u"Server error (%1): %2"_s.arg(QString::number(response.status),
                                        QString::fromUtf8(response.body)),
         response.status);
 }

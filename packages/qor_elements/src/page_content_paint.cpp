@@ -40,8 +40,8 @@ struct LaidText
 
 size_t qHash(const LaidText &key, size_t seed = 0)
 {
-    return qHashMulti(seed, key.text, key.font, key.width, key.maxLines, int(key.measure),
-        key.wrapAnywhere);
+    return qHashMulti(
+        seed, key.text, key.font, key.width, key.maxLines, int(key.measure), key.wrapAnywhere);
 }
 
 constexpr qsizetype keptTexts = 4096;

@@ -262,8 +262,8 @@ TEST(QorTransactionLog, NamesInANarrowColumnEndInAnEllipsisNotMidLetter)
     EXPECT_TRUE(shown[0].endsWith(u"…"_s) || shown[1].endsWith(u"…"_s))
         << shown.join(u" | "_s).toStdString();
     // What the entry says stays whole.
-    EXPECT_EQ(view.texts().mid(1, 2),
-        (QStringList {u"Harbor Pallet Pool"_s, u"Harbor Rotterdam"_s}));
+    EXPECT_EQ(
+        view.texts().mid(1, 2), (QStringList {u"Harbor Pallet Pool"_s, u"Harbor Rotterdam"_s}));
 }
 
 /// A window whose scope publishes an editor model over a fake host and a language model.

@@ -264,8 +264,7 @@ TEST_F(ResourceClients, AProfileFarLargerThanAnyProfileIsRefused)
         (void)await(auth.fetchProfile(_token));
         FAIL() << "a 3 MB profile was read";
     } catch (const BadApiResponseException &error) {
-        EXPECT_NE(std::string(error.what()).find("larger than"), std::string::npos)
-            << error.what();
+        EXPECT_NE(std::string(error.what()).find("larger than"), std::string::npos) << error.what();
     }
 }
 

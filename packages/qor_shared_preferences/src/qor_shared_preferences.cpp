@@ -72,7 +72,9 @@ QString preferencesFilePath()
 /// Takes from `path` every access of group and others.
 void keepToOwner(const QByteArray &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(path.constData(), &info) == 0 && (info.st_mode & 077) != 0)
         (void)::chmod(path.constData(), info.st_mode & 07700);
 }
@@ -91,8 +93,8 @@ void prepareOwnerOnlyFile(const QString &path)
     QDir().mkpath(folder);
     keepToOwner(QFile::encodeName(folder));
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(),
-        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    const int fd = ::open(
+        native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd >= 0)
         ::close(fd);
     else if (errno == EEXIST)
@@ -116,7 +118,7 @@ QString statusText(QSettings::Status status)
 
 QorSharedPreferences::QorSharedPreferences()
     : _sharedPreferences((prepareOwnerOnlyFile(preferencesFilePath()),
-          std::make_unique<QSettings>(preferencesFilePath(), QSettings::IniFormat)))
+        std::make_unique<QSettings>(preferencesFilePath(), QSettings::IniFormat)))
 {
     if (_sharedPreferences->status() != QSettings::NoError)
         throw PreferencesError("The preferences file " + preferencesFilePath().toStdString()

@@ -228,7 +228,9 @@ TEST_F(PreferencesTest, StoreThatCannotBeReadFailsTheOperation)
 
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 07777);

@@ -309,9 +309,9 @@ CompanyLocation::CompanyLocation(
         if (!_body && _expansion && _expansion->isExpanded())
             buildLists();
     });
-    _field = new CustomExpansionField(controller, _header, _selection, nullptr, nullptr,
-        durationMs, 300, model->canEditAddress(isAlternative),
-        model->canEditAddress(isAlternative), false, this);
+    _field = new CustomExpansionField(controller, _header, _selection, nullptr, nullptr, durationMs,
+        300, model->canEditAddress(isAlternative), model->canEditAddress(isAlternative), false,
+        this);
     layout->addWidget(_field);
     if (controller->isExpanded())
         buildLists();

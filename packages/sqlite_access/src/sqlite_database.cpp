@@ -76,7 +76,9 @@ void keepToOwner(const QString &path)
     Q_UNUSED(path);
 #else
     const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(native.constData(), &info) != 0 || (info.st_mode & 077) == 0)
         return;
     if (::chmod(native.constData(), info.st_mode & 07700) != 0)
@@ -94,8 +96,8 @@ void prepareOwnerOnlyFile(const QString &path)
     Q_UNUSED(path);
 #else
     const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(),
-        O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    const int fd = ::open(
+        native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
     if (fd >= 0) {
         ::close(fd);
         return;

@@ -211,7 +211,8 @@ void SqliteSession::execute(const QString &sql, const QVariantList &arguments)
 SqliteRows SqliteSession::rawQuery(const QString &sql, const QVariantList &arguments)
 {
     if (_damaged->load())
-        throw SqliteException(u"the database file is damaged and is no longer used"_s, SQLITE_CORRUPT);
+        throw SqliteException(
+            u"the database file is damaged and is no longer used"_s, SQLITE_CORRUPT);
     try {
         Statement statement(_db, sql);
         statement.bind(arguments);

@@ -57,7 +57,9 @@ QString errorOf(const std::function<void()> &action)
 
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 07777);
@@ -221,7 +223,8 @@ TEST_F(SqliteDatabaseTest, DamagedFileFailsTheOpenAndIsNotWritten)
     for (const QString &path : {garbage, file()}) {
         const QByteArray before = contentsOf(path);
         for (int attempt = 0; attempt < 2; ++attempt)
-            EXPECT_TRUE(failsAsDamaged([&] { (void)await(openDatabase(path, 1)); })) << path.toStdString();
+            EXPECT_TRUE(failsAsDamaged([&] { (void)await(openDatabase(path, 1)); }))
+                << path.toStdString();
         EXPECT_EQ(contentsOf(path), before) << path.toStdString();
     }
 }

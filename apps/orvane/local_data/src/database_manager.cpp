@@ -53,8 +53,7 @@ StoreFailure failureOf(const std::exception &e)
             u"The local store %1 is locked by another program (%2). Close it and try again."_s.arg(
                 path, error)};
     if (sqlite && (sqlite->code() & 0xff) == 8) // SQLITE_READONLY
-        return {
-            error, u"The local store %1 cannot be written (%2)."_s.arg(path, error)};
+        return {error, u"The local store %1 cannot be written (%2)."_s.arg(path, error)};
     return {error, u"The local store %1 failed: %2."_s.arg(path, error)};
 }
 
@@ -418,7 +417,8 @@ QCoro::Task<> ADatabaseManager::persistByKey(
             co_return;
         qCWarning(lcLocalData, "update of %ls failed: %ls", qUtf16Printable(table),
             qUtf16Printable(outcome.failure.error));
-        throw LocalStoreException(u"Failed to update: "_s + entityText + u'.', outcome.failure.reason);
+        throw LocalStoreException(
+            u"Failed to update: "_s + entityText + u'.', outcome.failure.reason);
     }
 }
 
@@ -490,8 +490,8 @@ QCoro::Task<> ADatabaseManager::persistManyByKey(
             co_return;
         qCWarning(lcLocalData, "update of %ls failed: %ls", qUtf16Printable(table),
             qUtf16Printable(outcome->updateFailure.error));
-        throw LocalStoreException(u"Failed to update: "_s + entityTexts.at(outcome->failedUpdate)
-                + u'.',
+        throw LocalStoreException(
+            u"Failed to update: "_s + entityTexts.at(outcome->failedUpdate) + u'.',
             outcome->updateFailure.reason);
     }
 }

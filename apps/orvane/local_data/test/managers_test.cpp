@@ -10,8 +10,8 @@
 #include <qor_test_support/temp_dir.h>
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QDeadlineTimer>
+#include <QFile>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -354,8 +354,8 @@ TEST_F(StoreTest, AFailedReadFailsAndChangesNothing)
 
     for (const QString &where :
         {u"sourceNumber = = ?"_s, u"id = ?; DROP TABLE importedFiles"_s, u"nope = ?"_s}) {
-        EXPECT_FALSE(reasonOfFailure([&] { (void)await(manager->fetchWhere(where, {1})); })
-                .isEmpty())
+        EXPECT_FALSE(
+            reasonOfFailure([&] { (void)await(manager->fetchWhere(where, {1})); }).isEmpty())
             << where.toStdString();
     }
     EXPECT_TRUE(manager->dbIsReady());
@@ -372,8 +372,8 @@ TEST_F(StoreTest, FetchAllRebuildsOnlyAMissingTable)
     // about the table being wrong, so it is neither repaired nor read as no sources.
     await(shared().execute(u"ALTER TABLE mappingSources ADD COLUMN checked GENERATED ALWAYS AS "
                            "(abs(-9223372036854775807 - 1)) VIRTUAL"_s));
-    EXPECT_TRUE(reasonOfFailure([&] { (void)await(manager->fetchAll()); })
-            .contains(u"integer overflow"_s));
+    EXPECT_TRUE(
+        reasonOfFailure([&] { (void)await(manager->fetchAll()); }).contains(u"integer overflow"_s));
     EXPECT_TRUE(manager->dbIsReady());
     EXPECT_EQ(rowCount(u"mappingSources"_s), 2);
 
@@ -422,8 +422,8 @@ TEST_F(StoreTest, ADamagedStoreIsReportedWithItsPathAndNeverWritten)
         EXPECT_TRUE(files.openFailure().contains(u"is damaged"_s)) << damage.name;
         EXPECT_TRUE(files.openFailure().contains(path)) << damage.name;
         // Read as a failure, never as "no files", and nothing is written into it.
-        EXPECT_TRUE(reasonOfFailure([&] { (void)await(files.importedFiles()); })
-                .contains(u"is damaged"_s))
+        EXPECT_TRUE(
+            reasonOfFailure([&] { (void)await(files.importedFiles()); }).contains(u"is damaged"_s))
             << damage.name;
         EXPECT_TRUE(reasonOfFailure([&] {
             await(files.persist(ImportedFile::fromXFile(XFile {u"/in/New.xlsx"_s})));

@@ -433,8 +433,7 @@ void ColumnMappingsController::_noteStoreFailure(const std::exception_ptr &error
         _storeError = u"The stored column mappings could not be read or changed. "_s
             + (e.reason().isEmpty() ? e.message() : e.reason());
         notifyListeners();
-    } catch (...) {
-    }
+    } catch (...) { }
 }
 
 QCoro::Task<> ColumnMappingsController::_initValues(quint64 load)

@@ -40,8 +40,7 @@ QString reasonOf(const std::exception_ptr &failure)
         return e.reason().isEmpty() ? e.message() : e.reason();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
-    } catch (...) {
-    }
+    } catch (...) { }
     return u"unknown error"_s;
 }
 
@@ -113,8 +112,7 @@ QCoro::Task<> ImportedFilesController::acceptFiles(QList<XFile> files)
     if (!self)
         co_return;
     if (failure) {
-        _storeError = u"\"%1\" could not be stored. %2"_s.arg(
-            _storingFileName, reasonOf(failure));
+        _storeError = u"\"%1\" could not be stored. %2"_s.arg(_storingFileName, reasonOf(failure));
         qCWarning(lcImportedFiles, "%ls", qUtf16Printable(_storeError));
     } else {
         _storeError.clear();

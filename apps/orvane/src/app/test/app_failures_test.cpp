@@ -36,9 +36,7 @@ bool showsErrorPair(QWidget *view, const QString &key)
     if (!error)
         return false;
     // A key without a text of its own is shown in its words run together ("ErrorServerError").
-    const auto words = [](QString text) {
-        return text.remove(u'.').remove(u'_').toLower();
-    };
+    const auto words = [](QString text) { return text.remove(u'.').remove(u'_').toLower(); };
     QStringList texts;
     for (const QString &text : labelTexts(error))
         texts << words(text);
@@ -71,8 +69,7 @@ protected:
     {
         QWidget *form = nullptr;
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (form = shownOnTopPage(view(), "LoginForm")) != nullptr; },
-            waitLimitMs))
+            [&] { return (form = shownOnTopPage(view(), "LoginForm")) != nullptr; }, waitLimitMs))
             << "no sign-in form";
         for (QLineEdit *field : form->findChildren<QLineEdit *>()) {
             field->clear();

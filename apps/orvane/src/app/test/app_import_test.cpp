@@ -393,8 +393,7 @@ TEST_F(AppImportTest, AWorkbookReplacedByAPipeSaysItCannotBeRead)
         waitLimitMs);
     if (!told) {
         // A reader waiting in the pipe for a writer is let go, so the failure ends the test.
-        const int writer
-            = ::open(QFile::encodeName(workbook).constData(), O_WRONLY | O_NONBLOCK);
+        const int writer = ::open(QFile::encodeName(workbook).constData(), O_WRONLY | O_NONBLOCK);
         if (writer >= 0)
             ::close(writer);
     }

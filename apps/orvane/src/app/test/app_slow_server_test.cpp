@@ -40,8 +40,8 @@ TEST_F(AppSlowServerTest, ADataLoadThatTricklesEndsInTheHomePagesBannerAndItsRet
 
     // The deployment allows a request 3 s; the location's relations then come a byte every
     // half second, which no idle timeout would ever end.
-    QSettings(QorSharedPreferences::storageDirectory() + u"/preferences.ini"_s,
-        QSettings::IniFormat)
+    QSettings(
+        QorSharedPreferences::storageDirectory() + u"/preferences.ini"_s, QSettings::IniFormat)
         .setValue(u"deployment/requestTimeLimitSeconds"_s, 3);
     ASSERT_TRUE(service().setNextFailure({{"trickleMs", 500}, {"path", "/locations/"}}));
 

@@ -337,5 +337,4 @@ QWidget *cardOf(QWidget *view, const QString &path, bool drop)
     return QTest::qWaitFor(cardShown, waitLimitMs) ? card : nullptr;
 }
 
-
 } // namespace app_test

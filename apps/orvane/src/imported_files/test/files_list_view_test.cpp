@@ -144,8 +144,7 @@ TEST_F(FilesPageTest, ADropTheStoreCannotTakeIsShownAndTheFilesStoredStay)
     auto other = std::make_unique<OtherProgram>();
     ASSERT_TRUE(other->exec("BEGIN IMMEDIATE; UPDATE importedFiles SET path = path"));
     sendDrop(u"dropped"_s, {u"/data/stock.xlsx"_s});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !page->fileList()->errorText().isEmpty(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->fileList()->errorText().isEmpty(); }, 30000));
     const QString error = page->fileList()->errorText();
     EXPECT_TRUE(error.startsWith(u"\"stock.xlsx\" could not be stored. The local store "_s))
         << error.toStdString();
@@ -170,8 +169,8 @@ TEST_F(FilesPageTest, ADamagedStoreIsShownWithItsPathAndADropIsNotWrittenIntoIt)
     }
     FilesListView *page = openHome();
     const QString error = page->fileList()->errorText();
-    EXPECT_TRUE(error.startsWith(u"The dropped files could not be read. The local store "_s
-        + path + u" is damaged"_s))
+    EXPECT_TRUE(error.startsWith(
+        u"The dropped files could not be read. The local store "_s + path + u" is damaged"_s))
         << error.toStdString();
 
     sendDrop(u"dropped"_s, {u"/data/orders.xlsx"_s});

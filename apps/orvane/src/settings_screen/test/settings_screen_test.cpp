@@ -597,7 +597,8 @@ TEST_F(SettingsScreenTest, AStoreThatCannotBeReadIsShownInsteadOfUnmappedFieldsA
     await(store.execute(u"ALTER TABLE entityFieldMaps DROP COLUMN checked"_s));
     _controller->reloadSource();
     settle();
-    ASSERT_TRUE(waitUntil([&] { return _controller->hasMapping(
-        _controller->columnMappings().first().fieldName()); }));
+    ASSERT_TRUE(waitUntil([&] {
+        return _controller->hasMapping(_controller->columnMappings().first().fieldName());
+    }));
     EXPECT_TRUE(_view->storeErrorText().isEmpty());
 }

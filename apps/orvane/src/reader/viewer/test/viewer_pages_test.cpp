@@ -324,8 +324,7 @@ TEST_F(ViewerPages, AGroupWhoseDateNamesNoDaySaysSoInsteadOfCountingNoMatches)
     for (const int row : {0, 1}) {
         ValidationHeader *header = groups->header(row);
         ASSERT_NE(header, nullptr) << row;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return header->progress() == Progress::undated; }, 3000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return header->progress() == Progress::undated; }, 3000))
             << row << ": " << header->text().toStdString();
         EXPECT_EQ(header->text(), u"The date names no day: no match was looked for"_s);
         EXPECT_EQ(header->iconName(), u"warning_amber"_s);
@@ -343,8 +342,8 @@ TEST_F(ViewerPages, AGroupWhoseDateNamesNoDaySaysSoInsteadOfCountingNoMatches)
     const QColor flagged = controller().getElementFieldColor(settings, 0, u"date"_s);
     EXPECT_NE(flagged, plain);
     EXPECT_EQ(flagged, controller().getElementFieldColor(settings, 1, u"date"_s));
-    EXPECT_EQ(controller().getElementFieldValue(
-        0, u"date"_s, [](const QString &key) { return key; }),
+    EXPECT_EQ(
+        controller().getElementFieldValue(0, u"date"_s, [](const QString &key) { return key; }),
         u"2024-02-30"_s);
 }
 
