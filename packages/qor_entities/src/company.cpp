@@ -2,13 +2,16 @@
 
 #include "entities_log_p.h"
 #include "entity_ids_p.h"
+#include "shared_texts_p.h"
 
 using namespace Qt::StringLiterals;
 
-struct Company::Data
+namespace {
+
+// The company's texts beyond its id and name. A company named by id alone (the partner of
+// every relation) has none of them, and holds no room for them.
+struct CompanyTexts
 {
-    QString id;
-    QString name;
     QString gln;
     QString kvk;
     QString vat;
@@ -17,16 +20,45 @@ struct Company::Data
     QString city;
     QString country;
     QString qord;
-    QList<Location> locations;
     QString createdAt;
     QString expiredAt;
     QString status;
+};
+
+const CompanyTexts &noTexts()
+{
+    static const CompanyTexts none;
+    return none;
+}
+
+} // namespace
+
+struct Company::Data
+{
+    QString id;
+    QString name;
+    QList<Location> locations;
+    std::shared_ptr<const CompanyTexts> texts;
     bool useUniqueIds = false;
     bool useItemStatuses = false;
     bool autoRelation = false;
     bool includeDisabledItems = false;
     bool includeDisabledLocations = false;
-    QString searchString;
+    LazyText searchString;
+
+    [[nodiscard]] const CompanyTexts &textsOrNone() const { return texts ? *texts : noTexts(); }
+    void setTexts(CompanyTexts changed)
+    {
+        const auto empty = [](const CompanyTexts &t) {
+            for (const QString *text : {&t.gln, &t.kvk, &t.vat, &t.streetAddress, &t.postcode,
+                     &t.city, &t.country, &t.qord, &t.createdAt, &t.expiredAt, &t.status}) {
+                if (!text->isEmpty())
+                    return false;
+            }
+            return true;
+        };
+        texts = empty(changed) ? nullptr : std::make_shared<const CompanyTexts>(std::move(changed));
+    }
 };
 
 Company::Company(std::shared_ptr<const Data> data)
@@ -36,11 +68,6 @@ Company::Company(std::shared_ptr<const Data> data)
 
 Company Company::make(std::shared_ptr<Data> data)
 {
-    // Views filter on the search string per keystroke, so it is made once here.
-    QString search = data->name;
-    for (const Location &location : std::as_const(data->locations))
-        search += u' ' + location.searchString();
-    data->searchString = search.toLower();
     return Company(std::move(data));
 }
 
@@ -65,23 +92,26 @@ Company Company::fromJson(const Json &record)
     auto data = std::make_shared<Data>();
     data->id = has(record, "_id") ? optionalText(record, "_id") : optionalText(record, "id");
     data->name = optionalText(record, "name");
-    data->gln = optionalText(record, "gln");
-    data->kvk = optionalText(record, "kvk");
-    data->vat = optionalText(record, "vat");
-    data->streetAddress = optionalText(record, "streetAddress");
-    data->postcode = optionalText(record, "postcode");
-    data->city = optionalText(record, "city");
-    data->country = optionalText(record, "country", u"NL"_s);
-    data->qord = optionalText(record, "qord");
-    data->createdAt = optionalText(record, "createdAt");
-    data->expiredAt = optionalText(record, "expiredAt");
-    data->status = optionalText(record, "status");
+    CompanyTexts texts;
+    texts.gln = optionalText(record, "gln");
+    texts.kvk = optionalText(record, "kvk");
+    texts.vat = optionalText(record, "vat");
+    texts.streetAddress = optionalText(record, "streetAddress");
+    texts.postcode = optionalText(record, "postcode");
+    texts.city = shared_texts::optionalText(record, "city");
+    texts.country = shared_texts::optionalText(record, "country", u"NL"_s);
+    texts.qord = optionalText(record, "qord");
+    texts.createdAt = optionalText(record, "createdAt");
+    texts.expiredAt = optionalText(record, "expiredAt");
+    texts.status = shared_texts::optionalText(record, "status");
+    data->setTexts(std::move(texts));
     data->useUniqueIds = optionalBool(record, "useUniqueIds");
     data->useItemStatuses = optionalBool(record, "useItemStatuses");
     data->autoRelation = optionalBool(record, "autoRelation");
     data->includeDisabledItems = optionalBool(record, "includeDisabledItems");
     data->includeDisabledLocations = optionalBool(record, "includeDisabledLocations");
-    if (const Json *locations = optionalArray(record, "locations")) {
+    if (const Json *locations = optionalArray(record, "locations");
+        locations && !locations->empty()) {
         data->locations.reserve(qsizetype(locations->size()));
         for (const Json &location : *locations)
             data->locations << Location::fromDynamic(location);
@@ -118,16 +148,18 @@ Company Company::withChanges(
 {
     auto data = std::make_shared<Data>(*company.d);
     data->locations = locations;
+    CompanyTexts texts = data->textsOrNone();
     if (changes.city)
-        data->city = *changes.city;
+        texts.city = *changes.city;
     if (changes.country)
-        data->country = *changes.country;
+        texts.country = *changes.country;
     if (changes.name)
         data->name = *changes.name;
     if (changes.postcode)
-        data->postcode = *changes.postcode;
+        texts.postcode = *changes.postcode;
     if (changes.streetAddress)
-        data->streetAddress = *changes.streetAddress;
+        texts.streetAddress = *changes.streetAddress;
+    data->setTexts(std::move(texts));
     return make(std::move(data));
 }
 
@@ -152,35 +184,35 @@ const QString &Company::name() const
 }
 const QString &Company::gln() const
 {
-    return d->gln;
+    return d->textsOrNone().gln;
 }
 const QString &Company::kvk() const
 {
-    return d->kvk;
+    return d->textsOrNone().kvk;
 }
 const QString &Company::vat() const
 {
-    return d->vat;
+    return d->textsOrNone().vat;
 }
 const QString &Company::streetAddress() const
 {
-    return d->streetAddress;
+    return d->textsOrNone().streetAddress;
 }
 const QString &Company::postcode() const
 {
-    return d->postcode;
+    return d->textsOrNone().postcode;
 }
 const QString &Company::city() const
 {
-    return d->city;
+    return d->textsOrNone().city;
 }
 const QString &Company::country() const
 {
-    return d->country;
+    return d->textsOrNone().country;
 }
 const QString &Company::qord() const
 {
-    return d->qord;
+    return d->textsOrNone().qord;
 }
 const QList<Location> &Company::locations() const
 {
@@ -188,15 +220,15 @@ const QList<Location> &Company::locations() const
 }
 const QString &Company::createdAt() const
 {
-    return d->createdAt;
+    return d->textsOrNone().createdAt;
 }
 const QString &Company::expiredAt() const
 {
-    return d->expiredAt;
+    return d->textsOrNone().expiredAt;
 }
 const QString &Company::status() const
 {
-    return d->status;
+    return d->textsOrNone().status;
 }
 bool Company::useUniqueIds() const
 {
@@ -220,34 +252,43 @@ bool Company::includeDisabledLocations() const
 }
 const QString &Company::searchString() const
 {
-    return d->searchString;
+    // Views filter on the search string per keystroke, so it is kept once made; it is made when
+    // first asked for, since most companies of a page are never searched.
+    return d->searchString.get([this] {
+        QString search = d->name;
+        for (const Location &location : std::as_const(d->locations))
+            search += u' ' + location.searchString();
+        return search.toLower();
+    });
 }
 
 Json Company::toJson() const
 {
     using json_write::text;
+    const CompanyTexts &texts = d->textsOrNone();
     Json record = Json::object();
-    record["gln"] = text(d->gln);
-    record["status"] = text(d->status);
+    record["gln"] = text(texts.gln);
+    record["status"] = text(texts.status);
     record["_id"] = text(d->id);
-    record["country"] = text(d->country);
+    record["country"] = text(texts.country);
     record["name"] = text(d->name);
-    record["kvk"] = text(d->kvk);
-    record["vat"] = text(d->vat);
-    record["streetAddress"] = text(d->streetAddress);
-    record["postcode"] = text(d->postcode);
-    record["city"] = text(d->city);
-    record["expiredAt"] = text(d->expiredAt);
-    record["qord"] = text(d->qord);
-    record["createdAt"] = text(d->createdAt);
+    record["kvk"] = text(texts.kvk);
+    record["vat"] = text(texts.vat);
+    record["streetAddress"] = text(texts.streetAddress);
+    record["postcode"] = text(texts.postcode);
+    record["city"] = text(texts.city);
+    record["expiredAt"] = text(texts.expiredAt);
+    record["qord"] = text(texts.qord);
+    record["createdAt"] = text(texts.createdAt);
     return record;
 }
 
 QString Company::toString() const
 {
+    const CompanyTexts &texts = d->textsOrNone();
     // The "qorb" label stays as it is: searches through the logs rely on it.
-    return u"Company{id: "_s + d->id + u", name: "_s + d->name + u", gln: "_s + d->gln
-        + u", kvk: "_s + d->kvk + u", vat: "_s + d->vat + u", streetAddress: "_s + d->streetAddress
-        + u", postcode: "_s + d->postcode + u", city: "_s + d->city + u", country: "_s + d->country
-        + u", qorb: "_s + d->qord + u'}';
+    return u"Company{id: "_s + d->id + u", name: "_s + d->name + u", gln: "_s + texts.gln
+        + u", kvk: "_s + texts.kvk + u", vat: "_s + texts.vat + u", streetAddress: "_s
+        + texts.streetAddress + u", postcode: "_s + texts.postcode + u", city: "_s + texts.city
+        + u", country: "_s + texts.country + u", qorb: "_s + texts.qord + u'}';
 }

@@ -1,22 +1,18 @@
 #include "qor_entities/core_item.h"
 
 #include "entities_log_p.h"
+#include "shared_texts_p.h"
 
 using namespace Qt::StringLiterals;
 
-struct Ean::Data
-{
-    QString code;
-};
-
-Ean::Ean(std::shared_ptr<const Data> data)
-    : d(std::move(data))
+Ean::Ean(QString code)
+    : _code(std::move(code))
 {
 }
 
 Ean Ean::placeholder()
 {
-    static const Ean value(std::make_shared<const Data>());
+    static const Ean value {QString()};
     return value;
 }
 
@@ -25,7 +21,7 @@ Ean Ean::fromJson(const Json &record)
     const QString code = json_read::optionalText(record, "code");
     (void)json_read::optionalText(record, "country");
     (void)json_read::optionalText(record, "_id");
-    return Ean(std::make_shared<const Data>(Data{code}));
+    return Ean(code);
 }
 
 Ean Ean::fromDynamic(const Json &value)
@@ -48,8 +44,51 @@ Ean Ean::fromDynamic(const Json &value)
 
 const QString &Ean::code() const
 {
-    return d->code;
+    return _code;
 }
+
+namespace {
+
+// The types, materials and conditions of a core item: most core items of a page have the same
+// ones as many others, and those share one.
+struct Kinds
+{
+    QStringList type;
+    QStringList material;
+    QList<ItemConditions> conditions;
+};
+
+const std::shared_ptr<const Kinds> &noKinds()
+{
+    static const auto none = std::make_shared<const Kinds>();
+    return none;
+}
+
+void appendKey(std::string &key, const QStringList &texts)
+{
+    key += std::to_string(texts.size());
+    for (const QString &text : texts) {
+        const QByteArray utf8 = text.toUtf8();
+        key += ',';
+        key += std::to_string(utf8.size());
+        key += ':';
+        key.append(utf8.constData(), std::size_t(utf8.size()));
+    }
+    key += ';';
+}
+
+std::shared_ptr<const Kinds> sharedKinds(Kinds kinds)
+{
+    std::string key;
+    appendKey(key, kinds.type);
+    appendKey(key, kinds.material);
+    for (ItemConditions condition : std::as_const(kinds.conditions))
+        key += char('a' + int(condition));
+    thread_local shared_texts::Pool<std::shared_ptr<const Kinds>, 256, 256> pool;
+    return pool.get(key, [&] { return std::make_shared<const Kinds>(std::move(kinds)); });
+}
+
+} // namespace
 
 struct CoreItem::Data
 {
@@ -58,11 +97,9 @@ struct CoreItem::Data
     QString gs1code;
     double value = 0;
     QString photo;
-    QStringList type;
-    QStringList material;
-    QList<ItemConditions> conditions;
+    std::shared_ptr<const Kinds> kinds = noKinds();
     Ean ean = Ean::placeholder();
-    QString searchString;
+    LazyText searchString;
 };
 
 CoreItem::CoreItem(std::shared_ptr<const Data> data)
@@ -72,14 +109,6 @@ CoreItem::CoreItem(std::shared_ptr<const Data> data)
 
 CoreItem CoreItem::make(Data data)
 {
-    QStringList conditionTexts;
-    conditionTexts.reserve(data.conditions.size());
-    for (ItemConditions condition : std::as_const(data.conditions))
-        conditionTexts << enumText(condition);
-    data.searchString = QStringList{data.name, data.gs1code, data.ean.code(),
-                                    data.material.join(u' '), conditionTexts.join(u' ')}
-                            .join(u' ')
-                            .toLower();
     return CoreItem(std::make_shared<const Data>(std::move(data)));
 }
 
@@ -106,11 +135,11 @@ QStringList textOrTexts(const Json *value)
     if (!value)
         return texts;
     if (value->is_string()) {
-        texts << json_read::text(*value);
+        texts << shared_texts::text(*value);
     } else if (value->is_array()) {
         for (const Json &element : *value) {
             if (element.is_string())
-                texts << json_read::text(element);
+                texts << shared_texts::text(element);
         }
     }
     return texts;
@@ -122,19 +151,26 @@ CoreItem CoreItem::fromJson(const Json &record)
 {
     Data data;
     data.id = json_read::optionalText(record, "_id");
-    data.name = json_read::optionalText(record, "name");
-    data.gs1code = json_read::optionalText(record, "gs1code");
+    // The name, code and photo of a core item repeat in every item that refines it.
+    data.name = shared_texts::optionalText(record, "name");
+    data.gs1code = shared_texts::optionalText(record, "gs1code");
     data.value = json_read::optionalNumber(record, "value");
-    data.photo = json_read::optionalText(record, "photo");
-    if (const Json *ean = json_read::find(record, "ean"))
+    data.photo = shared_texts::optionalText(record, "photo");
+    if (const Json *ean = json_read::find(record, "ean")) {
         data.ean = Ean::fromDynamic(*ean);
+        // The EAN is often the GS1 code itself.
+        if (data.ean.code() == data.gs1code)
+            data.ean = Ean(data.gs1code);
+    }
+    Kinds kinds;
     // Every unit can be whole, dirty or broken; the record only adds to these.
-    data.conditions = {ItemConditions::whole, ItemConditions::dirty, ItemConditions::broken};
+    kinds.conditions = {ItemConditions::whole, ItemConditions::dirty, ItemConditions::broken};
     const QStringList statuses = textOrTexts(json_read::find(record, "extStatus"));
     for (const QString &status : statuses)
-        data.conditions << mapStringToItemConditions(status);
-    data.material = textOrTexts(json_read::find(record, "material"));
-    data.type = textOrTexts(json_read::find(record, "type"));
+        kinds.conditions << mapStringToItemConditions(status);
+    kinds.material = textOrTexts(json_read::find(record, "material"));
+    kinds.type = textOrTexts(json_read::find(record, "type"));
+    data.kinds = sharedKinds(std::move(kinds));
     return make(std::move(data));
 }
 
@@ -189,17 +225,17 @@ const QString &CoreItem::photo() const
 
 const QStringList &CoreItem::type() const
 {
-    return d->type;
+    return d->kinds->type;
 }
 
 const QStringList &CoreItem::material() const
 {
-    return d->material;
+    return d->kinds->material;
 }
 
 const QList<ItemConditions> &CoreItem::conditions() const
 {
-    return d->conditions;
+    return d->kinds->conditions;
 }
 
 const Ean &CoreItem::ean() const
@@ -209,7 +245,18 @@ const Ean &CoreItem::ean() const
 
 const QString &CoreItem::searchString() const
 {
-    return d->searchString;
+    // Made when first searched: most core items of a page are never searched, and the texts it
+    // is made of are kept anyway.
+    return d->searchString.get([this] {
+        QStringList conditionTexts;
+        conditionTexts.reserve(d->kinds->conditions.size());
+        for (ItemConditions condition : std::as_const(d->kinds->conditions))
+            conditionTexts << enumText(condition);
+        return QStringList {d->name, d->gs1code, d->ean.code(), d->kinds->material.join(u' '),
+            conditionTexts.join(u' ')}
+            .join(u' ')
+            .toLower();
+    });
 }
 
 QString CoreItem::toString() const

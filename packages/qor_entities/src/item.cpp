@@ -1,6 +1,7 @@
 #include "qor_entities/item.h"
 
 #include "entities_log_p.h"
+#include "shared_texts_p.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,6 +39,24 @@ qint64 ItemQuantity::value() const
     return d->value;
 }
 
+namespace {
+
+// The unique ids and the child items of an item: most items have neither, and hold no room for
+// them.
+struct ItemParts
+{
+    QStringList uniqueIds;
+    QList<Item> items;
+};
+
+const ItemParts &noParts()
+{
+    static const ItemParts none;
+    return none;
+}
+
+} // namespace
+
 struct Item::Data
 {
     QString id;
@@ -47,10 +66,17 @@ struct Item::Data
     QString qord;
     QString value;
     qint64 defaultQuantity = 1;
-    QStringList uniqueIds;
     QList<ItemPreference> preferences;
-    QList<Item> items;
-    QString searchString;
+    std::unique_ptr<const ItemParts> parts;
+    LazyText searchString;
+
+    [[nodiscard]] const ItemParts &partsOrNone() const { return parts ? *parts : noParts(); }
+    void setParts(QStringList uniqueIds, QList<Item> items)
+    {
+        if (!uniqueIds.isEmpty() || !items.isEmpty())
+            parts = std::make_unique<const ItemParts>(
+                ItemParts {std::move(uniqueIds), std::move(items)});
+    }
 };
 
 Item::Item(std::shared_ptr<const Data> data)
@@ -60,8 +86,6 @@ Item::Item(std::shared_ptr<const Data> data)
 
 Item Item::make(Data data)
 {
-    data.searchString = (data.name + u' ' + data.number + u' ' + data.coreItem.searchString())
-                            .toLower();
     return Item(std::make_shared<const Data>(std::move(data)));
 }
 
@@ -105,9 +129,9 @@ Item Item::fromJson(const Json &record, const ItemReadArgs &args)
     data.number = optionalText(record, "number");
     data.qord = optionalText(record, "qord");
     const Json *value = find(record, "value");
-    data.value = value ? textForm(*value) : u"0"_s;
+    data.value = value ? shared_texts::textForm(*value) : u"0"_s;
     data.defaultQuantity = args.defaultQuantity;
-    data.uniqueIds = optionalTextList(record, "uniqueIds");
+    QStringList uniqueIds = optionalTextList(record, "uniqueIds");
     for (const char *key : {"itemPreferences", "rfidPreferences", "displayNames"}) {
         if (const Json *list = optionalArray(record, key)) {
             for (const Json &preference : *list)
@@ -119,6 +143,7 @@ Item Item::fromJson(const Json &record, const ItemReadArgs &args)
         for (const Json &quantity : *quantities)
             (void)ItemQuantity::fromJson(quantity);
     }
+    QList<Item> items;
     if (coreItem->is_object()) {
         const Json *children = find(*coreItem, "items");
         if (children && children->is_array()) {
@@ -128,10 +153,11 @@ Item Item::fromJson(const Json &record, const ItemReadArgs &args)
                 if (!child.is_object())
                     throw EntityMappingError("a child item entry must be a record");
                 const qint64 quantity = integer(member(child, "quantity"));
-                data.items << fromDynamic(member(child, "item"), {.defaultQuantity = quantity});
+                items << fromDynamic(member(child, "item"), {.defaultQuantity = quantity});
             }
         }
     }
+    data.setParts(std::move(uniqueIds), std::move(items));
     return make(std::move(data));
 }
 
@@ -200,7 +226,7 @@ qint64 Item::defaultQuantity() const
 
 const QStringList &Item::uniqueIds() const
 {
-    return d->uniqueIds;
+    return d->partsOrNone().uniqueIds;
 }
 
 const QList<ItemPreference> &Item::preferences() const
@@ -210,7 +236,7 @@ const QList<ItemPreference> &Item::preferences() const
 
 const QList<Item> &Item::items() const
 {
-    return d->items;
+    return d->partsOrNone().items;
 }
 
 bool Item::isNotEmpty() const
@@ -243,7 +269,10 @@ bool Item::inRange(const QString &code) const
 
 const QString &Item::searchString() const
 {
-    return d->searchString;
+    // Made when first searched, as the core item's.
+    return d->searchString.get([this] {
+        return (d->name + u' ' + d->number + u' ' + d->coreItem.searchString()).toLower();
+    });
 }
 
 QString Item::toString() const
@@ -256,7 +285,7 @@ Json Item::toJson() const
     Json json = Json::object();
     json["_id"] = json_write::text(d->id);
     json["coreItem"] = d->coreItem.toJson();
-    json["uniqueIds"] = json_write::textList(d->uniqueIds);
+    json["uniqueIds"] = json_write::textList(d->partsOrNone().uniqueIds);
     json["name"] = json_write::text(d->name);
     json["number"] = json_write::text(d->number);
     json["qord"] = json_write::text(d->qord);

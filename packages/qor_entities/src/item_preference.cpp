@@ -1,6 +1,7 @@
 #include "qor_entities/item_preference.h"
 
 #include "entities_log_p.h"
+#include "shared_texts_p.h"
 
 #include <QtGlobal>
 
@@ -147,12 +148,10 @@ QString lettersOf(const QString &text)
 
 } // namespace
 
-struct ItemPreference::Data
+namespace {
+
+struct RangeData
 {
-    Kind kind = Kind::plain;
-    QString id;
-    QString language;
-    QString translation;
     QString idFrom;
     QString idTo;
     bool isNumericalRange = false;
@@ -164,6 +163,28 @@ struct ItemPreference::Data
     std::optional<BigInteger> digitsFrom;
     std::optional<BigInteger> digitsTo;
     QString lettersFrom;
+};
+
+// What a preference that is not a range reads as its range.
+const RangeData &noRange()
+{
+    static const RangeData none;
+    return none;
+}
+
+} // namespace
+
+// Most preferences are names; only a range holds the range's fields, in an allocation of its
+// own.
+struct ItemPreference::Data
+{
+    Kind kind = Kind::plain;
+    QString id;
+    QString language;
+    QString translation;
+    std::unique_ptr<const RangeData> range;
+
+    [[nodiscard]] const RangeData &rangeData() const { return range ? *range : noRange(); }
 };
 
 ItemPreference::ItemPreference(std::shared_ptr<const Data> data)
@@ -195,8 +216,9 @@ ItemPreference ItemPreference::fromJson(const Json &record)
     if (has(record, "language") && has(record, "translation")) {
         const QString id = requiredText(record, "_id");
         (void)optionalInteger(record, "duration");
-        return ItemPreferenceName(id, optionalText(record, "language"),
-                                  optionalText(record, "translation"));
+        // Names repeat across a company's items: the same few languages and item names.
+        return ItemPreferenceName(id, shared_texts::optionalText(record, "language"),
+            shared_texts::optionalText(record, "translation"));
     }
     auto data = std::make_shared<Data>();
     data->id = requiredText(record, "_id");
@@ -228,7 +250,7 @@ const QString &ItemPreference::id() const
 
 bool ItemPreference::isRange() const
 {
-    return d->isRange;
+    return d->rangeData().isRange;
 }
 
 std::optional<ItemPreferenceName> ItemPreference::asName() const
@@ -273,24 +295,26 @@ const QString &ItemPreferenceName::translation() const
     return d->translation;
 }
 
-ItemPreferenceRange::ItemPreferenceRange(const QString &id, const QString &idFrom,
-                                         const QString &idTo)
+ItemPreferenceRange::ItemPreferenceRange(
+    const QString &id, const QString &idFrom, const QString &idTo)
     : ItemPreference([&] {
+        auto range = std::make_unique<RangeData>();
+        range->idFrom = idFrom;
+        range->idTo = idTo;
+        range->from = parseInteger(idFrom);
+        range->to = parseInteger(idTo);
+        range->digitsFrom = parseInteger(digitsOf(idFrom));
+        range->digitsTo = parseInteger(digitsOf(idTo));
+        range->lettersFrom = lettersOf(idFrom);
+        range->isNumericalRange = range->from && range->to;
+        range->isAlphaNumericalRange
+            = range->digitsFrom && range->digitsTo && range->lettersFrom == lettersOf(idTo);
+        range->isRange = !idFrom.isEmpty() && !idTo.isEmpty()
+            && (range->isNumericalRange || range->isAlphaNumericalRange);
         auto data = std::make_shared<Data>();
         data->kind = Kind::range;
         data->id = id;
-        data->idFrom = idFrom;
-        data->idTo = idTo;
-        data->from = parseInteger(idFrom);
-        data->to = parseInteger(idTo);
-        data->digitsFrom = parseInteger(digitsOf(idFrom));
-        data->digitsTo = parseInteger(digitsOf(idTo));
-        data->lettersFrom = lettersOf(idFrom);
-        data->isNumericalRange = data->from && data->to;
-        data->isAlphaNumericalRange = data->digitsFrom && data->digitsTo
-            && data->lettersFrom == lettersOf(idTo);
-        data->isRange = !idFrom.isEmpty() && !idTo.isEmpty()
-            && (data->isNumericalRange || data->isAlphaNumericalRange);
+        data->range = std::move(range);
         return data;
     }())
 {
@@ -298,40 +322,42 @@ ItemPreferenceRange::ItemPreferenceRange(const QString &id, const QString &idFro
 
 const QString &ItemPreferenceRange::idFrom() const
 {
-    return d->idFrom;
+    return d->rangeData().idFrom;
 }
 
 const QString &ItemPreferenceRange::idTo() const
 {
-    return d->idTo;
+    return d->rangeData().idTo;
 }
 
 bool ItemPreferenceRange::isNumericalRange() const
 {
-    return d->isNumericalRange;
+    return d->rangeData().isNumericalRange;
 }
 
 bool ItemPreferenceRange::isAlphaNumericalRange() const
 {
-    return d->isAlphaNumericalRange;
+    return d->rangeData().isAlphaNumericalRange;
 }
 
 bool ItemPreferenceRange::isInNumericalRange(const QString &code) const
 {
-    if (!d->isNumericalRange)
+    const RangeData &range = d->rangeData();
+    if (!range.isNumericalRange)
         return false;
     const std::optional<BigInteger> value = parseInteger(code);
-    return value && isBetween(*d->from, *value, *d->to);
+    return value && isBetween(*range.from, *value, *range.to);
 }
 
 bool ItemPreferenceRange::isInAlphanumericalRange(const QString &code) const
 {
-    if (!d->isAlphaNumericalRange)
+    const RangeData &range = d->rangeData();
+    if (!range.isAlphaNumericalRange)
         return false;
     const std::optional<BigInteger> value = parseInteger(digitsOf(code));
-    if (!value || lettersOf(code) != d->lettersFrom)
+    if (!value || lettersOf(code) != range.lettersFrom)
         return false;
-    return isBetween(*d->digitsFrom, *value, *d->digitsTo);
+    return isBetween(*range.digitsFrom, *value, *range.digitsTo);
 }
 
 ItemPreferenceRfid::ItemPreferenceRfid(const QString &id)

@@ -116,7 +116,8 @@ const Json *optionalArray(const Json &record, const char *key)
 QStringList optionalTextList(const Json &record, const char *key)
 {
     QStringList texts;
-    if (const Json *list = optionalArray(record, key)) {
+    // An empty list is common and holds no allocation.
+    if (const Json *list = optionalArray(record, key); list && !list->empty()) {
         texts.reserve(qsizetype(list->size()));
         for (const Json &element : *list)
             texts << text(element);

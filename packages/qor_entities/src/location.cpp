@@ -6,6 +6,7 @@
 
 #include "entities_log_p.h"
 #include "entity_ids_p.h"
+#include "shared_texts_p.h"
 
 using namespace Qt::StringLiterals;
 
@@ -198,12 +199,12 @@ struct Location::Data
     QList<UserRole> users;
     std::optional<Company> company;
     std::optional<LocationSettings> related;
-    QString searchString;
+    LazyText searchString;
 };
 
 namespace {
 
-// Views filter on the search string per keystroke, so it is made once when the value is made.
+// Views filter on the search string per keystroke, so it is made once, when first asked for.
 QString locationSearchString(const QString &name, const QString &streetAddress,
     const std::optional<LocationSettings> &related)
 {
@@ -233,7 +234,6 @@ Location Location::fromDynamic(const Json &value)
         data->id = text;
         data->name = text;
         data->company = Company::createNew({.name = text});
-        data->searchString = locationSearchString(data->name, data->streetAddress, data->related);
         return Location(std::move(data));
     }
     if (!value.is_object())
@@ -259,15 +259,14 @@ Location Location::fromJson(const Json &record)
     data->gln = optionalText(record, "gln");
     data->streetAddress = optionalText(record, "streetAddress");
     data->postcode = optionalText(record, "postcode");
-    data->city = optionalText(record, "city");
+    data->city = shared_texts::optionalText(record, "city");
     data->phone = optionalText(record, "phone");
     data->email = optionalText(record, "email");
-    data->country = optionalText(record, "country", u"NL"_s);
+    data->country = shared_texts::optionalText(record, "country", u"NL"_s);
     data->qord = optionalText(record, "qord");
-    data->visibility = optionalText(record, "visibility", u"PUBLIC"_s);
+    data->visibility = shared_texts::optionalText(record, "visibility", u"PUBLIC"_s);
     (void)optionalBool(record, "_deleted");
     data->autoRelation = optionalBool(record, "autoRelation");
-    data->searchString = locationSearchString(data->name, data->streetAddress, data->related);
     return Location(std::move(data));
 }
 
@@ -275,7 +274,6 @@ Location Location::placeholder()
 {
     static const Location location = [] {
         auto data = std::make_shared<Data>();
-        data->searchString = locationSearchString({}, {}, std::nullopt);
         return Location(std::move(data));
     }();
     return location;
@@ -287,7 +285,6 @@ Location Location::createNew(const LocationCreateNewArgs &args)
     data->id = u"new_location_"_s + entity_ids::isoTime();
     data->name = args.name;
     data->streetAddress = args.address;
-    data->searchString = locationSearchString(data->name, data->streetAddress, data->related);
     return Location(std::move(data));
 }
 
@@ -311,7 +308,6 @@ Location Location::withChanges(const Location &location, const std::optional<QSt
         data->email = *args.email;
     data->visibility = u"PUBLIC"_s;
     data->users.clear();
-    data->searchString = locationSearchString(data->name, data->streetAddress, data->related);
     return Location(std::move(data));
 }
 
@@ -393,7 +389,9 @@ bool Location::isNotEmpty() const
 }
 const QString &Location::searchString() const
 {
-    return d->searchString;
+    // Made when first searched: most locations of a page are never searched.
+    return d->searchString.get(
+        [this] { return locationSearchString(d->name, d->streetAddress, d->related); });
 }
 
 Json Location::toJson() const

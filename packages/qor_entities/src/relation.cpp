@@ -6,6 +6,7 @@
 #include "qor_entities/transporter.h"
 
 #include "entity_ids_p.h"
+#include "shared_texts_p.h"
 
 #include <algorithm>
 
@@ -19,9 +20,9 @@ struct LocationRelation::Data
 {
     QString id;
     QString location;
-    bool autoAcceptInboundShipments = false;
     QString refName;
     QStringList refNumber;
+    bool autoAcceptInboundShipments = false;
     bool autoAcceptInboundShipmentsBack = false;
 };
 
@@ -119,7 +120,7 @@ struct Relation::Data
     Transporter defaultTransport = Transporter::placeholder();
     QList<LocationRelation> relatedLocations;
     bool isLocal = false;
-    QString searchString;
+    LazyText searchString;
 };
 
 Relation::Relation(std::shared_ptr<const Data> data)
@@ -129,8 +130,6 @@ Relation::Relation(std::shared_ptr<const Data> data)
 
 Relation Relation::make(std::shared_ptr<Data> data)
 {
-    // Views filter on the search string per keystroke, so it is made once here.
-    data->searchString = data->id + u' ' + data->company.searchString();
     return Relation(std::move(data));
 }
 
@@ -153,7 +152,8 @@ Relation Relation::fromJson(const Json &record)
     data->id = optionalText(record, "_id");
     data->company = Company::fromDynamic(member(record, "relatedCompany"));
     data->defaultTransport = Transporter::fromDynamic(member(record, "defaultTransport"));
-    if (const Json *related = optionalArray(record, "relatedLocations")) {
+    if (const Json *related = optionalArray(record, "relatedLocations");
+        related && !related->empty()) {
         data->relatedLocations.reserve(qsizetype(related->size()));
         for (const Json &entry : *related)
             data->relatedLocations << LocationRelation::fromDynamic(entry);
@@ -276,7 +276,10 @@ bool Relation::isNew() const
 }
 const QString &Relation::searchString() const
 {
-    return d->searchString;
+    // Views filter on the search string per keystroke, so it is kept once made; it is made when
+    // first asked for, since most relations of a page are never searched.
+    return d->searchString.get(
+        [this]() -> QString { return d->id + u' ' + d->company.searchString(); });
 }
 
 Json Relation::toJson() const

@@ -5,6 +5,7 @@
 #include "qor_entities/location.h"
 
 #include "entities_log_p.h"
+#include "shared_texts_p.h"
 
 using namespace Qt::StringLiterals;
 
@@ -38,8 +39,24 @@ Transporter Transporter::fromJson(const Json &record)
     if (!record.is_object() || !record.contains("company"))
         return placeholder();
     (void)json_read::optionalText(record, "_id");
-    return Transporter(Company::fromDynamic(member(record, "company")),
-        Location::fromDynamic(member(record, "location")), json_read::optionalText(record, "note"));
+    const Json &company = member(record, "company");
+    const Json &location = member(record, "location");
+    const QString note = json_read::optionalText(record, "note");
+    const auto read = [&] {
+        return Transporter(Company::fromDynamic(company), Location::fromDynamic(location), note);
+    };
+    // Most relations of a location name the same few carriers by id, and a location named by a
+    // text brings a company of its own: equal records give one shared transporter.
+    if (!company.is_string() || !(location.is_string() || location.is_null()))
+        return read();
+    std::string key = company.get_ref<const std::string &>();
+    key += '\0';
+    if (location.is_string())
+        key += location.get_ref<const std::string &>();
+    key += '\0';
+    key += note.toStdString();
+    thread_local shared_texts::Pool<Transporter, 256, 256> transporters;
+    return transporters.get(key, read);
 }
 
 Transporter Transporter::fromBaseAddress(const BaseAddress &address)

@@ -11,6 +11,7 @@
 #include <QSet>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -579,4 +580,66 @@ TEST(ItemUidIds, NeverRepeatAndDrawTheRandomPartFrom1000To2000)
     // 20000 draws from 1001 values reach both ends with near certainty.
     EXPECT_EQ(lowest, 1000);
     EXPECT_EQ(highest, 2000);
+}
+
+// A page holds hundreds of thousands of core items: their repeated texts must be one copy, and
+// sharing must never give one core item another's values, however many distinct texts pass.
+TEST(CoreItemPage, RepeatedTextsAreSharedAndEachKeepsItsOwn)
+{
+    const char *const types[] = {"pallet", "crate", "box"};
+    const char *const statuses[] = {"consolidated", "missing", "unknown"};
+    std::vector<CoreItem> page;
+    const int count = 3000;
+    for (int i = 0; i < count; ++i) {
+        Json record = Json::parse(R"({"photo": "", "value": 1})");
+        record["_id"] = "c" + std::to_string(i);
+        record["name"] = "Pallet " + std::to_string(i);
+        record["gs1code"] = "87" + std::to_string(i);
+        record["ean"] = {{"code", i % 2 ? "87" + std::to_string(i) : "40" + std::to_string(i)}};
+        record["type"] = types[i % 3];
+        record["material"] = Json::array({"wood", types[(i + 1) % 3]});
+        record["extStatus"] = statuses[i % 3];
+        page.push_back(CoreItem::fromJson(record));
+    }
+    using C = ItemConditions;
+    const C extra[] = {C::consolidated, C::missing, C::whole};
+    for (int i = 0; i < count; ++i) {
+        const CoreItem &core = page[std::size_t(i)];
+        SCOPED_TRACE(i);
+        ASSERT_EQ(core.id(), u"c"_s + QString::number(i));
+        ASSERT_EQ(core.name(), u"Pallet "_s + QString::number(i));
+        ASSERT_EQ(core.ean().code(), (i % 2 ? u"87"_s : u"40"_s) + QString::number(i));
+        ASSERT_EQ(core.type(), QStringList {QString::fromLatin1(types[i % 3])});
+        ASSERT_EQ(
+            core.material(), (QStringList {u"wood"_s, QString::fromLatin1(types[(i + 1) % 3])}));
+        ASSERT_EQ(core.conditions(), (QList<C> {C::whole, C::dirty, C::broken, extra[i % 3]}));
+    }
+    // The last core items came after the pool of recent texts started afresh.
+    const CoreItem &last = page.back();
+    const CoreItem &alike = page[page.size() - 4];
+    EXPECT_EQ(last.type().constData(), alike.type().constData());
+    EXPECT_EQ(last.material().constData(), alike.material().constData());
+    EXPECT_EQ(last.conditions().constData(), alike.conditions().constData());
+    // An EAN that is the GS1 code is that text.
+    EXPECT_TRUE(page[1].ean().code().isSharedWith(page[1].gs1code()));
+}
+
+// Search strings are made when first asked for, and entities are read on one thread and
+// searched on others.
+TEST(ItemSearch, MadeOnceWhateverThreadAsksFirst)
+{
+    const Item item = Item::fromJson(Json::parse(
+        R"({"_id": "i1", "name": "Blue Crate", "number": "BC-1",
+            "coreItem": {"_id": "c1", "name": "Crate", "gs1code": "871", "material": "plastic"}})"));
+    std::vector<const QString *> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] { seen[i] = &item.searchString(); });
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const QString *text : seen)
+        EXPECT_EQ(text, seen.front());
+    EXPECT_EQ(*seen.front(),
+        u"blue crate bc-1 crate 871  plastic itemconditions.whole itemconditions.dirty "
+        u"itemconditions.broken"_s);
 }

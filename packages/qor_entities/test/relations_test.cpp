@@ -291,3 +291,48 @@ TEST(RelationChangedDetails, CompanyWithoutLocationsGetsOne)
     EXPECT_EQ(locationNames(changed.company()), QStringList {u"Depot"_s});
     EXPECT_EQ(relation.toPostData().dump(), R"({"locations":[],"country":null,"name":""})");
 }
+
+// The relations of a location mostly name the same carrier: equal carrier records are one
+// transporter, and a different one is its own.
+TEST(RelationPage, EqualCarriersAreOneTransporter)
+{
+    const auto relationWith = [](const char *transport) {
+        Json record = Json::parse(R"({"_id": "R", "relatedCompany": "C"})");
+        record["defaultTransport"] = Json::parse(transport);
+        return Relation::fromJson(record);
+    };
+    const char *const depot = R"({"company": "T1", "location": "Depot", "note": ""})";
+    const Relation first = relationWith(depot);
+    const Relation second = relationWith(depot);
+    EXPECT_TRUE(first.defaultTransport().isSameObject(second.defaultTransport()));
+    EXPECT_EQ(first.defaultTransport().company().id(), u"T1"_s);
+    EXPECT_EQ(first.defaultTransport().location().name(), u"Depot"_s);
+
+    for (const char *other : {R"({"company": "T1", "location": "Depot", "note": "fragile"})",
+             R"({"company": "T1", "location": "Hub", "note": ""})",
+             R"({"company": "T2", "location": "Depot", "note": ""})",
+             R"({"company": "T1", "note": ""})"}) {
+        SCOPED_TRACE(other);
+        const Transporter transporter = relationWith(other).defaultTransport();
+        EXPECT_FALSE(transporter.isSameObject(first.defaultTransport()));
+        const Json written = Json::parse(other);
+        EXPECT_EQ(transporter.company().id().toStdString(), written["company"]);
+        EXPECT_EQ(transporter.location().id().toStdString(), written.value("location", ""));
+        EXPECT_EQ(transporter.note().toStdString(), written["note"]);
+    }
+}
+
+// A partner named by id holds no other texts; its changed copy holds the typed ones, and the
+// original is as it was.
+TEST(CompanyTexts, ById)
+{
+    const Company partner = Company::fromDynamic(Json("C7"));
+    EXPECT_EQ(partner.id(), u"C7"_s);
+    EXPECT_TRUE(partner.country().isEmpty());
+    EXPECT_TRUE(partner.city().isEmpty());
+    const Company changed = Company::withChanges(partner, {}, {.city = u"Delft"_s});
+    EXPECT_EQ(changed.city(), u"Delft"_s);
+    EXPECT_TRUE(changed.country().isEmpty());
+    EXPECT_TRUE(partner.city().isEmpty());
+    EXPECT_EQ(Company::withChanges(changed, {}, {.city = u""_s}).toJson(), partner.toJson());
+}

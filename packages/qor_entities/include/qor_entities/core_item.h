@@ -22,12 +22,16 @@ public:
 
     [[nodiscard]] const QString &code() const;
 
-    [[nodiscard]] bool isSameObject(const Ean &other) const { return d == other.d; }
+    [[nodiscard]] bool isSameObject(const Ean &other) const
+    {
+        return _code.isSharedWith(other._code);
+    }
 
 private:
-    struct Data;
-    explicit Ean(std::shared_ptr<const Data> data);
-    std::shared_ptr<const Data> d;
+    // The code is the whole value, so it lives in the core item itself.
+    friend class CoreItem;
+    explicit Ean(QString code);
+    QString _code;
 };
 
 struct CoreItemCreateNewArgs
