@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/prctl.h>
@@ -132,6 +133,13 @@ void resetPeak()
         clearRefs.write("5");
 }
 
+// What the allocator hands out now, in bytes: the entities' own cost, apart from the memory the
+// allocator keeps between them.
+std::size_t bytesInUse()
+{
+    return mallinfo2().uordblks;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -188,6 +196,7 @@ int main(int argc, char **argv)
             const char *names[] = {"core items", "items", "relations"};
             for (int kind = 0; kind < 3; ++kind) {
                 const long before = bench_figures::currentMemoryKb();
+                const std::size_t inUseBefore = bytesInUse();
                 resetPeak();
                 qsizetype count = 0;
                 bench_loop::runTask([&]() -> QCoro::Task<> {
@@ -206,15 +215,20 @@ int main(int argc, char **argv)
                 }());
                 const long peak = bench_figures::peakMemoryKb();
                 lastHeld = bench_figures::currentMemoryKb();
+                // Only the first round reads a collection with no older one still held.
+                const double perEntity = round == 1 && count > 0
+                    ? (double(bytesInUse()) - double(inUseBefore)) / double(count)
+                    : 0.0;
                 worstPeak = std::max(worstPeak, peak - before);
                 worstOverhead = std::max(worstOverhead, peak - lastHeld);
                 std::printf("round %d, %-10s: %7lld entities; above the memory before it: peak "
                             "%+7.1f MB (%.2f x), kept after it %+7.1f MB; reply beyond what is "
-                            "kept %+6.1f MB (%.2f x); process %+7.1f MB above the base\n",
+                            "kept %+6.1f MB (%.2f x); process %+7.1f MB above the base; "
+                            "%.0f bytes allocated per entity\n",
                     round, names[kind], qlonglong(count), megabytes(peak - before),
                     megabytes(peak - before) / replyMb, megabytes(lastHeld - before),
                     megabytes(peak - lastHeld), megabytes(peak - lastHeld) / replyMb,
-                    megabytes(lastHeld - base));
+                    megabytes(lastHeld - base), perEntity);
             }
         }
     }
@@ -229,6 +243,11 @@ int main(int argc, char **argv)
     std::printf("after, the entities let go: %+.1f MB above the base (goal: near the base, under "
                 "%.0f MB = a quarter of a reply)\n",
         megabytes(after - base), replyMb / 4);
+    // The allocator keeps small freed blocks for reuse; the client hands them back after its next
+    // big reply. Handing them back now shows whether anything is still held.
+    malloc_trim(0);
+    std::printf("after, the allocator's free memory handed back: %+.1f MB above the base\n",
+        megabytes(bench_figures::currentMemoryKb() - base));
 
     ::kill(server, SIGTERM);
     ::waitpid(server, nullptr, 0);
