@@ -279,8 +279,26 @@ QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimi
 
     const QNetworkReply::NetworkError error = raw->error();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (isTransportError(error) || !status.isValid())
+    // A success status with an error is a reply cut off on its way (the connection closed
+    // before the announced body came); depending on when Qt sees the close it reports it with
+    // another code than the closed connection, but it is no answer of the server's either.
+    if (isTransportError(error) || !status.isValid()
+        || (error != QNetworkReply::NoError && status.toInt() < 300))
         throw transportError(error, raw->errorString());
+    // Qt may also end such a reply without an error: the body is then shorter than the length
+    // the server announced (a compressed body is announced at its compressed length, so only
+    // a plain one is measured).
+    bool announcedOk = false;
+    const qint64 announced
+        = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&announcedOk);
+    const qint64 received = body->size() + raw->bytesAvailable();
+    if (announcedOk && announced > received && raw->rawHeader("Content-Encoding").isEmpty()
+        && raw->operation() != QNetworkAccessManager::HeadOperation)
+        throw HttpTransportException(HttpTransportException::Reason::connectionClosed,
+            u"The server closed the connection after %1 of the %2 bytes it announced from %3"_s
+                .arg(received)
+                .arg(announced)
+                .arg(urlText(raw->url())));
 
     RawResponse response;
     response.status = status.toInt();
