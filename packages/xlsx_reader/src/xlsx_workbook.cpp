@@ -2,6 +2,7 @@
 #include "xlsx_xml_p.h"
 #include "xlsx_zip_p.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 using namespace Qt::Literals::StringLiterals;
@@ -551,6 +552,7 @@ Result<XlsxWorkbook> XlsxWorkbook::open(const QByteArray &bytes, XlsxLimits limi
 {
     if (bytes.isEmpty())
         return Result<XlsxWorkbook>::failure(u"empty file"_s);
+    limits.maxHeldBytes = std::min(limits.maxHeldBytes, xlsxHeldBoundOfFile(bytes.size()));
     if (bytes.size() > limits.maxHeldBytes)
         return Result<XlsxWorkbook>::failure(tooLargeError(limits.maxHeldBytes));
     try {

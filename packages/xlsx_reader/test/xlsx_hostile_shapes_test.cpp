@@ -178,6 +178,34 @@ TEST(HostileShape, MemoryHeldCountsTowardTheBudget)
         u"too large: reading it needs more than 0 MB of memory"_s);
 }
 
+TEST(ReadBudget, IsAShareOfTheMachine)
+{
+    constexpr qint64 mb = qint64(1) << 20;
+    constexpr qint64 gb = qint64(1) << 30;
+    struct Case
+    {
+        qint64 physical;
+        qint64 budget;
+    };
+    for (const Case &c : {Case {4 * gb, 1 * gb}, Case {8 * gb, 2 * gb}, Case {32 * gb, 8 * gb},
+             Case {512 * mb, 192 * mb}, Case {256 * mb, 128 * mb}, Case {0, 1 * gb}})
+        EXPECT_EQ(xlsxMemoryBudget(c.physical), c.budget) << c.physical / mb << " MB";
+    EXPECT_EQ(XlsxLimits {}.maxHeldBytes, xlsxMemoryBudget(physicalMemoryBytes()));
+}
+
+TEST(HostileShape, ASmallFileCannotTakeALargeBudget)
+{
+    // 100,000 texts of 1,000 characters pack into a file of well under a megabyte and would
+    // hold 200 MB: the file's size bounds the read, not the machine's budget alone.
+    const QByteArray rows = QByteArray(
+        "<row><c t=\"inlineStr\"><is><t>" + QByteArray(1000, 'r') + "</t></is></c></row>")
+                                .repeated(100000);
+    const QByteArray file = oneSheet(rows);
+    ASSERT_LT(file.size(), 3 << 20);
+    EXPECT_EQ(readKeeping(file, withBudget(qint64(16) << 30)),
+        u"too large: reading it needs more than 192 MB of memory"_s);
+}
+
 TEST(HostileShape, RepeatedTextsHoldNoMemoryOfTheirOwn)
 {
     // A shared string, or a repeat of a short inline text, shares the text already held.

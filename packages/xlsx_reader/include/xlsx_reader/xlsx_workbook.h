@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qor_core_support/result.h>
+#include <xlsx_reader/xlsx_budget.h>
 
 #include <QByteArray>
 #include <QString>
@@ -20,10 +21,11 @@ struct XlsxLimits
     qint64 maxCells = 20'000'000;                  // present cells of the whole workbook
     int maxTextLength = 1 << 20;                   // characters of one cell text
     // Memory one read may hold: the file's bytes, the shared strings, the row being read, the
-    // parser's buffer and what the visitor keeps (XlsxRowVisitor::heldBytes). Well above what
-    // real workbooks need (100,000 rows of 12 columns make a process of about 85 MB), low
-    // enough that a hostile one ends quickly.
-    qint64 maxHeldBytes = qint64(192) << 20;
+    // parser's buffer and what the visitor keeps (XlsxRowVisitor::heldBytes). By default a
+    // share of the machine (xlsxMemoryBudget); open() lowers it to what the file's size can
+    // honestly need (xlsxHeldBoundOfFile), so a small hostile file ends quickly however large
+    // the machine.
+    qint64 maxHeldBytes = xlsxMemoryBudget();
 };
 
 /// One present cell of a row: its position from 0 and its text form.
