@@ -56,6 +56,14 @@ QString quoted(std::string_view text)
     return u'"' + shown + (text.size() > kShown ? u"...\""_s : u"\""_s);
 }
 
+// Copy assignment of a QString is a call into Qt, made for nearly every cell; a copy and a
+// swap are inlined and hand over the same shared text.
+inline void share(QString *to, const QString &from)
+{
+    QString copy(from);
+    to->swap(copy);
+}
+
 // Recently read short texts (inline strings, formula strings, error values) by their bytes.
 // Files written by streaming writers store every string inline, so a column of a few
 // hundred distinct names repeats them on every row: a repeat then costs neither a
@@ -92,7 +100,7 @@ public:
             return;
         _slot->length = static_cast<std::uint8_t>(utf8.size());
         std::memcpy(_slot->key, utf8.data(), utf8.size());
-        _slot->text = text;
+        share(&_slot->text, text);
     }
 
 private:
@@ -129,6 +137,15 @@ private:
     Slot *_slot = nullptr;
     unsigned _lookups = 0;
     unsigned _hits = 0;
+};
+
+// How well the number cache serves one column: lookups and hits since the last review, and
+// how many of the column's next numbers skip the cache.
+struct NumberCacheUse
+{
+    std::uint16_t lookups = 0;
+    std::uint16_t hits = 0;
+    std::uint32_t resting = 0;
 };
 
 // Room for a number's cache key: its kind and its stored text.
@@ -441,7 +458,7 @@ private:
         if (!_hasValue || _value.empty()
             || (_type != CellType::FormulaString && _type != CellType::InlineString
                 && _type != CellType::Error && trimmed(_value).empty())) {
-            *text = nullText();
+            share(text, nullText());
             return true;
         }
         switch (_type) {
@@ -456,15 +473,15 @@ private:
                     QString::number(currentRowGuess() + 1)));
                 return false;
             }
-            *text = _data.sharedStrings[std::size_t(index)];
+            share(text, _data.sharedStrings[std::size_t(index)]);
             return true;
         }
         case CellType::Boolean: {
             const std::string_view value = trimmed(_value);
             if (value == "1" || value == "true")
-                *text = u"true"_s;
+                share(text, booleanText(true));
             else if (value == "0" || value == "false")
-                *text = u"false"_s;
+                share(text, booleanText(false));
             else
                 return keepText(_value, text, bytes);
             return true;
@@ -488,16 +505,31 @@ private:
         // Dates, quantities and codes repeat down a column: a repeat shares the text made
         // the first time instead of being formatted and allocated again. The format's kind
         // is part of the key, as it decides the text.
+        // A column of serial numbers or measurements never repeats: it is looked up only
+        // now and then, so its misses neither cost a lookup per cell nor crowd out the
+        // texts of the columns that do repeat.
         char key[kNumberKeyCapacity];
         std::string_view keyText;
-        if (stored.size() < sizeof key) {
+        NumberCacheUse *use = numberCacheUse();
+        if (stored.size() < sizeof key && use->resting == 0) {
             key[0] = char('0' + int(_kind));
             std::memcpy(key + 1, stored.data(), stored.size());
             keyText = std::string_view(key, stored.size() + 1);
-            if (const QString *known = _recentNumbers.find(keyText)) {
-                *text = *known;
+            const QString *known = _recentNumbers.find(keyText);
+            if (known)
+                ++use->hits;
+            if (++use->lookups == kNumberCacheReview) {
+                if (use->hits * 4 < use->lookups)
+                    use->resting = kNumberCacheRest;
+                use->lookups = 0;
+                use->hits = 0;
+            }
+            if (known) {
+                share(text, *known);
                 return true;
             }
+        } else if (use->resting > 0) {
+            --use->resting;
         }
         if (_kind == NumberKind::Number && isPlainInteger(stored)) {
             *text = QString::fromLatin1(stored.data(), qsizetype(stored.size()));
@@ -519,10 +551,19 @@ private:
         return true;
     }
 
+    // How well the number cache serves the current cell's column.
+    NumberCacheUse *numberCacheUse()
+    {
+        const std::size_t column = std::size_t(_column);
+        if (_numberCacheUse.size() <= column)
+            _numberCacheUse.resize(column + 1);
+        return &_numberCacheUse[column];
+    }
+
     bool keepText(std::string_view utf8, QString *text, qint64 *bytes)
     {
         if (const QString *known = _recentTexts.find(utf8)) {
-            *text = *known;
+            share(text, *known);
             return true;
         }
         *text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
@@ -533,6 +574,14 @@ private:
         *bytes = textHeapBytes(text->size());
         _recentTexts.remember(utf8, *text);
         return true;
+    }
+
+    const QString &booleanText(bool value)
+    {
+        QString &kept = value ? _true : _false;
+        if (kept.isNull())
+            kept = value ? u"true"_s : u"false"_s;
+        return kept;
     }
 
     // One text for every empty cell, so they hold no memory of their own.
@@ -607,6 +656,8 @@ private:
     qint64 _rowTextBytes = 0;
     qint64 _heldBeforeRow = 0;
     QString _null;
+    QString _true;
+    QString _false;
 
     int _column = 0;
     CellType _type = CellType::Number;
@@ -618,6 +669,9 @@ private:
     std::string *_capture = &_value;
     RecentTexts _recentTexts;
     RecentTexts _recentNumbers; // by kind and stored text
+    static constexpr std::uint16_t kNumberCacheReview = 512;
+    static constexpr std::uint32_t kNumberCacheRest = 16384;
+    std::vector<NumberCacheUse> _numberCacheUse;
 };
 
 } // namespace
