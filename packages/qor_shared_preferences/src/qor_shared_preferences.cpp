@@ -372,6 +372,17 @@ std::chrono::seconds QorSharedPreferences::requestTimeLimit() const
     return std::chrono::seconds(seconds);
 }
 
+std::optional<qint64> QorSharedPreferences::workbookMemoryLimit() const
+{
+    const QVariant stored
+        = _sharedPreferences->value(fromView(deployment_settings::workbookMemoryLimitMegabytesKey));
+    bool isNumber = false;
+    const qint64 megabytes = stored.toString().trimmed().toLongLong(&isNumber);
+    if (!isNumber || megabytes < 1 || megabytes > (qint64(1) << 20))
+        return std::nullopt;
+    return megabytes << 20;
+}
+
 QString QorSharedPreferences::text(const QString &key, const QString &fallback) const
 {
     return _sharedPreferences->value(key, fallback).toString();

@@ -68,6 +68,7 @@ TEST_F(PreferencesTest, UnsetKeysGiveTheirDefaults)
     EXPECT_EQ(prefs.mapServiceAddress(), u"https://www.google.com"_s);
     EXPECT_EQ(deployment_settings::defaultLocalhostPlaceholderToken, "858");
     EXPECT_EQ(prefs.requestTimeLimit(), std::chrono::seconds(30));
+    EXPECT_EQ(prefs.workbookMemoryLimit(), std::nullopt);
 }
 
 TEST_F(PreferencesTest, DeploymentOverridesTheBuiltInDefaults)
@@ -83,6 +84,7 @@ TEST_F(PreferencesTest, DeploymentOverridesTheBuiltInDefaults)
         file->setValue(u"deployment/proxyServerAddress"_s, u"http://10.1.2.3:8888"_s);
         file->setValue(u"deployment/mapServiceAddress"_s, u"https://maps.elsewhere.example"_s);
         file->setValue(u"deployment/requestTimeLimitSeconds"_s, u"90"_s);
+        file->setValue(u"deployment/workbookMemoryLimitMegabytes"_s, u"3000"_s);
     }
     const QorSharedPreferences prefs;
     EXPECT_EQ(prefs.getBaseEnv(), u"https://api.elsewhere.example"_s);
@@ -94,6 +96,7 @@ TEST_F(PreferencesTest, DeploymentOverridesTheBuiltInDefaults)
     EXPECT_EQ(prefs.proxyServerAddress(), u"http://10.1.2.3:8888"_s);
     EXPECT_EQ(prefs.mapServiceAddress(), u"https://maps.elsewhere.example"_s);
     EXPECT_EQ(prefs.requestTimeLimit(), std::chrono::seconds(90));
+    EXPECT_EQ(prefs.workbookMemoryLimit(), qint64(3000) << 20);
 }
 
 TEST_F(PreferencesTest, ARequestTimeLimitThatIsNoUsableNumberGivesTheDefault)
@@ -101,6 +104,15 @@ TEST_F(PreferencesTest, ARequestTimeLimitThatIsNoUsableNumberGivesTheDefault)
     for (const QString &stored : {u"0"_s, u"-5"_s, u"ten"_s, u"1.5"_s, u"86400"_s, u""_s}) {
         raw()->setValue(u"deployment/requestTimeLimitSeconds"_s, stored);
         EXPECT_EQ(QorSharedPreferences().requestTimeLimit(), std::chrono::seconds(30))
+            << stored.toStdString();
+    }
+}
+
+TEST_F(PreferencesTest, AWorkbookMemoryLimitThatIsNoUsableNumberIsNone)
+{
+    for (const QString &stored : {u"0"_s, u"-5"_s, u"lots"_s, u"1.5"_s, u"1048577"_s, u""_s}) {
+        raw()->setValue(u"deployment/workbookMemoryLimitMegabytes"_s, stored);
+        EXPECT_EQ(QorSharedPreferences().workbookMemoryLimit(), std::nullopt)
             << stored.toStdString();
     }
 }

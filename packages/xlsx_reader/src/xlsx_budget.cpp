@@ -1,6 +1,9 @@
 #include "xlsx_reader/xlsx_budget.h"
 
 #ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
 #include <windows.h>
 #else
 #include <unistd.h>

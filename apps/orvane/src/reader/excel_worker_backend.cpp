@@ -65,12 +65,14 @@ void ExcelWorkerBackend::handle(const ExcelWorkerMessage &message)
     const XFile file = headers ? std::get<ExcelWorkerMessageHeaders>(message).file
                                : std::get<ExcelWorkerMessageCells>(message).file;
 
-    const Result<QByteArray> bytes = readWorkbookFile(file.path, maxWorkbookFileBytes());
+    const qint64 budget = workbookMemoryBudget();
+    const Result<QByteArray> bytes = readWorkbookFile(file.path, budget);
     if (!bytes)
         return fail(bytes.error());
 
     QStringList sheetNames;
-    if (auto error = decodeWorkbook(bytes.value(), headers, _values, *_cancelled, {}, &sheetNames))
+    if (auto error
+        = decodeWorkbook(bytes.value(), headers, _values, *_cancelled, budget, &sheetNames))
         return fail(u"\"" + file.path + u"\" cannot be read: " + *error);
     if (_cancelled->load())
         return;

@@ -1,7 +1,10 @@
 #include "reader/workbook_decoder.h"
 
+#include <qor_shared_preferences/qor_shared_preferences.h>
+#include <xlsx_reader/xlsx_budget.h>
 #include <xlsx_reader/xlsx_workbook.h>
 
+#include <algorithm>
 #include <new>
 
 using namespace Qt::Literals::StringLiterals;
@@ -96,7 +99,17 @@ std::optional<QString> decodeWorkbook(const QByteArray &bytes, bool headers, Imp
     }
 }
 
-qint64 maxWorkbookFileBytes()
+qint64 workbookMemoryBudget()
 {
-    return XlsxLimits {}.maxHeldBytes;
+    std::optional<qint64> configured;
+    try {
+        configured = QorSharedPreferences().workbookMemoryLimit();
+    } catch (const PreferencesError &) {
+        // Preferences that cannot be read leave the reader its own budget; the screens that
+        // need them say so.
+    }
+    if (!configured)
+        return xlsxMemoryBudget();
+    const qint64 machine = physicalMemoryBytes();
+    return machine > 0 ? std::min(*configured, machine) : *configured;
 }

@@ -25,6 +25,8 @@
     ImportedValues &values, const std::atomic_bool &cancelled,
     std::optional<qint64> maxHeldBytes = {}, QStringList *sheetNames = nullptr);
 
-/// The largest file the reader takes: the file's bytes are held in memory for the whole read,
-/// so this is the read's memory budget.
-[[nodiscard]] qint64 maxWorkbookFileBytes();
+/// The memory one read may hold, which is also the largest file the reader takes (the file's
+/// bytes are held for the whole read): the deployment's "deployment/workbookMemoryLimitMegabytes"
+/// when it is set, at most the machine's physical memory; otherwise the reader's share of the
+/// machine. Asked anew for each read, so a changed setting counts from the next file.
+[[nodiscard]] qint64 workbookMemoryBudget();

@@ -59,4 +59,11 @@ inline constexpr std::string_view defaultWithoutPinCode = "7979";
 inline constexpr std::string_view requestTimeLimitSecondsKey = "deployment/requestTimeLimitSeconds";
 inline constexpr int defaultRequestTimeLimitSeconds = 30;
 
+/// The most memory one read of a workbook may hold, in whole megabytes (the file, its shared
+/// strings and every value read). Without it the reader takes a share of the machine's
+/// physical memory; a deployment whose machines run other heavy work sets less, one that
+/// imports very large workbooks on a machine of its own sets more.
+inline constexpr std::string_view workbookMemoryLimitMegabytesKey
+    = "deployment/workbookMemoryLimitMegabytes";
+
 } // namespace deployment_settings

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 QT_BEGIN_NAMESPACE
@@ -108,6 +109,10 @@ public:
     /// The longest one request to the service may take; a stored value that is not a whole
     /// number of seconds from 1 to 3600 gives the default.
     [[nodiscard]] std::chrono::seconds requestTimeLimit() const;
+    /// The deployment's bound on the memory one workbook read may hold, in bytes; none when it
+    /// is not set or is not a whole number of megabytes from 1 to 1,048,576 (the reader then
+    /// decides from the machine).
+    [[nodiscard]] std::optional<qint64> workbookMemoryLimit() const;
 
 private:
     [[nodiscard]] QString text(const QString &key, const QString &fallback = {}) const;

@@ -1,4 +1,5 @@
 #include <reader/excel_worker.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_core_support/detach.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
@@ -8,6 +9,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -229,6 +232,44 @@ TEST_F(ExcelWorkerTest, OnlyARegularFileIsRead)
     }
 }
 #endif
+
+// The deployment bounds what one read may hold; the refusal names the bound that applied.
+TEST_F(ExcelWorkerTest, TheDeploymentSetsTheReadsMemoryBudget)
+{
+    QorSharedPreferences::setStorageDirectory(tempPath());
+    const QString path = tempPath(QStringLiteral("numbers.xlsx"));
+    {
+        // 60,000 values of 32 bytes or more: past 1 MB, from a file well under it.
+        lxw_workbook *wb = workbook_new(path.toUtf8().constData());
+        lxw_worksheet *sheet = workbook_add_worksheet(wb, "N");
+        for (int row = 0; row < 20000; ++row)
+            for (int column = 0; column < 3; ++column)
+                worksheet_write_number(sheet, row, column, row * 3 + column, nullptr);
+        ASSERT_EQ(workbook_close(wb), LXW_NO_ERROR);
+    }
+    ASSERT_LT(QFileInfo(path).size(), 1 << 20);
+    const auto read = [&path] {
+        Answer answer;
+        Completion done;
+        auto worker = makeWorker(answer, done);
+        detach(sendWhenReady(worker.get(), ExcelWorkerMessageCells {XFile {path}}));
+        EXPECT_TRUE(await(done.wait(30s)));
+        return answer;
+    };
+    const QString settings = tempPath(QStringLiteral("preferences.ini"));
+    QSettings(settings, QSettings::IniFormat)
+        .setValue(u"deployment/workbookMemoryLimitMegabytes"_qs, u"1"_qs);
+    const Answer refused = read();
+    EXPECT_FALSE(refused.values);
+    EXPECT_EQ(refused.error,
+        u'"' + path + u"\" cannot be read: too large: reading it needs more than 1 MB of memory"_qs);
+
+    QSettings(settings, QSettings::IniFormat).remove(u"deployment/workbookMemoryLimitMegabytes"_qs);
+    const Answer reread = read();
+    QorSharedPreferences::setStorageDirectory({});
+    ASSERT_TRUE(reread.values) << reread.error.toStdString();
+    EXPECT_EQ(reread.values->size(), 60000);
+}
 
 TEST_F(ExcelWorkerTest, DisposeDropsALateAnswer)
 {
