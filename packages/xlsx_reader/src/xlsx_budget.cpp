@@ -16,6 +16,7 @@ namespace {
 
 constexpr qint64 kMegabyte = qint64(1) << 20;
 constexpr qint64 kFloor = 192 * kMegabyte;
+constexpr qint64 kHeldFloorOfFile = 64 * kMegabyte;
 constexpr qint64 kUnknownMachine = 1024 * kMegabyte;
 constexpr qint64 kHeldPerFileByte = 64;
 
@@ -57,5 +58,5 @@ qint64 xlsxHeldBoundOfFile(qint64 fileBytes)
 {
     if (fileBytes > INT64_MAX / kHeldPerFileByte)
         return INT64_MAX;
-    return std::max(kFloor, kHeldPerFileByte * std::max<qint64>(fileBytes, 0));
+    return std::max(kHeldFloorOfFile, kHeldPerFileByte * std::max<qint64>(fileBytes, 0));
 }

@@ -195,15 +195,15 @@ TEST(ReadBudget, IsAShareOfTheMachine)
 
 TEST(HostileShape, ASmallFileCannotTakeALargeBudget)
 {
-    // 100,000 texts of 1,000 characters pack into a file of well under a megabyte and would
-    // hold 200 MB: the file's size bounds the read, not the machine's budget alone.
+    // 40,000 texts of 1,000 characters pack into a file of well under a megabyte and would
+    // hold 80 MB: the file's size bounds the read, not the machine's budget alone.
     const QByteArray rows = QByteArray(
         "<row><c t=\"inlineStr\"><is><t>" + QByteArray(1000, 'r') + "</t></is></c></row>")
-                                .repeated(100000);
+                                .repeated(40000);
     const QByteArray file = oneSheet(rows);
-    ASSERT_LT(file.size(), 3 << 20);
+    ASSERT_LT(file.size(), 1 << 20);
     EXPECT_EQ(readKeeping(file, withBudget(qint64(16) << 30)),
-        u"too large: reading it needs more than 192 MB of memory"_s);
+        u"too large: reading it needs more than 64 MB of memory"_s);
 }
 
 TEST(HostileShape, RepeatedTextsHoldNoMemoryOfTheirOwn)

@@ -16,7 +16,8 @@
 [[nodiscard]] qint64 xlsxMemoryBudget();
 
 /// What one read of a file of `fileBytes` may hold at most, whatever the budget: 64 times the
-/// file, and at least 192 MB. Real workbooks hold 9 to 25 times their file (a sheet of one
-/// repeated number is the most); a few megabytes that claim gigabytes are a bomb, and end as
-/// "too large" there instead of taking a machine's whole budget.
+/// file, and at least 64 MB. Real workbooks hold 9 to 25 times their file (a sheet of one
+/// repeated number is the most, its list of values counted with room to grow); a few hundred
+/// kilobytes that claim gigabytes are a bomb, and end as "too large" there, within a second,
+/// instead of taking the machine's whole budget.
 [[nodiscard]] qint64 xlsxHeldBoundOfFile(qint64 fileBytes);
