@@ -78,8 +78,10 @@ public:
         if (utf8.size() > kMaxKey)
             return nullptr;
         if (++_lookups == kReviewEvery) {
-            // Small sheets keep a small table; one whose texts keep missing gets a larger one.
-            if (_hits * 2 < _lookups && _slots.size() < kMostSlots)
+            // Small sheets keep a small table; one whose texts miss more than now and then
+            // gets a larger one. Columns that never repeat are not looked up at all, so the
+            // misses left are texts that would repeat in a table large enough to keep them.
+            if (_hits * 8 < _lookups * 7 && _slots.size() < kMostSlots)
                 _slots = std::vector<Slot>(_slots.size() * 4);
             _lookups = 0;
             _hits = 0;
@@ -669,8 +671,11 @@ private:
     std::string *_capture = &_value;
     RecentTexts _recentTexts;
     RecentTexts _recentNumbers; // by kind and stored text
-    static constexpr std::uint16_t kNumberCacheReview = 512;
-    static constexpr std::uint32_t kNumberCacheRest = 16384;
+    // A column is judged on thousands of its cells: dates of a few years or codes of a few
+    // thousand values repeat only after that many rows, and a short look would put them to
+    // rest before their first repeat, and keep them resting, as resting learns nothing.
+    static constexpr std::uint16_t kNumberCacheReview = 8192;
+    static constexpr std::uint32_t kNumberCacheRest = 8192;
     std::vector<NumberCacheUse> _numberCacheUse;
 };
 
