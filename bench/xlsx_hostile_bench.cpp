@@ -2,8 +2,9 @@
 // far more than they weigh, or to cost time out of proportion. Writes each to a scratch folder,
 // reads it with read_workbook --stats in a process of its own (the application's worker, with
 // the budget it takes on this machine) and prints how it ended, its wall time and the process's
-// peak memory against the goals: every one ends, with its values or a clear error, within 2 s
-// and 300 MB, however large the machine's budget.
+// peak memory (min, median and max of three reads; the highest peak) against the goals: every
+// one ends, with its values or a clear error, within 2 s and 300 MB, however large the
+// machine's budget.
 //
 //   build/bin/xlsx_hostile_bench
 
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -32,6 +34,7 @@ namespace {
 
 constexpr double kGoalSeconds = 2.0;
 constexpr double kGoalMb = 300.0;
+constexpr int kRuns = 3;
 
 struct Shape
 {
@@ -169,7 +172,8 @@ int main(int argc, char **argv)
     std::printf("the worker's budget:    %lld MB (deployment setting or the share)\n",
         workbookMemoryBudget() >> 20);
     std::printf("goal: each ends within %.1f s and %.0f MB\n\n", kGoalSeconds, kGoalMb);
-    std::printf("%-46s %8s %8s %9s  %s\n", "shape", "file KB", "seconds", "peak MB", "ended");
+    std::printf(
+        "%-46s %8s %17s %9s  %s\n", "shape", "file KB", "s min/median/max", "peak MB", "ended");
     int missed = 0;
     for (const Shape &shape : shapes()) {
         const QString path = scratch.filePath(QStringLiteral("hostile.xlsx"));
@@ -181,11 +185,20 @@ int main(int argc, char **argv)
             if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
                 return 1;
         }
-        const Outcome outcome = readInChild(reader, path);
-        const bool met = outcome.seconds <= kGoalSeconds && outcome.peakMb <= kGoalMb;
+        // Each file is read three times; its worst time and peak meet the goal or miss it.
+        std::vector<Outcome> runs;
+        for (int run = 0; run < kRuns; ++run)
+            runs.push_back(readInChild(reader, path));
+        std::sort(runs.begin(), runs.end(),
+            [](const Outcome &a, const Outcome &b) { return a.seconds < b.seconds; });
+        double peakMb = 0;
+        for (const Outcome &run : runs)
+            peakMb = std::max(peakMb, run.peakMb);
+        const bool met = runs.back().seconds <= kGoalSeconds && peakMb <= kGoalMb;
         missed += met ? 0 : 1;
-        std::printf("%-46s %8lld %8.2f %9.1f  %s%s\n", shape.name, fileBytes >> 10, outcome.seconds,
-            outcome.peakMb, outcome.ended.c_str(), met ? "" : "  (MISSED)");
+        std::printf("%-46s %8lld %5.2f/%5.2f/%5.2f %9.1f  %s%s\n", shape.name, fileBytes >> 10,
+            runs.front().seconds, runs[runs.size() / 2].seconds, runs.back().seconds, peakMb,
+            runs.back().ended.c_str(), met ? "" : "  (MISSED)");
         std::fflush(stdout);
     }
     std::printf("\ngoal met by %d of %zu shapes\n", int(shapes().size()) - missed, shapes().size());
