@@ -440,7 +440,7 @@ private:
             std::sort(_cells.begin(), _cells.end(),
                 [](const XlsxCell &a, const XlsxCell &b) { return a.column < b.column; });
         }
-        _visitor.row(row, _cells);
+        _visitor.takeRow(row, _cells);
         if (_data.heldBytes + _visitor.heldBytes() > _limits.maxHeldBytes) {
             tooLarge();
             return;

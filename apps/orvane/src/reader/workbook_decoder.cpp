@@ -27,6 +27,12 @@ public:
 
     void row(int sheetRow, const std::vector<XlsxCell> &cells) override
     {
+        std::vector<XlsxCell> copy = cells;
+        takeRow(sheetRow, copy);
+    }
+
+    void takeRow(int sheetRow, std::vector<XlsxCell> &cells) override
+    {
         // The sheet's first row is the header row; data rows are numbered from the second, so
         // a row missing from the sheet leaves a gap in the numbering. A read of the data rows
         // gives the header row too, so that each sheet's cells can be told by their headers.
@@ -37,10 +43,11 @@ public:
         // Positions before each present cell are filled in, so one cell far to the right costs
         // a whole row of values: they count toward the read's budget like any other.
         int next = 0;
-        for (const XlsxCell &cell : cells) {
+        for (XlsxCell &cell : cells) {
             for (; next < cell.column; ++next)
                 _values.append(ImportedValue(QString(), next, dataRow, isHeader, _sheet));
-            _values.append(ImportedValue(cell.text, cell.column, dataRow, isHeader, _sheet));
+            _values.append(
+                ImportedValue(std::move(cell.text), cell.column, dataRow, isHeader, _sheet));
             _textBytes += cell.textBytes;
             next = cell.column + 1;
         }

@@ -47,6 +47,9 @@ public:
     /// by column without duplicates; a row element without cells gives an empty list.
     /// Sheet rows only ever increase: a sheet that gives a row again or out of order fails.
     virtual void row(int sheetRow, const std::vector<XlsxCell> &cells) = 0;
+    /// As row(), for a visitor that keeps the texts: it may move them out of `cells`, which
+    /// spares a share and a release of every text. The reader calls this one.
+    virtual void takeRow(int sheetRow, std::vector<XlsxCell> &cells) { row(sheetRow, cells); }
     /// The memory the visitor holds now, counted toward XlsxLimits::maxHeldBytes after each
     /// row: a visitor that keeps cells says how much, so that a read whose results would not
     /// fit fails with "too large" instead of exhausting memory.
