@@ -1,9 +1,13 @@
 // Times the xlsx reader against the floor of any expat-based reader: inflating the sheet and
 // scanning its XML with empty handlers. Writes a 100,000 x 12 workbook first (or reads the
 // one named on the command line), then prints both times, their ratio and the peak memory.
+// Then the same at the format's full row range, 1,048,576 rows, read by the application's
+// decoder into its own values: the time of each of three runs against the scan and the
+// memory each kept cell costs. --quick leaves the full range out.
 //
-//   build/bin/xlsx_read_bench [workbook.xlsx]
+//   build/bin/xlsx_read_bench [--quick] [workbook.xlsx] [full-range-workbook.xlsx]
 
+#include <reader/workbook_decoder.h>
 #include <xlsx_reader/xlsx_workbook.h>
 
 #include <QFile>
@@ -11,6 +15,7 @@
 
 #include <expat.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 #include <zip.h>
 
@@ -23,6 +28,8 @@
 namespace {
 
 constexpr int kRows = 100'000;
+constexpr int kFullRows = 1'048'575; // below the header row: the format's 1,048,576 in all
+constexpr int kFullRuns = 3;
 constexpr int kColumns = 12;
 constexpr int kDistinctStrings = 2'000;
 constexpr int kRuns = 5;
@@ -62,7 +69,7 @@ private:
     QList<KeptCell> &_cells;
 };
 
-bool writeWorkbook(const QString &path, const QString &scratch)
+bool writeWorkbook(const QString &path, const QString &scratch, int rows)
 {
     const QByteArray file = QFile::encodeName(path);
     QByteArray tmpdir = QFile::encodeName(scratch);
@@ -85,7 +92,7 @@ bool writeWorkbook(const QString &path, const QString &scratch)
     for (int c = 0; c < kColumns; ++c)
         worksheet_write_string(
             sheet, 0, lxw_col_t(c), ("Column " + std::to_string(c + 1)).c_str(), nullptr);
-    for (int r = 1; r <= kRows; ++r) {
+    for (int r = 1; r <= rows; ++r) {
         const auto row = lxw_row_t(r);
         worksheet_write_string(
             sheet, row, 0, pool[std::size_t(r * 7 % kDistinctStrings)].c_str(), nullptr);
@@ -165,16 +172,91 @@ double secondsOf(const std::chrono::steady_clock::time_point &start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+double residentMb()
+{
+    long pages = 0;
+    long resident = 0;
+    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+// The full row range: three reads through the application's decoder, each against a bare scan
+// of its own round, and the resident memory the kept values add.
+int fullRange(const QString &path, const QString &scratch)
+{
+    if (!QFile::exists(path)) {
+        std::printf("writing %d rows x %d columns to %s\n", kFullRows + 1, kColumns,
+            qPrintable(path));
+        if (!writeWorkbook(path, scratch, kFullRows))
+            return 1;
+    }
+    const QByteArray bytes = readAll(path);
+    std::printf("\nfull row range: %.1f MB workbook\n", double(bytes.size()) / (1 << 20));
+    std::vector<double> ratios;
+    for (int run = 0; run < kFullRuns; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        if (!scanSheet(bytes))
+            return 1;
+        const double floor = secondsOf(start);
+
+        const double before = residentMb();
+        ImportedValues values;
+        const std::atomic_bool cancelled = false;
+        start = std::chrono::steady_clock::now();
+        // The budget is the deployment's to set; here it must not be what stops the read.
+        if (auto error = decodeWorkbook(bytes, false, values, cancelled, qint64(1) << 40)) {
+            std::fprintf(stderr, "full range read failed: %s\n", qPrintable(*error));
+            return 1;
+        }
+        const double read = secondsOf(start);
+        const double kept = residentMb() - before;
+        const double perCell = kept * (1 << 20) / double(values.size());
+        ratios.push_back(read / floor);
+        std::printf("run %d: %lld values, scan %.2f s, read %.2f s, ratio %.2f, kept %.0f MB, "
+                    "%.1f bytes per value (goal <= 40: %s)\n",
+            run + 1, static_cast<long long>(values.size()), floor, read, read / floor, kept,
+            perCell, perCell <= 40.0 ? "met" : "MISSED");
+    }
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("full range ratio min/median/max: %.2f / %.2f / %.2f (goal <= 1.50: %s)\n",
+        ratios.front(), ratios[ratios.size() / 2], ratios.back(),
+        ratios[ratios.size() / 2] <= 1.5 ? "met" : "MISSED");
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QTemporaryDir scratch;
-    QString path = argc > 1 ? QString::fromLocal8Bit(argv[1])
-                            : scratch.filePath(QStringLiteral("bench.xlsx"));
-    if (argc <= 1 || !QFile::exists(path)) {
+    bool quick = false;
+    QStringList paths;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QStringLiteral("--quick"))
+            quick = true;
+        else
+            paths.append(arg);
+    }
+    const QString path
+        = !paths.isEmpty() ? paths[0] : scratch.filePath(QStringLiteral("bench.xlsx"));
+    const QString fullPath
+        = paths.size() > 1 ? paths[1] : scratch.filePath(QStringLiteral("full.xlsx"));
+    if (!QFile::exists(path)) {
         std::printf("writing %d rows x %d columns to %s\n", kRows, kColumns, qPrintable(path));
-        if (!writeWorkbook(path, scratch.path())) {
+        if (!writeWorkbook(path, scratch.path(), kRows)) {
             std::fprintf(stderr, "could not write the workbook\n");
             return 1;
         }
@@ -229,5 +311,5 @@ int main(int argc, char **argv)
         ratio <= 1.5 ? "met" : "MISSED");
     std::printf("peak RSS:              %.1f MB (goal <= 100 MB: %s)\n", peakMb,
         peakMb <= 100.0 ? "met" : "MISSED");
-    return 0;
+    return quick ? 0 : fullRange(fullPath, scratch.path());
 }
