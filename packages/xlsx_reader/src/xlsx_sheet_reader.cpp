@@ -582,15 +582,16 @@ private:
     {
         QString &kept = value ? _true : _false;
         if (kept.isNull())
-            kept = value ? u"true"_s : u"false"_s;
+            kept = QString::fromLatin1(value ? "true" : "false");
         return kept;
     }
 
-    // One text for every empty cell, so they hold no memory of their own.
+    // One text for every empty cell, so they hold no memory of their own. Made on the heap,
+    // not a literal: a kept value shares only texts that own their block.
     const QString &nullText()
     {
         if (_null.isNull())
-            _null = u"null"_s;
+            _null = QString::fromLatin1("null");
         return _null;
     }
 

@@ -3,12 +3,24 @@
 #include <algorithm>
 
 ImportedValue::ImportedValue(QString value, int column, int row, bool isHeader, int sheet)
-    : _value(std::move(value))
-    , _position(quint32(std::clamp(column + 1, 0, int(kColumnMask)))
+    : _position(quint32(std::clamp(column + 1, 0, int(kColumnMask)))
                 | quint32(std::clamp(sheet, 0, 0xffff)) << kSheetShift
                 | (isHeader ? kHeaderBit : 0u))
     , _row(isHeader ? -1 : row)
 {
+    if (value.isEmpty())
+        return;
+    if (value.contains(QChar(0)))
+        value.replace(QChar(0), QChar::ReplacementCharacter);
+    // The text is kept only as its block's header: a text that does not start its block (a
+    // literal, raw data, a text cut at its front) or is not terminated there is copied first.
+    QString::DataPointer &text = value.data_ptr();
+    if (!text.d_ptr() || text.data() != textStart(text.d_ptr()) || text.data()[text.size] != 0) {
+        value = QString(value.constData(), value.size());
+    }
+    QString::DataPointer &kept = value.data_ptr();
+    _text = kept.d_ptr();
+    _text->ref(); // the block outlives `value`, which releases its own hold
 }
 
 QString ImportedValue::column() const
@@ -24,4 +36,4 @@ QString ImportedValue::row() const
     return _row < 0 ? QString() : QString::number(_row);
 }
 
-static_assert(sizeof(ImportedValue) == sizeof(QString) + 8, "a value is a text and two words");
+static_assert(sizeof(ImportedValue) == 16, "a value is a text's header and two words");

@@ -22,6 +22,43 @@ TEST(ImportedValue, TextFormsOfItsPosition)
     EXPECT_FALSE(placeholder.isHeader());
 }
 
+// A value keeps only its text's block, so every way a text can be made must come back whole:
+// literals and raw data own no block, a text cut at its front does not start its block.
+TEST(ImportedValue, GivesBackEveryTextWhole)
+{
+    QString cut = QStringLiteral("xxlong enough to be cut at its front");
+    cut.remove(0, 2);
+    const QString raw = QString::fromRawData(reinterpret_cast<const QChar *>(u"raw data"), 8);
+    const QString texts[] = {QStringLiteral("a literal"), raw, cut, QString(5000, u'\u00e9'),
+        QString::fromUtf8("Stra\xc3\x9f" "e 1"), QStringLiteral("1")};
+    for (const QString &text : texts) {
+        const ImportedValue value(text, 1, 2, false);
+        EXPECT_EQ(value.value(), text);
+        EXPECT_EQ(value.value().size(), text.size());
+        EXPECT_TRUE(value.isNotEmpty());
+    }
+
+    const ImportedValue withNul(QString(reinterpret_cast<const QChar *>(u"a\0b"), 3), 0, 0, false);
+    EXPECT_EQ(withNul.value(), QStringLiteral("a\ufffdb"));
+}
+
+TEST(ImportedValue, CopiesShareOneText)
+{
+    const ImportedValue original(QString::number(123456789), 3, 4, false, 1);
+    ImportedValue copy = original;
+    EXPECT_EQ(copy, original);
+    EXPECT_EQ(copy.value().constData(), original.value().constData());
+    ImportedValue moved = std::move(copy);
+    EXPECT_EQ(moved.value(), QStringLiteral("123456789"));
+    EXPECT_EQ(moved.sheetIndex(), 1);
+    copy = moved;
+    EXPECT_EQ(copy.value(), QStringLiteral("123456789"));
+    // Equal texts in blocks of their own are equal values.
+    EXPECT_EQ(ImportedValue(QStringLiteral("123456789"), 3, 4, false, 1), original);
+    EXPECT_FALSE(ImportedValue(QStringLiteral("12345678"), 3, 4, false, 1) == original);
+    static_assert(sizeof(ImportedValue) == 16);
+}
+
 struct EmptinessCase
 {
     const char *value;
