@@ -1,10 +1,11 @@
+#include "xlsx_sheet_scan_p.h"
 #include "xlsx_workbook_p.h"
 #include "xlsx_xml_p.h"
 #include "xlsx_zip_p.h"
 
 #include <algorithm>
-#include <new>
 #include <limits>
+#include <new>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace xlsx_detail;
@@ -64,6 +65,26 @@ inline void share(QString *to, const QString &from)
     to->swap(copy);
 }
 
+// Every text cell is looked up, so the key is mixed eight bytes at a time.
+std::size_t textKeyHash(std::string_view key)
+{
+    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ key.size();
+    std::size_t at = 0;
+    for (; at + 8 <= key.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, key.data() + at, 8);
+        hash = (hash ^ word) * 0xff51afd7ed558ccdull;
+        hash ^= hash >> 32;
+    }
+    std::uint64_t tail = 0;
+    std::memcpy(&tail, key.data() + at, key.size() - at);
+    hash = (hash ^ tail) * 0xc4ceb9fe1a85ec53ull;
+    return std::size_t(hash ^ (hash >> 29));
+}
+
+// The longest text looked up by its bytes.
+constexpr std::size_t kMaxTextKey = 46;
+
 // Recently read short texts (inline strings, formula strings, error values) by their bytes.
 // Files written by streaming writers store every string inline, so a column of a few
 // hundred distinct names repeats them on every row: a repeat then costs neither a
@@ -71,6 +92,12 @@ inline void share(QString *to, const QString &from)
 class RecentTexts
 {
 public:
+    RecentTexts() = default;
+    // A table of at most `mostSlots` texts (a power of two).
+    explicit RecentTexts(std::size_t mostSlots)
+        : _mostSlots(mostSlots)
+    { }
+
     /// The text of `utf8` if known; otherwise nullptr, and remember() may follow.
     [[nodiscard]] const QString *find(std::string_view utf8)
     {
@@ -81,7 +108,7 @@ public:
             // Small sheets keep a small table; one whose texts miss more than now and then
             // gets a larger one. Columns that never repeat are not looked up at all, so the
             // misses left are texts that would repeat in a table large enough to keep them.
-            if (_hits * 8 < _lookups * 7 && _slots.size() < kMostSlots)
+            if (_hits * 8 < _lookups * 7 && _slots.size() < _mostSlots)
                 _slots = std::vector<Slot>(_slots.size() * 4);
             _lookups = 0;
             _hits = 0;
@@ -106,24 +133,9 @@ public:
     }
 
 private:
-    // Every text cell is looked up, so the key is mixed eight bytes at a time.
-    static std::size_t hashOf(std::string_view key)
-    {
-        std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ key.size();
-        std::size_t at = 0;
-        for (; at + 8 <= key.size(); at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, key.data() + at, 8);
-            hash = (hash ^ word) * 0xff51afd7ed558ccdull;
-            hash ^= hash >> 32;
-        }
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, key.data() + at, key.size() - at);
-        hash = (hash ^ tail) * 0xc4ceb9fe1a85ec53ull;
-        return std::size_t(hash ^ (hash >> 29));
-    }
+    static std::size_t hashOf(std::string_view key) { return textKeyHash(key); }
 
-    static constexpr std::size_t kMaxKey = 46;
+    static constexpr std::size_t kMaxKey = kMaxTextKey;
     static constexpr std::size_t kFirstSlots = 256; // powers of two
     static constexpr std::size_t kMostSlots = 16384;
     static constexpr unsigned kReviewEvery = 8192;
@@ -136,6 +148,7 @@ private:
     };
 
     std::vector<Slot> _slots;
+    std::size_t _mostSlots = kMostSlots;
     Slot *_slot = nullptr;
     unsigned _lookups = 0;
     unsigned _hits = 0;
@@ -148,30 +161,66 @@ struct NumberCacheUse
     std::uint16_t lookups = 0;
     std::uint16_t hits = 0;
     std::uint32_t resting = 0;
+    // Once a column has rested, the texts other threads made are no longer looked up for it
+    // (nor its own offered to them) until it repeats again.
+    bool unshared = false;
 };
 
 // Room for a number's cache key: its kind and its stored text.
 constexpr std::size_t kNumberKeyCapacity = 32;
 
-// Streams the rows of one sheet to a visitor. The handlers run once per element of a sheet
-// that may hold millions of cells, so the per-cell work stays free of allocations except the
-// text that the visitor keeps.
+// Streams the rows of one sheet to a visitor, or the rows of one chunk of it into a
+// ScannedChunk. The handlers run once per element of a sheet that may hold millions of cells,
+// so the per-cell work stays free of allocations except the text that the visitor keeps.
 class SheetReader
 {
 public:
     SheetReader(XmlStream &stream, const XlsxWorkbook::Data &data, XlsxRowVisitor &visitor,
         int lastSheetRow)
-        : _stream(stream)
+        : _stream(&stream)
         , _data(data)
         , _limits(data.limits)
-        , _visitor(visitor)
+        , _visitor(&visitor)
         , _lastSheetRow(lastSheetRow)
         , _maxTextBytes(qint64(data.limits.maxTextLength) * 3)
     { }
 
+    // A reader of chunks: each begins with beginChunk(). Several read one sheet at once, so
+    // each keeps smaller tables of recent texts.
+    SheetReader(const XlsxWorkbook::Data &data, SharedSheetTexts &shared,
+        const std::atomic<qint64> &heldElsewhere, const std::atomic_bool &stop)
+        : _data(data)
+        , _limits(data.limits)
+        , _shared(&shared)
+        , _heldElsewhere(&heldElsewhere)
+        , _stop(&stop)
+        , _lastSheetRow(-1)
+        , _maxTextBytes(qint64(data.limits.maxTextLength) * 3)
+        , _recentTexts(kChunkTextSlots)
+        , _recentNumbers(kChunkTextSlots)
+    { }
+
+    // Starts a chunk whose synthetic end tags begin at `contentEnd`. What was learnt of the
+    // sheet's texts is kept; everything about the document and its rows starts afresh, and
+    // the row before the chunk is not known.
+    void beginChunk(XmlStream &stream, ScannedChunk &out, std::size_t contentEnd)
+    {
+        _stream = &stream;
+        _out = &out;
+        _contentEnd = contentEnd;
+        _namespace.clear();
+        _sheetDataDepth = _rowDepth = _cellDepth = _inlineDepth = _textDepth = _skipDepth = 0;
+        _previousRow = -1;
+        _previousKnown = false;
+        _capture = &_value;
+    }
+
+    // Handed on to the visitor from skipThrough + 1 on.
+    void skipThrough(int row) { _skipThrough = row; }
+
     void start(const char *name, const char **attributes)
     {
-        const int depth = _stream.depth();
+        const int depth = _stream->depth();
         if (_cellDepth != 0) {
             startInCell(depth, name);
             return;
@@ -196,11 +245,11 @@ public:
 
     void end()
     {
-        const int depth = _stream.depth();
+        const int depth = _stream->depth();
         if (_cellDepth != 0) {
             if (depth == _textDepth) {
                 _textDepth = 0;
-                _stream.wantText(false);
+                _stream->wantText(false);
             } else if (depth == _skipDepth) {
                 _skipDepth = 0;
             } else if (depth == _inlineDepth) {
@@ -215,7 +264,12 @@ public:
         } else if (depth == _sheetDataDepth) {
             // Nothing after the cell table holds cell values.
             _sheetDataDepth = 0;
-            _stream.finish();
+            if (_out) {
+                _out->end = _stream->eventOffset() >= qint64(_contentEnd)
+                    ? ScannedChunk::End::Rows
+                    : ScannedChunk::End::SheetDataEnded;
+            }
+            _stream->finish();
         }
     }
 
@@ -274,7 +328,7 @@ private:
     {
         _capture = buffer;
         _textDepth = depth;
-        _stream.wantText(true);
+        _stream->wantText(true);
     }
 
     void beginRow(int depth, const char **attributes)
@@ -288,7 +342,13 @@ private:
         _cellsBefore = _data.cellsRead.load(std::memory_order_relaxed);
         _cells.clear();
         _rowTextBytes = 0;
-        _heldBeforeRow = _data.heldBytes + _visitor.heldBytes();
+        if (_out) {
+            // Cells of the chunks before are not counted yet: the count is at least this.
+            _cellsBefore += qint64(_out->cells.size());
+            _heldBeforeRow = _heldElsewhere->load(std::memory_order_relaxed) + _out->heldBytes();
+        } else {
+            _heldBeforeRow = _data.heldBytes + _visitor->heldBytes();
+        }
         if (++_rowStamp == 0) { // wrapped: no stamp of an earlier row may match again
             std::fill(_columnStamps.begin(), _columnStamps.end(), 0u);
             _rowStamp = 1;
@@ -298,7 +358,7 @@ private:
             return;
         const qint64 value = parseCount(number, _limits.maxRows);
         if (value <= 0)
-            _stream.fail(u"bad row number %1 in %2"_s.arg(quoted(number), _stream.label()));
+            _stream->fail(u"bad row number %1 in %2"_s.arg(quoted(number), _stream->label()));
         else if (value > _limits.maxRows)
             tooManyRows();
         else
@@ -338,8 +398,8 @@ private:
             case RefStatus::Ok:
                 break;
             case RefStatus::Bad:
-                _stream.fail(
-                    u"bad cell reference %1 in %2"_s.arg(quoted(reference), _stream.label()));
+                _stream->fail(
+                    u"bad cell reference %1 in %2"_s.arg(quoted(reference), _stream->label()));
                 return;
             case RefStatus::ColumnOutOfRange:
                 tooManyColumns();
@@ -399,8 +459,7 @@ private:
         }
         _rowTextBytes += _cells[_columnSlots[column]].textBytes;
         _previousColumn = _column;
-        if (_heldBeforeRow + _rowTextBytes
-                + qint64(_cells.capacity()) * qint64(sizeof(XlsxCell))
+        if (_heldBeforeRow + _rowTextBytes + qint64(_cells.capacity()) * qint64(sizeof(XlsxCell))
             > _limits.maxHeldBytes) {
             tooLarge();
             return;
@@ -410,6 +469,12 @@ private:
 
     void endRow()
     {
+        if (_rowNumber < 0 && _rowFromCells < 0 && !_previousKnown) {
+            // The first rows of a chunk that follow the one before it: the join numbers them.
+            _out->rows.push_back({_out->leadingRelative++, 0});
+            keepChunkRow();
+            return;
+        }
         const int row = _rowNumber >= 0 ? _rowNumber
             : _rowFromCells >= 0        ? _rowFromCells
                                         : _previousRow + 1;
@@ -421,14 +486,20 @@ private:
         // give a second value for cells already handed on. No writer does that; refusing it
         // keeps one value per cell.
         if (row <= _previousRow) {
-            _stream.fail(u"rows out of order in %1 (row %2 after row %3)"_s.arg(_stream.label())
-                             .arg(row + 1)
-                             .arg(_previousRow + 1));
+            _stream->fail(u"rows out of order in %1 (row %2 after row %3)"_s.arg(_stream->label())
+                              .arg(row + 1)
+                              .arg(_previousRow + 1));
             return;
         }
         _previousRow = row;
+        _previousKnown = true;
+        if (_out) {
+            _out->rows.push_back({row, 0});
+            keepChunkRow();
+            return;
+        }
         if (_lastSheetRow >= 0 && row > _lastSheetRow) {
-            _stream.finishEarly();
+            _stream->finishEarly();
             return;
         }
         if (_data.cellsRead.fetch_add(_rowCellCount, std::memory_order_relaxed) + _rowCellCount
@@ -440,15 +511,38 @@ private:
             std::sort(_cells.begin(), _cells.end(),
                 [](const XlsxCell &a, const XlsxCell &b) { return a.column < b.column; });
         }
-        _visitor.takeRow(row, _cells);
-        if (_data.heldBytes + _visitor.heldBytes() > _limits.maxHeldBytes) {
+        if (row > _skipThrough)
+            _visitor->takeRow(row, _cells);
+        if (_data.heldBytes + _visitor->heldBytes() > _limits.maxHeldBytes) {
             tooLarge();
             return;
         }
         if (_lastSheetRow >= 0 && row >= _lastSheetRow)
-            _stream.finishEarly();
+            _stream->finishEarly();
         else
             pollCancelled();
+    }
+
+    // The row just ended, whose entry is the chunk's last, as the chunk's: its cells are
+    // moved in after those of the rows before.
+    void keepChunkRow()
+    {
+        if (!_sorted) {
+            std::sort(_cells.begin(), _cells.end(),
+                [](const XlsxCell &a, const XlsxCell &b) { return a.column < b.column; });
+        }
+        std::vector<XlsxCell> &kept = _out->cells;
+        for (XlsxCell &cell : _cells) {
+            _out->textBytes += cell.textBytes;
+            kept.push_back(std::move(cell));
+        }
+        _out->rows.back().cellEnd = std::uint32_t(kept.size());
+        if (_heldElsewhere->load(std::memory_order_relaxed) + _out->heldBytes()
+            > _limits.maxHeldBytes) {
+            tooLarge();
+            return;
+        }
+        pollCancelled();
     }
 
     bool cellText(QString *text, qint64 *bytes)
@@ -470,8 +564,8 @@ private:
             if (index < 0 || std::size_t(index) >= _data.sharedStrings.size()) {
                 char column[8];
                 const int length = columnName(_column, column);
-                _stream.fail(u"shared string index %1 out of range in %2 (cell %3%4)"_s.arg(
-                    quoted(value), _stream.label(), QString::fromLatin1(column, length),
+                _stream->fail(u"shared string index %1 out of range in %2 (cell %3%4)"_s.arg(
+                    quoted(value), _stream->label(), QString::fromLatin1(column, length),
                     QString::number(currentRowGuess() + 1)));
                 return false;
             }
@@ -518,10 +612,15 @@ private:
             std::memcpy(key + 1, stored.data(), stored.size());
             keyText = std::string_view(key, stored.size() + 1);
             const QString *known = _recentNumbers.find(keyText);
+            if (!known && _shared && !use->unshared && _shared->numbers.find(keyText, &_found)) {
+                _recentNumbers.remember(keyText, _found);
+                known = &_found;
+            }
             if (known)
                 ++use->hits;
             if (++use->lookups == kNumberCacheReview) {
-                if (use->hits * 4 < use->lookups)
+                use->unshared = use->hits * 4 < use->lookups;
+                if (use->unshared)
                     use->resting = kNumberCacheRest;
                 use->lookups = 0;
                 use->hits = 0;
@@ -538,7 +637,8 @@ private:
         } else {
             double number = 0;
             if (!parseNumber(stored, &number))
-                return keepText(_value, text, bytes); // not a number after all: keep what the file says
+                return keepText(
+                    _value, text, bytes); // not a number after all: keep what the file says
             char buffer[kNumberTextCapacity];
             int length = 0;
             if (_kind != NumberKind::Number)
@@ -548,8 +648,11 @@ private:
             *text = QString::fromLatin1(buffer, length);
         }
         *bytes = textHeapBytes(text->size());
-        if (!keyText.empty())
+        if (!keyText.empty()) {
             _recentNumbers.remember(keyText, *text);
+            if (_shared && !use->unshared)
+                _shared->numbers.remember(keyText, *text);
+        }
         return true;
     }
 
@@ -568,6 +671,11 @@ private:
             share(text, *known);
             return true;
         }
+        if (_shared && _shared->texts.find(utf8, &_found)) {
+            _recentTexts.remember(utf8, _found);
+            share(text, _found);
+            return true;
+        }
         *text = QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
         if (text->size() > _limits.maxTextLength) {
             tooLong();
@@ -575,6 +683,8 @@ private:
         }
         *bytes = textHeapBytes(text->size());
         _recentTexts.remember(utf8, *text);
+        if (_shared)
+            _shared->texts.remember(utf8, *text);
         return true;
     }
 
@@ -602,36 +712,45 @@ private:
 
     void pollCancelled()
     {
-        if ((++_pollCount & 1023) == 0 && _visitor.cancelled())
-            _stream.fail(u"cancelled"_s);
+        if ((++_pollCount & 1023) != 0)
+            return;
+        if (_out ? _stop->load(std::memory_order_relaxed) : _visitor->cancelled())
+            _stream->fail(u"cancelled"_s);
     }
 
     void tooLong()
     {
-        _stream.fail(u"text too long in %1 (more than %2 characters)"_s.arg(_stream.label())
-                         .arg(_limits.maxTextLength));
+        _stream->fail(u"text too long in %1 (more than %2 characters)"_s.arg(_stream->label())
+                          .arg(_limits.maxTextLength));
     }
     void tooManyColumns()
     {
-        _stream.fail(u"too many columns in %1 (more than %2)"_s.arg(_stream.label())
-                         .arg(_limits.maxColumns));
+        _stream->fail(u"too many columns in %1 (more than %2)"_s.arg(_stream->label())
+                          .arg(_limits.maxColumns));
     }
     void tooManyRows()
     {
-        _stream.fail(
-            u"too many rows in %1 (more than %2)"_s.arg(_stream.label()).arg(_limits.maxRows));
+        _stream->fail(
+            u"too many rows in %1 (more than %2)"_s.arg(_stream->label()).arg(_limits.maxRows));
     }
-    void tooLarge() { _stream.fail(tooLargeError(_limits.maxHeldBytes)); }
+    void tooLarge() { _stream->fail(tooLargeError(_limits.maxHeldBytes)); }
     void tooManyCells()
     {
-        _stream.fail(u"too many cells in the workbook (more than %1)"_s.arg(_limits.maxCells));
+        _stream->fail(u"too many cells in the workbook (more than %1)"_s.arg(_limits.maxCells));
     }
 
-    XmlStream &_stream;
+    XmlStream *_stream = nullptr;
     const XlsxWorkbook::Data &_data;
     const XlsxLimits &_limits;
-    XlsxRowVisitor &_visitor;
+    XlsxRowVisitor *_visitor = nullptr; // a read of the whole sheet
+    // A read of chunks: where the rows go, what the read holds beside them, and its end.
+    ScannedChunk *_out = nullptr;
+    SharedSheetTexts *_shared = nullptr;
+    const std::atomic<qint64> *_heldElsewhere = nullptr;
+    const std::atomic_bool *_stop = nullptr;
+    std::size_t _contentEnd = 0;
     const int _lastSheetRow;
+    int _skipThrough = -1;
     const qint64 _maxTextBytes;
     std::string _namespace;
 
@@ -644,6 +763,7 @@ private:
     int _skipDepth = 0;
 
     int _previousRow = -1;
+    bool _previousKnown = true; // false at a chunk's start, until a row names its number
     int _rowNumber = -1;
     int _rowFromCells = -1;
     int _previousColumn = -1;
@@ -670,6 +790,8 @@ private:
     std::string _value;
     std::string _inline;
     std::string *_capture = &_value;
+    static constexpr std::size_t kChunkTextSlots = 4096;
+    QString _found; // a text found among the shared ones
     RecentTexts _recentTexts;
     RecentTexts _recentNumbers; // by kind and stored text
     // A column is judged on thousands of its cells: dates of a few years or codes of a few
@@ -681,6 +803,114 @@ private:
 };
 
 } // namespace
+
+namespace xlsx_detail {
+
+struct SharedTexts::Slot
+{
+    QString text;
+    std::uint8_t length = 0xff; // matches no text
+    char key[kMaxTextKey] = {};
+};
+
+namespace {
+constexpr std::size_t kSharedLocks = 64; // slots share a lock by their index's low bits
+
+// One slot for every 4 KB of the sheet, from 256 to 16,384, a power of two.
+std::size_t sharedSlotsFor(qint64 sheetBytes)
+{
+    std::size_t slots = 256;
+    while (slots < 16384 && qint64(slots) * 4096 < sheetBytes)
+        slots *= 2;
+    return slots;
+}
+} // namespace
+
+SharedTexts::SharedTexts(std::size_t slots)
+    : _slots(std::make_unique<Slot[]>(slots))
+    , _locks(std::make_unique<std::mutex[]>(kSharedLocks))
+    , _slotMask(slots - 1)
+{ }
+
+SharedSheetTexts::SharedSheetTexts(qint64 sheetBytes)
+    : numbers(sharedSlotsFor(sheetBytes))
+    , texts(sharedSlotsFor(sheetBytes))
+{ }
+
+SharedTexts::~SharedTexts() = default;
+
+bool SharedTexts::find(std::string_view key, QString *text)
+{
+    if (key.size() > kMaxTextKey)
+        return false;
+    const std::size_t at = textKeyHash(key) & _slotMask;
+    std::lock_guard lock(_locks[at & (kSharedLocks - 1)]);
+    const Slot &slot = _slots[at];
+    if (slot.length != key.size() || std::memcmp(slot.key, key.data(), key.size()) != 0)
+        return false;
+    share(text, slot.text);
+    return true;
+}
+
+void SharedTexts::remember(std::string_view key, const QString &text)
+{
+    if (key.size() > kMaxTextKey)
+        return;
+    const std::size_t at = textKeyHash(key) & _slotMask;
+    QString replaced;
+    std::lock_guard lock(_locks[at & (kSharedLocks - 1)]);
+    Slot &slot = _slots[at];
+    slot.length = static_cast<std::uint8_t>(key.size());
+    std::memcpy(slot.key, key.data(), key.size());
+    replaced.swap(slot.text); // released once the lock is
+    share(&slot.text, text);
+}
+
+struct ChunkScanner::Impl
+{
+    Impl(const XlsxWorkbook::Data &data, int sheetIndex, SharedSheetTexts &shared,
+        const std::atomic<qint64> &heldElsewhere, const std::atomic_bool &stop)
+        : label(u"sheet %1"_s.arg(sheetIndex + 1))
+        , reader(data, shared, heldElsewhere, stop)
+    { }
+
+    QString label;
+    SheetReader reader;
+};
+
+ChunkScanner::ChunkScanner(const XlsxWorkbook::Data &data, int sheetIndex, SharedSheetTexts &shared,
+    const std::atomic<qint64> &heldElsewhere, const std::atomic_bool &stop)
+    : _impl(std::make_unique<Impl>(data, sheetIndex, shared, heldElsewhere, stop))
+{ }
+
+ChunkScanner::~ChunkScanner() = default;
+
+void ChunkScanner::scan(
+    const char *xml, std::size_t size, std::size_t contentEnd, ScannedChunk &out)
+{
+    out.end = ScannedChunk::End::Failed;
+    XmlStream stream(_impl->label);
+    _impl->reader.beginChunk(stream, out, contentEnd);
+    stream.setHandler(&_impl->reader);
+    // A chunk that parses to its end without its cell table ending (its own end tags come
+    // last) is no chunk of a sheet: the read on one thread says what is wrong.
+    if (stream.parseBuffer(xml, size) != XmlStream::BufferEnd::Complete)
+        out.end = ScannedChunk::End::Failed;
+}
+
+std::optional<QString> readSheetSerially(const XlsxWorkbook::Data &data, int index,
+    ZipPartReader &part, XlsxRowVisitor &visitor, int lastSheetRow, int skipThrough)
+{
+    XmlStream stream(u"sheet %1"_s.arg(index + 1));
+    SheetReader handler(stream, data, visitor, lastSheetRow);
+    handler.skipThrough(skipThrough);
+    stream.setHandler(&handler);
+    stream.setMemoryBound(data.limits.maxHeldBytes,
+        [&data, &visitor] { return data.heldBytes + visitor.heldBytes(); });
+    return stream.parse(part);
+}
+
+} // namespace xlsx_detail
 
 std::optional<QString> XlsxWorkbook::readSheet(
     int index, XlsxRowVisitor &visitor, int lastSheetRow) const
@@ -709,14 +939,13 @@ std::optional<QString> XlsxWorkbook::readSheet(
         if (!part)
             return u"missing part %1"_s.arg(sheet.reference);
 
+        if (lastSheetRow < 0) {
+            if (auto answer = readSheetInChunks(*_d, index, archive, *part, visitor))
+                return *answer;
+        }
         ZipPartReader reader(
             archive, *part, sheet.part, {&_d->bytesRead, _d->limits.maxDecompressedBytes});
-        XmlStream stream(u"sheet %1"_s.arg(index + 1));
-        SheetReader handler(stream, *_d, visitor, lastSheetRow);
-        stream.setHandler(&handler);
-        stream.setMemoryBound(_d->limits.maxHeldBytes,
-            [&data = *_d, &visitor] { return data.heldBytes + visitor.heldBytes(); });
-        return stream.parse(reader);
+        return readSheetSerially(*_d, index, reader, visitor, lastSheetRow);
     } catch (const std::bad_alloc &) {
         return u"out of memory"_s;
     }

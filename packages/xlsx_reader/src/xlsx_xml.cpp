@@ -4,6 +4,7 @@
 #include "xlsx_zip_p.h"
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 using namespace Qt::Literals::StringLiterals;
@@ -89,8 +90,8 @@ void XmlStream::keepException()
     finishEarly();
 }
 
-void XMLCALL XmlStream::onDoctype(void *data, const XML_Char *, const XML_Char *,
-    const XML_Char *, int)
+void XMLCALL XmlStream::onDoctype(
+    void *data, const XML_Char *, const XML_Char *, const XML_Char *, int)
 {
     static_cast<XmlStream *>(data)->failXml(u"document type declarations are not allowed"_s);
 }
@@ -150,8 +151,7 @@ std::optional<QString> XmlStream::parse(ZipPartReader &part)
         // tag or comment of more than a few kilobytes; a far longer one is refused.
         const qint64 pending = pendingBytes();
         if (pending > kMaxTokenBytes) {
-            return u"XML error in %1 at line %2: a tag or comment longer than %3 MB"_s
-                .arg(_label)
+            return u"XML error in %1 at line %2: a tag or comment longer than %3 MB"_s.arg(_label)
                 .arg(XML_GetCurrentLineNumber(_parser))
                 .arg(kMaxTokenBytes >> 20);
         }
@@ -160,6 +160,19 @@ std::optional<QString> XmlStream::parse(ZipPartReader &part)
             && pending + chunk + (_held ? _held() : 0) > _memoryLimit)
             return tooLargeError(_memoryLimit);
     }
+}
+
+XmlStream::BufferEnd XmlStream::parseBuffer(const char *data, std::size_t size, bool final)
+{
+    if (size > std::size_t(std::numeric_limits<int>::max()))
+        return BufferEnd::Failed;
+    const XML_Status status
+        = XML_Parse(_parser, data, static_cast<int>(size), final ? XML_TRUE : XML_FALSE);
+    if (_exception)
+        std::rethrow_exception(_exception);
+    if (status == XML_STATUS_OK)
+        return BufferEnd::Complete;
+    return _stopped && !_error ? BufferEnd::Complete : BufferEnd::Failed;
 }
 
 std::optional<QString> XmlStream::readRest(ZipPartReader &part)

@@ -4,6 +4,7 @@
 
 #include <expat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <functional>
@@ -90,6 +91,21 @@ public:
     /// Feeds the whole part to the parser; yields the first error in words, or nothing.
     [[nodiscard]] std::optional<QString> parse(ZipPartReader &part);
 
+    /// How a parse of one buffer held whole ended.
+    enum class BufferEnd : std::uint8_t {
+        Complete, // the handler finished (finish()) or the document ended
+        Failed, // an XML error, or the handler failed (fail())
+    };
+    /// Parses `size` bytes held whole, as the complete document when `final`, else as its
+    /// start. A handler's exception is rethrown. Unlike parse(), nothing is read after
+    /// finish(): the caller has the bytes.
+    [[nodiscard]] BufferEnd parseBuffer(const char *data, std::size_t size, bool final = true);
+
+    /// Where the element being started or ended begins, from the start of everything fed, and
+    /// how many bytes its tag takes there. Only valid inside a handler.
+    [[nodiscard]] qint64 eventOffset() const { return XML_GetCurrentByteIndex(_parser); }
+    [[nodiscard]] int eventLength() const { return XML_GetCurrentByteCount(_parser); }
+
 private:
     static constexpr int kMaxDepth = 256;
 
@@ -137,8 +153,8 @@ private:
         }
     }
 
-    static void XMLCALL onDoctype(void *data, const XML_Char *, const XML_Char *,
-        const XML_Char *, int);
+    static void XMLCALL onDoctype(
+        void *data, const XML_Char *, const XML_Char *, const XML_Char *, int);
     static void XMLCALL onEntityDeclaration(void *data, const XML_Char *, int, const XML_Char *,
         int, const XML_Char *, const XML_Char *, const XML_Char *, const XML_Char *);
     void keepException();

@@ -45,6 +45,15 @@ std::optional<zip_uint64_t> ZipArchive::find(const std::string &name) const
     return static_cast<zip_uint64_t>(index);
 }
 
+std::optional<zip_uint64_t> ZipArchive::declaredSize(zip_uint64_t index) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(_zip.get(), index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE))
+        return std::nullopt;
+    return stat.size;
+}
+
 ZipPartReader::ZipPartReader(
     const ZipArchive &archive, zip_uint64_t index, std::string name, ByteBudget budget)
     : _zip(archive.handle())
@@ -94,6 +103,7 @@ qint64 ZipPartReader::read(void *buffer, qint64 size, QString *error)
         *error = bombError();
         return -1;
     }
+    _counted += count;
     if (_budget.used->fetch_add(count, std::memory_order_relaxed) + count > _budget.limit) {
         *error = bombError();
         return -1;

@@ -34,6 +34,8 @@ public:
     /// (part names are case-insensitive in the package format).
     [[nodiscard]] std::optional<zip_uint64_t> find(const std::string &name) const;
     [[nodiscard]] zip_t *handle() const { return _zip.get(); }
+    /// The size part `index` says it inflates to, when it says.
+    [[nodiscard]] std::optional<zip_uint64_t> declaredSize(zip_uint64_t index) const;
 
 private:
     struct Discard
@@ -61,6 +63,8 @@ public:
     /// Fills `buffer` with the next bytes: their count, 0 at the end of the part, or -1 with
     /// the reason in `error`.
     [[nodiscard]] qint64 read(void *buffer, qint64 size, QString *error);
+    /// The bytes this reader has counted toward the budget so far.
+    [[nodiscard]] qint64 counted() const { return _counted; }
 
 private:
     QString damaged(int zipError) const;
@@ -74,6 +78,7 @@ private:
     // Without a declared size, the budget alone bounds the part.
     zip_uint64_t _declaredSize = std::numeric_limits<zip_uint64_t>::max() - 1;
     zip_uint64_t _inflated = 0;
+    qint64 _counted = 0;
 };
 
 } // namespace xlsx_detail

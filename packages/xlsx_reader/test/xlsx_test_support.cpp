@@ -1,5 +1,7 @@
 #include "xlsx_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QFile>
 
 #include <xlsxwriter.h>
@@ -201,8 +203,9 @@ void SheetDump::row(int sheetRow, const std::vector<XlsxCell> &cells)
     lines.append(line);
 }
 
-QStringList dumpSheet(
-    const QByteArray &bytes, int index, const XlsxLimits &limits, int lastSheetRow)
+namespace {
+
+QStringList dumpOnce(const QByteArray &bytes, int index, const XlsxLimits &limits, int lastSheetRow)
 {
     auto workbook = XlsxWorkbook::open(bytes, limits);
     if (!workbook)
@@ -213,7 +216,7 @@ QStringList dumpSheet(
     return dump.lines;
 }
 
-QString readAll(const QByteArray &bytes, const XlsxLimits &limits)
+QString readAllOnce(const QByteArray &bytes, const XlsxLimits &limits)
 {
     auto workbook = XlsxWorkbook::open(bytes, limits);
     if (!workbook)
@@ -224,6 +227,48 @@ QString readAll(const QByteArray &bytes, const XlsxLimits &limits)
             return *error;
     }
     return {};
+}
+
+} // namespace
+
+XlsxLimits onOneThread(XlsxLimits limits)
+{
+    limits.scanThreads = 1;
+    return limits;
+}
+
+XlsxLimits inChunks(XlsxLimits limits, qint64 chunkBytes)
+{
+    limits.scanThreads = 3;
+    limits.parallelFromBytes = 0;
+    limits.scanChunkBytes = chunkBytes;
+    return limits;
+}
+
+QStringList dumpSheet(
+    const QByteArray &bytes, int index, const XlsxLimits &limits, int lastSheetRow)
+{
+    const QStringList serial = dumpOnce(bytes, index, onOneThread(limits), lastSheetRow);
+    // Every workbook of the tests is read in chunks as well, cut at every row, and must
+    // read the same to the last value and the last word of its error.
+    const QStringList chunked = dumpOnce(bytes, index, inChunks(limits), lastSheetRow);
+    if (chunked != serial) {
+        ADD_FAILURE() << "read in chunks differs from the read on one thread; first lines: "
+                      << qPrintable(chunked.mid(0, 3).join(u" | "_s)) << " against "
+                      << qPrintable(serial.mid(0, 3).join(u" | "_s));
+    }
+    return serial;
+}
+
+QString readAll(const QByteArray &bytes, const XlsxLimits &limits)
+{
+    const QString serial = readAllOnce(bytes, onOneThread(limits));
+    const QString chunked = readAllOnce(bytes, inChunks(limits));
+    if (chunked != serial) {
+        ADD_FAILURE() << "read in chunks ends in \"" << qPrintable(chunked)
+                      << "\", on one thread in \"" << qPrintable(serial) << '"';
+    }
+    return serial;
 }
 
 } // namespace xlsx_test

@@ -46,11 +46,19 @@ public:
     QStringList lines;
 };
 
-/// The rows of sheet `index` as SheetDump lines, or {"error: <reason>"}.
+/// `limits` with every sheet read on the calling thread alone.
+[[nodiscard]] XlsxLimits onOneThread(XlsxLimits limits);
+/// `limits` with every sheet, however small, read by several threads in chunks of about
+/// `chunkBytes`.
+[[nodiscard]] XlsxLimits inChunks(XlsxLimits limits, qint64 chunkBytes = 1);
+
+/// The rows of sheet `index` as SheetDump lines, or {"error: <reason>"}. The sheet is read on
+/// one thread and in chunks; a difference between the two fails the test.
 [[nodiscard]] QStringList dumpSheet(
     const QByteArray &bytes, int index = 0, const XlsxLimits &limits = {}, int lastSheetRow = -1);
 
-/// Opens the workbook and reads every sheet: the first error, or an empty text.
+/// Opens the workbook and reads every sheet: the first error, or an empty text. Read on one
+/// thread and in chunks, as dumpSheet().
 [[nodiscard]] QString readAll(const QByteArray &bytes, const XlsxLimits &limits = {});
 
 } // namespace xlsx_test

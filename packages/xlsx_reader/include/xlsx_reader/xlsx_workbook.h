@@ -26,6 +26,14 @@ struct XlsxLimits
     // honestly need (xlsxHeldBoundOfFile), so a small hostile file ends quickly however large
     // the machine.
     qint64 maxHeldBytes = xlsxMemoryBudget();
+    // A sheet whose part says it inflates to `parallelFromBytes` or more is scanned by several
+    // threads at once, in chunks of about `scanChunkBytes` cut where a row begins, and its rows
+    // are handed on in the sheet's order as a read on one thread would. `scanThreads` is how
+    // many threads scan: 0 for one fewer than the cores this process may use, 1 for the
+    // calling thread alone. The rows, their values and every error are the same either way.
+    int scanThreads = 0;
+    qint64 parallelFromBytes = qint64(4) << 20;
+    qint64 scanChunkBytes = qint64(256) << 10;
 };
 
 /// One present cell of a row: its position from 0 and its text form.
