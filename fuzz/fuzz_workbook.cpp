@@ -9,6 +9,7 @@
 #include "fuzz_support.h"
 
 #include <reader/workbook_decoder.h>
+#include <xlsx_reader/xlsx_workbook.h>
 
 #include <QByteArray>
 
@@ -158,6 +159,51 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t *data, std::size_t s
     return packed.size();
 }
 
+namespace {
+
+/// Every row of every sheet as text, and the error that ended the read.
+class Transcript : public XlsxRowVisitor
+{
+public:
+    void row(int sheetRow, const std::vector<XlsxCell> &cells) override
+    {
+        text += QString::number(sheetRow);
+        for (const XlsxCell &cell : cells)
+            text += u' ' + QString::number(cell.column) + u'=' + cell.text;
+        text += u'\n';
+    }
+    QString text;
+};
+
+QString transcript(const QByteArray &bytes, const XlsxLimits &limits)
+{
+    auto workbook = XlsxWorkbook::open(bytes, limits);
+    if (!workbook)
+        return workbook.error();
+    Transcript rows;
+    for (int sheet = 0; sheet < workbook.value().sheetCount(); ++sheet) {
+        if (auto error = workbook.value().readSheet(sheet, rows))
+            return rows.text + *error;
+    }
+    return rows.text;
+}
+
+/// A sheet read by several threads in chunks must read as on one thread: the same rows and
+/// values, and the same error where it ends. Every sheet is cut at every row here.
+void compareChunkedRead(const QByteArray &bytes)
+{
+    XlsxLimits serial;
+    serial.scanThreads = 1;
+    XlsxLimits chunked;
+    chunked.scanThreads = 3;
+    chunked.parallelFromBytes = 0;
+    chunked.scanChunkBytes = 1;
+    if (transcript(bytes, serial) != transcript(bytes, chunked))
+        __builtin_trap();
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data),
@@ -167,5 +213,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         ImportedValues values;
         (void)decodeWorkbook(bytes, headers, values, cancelled);
     }
+    compareChunkedRead(bytes);
     return 0;
 }

@@ -18,24 +18,30 @@ void RequestChannel::send(const ExcelWorkerMessage &message) const
 }
 
 WorkerHandle::WorkerHandle(QThread *thread, std::shared_ptr<std::atomic_bool> cancelled,
-                           std::shared_ptr<RequestChannel::Mailbox> mailbox)
+    std::shared_ptr<RequestChannel::Mailbox> mailbox)
     : _thread(thread)
     , _cancelled(std::move(cancelled))
     , _mailbox(std::move(mailbox))
+{ }
+
+QThread *WorkerHandle::thread() const
 {
+    return _thread;
 }
 
 void WorkerHandle::kill()
 {
     _cancelled->store(true);
-    {
-        QMutexLocker lock(&_mailbox->mutex);
-        _mailbox->closed = true;
-        _mailbox->messages.clear();
-    }
-    // The thread finishes once a decode in progress has seen the cancel flag; it deletes
-    // itself then, so killing never blocks the UI thread.
-    if (_thread)
+    // The thread finishes once a decode in progress has seen the cancel flag and the backend
+    // has let go of its values; it deletes itself then, so killing never blocks the UI thread.
+    QMutexLocker lock(&_mailbox->mutex);
+    _mailbox->closed = true;
+    _mailbox->messages.clear();
+    // The receiver cannot be destroyed while the mutex is held: its destructor takes it too.
+    if (_mailbox->receiver)
+        QMetaObject::invokeMethod(
+            _mailbox->receiver, &ExcelWorkerBackend::stop, Qt::QueuedConnection);
+    else if (_thread)
         _thread->quit();
 }
 
@@ -53,8 +59,8 @@ ExcelWorker::ExcelWorker(Callback callback, ErrorCallback errorCallback, QObject
     backend->moveToThread(thread);
     connect(thread, &QThread::finished, backend, &QObject::deleteLater);
     connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    connect(backend, &ExcelWorkerBackend::replied, this, &ExcelWorker::onReply,
-            Qt::QueuedConnection);
+    connect(
+        backend, &ExcelWorkerBackend::replied, this, &ExcelWorker::onReply, Qt::QueuedConnection);
     _workerHandle = std::make_unique<WorkerHandle>(thread, cancelled, mailbox);
     thread->start();
     QMetaObject::invokeMethod(backend, &ExcelWorkerBackend::start, Qt::QueuedConnection);
@@ -69,7 +75,7 @@ void ExcelWorker::readCellValues(const XFile &file)
 {
     if (!_requestChannel)
         throw std::logic_error("ExcelWorker: the worker is not ready; await ready() first");
-    _requestChannel->send(ExcelWorkerMessageCells{file});
+    _requestChannel->send(ExcelWorkerMessageCells {file});
 }
 
 void ExcelWorker::dispose()

@@ -57,6 +57,8 @@ public:
     /// Ends the worker at once: a decode in progress stops, no further message is handled.
     void kill();
     [[nodiscard]] bool isKilled() const { return _cancelled->load(); }
+    /// The worker's thread, until it has finished and deleted itself.
+    [[nodiscard]] QThread *thread() const;
 
 private:
     QPointer<QThread> _thread;

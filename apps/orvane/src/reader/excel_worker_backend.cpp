@@ -7,8 +7,8 @@
 
 #include <new>
 
-ExcelWorkerBackend::ExcelWorkerBackend(std::shared_ptr<std::atomic_bool> cancelled,
-                                       std::shared_ptr<RequestChannel::Mailbox> mailbox)
+ExcelWorkerBackend::ExcelWorkerBackend(
+    std::shared_ptr<std::atomic_bool> cancelled, std::shared_ptr<RequestChannel::Mailbox> mailbox)
     : _cancelled(std::move(cancelled))
     , _mailbox(std::move(mailbox))
 {
@@ -79,16 +79,22 @@ void ExcelWorkerBackend::handle(const ExcelWorkerMessage &message)
     Q_EMIT replied(ExcelWorkerAnswer {_values, sheetNames});
 }
 
+void ExcelWorkerBackend::stop()
+{
+    _values = ImportedValues();
+    QThread::currentThread()->quit();
+}
+
 void ExcelWorkerBackend::fail(const QString &reason)
 {
     if (_cancelled->load())
         return;
-    Q_EMIT replied(ExcelWorkerFailure{reason});
+    Q_EMIT replied(ExcelWorkerFailure {reason});
     // A failed request ends the worker, like an answered one ends it for the controllers.
     {
         QMutexLocker lock(&_mailbox->mutex);
         _mailbox->closed = true;
         _mailbox->messages.clear();
     }
-    QThread::currentThread()->quit();
+    stop();
 }

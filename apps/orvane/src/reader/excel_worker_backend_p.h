@@ -2,8 +2,8 @@
 
 #include "reader/excel_worker.h"
 
-#include <QMutex>
 #include <QEvent>
+#include <QMutex>
 #include <QObject>
 
 #include <deque>
@@ -23,13 +23,18 @@ class ExcelWorkerBackend final : public QObject
     Q_OBJECT
 public:
     ExcelWorkerBackend(std::shared_ptr<std::atomic_bool> cancelled,
-                       std::shared_ptr<RequestChannel::Mailbox> mailbox);
+        std::shared_ptr<RequestChannel::Mailbox> mailbox);
     ~ExcelWorkerBackend() override;
 
     /// Announces the request channel; runs on the worker thread.
     void start();
     /// Handles the messages waiting in the mailbox; runs on the worker thread.
     void drain();
+    /// Lets go of the values and ends the thread's event loop; runs on the worker thread.
+    /// The values of a large read take tens of milliseconds to free; freed here, they are not
+    /// freed while the thread finishes, when the UI thread deleting the thread object would
+    /// wait for it.
+    void stop();
 
     /// Posted to the backend when a message waits in its mailbox.
     static constexpr QEvent::Type kDrainEvent = static_cast<QEvent::Type>(QEvent::User + 1);

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
+#include <QThread>
 
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 
 #include <xlsxwriter.h>
 
+#include <atomic>
 #include <stdexcept>
 #include <tuple>
 
@@ -293,4 +295,33 @@ TEST(AnImportWorker, TheBareWorkerIsNoReader)
     EXPECT_FALSE(none.isReader());
     ExcelWorker real([](const ImportedValues &) {});
     EXPECT_TRUE(real.isReader());
+}
+
+TEST_F(ExcelWorkerTest, TheWorkerLetsGoOfItsValuesBeforeItsThreadFinishes)
+{
+    // A large read's values take tens of milliseconds to free. Freed only as the thread
+    // finishes, they held up the UI thread, whose deletion of the finished thread object waits
+    // for the thread to end: the worker must let go of them while its thread still runs.
+    const QString path = writeWorkbook();
+    Answer answer;
+    Completion done;
+    auto worker = makeWorker(answer, done);
+    ASSERT_TRUE(await(worker->ready().wait(30s)));
+    worker->readCellValues(XFile {path});
+    ASSERT_TRUE(await(done.wait(30s)));
+    ASSERT_TRUE(answer.values);
+    const ImportedValues kept = *answer.values;
+    answer.values.reset();
+    ASSERT_FALSE(kept.isDetached()) << "the worker holds the values it answered with";
+
+    QThread *thread = worker->workerHandle().thread();
+    ASSERT_NE(thread, nullptr);
+    std::atomic_bool heldAtTheEnd = true;
+    Completion finished;
+    QObject::connect(thread, &QThread::finished, thread,
+        [&kept, &heldAtTheEnd] { heldAtTheEnd = !kept.isDetached(); }, Qt::DirectConnection);
+    QObject::connect(thread, &QThread::finished, qApp, [finished]() mutable { finished.complete(); });
+    worker->dispose();
+    ASSERT_TRUE(await(finished.wait(30s)));
+    EXPECT_FALSE(heldAtTheEnd.load());
 }
