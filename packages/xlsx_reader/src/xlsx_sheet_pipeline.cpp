@@ -160,12 +160,15 @@ public:
         if (capacity <= _capacity)
             return;
         auto grown = std::make_unique_for_overwrite<char[]>(capacity);
-        std::memcpy(grown.get(), _bytes.get(), _size);
+        if (_size > 0)
+            std::memcpy(grown.get(), _bytes.get(), _size);
         _bytes = std::move(grown);
         _capacity = capacity;
     }
     void append(const char *bytes, std::size_t count)
     {
+        if (count == 0)
+            return;
         reserve(_size + count);
         std::memcpy(_bytes.get() + _size, bytes, count);
         _size += count;
