@@ -1,9 +1,11 @@
-// Times the xlsx reader against the floor of any expat-based reader: inflating the sheet and
-// scanning its XML with empty handlers. Writes a 100,000 x 12 workbook first (or reads the
-// one named on the command line), then prints both times, their ratio and the peak memory.
-// Then the same at the format's full row range, 1,048,576 rows, read by the application's
-// decoder into its own values: the time of each of three runs against the scan and the
-// memory each kept cell costs. --quick leaves the full range out.
+// Times the xlsx reader against the floor of any expat-based reader: scanning the sheet's XML,
+// already inflated, with empty handlers (the scan that also inflates is printed beside it).
+// Writes a 100,000 x 12 workbook first (or reads the one named on the command line), then
+// prints the times, their ratio and the peak memory, for the read as it runs on this machine
+// (several threads scan a large sheet) and for the read on one thread. Then the same at the
+// format's full row range, 1,048,576 rows, read by the application's decoder into its own
+// values: the time of each of three runs against the scan and the memory each kept cell
+// costs. --quick leaves the full range out.
 //
 //   build/bin/xlsx_read_bench [--quick] [workbook.xlsx] [full-range-workbook.xlsx]
 
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <expat.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
@@ -22,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -150,10 +154,61 @@ bool scanSheet(const QByteArray &bytes)
     return ok;
 }
 
-// Opens the workbook and streams every sheet to `visitor`.
-bool readWorkbook(const QByteArray &bytes, XlsxRowVisitor &visitor)
+// The first sheet's XML, inflated.
+std::string inflateSheet(const QByteArray &bytes)
 {
-    auto workbook = XlsxWorkbook::open(bytes);
+    std::string xml;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source
+        = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
+    zip_t *zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    zip_error_fini(&error);
+    if (!zip) {
+        zip_source_free(source);
+        return xml;
+    }
+    if (zip_file_t *file = zip_fopen(zip, "xl/worksheets/sheet1.xml", 0)) {
+        constexpr std::size_t kChunk = 1 << 20;
+        for (;;) {
+            const std::size_t at = xml.size();
+            xml.resize(at + kChunk);
+            const zip_int64_t count = zip_fread(file, xml.data() + at, kChunk);
+            xml.resize(at + std::size_t(std::max<zip_int64_t>(count, 0)));
+            if (count <= 0)
+                break;
+        }
+        zip_fclose(file);
+    }
+    zip_discard(zip);
+    return xml;
+}
+
+// The floor: expat over the inflated XML, in the chunks a streaming reader feeds it.
+bool scanXml(const std::string &xml)
+{
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetElementHandler(parser, ignoreStart, ignoreEnd);
+    XML_SetCharacterDataHandler(parser, ignoreText);
+    constexpr std::size_t kChunk = 64 * 1024;
+    bool ok = true;
+    for (std::size_t at = 0; ok; at += kChunk) {
+        const std::size_t count = std::min(kChunk, xml.size() - std::min(at, xml.size()));
+        void *buffer = XML_GetBuffer(parser, int(kChunk));
+        if (count > 0)
+            std::memcpy(buffer, xml.data() + at, count);
+        ok = XML_ParseBuffer(parser, int(count), count == 0) == XML_STATUS_OK;
+        if (count == 0)
+            break;
+    }
+    XML_ParserFree(parser);
+    return ok;
+}
+
+// Opens the workbook and streams every sheet to `visitor`.
+bool readWorkbook(const QByteArray &bytes, XlsxRowVisitor &visitor, XlsxLimits limits = {})
+{
+    auto workbook = XlsxWorkbook::open(bytes, limits);
     if (!workbook) {
         std::fprintf(stderr, "open failed: %s\n", qPrintable(workbook.error()));
         return false;
@@ -197,8 +252,8 @@ QByteArray readAll(const QString &path)
 int fullRange(const QString &path, const QString &scratch)
 {
     if (!QFile::exists(path)) {
-        std::printf("writing %d rows x %d columns to %s\n", kFullRows + 1, kColumns,
-            qPrintable(path));
+        std::printf(
+            "writing %d rows x %d columns to %s\n", kFullRows + 1, kColumns, qPrintable(path));
         if (!writeWorkbook(path, scratch, kFullRows))
             return 1;
     }
@@ -206,28 +261,39 @@ int fullRange(const QString &path, const QString &scratch)
     std::printf("\nfull row range: %.1f MB workbook\n", double(bytes.size()) / (1 << 20));
     std::vector<double> ratios;
     for (int run = 0; run < kFullRuns; ++run) {
-        auto start = std::chrono::steady_clock::now();
-        if (!scanSheet(bytes))
-            return 1;
-        const double floor = secondsOf(start);
+        double floor = 0;
+        {
+            const std::string xml = inflateSheet(bytes);
+            const auto start = std::chrono::steady_clock::now();
+            if (!scanXml(xml))
+                return 1;
+            floor = secondsOf(start);
+        }
+        // What the runs before freed is handed back, so that each run's resident memory
+        // grows by what its own values hold.
+        malloc_trim(0);
 
         const double before = residentMb();
         ImportedValues values;
         const std::atomic_bool cancelled = false;
-        start = std::chrono::steady_clock::now();
         // The budget is the deployment's to set; here it must not be what stops the read.
+        auto start = std::chrono::steady_clock::now();
         if (auto error = decodeWorkbook(bytes, false, values, cancelled, qint64(1) << 40)) {
             std::fprintf(stderr, "full range read failed: %s\n", qPrintable(*error));
             return 1;
         }
         const double read = secondsOf(start);
         const double kept = residentMb() - before;
-        const double perCell = kept * (1 << 20) / double(values.size());
+        const qsizetype count = values.size();
+        const double perCell = kept * (1 << 20) / double(count);
+        values = ImportedValues();
+        malloc_trim(0);
         ratios.push_back(read / floor);
-        std::printf("run %d: %lld values, scan %.2f s, read %.2f s, ratio %.2f, kept %.0f MB, "
+        std::printf("run %d: %lld values, scan of the inflated XML %.2f s, read %.2f s, ratio "
+                    "%.2f, kept %.0f MB, "
                     "%.1f bytes per value (goal <= 40: %s)\n",
-            run + 1, static_cast<long long>(values.size()), floor, read, read / floor, kept,
-            perCell, perCell <= 40.0 ? "met" : "MISSED");
+            run + 1, static_cast<long long>(count), floor, read, read / floor, kept, perCell,
+            perCell <= 40.0 ? "met" : "MISSED");
     }
     std::sort(ratios.begin(), ratios.end());
     std::printf("full range ratio min/median/max: %.2f / %.2f / %.2f (goal <= 1.50: %s)\n",
@@ -271,17 +337,20 @@ int main(int argc, char **argv)
     std::printf("workbook: %.1f MB\n", double(bytes.size()) / (1 << 20));
 
     // Rounds alternate between the three, so a busy moment of the machine does not favour one.
-    double floor = 1e9;
+    double inflatingFloor = 1e9;
     double dropping = 1e9;
     double keeping = 1e9;
+    double oneThread = 1e9;
     std::size_t cellCount = 0;
+    XlsxLimits serial;
+    serial.scanThreads = 1;
     for (int run = 0; run < kRuns; ++run) {
         auto start = std::chrono::steady_clock::now();
         if (!scanSheet(bytes)) {
             std::fprintf(stderr, "the bare scan failed\n");
             return 1;
         }
-        floor = std::min(floor, secondsOf(start));
+        inflatingFloor = std::min(inflatingFloor, secondsOf(start));
 
         DiscardCells discard;
         start = std::chrono::steady_clock::now();
@@ -289,27 +358,61 @@ int main(int argc, char **argv)
             return 1;
         dropping = std::min(dropping, secondsOf(start));
 
-        QList<KeptCell> cells;
-        KeepEveryCell keep(cells);
-        start = std::chrono::steady_clock::now();
-        if (!readWorkbook(bytes, keep))
-            return 1;
-        keeping = std::min(keeping, secondsOf(start));
-        cellCount = std::size_t(cells.size());
+        {
+            QList<KeptCell> cells;
+            KeepEveryCell keep(cells);
+            start = std::chrono::steady_clock::now();
+            if (!readWorkbook(bytes, keep))
+                return 1;
+            keeping = std::min(keeping, secondsOf(start));
+            cellCount = std::size_t(cells.size());
+        }
     }
-
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     const double peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+
+    // After the peak is taken: the threads' and the calling thread's heaps would be counted
+    // together otherwise, which no single read holds.
+    for (int run = 0; run < kRuns; ++run) {
+        QList<KeptCell> cells;
+        KeepEveryCell keep(cells);
+        const auto start = std::chrono::steady_clock::now();
+        if (!readWorkbook(bytes, keep, serial))
+            return 1;
+        oneThread = std::min(oneThread, secondsOf(start));
+    }
+
+    // The floor last: the inflated XML it scans is not the reader's memory.
+    double floor = 1e9;
+    {
+        const std::string xml = inflateSheet(bytes);
+        for (int run = 0; run < kRuns; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!scanXml(xml)) {
+                std::fprintf(stderr, "the scan of the inflated sheet failed\n");
+                return 1;
+            }
+            floor = std::min(floor, secondsOf(start));
+        }
+    }
+
     const double ratio = keeping / floor;
-    std::printf("cells read:            %zu\n", cellCount);
-    std::printf("bare expat scan:       %.3f s (best of %d)\n", floor, kRuns);
-    std::printf("reader, cells kept:    %.3f s (best of %d)\n", keeping, kRuns);
+    const double oneThreadRatio = oneThread / floor;
+    std::printf("cells read:              %zu\n", cellCount);
+    std::printf("expat scan of the inflated XML: %.3f s (best of %d; the floor)\n", floor, kRuns);
+    std::printf("expat scan, inflating:   %.3f s (best of %d)\n", inflatingFloor, kRuns);
+    std::printf("reader, cells kept:      %.3f s (best of %d; %d scanning threads)\n", keeping,
+        kRuns, xlsxScanThreads({}));
     std::printf(
-        "reader, cells dropped: %.3f s (best of %d; the reader's own work)\n", dropping, kRuns);
-    std::printf("ratio:                 %.2f   (goal <= 1.50: %s)\n", ratio,
-        ratio <= 1.5 ? "met" : "MISSED");
-    std::printf("peak RSS:              %.1f MB (goal <= 100 MB: %s)\n", peakMb,
+        "reader, cells dropped:   %.3f s (best of %d; the reader's own work)\n", dropping, kRuns);
+    std::printf("reader on one thread:    %.3f s (best of %d)\n", oneThread, kRuns);
+    std::printf(
+        "ratio:                   %.2f   (goal <= 1.50: %s; <= 1.00 on 4 or more cores: %s)\n",
+        ratio, ratio <= 1.5 ? "met" : "MISSED", ratio <= 1.0 ? "met" : "MISSED");
+    std::printf("ratio on one thread:     %.2f   (goal <= 1.50 on one core: %s)\n", oneThreadRatio,
+        oneThreadRatio <= 1.5 ? "met" : "MISSED");
+    std::printf("peak RSS:                %.1f MB (goal <= 100 MB: %s)\n", peakMb,
         peakMb <= 100.0 ? "met" : "MISSED");
     return quick ? 0 : fullRange(fullPath, scratch.path());
 }

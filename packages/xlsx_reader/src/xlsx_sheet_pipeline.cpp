@@ -621,3 +621,8 @@ std::optional<std::optional<QString>> readSheetInChunks(const XlsxWorkbook::Data
 }
 
 } // namespace xlsx_detail
+
+int xlsxScanThreads(const XlsxLimits &limits)
+{
+    return xlsx_detail::scanThreadsFor(limits);
+}

@@ -36,6 +36,10 @@ struct XlsxLimits
     qint64 scanChunkBytes = qint64(256) << 10;
 };
 
+/// The threads that scan one large sheet under `limits` on this machine; 1 when a sheet is read
+/// on the calling thread alone.
+[[nodiscard]] int xlsxScanThreads(const XlsxLimits &limits);
+
 /// One present cell of a row: its position from 0 and its text form.
 struct XlsxCell
 {
