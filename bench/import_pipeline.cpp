@@ -8,6 +8,10 @@
 // time and the peak memory so far; the event loop waits for events as the application's does,
 // so the workers get the cores it does not use.
 //
+// Without an argument it then runs the same at the format's full row range, 1,048,575 rows below
+// the header, in a process of its own, and prints how the pipeline's time grew with the rows;
+// at that size no goal is set on the ratio or the memory, which are printed.
+//
 //   build/bin/import_pipeline [rows]
 
 #include "common/bench_loop.h"
@@ -32,6 +36,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -72,7 +78,11 @@ public:
         _clock.start();
         _timer.start();
     }
-    void restart() { _last = -1; _longest = 0; }
+    void restart()
+    {
+        _last = -1;
+        _longest = 0;
+    }
     [[nodiscard]] double longestMs() const { return double(_longest) / 1e6; }
 
 private:
@@ -160,7 +170,8 @@ int main(int argc, char **argv)
     QTemporaryDir folder;
     SqliteDatabase::setDatabasesPath(folder.filePath(u"databases"_s));
     const QString path = folder.filePath(u"orders.xlsx"_s);
-    std::printf("writing %d rows x %lld columns ...\n", rows, qlonglong(import_workload::header().size()));
+    std::printf(
+        "writing %d rows x %lld columns ...\n", rows, qlonglong(import_workload::header().size()));
     if (!writeWorkbook(path, folder.path(), rows)) {
         std::fprintf(stderr, "could not write the workbook\n");
         return 1;
@@ -179,14 +190,18 @@ int main(int argc, char **argv)
     for (int run = 0; run < 2; ++run) {
         ImportedValues cells;
         bool answered = false;
-        ExcelWorker worker([&](const ImportedValues &values) { cells = values; answered = true; },
+        ExcelWorker worker(
+            [&](const ImportedValues &values) {
+                cells = values;
+                answered = true;
+            },
             [&](const QString &reason) {
                 std::fprintf(stderr, "read failed: %s\n", qPrintable(reason));
                 answered = true;
             });
         runTask([](Completion ready) -> QCoro::Task<> { co_await ready.wait(); }(worker.ready()));
         const StageClock clock(watch);
-        worker.readCellValues(XFile{path});
+        worker.readCellValues(XFile {path});
         spinUntil([&answered] { return answered; });
         const Stage timed = clock.stop(read.name);
         if (run == 0 || timed.ms < read.ms) {
@@ -202,23 +217,21 @@ int main(int argc, char **argv)
 
     // A stored column mapping of the source, as a first import leaves it.
     const QString number = u"bench-1"_s;
-    const MappingSource source
-        = MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path);
+    const MappingSource source = MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path);
     {
         MappingSourcesManager sources;
         EntityFieldMapsManager fieldMaps;
         runTask(sources.initDataBase());
         runTask(fieldMaps.initDataBase());
-        runTask(sources.persist(MappingSource::withChanges(source, {}, MappingSourceStates::mapped)));
-        const QList<std::pair<QString, EntityTypes>> fields = {
-            {u"id"_s, EntityTypes::transaction}, {u"date"_s, EntityTypes::transaction},
-            {u"sender"_s, EntityTypes::transaction}, {u"receiver"_s, EntityTypes::transaction},
-            {u"content"_s, EntityTypes::transaction},
+        runTask(
+            sources.persist(MappingSource::withChanges(source, {}, MappingSourceStates::mapped)));
+        const QList<std::pair<QString, EntityTypes>> fields = {{u"id"_s, EntityTypes::transaction},
+            {u"date"_s, EntityTypes::transaction}, {u"sender"_s, EntityTypes::transaction},
+            {u"receiver"_s, EntityTypes::transaction}, {u"content"_s, EntityTypes::transaction},
             {u"initialQuantity"_s, EntityTypes::itemContents},
             {u"status"_s, EntityTypes::transaction}, {u"type"_s, EntityTypes::transaction},
-            {u"condition"_s, EntityTypes::itemContents},
-            {u"balance"_s, EntityTypes::itemContents}, {u"note"_s, EntityTypes::transaction},
-            {u"number"_s, EntityTypes::transaction}};
+            {u"condition"_s, EntityTypes::itemContents}, {u"balance"_s, EntityTypes::itemContents},
+            {u"note"_s, EntityTypes::transaction}, {u"number"_s, EntityTypes::transaction}};
         for (qsizetype c = 0; c < fields.size(); ++c) {
             runTask(fieldMaps.persist(EntityFieldMap::createNew(
                 import_workload::header().at(c), fields.at(c).second, fields.at(c).first, number)));
@@ -242,8 +255,8 @@ int main(int argc, char **argv)
 
     // 3. Reading and indexing every cell for the value mapping. The screens ask for the value
     // controllers while the file is read and reload them once it has been.
-    FieldsController fields([&appData] { return &appData; },
-        [&columns] { return columns.columnMappings(); }, mapper);
+    FieldsController fields(
+        [&appData] { return &appData; }, [&columns] { return columns.columnMappings(); }, mapper);
     spinUntil([&fields] { return fields.storesAreReady(); });
     StageClock index(watch);
     fields.setSource(source);
@@ -285,7 +298,8 @@ int main(int argc, char **argv)
         values.append(ImportedValue(u"From"_s, 0, 0, true));
         for (int i = 0; i < kPrefillValues; ++i)
             values.append(ImportedValue(import_workload::rawEntityText(false, i) + u" #"_s
-                    + QString::number(i % 3 == 0 ? i : 0), 0, i, false));
+                    + QString::number(i % 3 == 0 ? i : 0),
+                0, i, false));
         const ImportedCellsPointer cells = ImportedCells::build(values);
         EntityValueMapsManager store;
         runTask(store.initDataBase());
@@ -297,9 +311,8 @@ int main(int argc, char **argv)
         prefill.getEntityDataValue = [&mapper](const QString &text) {
             return mapper.matchToFilter(EntityTypes::transaction, u"sender"_s, text);
         };
-        prefill.prepareEntityDataValues = [&mapper] {
-            return mapper.prepare(EntityTypes::transaction, u"sender"_s);
-        };
+        prefill.prepareEntityDataValues
+            = [&mapper] { return mapper.prepare(EntityTypes::transaction, u"sender"_s); };
         appData.setRelations(appData.getRelations(true)); // a fresh revision: index anew
         StageClock clock(watch);
         runTask(prefill.loadValues());
@@ -312,8 +325,8 @@ int main(int argc, char **argv)
     }
 
     std::printf("\npeak memory before the first read: %.1f MB\n", setUpPeakMb);
-    std::printf("\n%-32s %10s %18s %12s %12s\n", "stage", "ms", "longest block ms", "UI CPU ms",
-        "peak MB");
+    std::printf(
+        "\n%-32s %10s %18s %12s %12s\n", "stage", "ms", "longest block ms", "UI CPU ms", "peak MB");
     double pipeline = 0;
     double longest = 0;
     for (const Stage &stage : stages) {
@@ -324,11 +337,39 @@ int main(int argc, char **argv)
     for (qsizetype i = 1; i <= 4 && i < stages.size(); ++i)
         pipeline += stages.at(i).ms;
     const double readAlone = stages.at(0).ms;
-    std::printf("\nwhole pipeline (stages 2-5): %.1f ms = %.2f x the read alone (goal: <= 2.5)\n",
-        pipeline, pipeline / readAlone);
-    std::printf("prefill of %d values: %.1f ms (goal: < 500)\n", kPrefillValues,
-        stages.last().ms);
+    // The goals are those of 100,000 rows; far larger workbooks are measured, not judged.
+    const bool judged = rows < 1'000'000;
+    std::printf("\nwhole pipeline (stages 2-5): %.1f ms = %.2f x the read alone (%s)\n", pipeline,
+        pipeline / readAlone, judged ? "goal: <= 2.5" : "no goal at this size");
+    std::printf("prefill of %d values: %.1f ms (goal: < 500)\n", kPrefillValues, stages.last().ms);
     std::printf("longest blocked stretch of the event loop: %.1f ms (goal: <= 50)\n", longest);
-    std::printf("peak memory: %.1f MB (goal: <= 160)\n", peakMb());
+    std::printf(
+        "peak memory: %.1f MB (%s)\n", peakMb(), judged ? "goal: <= 160" : "no goal at this size");
+    std::fflush(stdout);
+    if (argc > 1)
+        return 0;
+
+    // The format's full row range, in a process of its own so that its memory is its own.
+    constexpr int kFullRows = 1'048'575;
+    std::printf("\n--- %d rows ---\n", kFullRows);
+    std::fflush(stdout);
+    QProcess full;
+    full.setProcessChannelMode(QProcess::MergedChannels);
+    full.start(QCoreApplication::applicationFilePath(), {QString::number(kFullRows)});
+    if (!full.waitForFinished(-1) || full.exitCode() != 0) {
+        std::fprintf(stderr, "the full row range did not run\n");
+        return 1;
+    }
+    const QByteArray output = full.readAll();
+    std::fwrite(output.constData(), 1, std::size_t(output.size()), stdout);
+    const QRegularExpressionMatch whole
+        = QRegularExpression(u"whole pipeline \\(stages 2-5\\): ([0-9.]+) ms"_s)
+              .match(QString::fromUtf8(output));
+    if (whole.hasMatch()) {
+        const double grown = whole.captured(1).toDouble() / pipeline;
+        std::printf("\nthe pipeline at %d rows took %.2f x its time at %d rows, for %.2f x the "
+                    "rows (%.2f x per row)\n",
+            kFullRows, grown, rows, double(kFullRows) / rows, grown * rows / kFullRows);
+    }
     return 0;
 }

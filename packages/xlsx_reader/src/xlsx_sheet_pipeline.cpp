@@ -20,6 +20,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #ifdef __linux__
@@ -159,6 +160,9 @@ public:
     {
         if (capacity <= _capacity)
             return;
+        // Grown by half at least, so a chunk that must grow far (a long comment or tag) is
+        // copied a few times, not once per read.
+        capacity = std::max(capacity, _capacity + _capacity / 2);
         auto grown = std::make_unique_for_overwrite<char[]>(capacity);
         if (_size > 0)
             std::memcpy(grown.get(), _bytes.get(), _size);
@@ -225,10 +229,18 @@ public:
         if (!readStart())
             return std::nullopt;
         publishHeld();
-        _producer = std::thread([this] { produce(); });
-        _scanners.reserve(std::size_t(_threads));
-        for (int i = 0; i < _threads; ++i)
-            _scanners.emplace_back([this] { scanChunks(); });
+        try {
+            _producer = std::thread([this] { produce(); });
+            _scanners.reserve(std::size_t(_threads));
+            for (int i = 0; i < _threads; ++i)
+                _scanners.emplace_back([this] { scanChunks(); });
+        } catch (const std::system_error &) {
+            // No thread to be had: nothing has been handed on, so the sheet is read on the
+            // calling thread from its start.
+            stopThreads();
+            _data.bytesRead.fetch_sub(_reader.counted(), std::memory_order_relaxed);
+            return std::nullopt;
+        }
         return join();
     }
 
