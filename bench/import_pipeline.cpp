@@ -120,6 +120,19 @@ struct Stage
 
 long peakMemoryKb()
 {
+    // The process's own high-water mark: getrusage() also counts the peak of a parent that
+    // started this process (the full row range runs in a child).
+    if (FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        long kb = -1;
+        while (kb < 0 && std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) != 1)
+                kb = -1;
+        }
+        std::fclose(status);
+        if (kb >= 0)
+            return kb;
+    }
     rusage usage = {};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;

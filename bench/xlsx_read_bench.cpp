@@ -168,16 +168,18 @@ std::string inflateSheet(const QByteArray &bytes)
         zip_source_free(source);
         return xml;
     }
-    if (zip_file_t *file = zip_fopen(zip, "xl/worksheets/sheet1.xml", 0)) {
-        constexpr std::size_t kChunk = 1 << 20;
-        for (;;) {
-            const std::size_t at = xml.size();
-            xml.resize(at + kChunk);
-            const zip_int64_t count = zip_fread(file, xml.data() + at, kChunk);
-            xml.resize(at + std::size_t(std::max<zip_int64_t>(count, 0)));
-            if (count <= 0)
-                break;
-        }
+    // One allocation of the declared size: growing it step by step would raise the allocator's
+    // threshold for mapping blocks of their own and change how the reads after it use memory.
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    zip_file_t *file
+        = zip_stat(zip, "xl/worksheets/sheet1.xml", 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE)
+        ? zip_fopen(zip, "xl/worksheets/sheet1.xml", 0)
+        : nullptr;
+    if (file) {
+        xml.resize(std::size_t(stat.size));
+        const zip_int64_t count = zip_fread(file, xml.data(), stat.size);
+        xml.resize(std::size_t(std::max<zip_int64_t>(count, 0)));
         zip_fclose(file);
     }
     zip_discard(zip);
@@ -237,6 +239,30 @@ double residentMb()
         std::fclose(statm);
     }
     return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// The process's peak resident memory since the last resetPeak().
+double peakResidentMb()
+{
+    long kb = -1;
+    if (FILE *status = std::fopen("/proc/self/status", "r")) {
+        char line[256];
+        while (kb < 0 && std::fgets(line, sizeof line, status)) {
+            if (std::sscanf(line, "VmHWM: %ld kB", &kb) != 1)
+                kb = -1;
+        }
+        std::fclose(status);
+    }
+    return double(std::max(kb, 0L)) / 1024.0;
+}
+
+// Starts the peak anew from the memory resident now (Linux 4.0 and later).
+void resetPeak()
+{
+    if (FILE *refs = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", refs);
+        std::fclose(refs);
+    }
 }
 
 QByteArray readAll(const QString &path)
@@ -336,6 +362,27 @@ int main(int argc, char **argv)
     file.close();
     std::printf("workbook: %.1f MB\n", double(bytes.size()) / (1 << 20));
 
+    // The floor before the reads and after them, the best of both: the machine's pace drifts
+    // over a run. The inflated XML it scans is not the reader's memory: the peak is taken anew
+    // once it is freed.
+    double floor = 1e9;
+    const auto scanFloor = [&bytes, &floor] {
+        const std::string xml = inflateSheet(bytes);
+        for (int run = 0; run < kRuns; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            if (!scanXml(xml))
+                return false;
+            floor = std::min(floor, secondsOf(start));
+        }
+        return true;
+    };
+    if (!scanFloor()) {
+        std::fprintf(stderr, "the scan of the inflated sheet failed\n");
+        return 1;
+    }
+    malloc_trim(0);
+    resetPeak();
+
     // Rounds alternate between the three, so a busy moment of the machine does not favour one.
     double inflatingFloor = 1e9;
     double dropping = 1e9;
@@ -368,9 +415,7 @@ int main(int argc, char **argv)
             cellCount = std::size_t(cells.size());
         }
     }
-    rusage usage = {};
-    getrusage(RUSAGE_SELF, &usage);
-    const double peakMb = double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    const double peakMb = peakResidentMb();
 
     // After the peak is taken: the threads' and the calling thread's heaps would be counted
     // together otherwise, which no single read holds.
@@ -383,18 +428,9 @@ int main(int argc, char **argv)
         oneThread = std::min(oneThread, secondsOf(start));
     }
 
-    // The floor last: the inflated XML it scans is not the reader's memory.
-    double floor = 1e9;
-    {
-        const std::string xml = inflateSheet(bytes);
-        for (int run = 0; run < kRuns; ++run) {
-            const auto start = std::chrono::steady_clock::now();
-            if (!scanXml(xml)) {
-                std::fprintf(stderr, "the scan of the inflated sheet failed\n");
-                return 1;
-            }
-            floor = std::min(floor, secondsOf(start));
-        }
+    if (!scanFloor()) {
+        std::fprintf(stderr, "the scan of the inflated sheet failed\n");
+        return 1;
     }
 
     const double ratio = keeping / floor;
