@@ -121,8 +121,8 @@ void XMLCALL ignoreStart(void *, const XML_Char *, const XML_Char **) { }
 void XMLCALL ignoreEnd(void *, const XML_Char *) { }
 void XMLCALL ignoreText(void *, const XML_Char *, int) { }
 
-// The bare scan: open the zip from memory, inflate the first sheet, feed expat.
-bool scanSheet(const QByteArray &bytes)
+// The workbook's archive, read from memory; nullptr when it is none.
+zip_t *openZip(const QByteArray &bytes)
 {
     zip_error_t error;
     zip_error_init(&error);
@@ -130,10 +130,17 @@ bool scanSheet(const QByteArray &bytes)
         = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
     zip_t *zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
     zip_error_fini(&error);
-    if (!zip) {
+    if (!zip && source)
         zip_source_free(source);
+    return zip;
+}
+
+// The bare scan: open the zip from memory, inflate the first sheet, feed expat.
+bool scanSheet(const QByteArray &bytes)
+{
+    zip_t *zip = openZip(bytes);
+    if (!zip)
         return false;
-    }
     zip_file_t *file = zip_fopen(zip, "xl/worksheets/sheet1.xml", 0);
     XML_Parser parser = XML_ParserCreate(nullptr);
     XML_SetElementHandler(parser, ignoreStart, ignoreEnd);
@@ -158,16 +165,9 @@ bool scanSheet(const QByteArray &bytes)
 std::string inflateSheet(const QByteArray &bytes)
 {
     std::string xml;
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *source
-        = zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    zip_t *zip = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
-    zip_error_fini(&error);
-    if (!zip) {
-        zip_source_free(source);
+    zip_t *zip = openZip(bytes);
+    if (!zip)
         return xml;
-    }
     // One allocation of the declared size: growing it step by step would raise the allocator's
     // threshold for mapping blocks of their own and change how the reads after it use memory.
     zip_stat_t stat;
