@@ -73,11 +73,13 @@ QCoro::Task<> ImportedFilesController::initialize()
         QList<ImportedFile> files = co_await std::move(loadingFiles);
         if (!self)
             co_return;
-        _importedFiles = std::move(files);
         auto loadingSources = _sourcesManager->sources();
         QList<MappingSource> sources = co_await std::move(loadingSources);
         if (!self)
             co_return;
+        // Together: a file listed before its source is known opened the column mapping with
+        // no source when it was tapped at once.
+        _importedFiles = std::move(files);
         _sources = std::move(sources);
     } catch (...) {
         failure = std::current_exception();
