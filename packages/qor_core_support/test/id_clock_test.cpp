@@ -26,8 +26,13 @@ TEST(IdClock, ThreadsNeverShareAnId)
     std::vector<std::thread> threads;
     for (auto &bucket : ids)
         threads.emplace_back([&bucket] {
-            for (int i = 0; i < kPerThread; ++i)
+            // Single ticks and runs of ticks taken at once, mixed.
+            for (int i = 0; i < kPerThread; i += 4) {
                 bucket.push_back(IdClock::nextMicroseconds());
+                const qint64 first = IdClock::nextMicroseconds(3);
+                for (qint64 tick = first; tick < first + 3; ++tick)
+                    bucket.push_back(tick);
+            }
         });
     for (auto &t : threads)
         t.join();

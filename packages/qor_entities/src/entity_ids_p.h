@@ -23,9 +23,9 @@ namespace entity_ids {
     return IdClock::nextLocalTime().toString();
 }
 
-/// `prefix` followed by "-<microseconds since the epoch>-<random 1000..2000>": the id of a
-/// unique id. Made in one allocation: a shipment line of thousands of units makes one per unit.
-[[nodiscard]] inline QString withUidSuffix(QStringView prefix)
+/// `prefix` followed by "-<microseconds>-<random>": the id of a unique id, made in one
+/// allocation, since a shipment line of thousands of units makes one per unit.
+[[nodiscard]] inline QString withUidSuffix(QStringView prefix, qint64 microseconds, int random)
 {
     const auto appendNumber = [](QString &text, qint64 value) {
         char16_t digits[20];
@@ -41,10 +41,23 @@ namespace entity_ids {
     id.reserve(prefix.size() + 26);
     id.append(prefix);
     id.append(u'-');
-    appendNumber(id, std::max<qint64>(0, IdClock::nextMicroseconds()));
+    appendNumber(id, std::max<qint64>(0, microseconds));
     id.append(u'-');
-    appendNumber(id, QRandomGenerator::global()->bounded(1000, 2001));
+    appendNumber(id, std::max(0, random));
     return id;
+}
+
+/// The random part of a unit's id, 1000..2000, from 32 random bits.
+[[nodiscard]] inline int uidRandomOf(quint32 bits)
+{
+    return 1000 + int((quint64(bits) * 1001) >> 32);
+}
+
+/// `prefix` followed by "-<microseconds since the epoch>-<random 1000..2000>".
+[[nodiscard]] inline QString withUidSuffix(QStringView prefix)
+{
+    return withUidSuffix(prefix, IdClock::nextMicroseconds(),
+                         uidRandomOf(QRandomGenerator::global()->generate()));
 }
 
 } // namespace entity_ids

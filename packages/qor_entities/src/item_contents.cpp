@@ -334,16 +334,12 @@ ItemContents ItemContents::withChangedQuantity(qint64 count,
     QList<ItemUid> uids = d->uids;
     const qint64 initial = uids.size();
     const qint64 target = std::min(count, maxUnits);
-    if (target > initial)
-        uids.reserve(target);
-    for (qint64 unit = initial; unit < target; ++unit) {
-        // The id clock keeps the codes of units added in one go apart.
-        uids << ItemUid::fromCode(QString::number(IdClock::nextMicroseconds()),
-                                  {.condition = ItemConditions::whole,
-                                   .isInternal = args.isInternalCount,
-                                   .parentId = d->id,
-                                   .state = UidStates::pending});
-    }
+    // The id clock keeps the codes of units added in one go apart.
+    ItemUid::appendNew(uids, target - initial,
+                       {.condition = ItemConditions::whole,
+                        .isInternal = args.isInternalCount,
+                        .parentId = d->id,
+                        .state = UidStates::pending});
     for (qint64 step = initial; step > count; --step) {
         const auto removable = std::find_if(uids.begin(), uids.end(), [](const ItemUid &uid) {
             return uid.isInternal() && uid.state() != UidStates::confirmed;

@@ -3,6 +3,8 @@
 #include "entity_ids_p.h"
 #include "qor_entities/item.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 struct ItemUid::Data
@@ -25,6 +27,29 @@ ItemUid ItemUid::fromCode(const QString &code, const ItemUidFromCodeArgs &args)
     return ItemUid(std::make_shared<const Data>(Data{entity_ids::withUidSuffix(code),
                                                      args.parentId, code, args.state,
                                                      args.condition, args.isInternal}));
+}
+
+void ItemUid::appendNew(QList<ItemUid> &uids, qint64 count, const ItemUidFromCodeArgs &args)
+{
+    if (count <= 0)
+        return;
+    uids.reserve(uids.size() + count);
+    // Two ticks a unit, the code's and the id's, as two calls of the clock would give.
+    qint64 tick = IdClock::nextMicroseconds(2 * count);
+    constexpr qint64 kBatch = 256;
+    quint32 bits[kBatch];
+    for (qint64 done = 0; done < count; done += kBatch) {
+        const qint64 batch = std::min(kBatch, count - done);
+        QRandomGenerator::global()->fillRange(bits, batch);
+        for (qint64 i = 0; i < batch; ++i, tick += 2) {
+            QString code = QString::number(tick);
+            QString id = entity_ids::withUidSuffix(code, tick + 1, entity_ids::uidRandomOf(bits[i]));
+            uids.append(ItemUid(std::make_shared<const Data>(Data{std::move(id), args.parentId,
+                                                                  std::move(code), args.state,
+                                                                  args.condition,
+                                                                  args.isInternal})));
+        }
+    }
 }
 
 ItemUid ItemUid::fromNumber(ItemConditions condition, qsizetype index, const QString &itemNumber,

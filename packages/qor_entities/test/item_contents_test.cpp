@@ -1,3 +1,4 @@
+#include <qor_core_support/id_clock.h>
 #include <qor_entities/item_contents.h>
 
 #include <qor_test_support/log_capture.h>
@@ -323,6 +324,13 @@ TEST(ItemContentsQuantity, GrowingAddsUidsThatNeverCollide)
         bool isNumber = false;
         (void)uid.code().toLongLong(&isNumber);
         EXPECT_TRUE(isNumber) << uid.code().toStdString();
+        // "<code>-<microseconds>-<1000..2000>"
+        const QStringList parts = uid.id().split(u'-');
+        ASSERT_EQ(parts.size(), 3) << uid.id().toStdString();
+        EXPECT_EQ(parts[0], uid.code());
+        EXPECT_GT(parts[1].toLongLong(), uid.code().toLongLong());
+        EXPECT_GE(parts[2].toInt(), 1000);
+        EXPECT_LE(parts[2].toInt(), 2000);
         EXPECT_EQ(uid.parentId(), u"L"_s);
         EXPECT_EQ(uid.condition(), ItemConditions::whole);
         EXPECT_EQ(uid.state(), UidStates::pending);
@@ -339,6 +347,16 @@ TEST(ItemContentsQuantity, GrowingAddsUidsThatNeverCollide)
     }
     EXPECT_EQ(codes.size(), 501);
     EXPECT_EQ(ids.size(), 501);
+    // Lines grown one after the other, and the ticks taken between them, never meet.
+    const qint64 between = IdClock::nextMicroseconds();
+    const ItemContents next = line.withChangedQuantity(300);
+    for (const ItemUid &uid : next.uids()) {
+        codes.insert(uid.code());
+        ids.insert(uid.id());
+    }
+    codes.insert(QString::number(between));
+    EXPECT_EQ(codes.size(), 501 + 299 + 1);
+    EXPECT_EQ(ids.size(), 501 + 299);
     EXPECT_TRUE(internal.updatedAt().isAfter(kReadTime));
 }
 

@@ -2,6 +2,7 @@
 
 #include <qor_entities/entity_enums.h>
 
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -24,6 +25,11 @@ public:
     /// Id: the code followed by the ending.
     [[nodiscard]] static ItemUid fromCode(const QString &code,
                                           const ItemUidFromCodeArgs &args = {});
+    /// Appends `count` new units to `uids`, each coded with a tick of the id clock of its own
+    /// (as fromCode() with that tick's text as the code would), with one read of the clock and
+    /// of the random source for the whole batch.
+    static void appendNew(QList<ItemUid> &uids, qint64 count,
+                          const ItemUidFromCodeArgs &args = {});
     /// Internal and pending; the code is the item number, the id the index followed by the
     /// ending.
     [[nodiscard]] static ItemUid fromNumber(ItemConditions condition, qsizetype index,
