@@ -113,11 +113,25 @@ qint64 localToUtc(qint64 wallMicros)
     return guess;
 }
 
-QString pad(qint64 value, int width)
+// Writes `value` with at least `width` digits (zeros in front, the sign before them) at `to`;
+// returns the characters written, at most 20.
+int writePadded(char16_t *to, qint64 value, int width)
 {
-    const bool negative = value < 0;
-    QString digits = QString::number(negative ? -value : value).rightJustified(width, u'0');
-    return negative ? u'-' + digits : digits;
+    int length = 0;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    if (value < 0)
+        to[length++] = u'-';
+    char16_t reversed[20];
+    int digits = 0;
+    do {
+        reversed[digits++] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    for (int zeros = width - digits; zeros > 0; --zeros)
+        to[length++] = u'0';
+    while (digits > 0)
+        to[length++] = reversed[--digits];
+    return length;
 }
 
 } // namespace
@@ -233,15 +247,27 @@ DateTime::Fields DateTime::fields() const
 
 QString DateTime::format(QChar separator) const
 {
+    // Built in place: ids and stamps are made from the time by the thousand.
     const Fields f = fields();
-    QString text = pad(f.year, 4) + u'-' + pad(f.month, 2) + u'-' + pad(f.day, 2) + separator
-                   + pad(f.hour, 2) + u':' + pad(f.minute, 2) + u':' + pad(f.second, 2) + u'.'
-                   + pad(f.microsecondOfSecond / 1000, 3);
+    char16_t text[7 * 20 + 8];
+    int length = writePadded(text, f.year, 4);
+    text[length++] = u'-';
+    length += writePadded(text + length, f.month, 2);
+    text[length++] = u'-';
+    length += writePadded(text + length, f.day, 2);
+    text[length++] = separator.unicode();
+    length += writePadded(text + length, f.hour, 2);
+    text[length++] = u':';
+    length += writePadded(text + length, f.minute, 2);
+    text[length++] = u':';
+    length += writePadded(text + length, f.second, 2);
+    text[length++] = u'.';
+    length += writePadded(text + length, f.microsecondOfSecond / 1000, 3);
     if (f.microsecondOfSecond % 1000 != 0)
-        text += pad(f.microsecondOfSecond % 1000, 3);
+        length += writePadded(text + length, f.microsecondOfSecond % 1000, 3);
     if (_isUtc)
-        text += u'Z';
-    return text;
+        text[length++] = u'Z';
+    return QString(reinterpret_cast<const QChar *>(text), length);
 }
 
 QString DateTime::toString() const
@@ -257,5 +283,11 @@ QString DateTime::toIso8601String() const
 QString DateTime::toDateString() const
 {
     const Fields f = fields();
-    return pad(f.year, 4) + u'-' + pad(f.month, 2) + u'-' + pad(f.day, 2);
+    char16_t text[3 * 20 + 2];
+    int length = writePadded(text, f.year, 4);
+    text[length++] = u'-';
+    length += writePadded(text + length, f.month, 2);
+    text[length++] = u'-';
+    length += writePadded(text + length, f.day, 2);
+    return QString(reinterpret_cast<const QChar *>(text), length);
 }

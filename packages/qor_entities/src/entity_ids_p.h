@@ -23,27 +23,34 @@ namespace entity_ids {
     return IdClock::nextLocalTime().toString();
 }
 
+/// Writes `value` (not negative) in decimal at `to`; returns the digits written (at most 19).
+inline int writeDecimal(char16_t *to, qint64 value)
+{
+    char16_t reversed[19];
+    int length = 0;
+    do {
+        reversed[length++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = 0; i < length; ++i)
+        to[i] = reversed[length - 1 - i];
+    return length;
+}
+
 /// `prefix` followed by "-<microseconds>-<random>": the id of a unique id, made in one
 /// allocation, since a shipment line of thousands of units makes one per unit.
 [[nodiscard]] inline QString withUidSuffix(QStringView prefix, qint64 microseconds, int random)
 {
-    const auto appendNumber = [](QString &text, qint64 value) {
-        char16_t digits[20];
-        int length = 0;
-        do {
-            digits[length++] = char16_t(u'0' + value % 10);
-            value /= 10;
-        } while (value > 0);
-        while (length > 0)
-            text.append(QChar(digits[--length]));
-    };
-    QString id;
-    id.reserve(prefix.size() + 26);
-    id.append(prefix);
-    id.append(u'-');
-    appendNumber(id, std::max<qint64>(0, microseconds));
-    id.append(u'-');
-    appendNumber(id, std::max(0, random));
+    char16_t tail[2 + 19 + 19];
+    int length = 0;
+    tail[length++] = u'-';
+    length += writeDecimal(tail + length, std::max<qint64>(0, microseconds));
+    tail[length++] = u'-';
+    length += writeDecimal(tail + length, std::max(0, random));
+    QString id(prefix.size() + length, Qt::Uninitialized);
+    QChar *text = id.data();
+    std::copy(prefix.begin(), prefix.end(), text);
+    std::copy(tail, tail + length, reinterpret_cast<char16_t *>(text + prefix.size()));
     return id;
 }
 

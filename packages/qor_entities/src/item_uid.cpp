@@ -42,7 +42,9 @@ void ItemUid::appendNew(QList<ItemUid> &uids, qint64 count, const ItemUidFromCod
         const qint64 batch = std::min(kBatch, count - done);
         QRandomGenerator::global()->fillRange(bits, batch);
         for (qint64 i = 0; i < batch; ++i, tick += 2) {
-            QString code = QString::number(tick);
+            char16_t digits[19];
+            const int length = entity_ids::writeDecimal(digits, std::max<qint64>(0, tick));
+            QString code(reinterpret_cast<const QChar *>(digits), length);
             QString id = entity_ids::withUidSuffix(code, tick + 1, entity_ids::uidRandomOf(bits[i]));
             uids.append(ItemUid(std::make_shared<const Data>(Data{std::move(id), args.parentId,
                                                                   std::move(code), args.state,

@@ -119,6 +119,7 @@ QList<TransactionBuilder::FieldColumn> TransactionBuilder::fieldColumnsOf(
     const ColumnMappings &mappings) const
 {
     QList<FieldColumn> columns;
+    columns.reserve(mappings.size());
     for (const ColumnMapping &mapping : mappings) {
         const MappingTypes type = mapping.mappingType();
         if (type == MappingTypes::entityValue || type == MappingTypes::notSet
