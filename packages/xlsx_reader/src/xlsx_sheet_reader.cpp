@@ -101,7 +101,7 @@ public:
     /// The text of `utf8` if known; otherwise nullptr, and remember() may follow.
     [[nodiscard]] const QString *find(std::string_view utf8)
     {
-        _slot = nullptr;
+        _bucket = nullptr;
         if (utf8.size() > kMaxKey)
             return nullptr;
         if (++_lookups == kReviewEvery) {
@@ -115,21 +115,32 @@ public:
         }
         if (_slots.empty())
             _slots.resize(kFirstSlots);
-        Slot &slot = _slots[hashOf(utf8) & (_slots.size() - 1)];
-        if (slot.length == utf8.size() && std::memcmp(slot.key, utf8.data(), utf8.size()) == 0) {
+        // Two ways per bucket, the one used last in front: a text a colliding one pushed out
+        // of the front is still found, so a table's hits stay near what its size allows.
+        Slot *bucket = &_slots[(hashOf(utf8) & (_slots.size() / 2 - 1)) * 2];
+        if (bucket[0].holds(utf8)) {
             ++_hits;
-            return &slot.text;
+            return &bucket[0].text;
         }
-        _slot = &slot;
+        if (bucket[1].holds(utf8)) {
+            ++_hits;
+            bucket[0].swap(bucket[1]);
+            return &bucket[0].text;
+        }
+        _bucket = bucket;
         return nullptr;
     }
+    // The text of a cell that find() did not know: it goes in front of its bucket, and the
+    // bucket's older text is let go.
     void remember(std::string_view utf8, const QString &text)
     {
-        if (!_slot)
+        if (!_bucket)
             return;
-        _slot->length = static_cast<std::uint8_t>(utf8.size());
-        std::memcpy(_slot->key, utf8.data(), utf8.size());
-        share(&_slot->text, text);
+        _bucket[0].swap(_bucket[1]);
+        Slot &slot = _bucket[0];
+        slot.length = static_cast<std::uint8_t>(utf8.size());
+        std::memcpy(slot.key, utf8.data(), utf8.size());
+        share(&slot.text, text);
     }
 
 private:
@@ -145,11 +156,22 @@ private:
         QString text;
         std::uint8_t length = 0xff; // matches no text
         char key[kMaxKey] = {};
+
+        [[nodiscard]] bool holds(std::string_view utf8) const
+        {
+            return length == utf8.size() && std::memcmp(key, utf8.data(), utf8.size()) == 0;
+        }
+        void swap(Slot &other)
+        {
+            text.swap(other.text);
+            std::swap(length, other.length);
+            std::swap(key, other.key);
+        }
     };
 
     std::vector<Slot> _slots;
     std::size_t _mostSlots = kMostSlots;
-    Slot *_slot = nullptr;
+    Slot *_bucket = nullptr;
     unsigned _lookups = 0;
     unsigned _hits = 0;
 };
@@ -161,6 +183,8 @@ struct NumberCacheUse
     std::uint16_t lookups = 0;
     std::uint16_t hits = 0;
     std::uint32_t resting = 0;
+    // Reviews in a row that put the column to rest: each doubles the next rest, up to a limit.
+    std::uint8_t restsInARow = 0;
     // Once a column has rested, the texts other threads made are no longer looked up for it
     // (nor its own offered to them) until it repeats again.
     bool unshared = false;
@@ -620,8 +644,13 @@ private:
                 ++use->hits;
             if (++use->lookups == kNumberCacheReview) {
                 use->unshared = use->hits * 4 < use->lookups;
-                if (use->unshared)
-                    use->resting = kNumberCacheRest;
+                if (use->unshared) {
+                    use->resting = kNumberCacheRest << use->restsInARow;
+                    if (use->restsInARow < kMostRestDoublings)
+                        ++use->restsInARow;
+                } else {
+                    use->restsInARow = 0;
+                }
                 use->lookups = 0;
                 use->hits = 0;
             }
@@ -799,6 +828,7 @@ private:
     // rest before their first repeat, and keep them resting, as resting learns nothing.
     static constexpr std::uint16_t kNumberCacheReview = 8192;
     static constexpr std::uint32_t kNumberCacheRest = 8192;
+    static constexpr std::uint8_t kMostRestDoublings = 4;
     std::vector<NumberCacheUse> _numberCacheUse;
 };
 
