@@ -15,6 +15,7 @@
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 Q_DECLARE_LOGGING_CATEGORY(lcSqlite)
 
@@ -31,6 +32,53 @@ struct JobResult
     std::optional<T> value;
     QString error;
     int code = SQLITE_OK;
+};
+
+/// The statements a connection has prepared, by their text, for the next run of the same text:
+/// a batch writes thousands of rows through a few statements, and preparing one costs more
+/// than running it. The least recently used beyond `kMost` are finalised. Used on the
+/// connection's worker only; a statement is taken out while it runs and given back reset.
+class SqliteStatementCache
+{
+public:
+    SqliteStatementCache() = default;
+    ~SqliteStatementCache() { clear(); }
+    Q_DISABLE_COPY_MOVE(SqliteStatementCache)
+
+    /// The statement prepared from `sql`, taken out of the cache; nullptr when none is kept.
+    [[nodiscard]] sqlite3_stmt *take(const QString &sql)
+    {
+        for (auto it = _kept.begin(); it != _kept.end(); ++it) {
+            if (it->first == sql) {
+                sqlite3_stmt *statement = it->second;
+                _kept.erase(it);
+                return statement;
+            }
+        }
+        return nullptr;
+    }
+    /// Keeps `statement`, reset and without bindings, as the newest.
+    void giveBack(const QString &sql, sqlite3_stmt *statement)
+    {
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        _kept.insert(_kept.begin(), {sql, statement});
+        while (_kept.size() > kMost) {
+            sqlite3_finalize(_kept.back().second);
+            _kept.pop_back();
+        }
+    }
+    /// Finalises every statement kept: before the connection closes.
+    void clear()
+    {
+        for (const auto &[sql, statement] : _kept)
+            sqlite3_finalize(statement);
+        _kept.clear();
+    }
+
+private:
+    static constexpr std::size_t kMost = 32;
+    std::vector<std::pair<QString, sqlite3_stmt *>> _kept; // newest first
 };
 
 /// One open database file: the sqlite3 handle and the single worker thread that alone uses it.
@@ -69,6 +117,7 @@ private:
     QString _path;
     std::atomic<bool> _damaged = false;
     sqlite3 *_db = nullptr;
+    SqliteStatementCache _statements;
     QThreadPool _pool;
     QPromise<void> _openedPromise;
     std::exception_ptr _openError;
@@ -104,7 +153,7 @@ auto SqliteConnection::run(Work work)
         return captureResult<T>([this, &work]() -> T {
             if (!_db)
                 throw SqliteException(QStringLiteral("the database is not open"));
-            SqliteSession session(_db, &_damaged);
+            SqliteSession session(_db, &_damaged, &_statements);
             if constexpr (std::is_void_v<Returned>) {
                 work(session);
                 return NoValue{};

@@ -181,6 +181,7 @@ void SqliteConnection::finishOpening(std::exception_ptr error)
 SqliteConnection::~SqliteConnection()
 {
     _pool.waitForDone();
+    _statements.clear();
     if (_db && sqlite3_close_v2(_db) != SQLITE_OK)
         qCWarning(lcSqlite, "closing a database failed: %s", sqlite3_errmsg(_db));
 }
@@ -206,7 +207,7 @@ int SqliteConnection::openOnWorker()
     _db = db;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    SqliteSession session(db, &_damaged);
+    SqliteSession session(db, &_damaged, &_statements);
     // Before the journal mode, which may write the header: a damaged file gets nothing written.
     const SqliteRows check = session.rawQuery(u"PRAGMA quick_check(1)"_s);
     const QString verdict = check.isEmpty() ? QString() : check.first().cbegin()->toString();

@@ -1,5 +1,7 @@
 #include "sqlite_access/sqlite_database.h"
 
+#include "sqlite_connection_p.h"
+
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -13,13 +15,20 @@ namespace {
     throw SqliteException(QString::fromUtf8(sqlite3_errmsg(db)), code);
 }
 
-/// One prepared statement, finalised on every path out.
+/// One prepared statement, taken from the connection's cache when the same text ran before, and
+/// given back to it (or finalised, when it prepared to nothing) on every path out.
 class Statement
 {
 public:
-    Statement(sqlite3 *db, const QString &sql)
+    Statement(sqlite3 *db, const QString &sql, SqliteStatementCache *cache)
         : _db(db)
+        , _sql(sql)
+        , _cache(cache)
     {
+        if (_cache)
+            _stmt = _cache->take(sql);
+        if (_stmt)
+            return;
         const QByteArray text = sql.toUtf8();
         const char *tail = nullptr;
         const int rc = sqlite3_prepare_v2(db, text.constData(), int(text.size()), &_stmt, &tail);
@@ -27,7 +36,13 @@ public:
             fail(db, rc);
         refuseSecondStatement(tail, text.constData() + text.size());
     }
-    ~Statement() { sqlite3_finalize(_stmt); }
+    ~Statement()
+    {
+        if (_cache && _stmt)
+            _cache->giveBack(_sql, _stmt);
+        else
+            sqlite3_finalize(_stmt);
+    }
     Q_DISABLE_COPY_MOVE(Statement)
 
     void bind(const QVariantList &arguments)
@@ -46,17 +61,22 @@ public:
         SqliteRows result;
         if (!_stmt)
             return result;
-        const int columns = sqlite3_column_count(_stmt);
+        // The columns are read once the first row is there: a statement kept from an earlier
+        // run is prepared again by its first step when the schema changed since.
+        int columns = -1;
         QStringList names;
-        names.reserve(columns);
-        for (int i = 0; i < columns; ++i)
-            names.append(QString::fromUtf8(sqlite3_column_name(_stmt, i)));
         for (;;) {
             const int rc = sqlite3_step(_stmt);
             if (rc == SQLITE_DONE)
                 break;
             if (rc != SQLITE_ROW)
                 fail(_db, rc);
+            if (columns < 0) {
+                columns = sqlite3_column_count(_stmt);
+                names.reserve(columns);
+                for (int i = 0; i < columns; ++i)
+                    names.append(QString::fromUtf8(sqlite3_column_name(_stmt, i)));
+            }
             SqliteRow row;
             for (int i = 0; i < columns; ++i)
                 row.insert(names.at(i), columnValue(i));
@@ -156,6 +176,8 @@ private:
     }
 
     sqlite3 *_db;
+    QString _sql;
+    SqliteStatementCache *_cache;
     sqlite3_stmt *_stmt = nullptr;
 };
 
@@ -214,7 +236,7 @@ SqliteRows SqliteSession::rawQuery(const QString &sql, const QVariantList &argum
         throw SqliteException(
             u"the database file is damaged and is no longer used"_s, SQLITE_CORRUPT);
     try {
-        Statement statement(_db, sql);
+        Statement statement(_db, sql, _statements);
         statement.bind(arguments);
         return statement.rows();
     } catch (const SqliteException &e) {

@@ -302,6 +302,41 @@ TEST_F(SqliteDatabaseTest, ErrorsKeepSqliteText)
     EXPECT_NO_THROW(await(db.execute(u"DELETE FROM t WHERE id = ?; -- and nothing else"_s, {2})));
 }
 
+TEST_F(SqliteDatabaseTest, AStatementRunAgainSeesTheCurrentTableAndFailsAsBefore)
+{
+    SqliteDatabase db = openWithTable();
+    const QString all = u"SELECT * FROM t ORDER BY id"_s;
+    await(db.insert(u"t"_s, {{u"id"_s, 1}, {u"name"_s, u"a"_s}}));
+    EXPECT_EQ(await(db.rawQuery(all)).first().keys(),
+        (QStringList {u"id"_s, u"name"_s, u"value"_s}));
+
+    // A statement kept from an earlier run reads the table as it is now.
+    await(db.execute(u"ALTER TABLE t ADD COLUMN extra TEXT"_s));
+    await(db.insert(u"t"_s, {{u"id"_s, 2}, {u"extra"_s, u"x"_s}}));
+    SqliteRows rows = await(db.rawQuery(all));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.at(1).value(u"extra"_s), QVariant(u"x"_s));
+    await(db.execute(u"DROP TABLE t"_s));
+    await(db.execute(u"CREATE TABLE t (id INTEGER PRIMARY KEY, other TEXT)"_s));
+    await(db.insert(u"t"_s, {{u"id"_s, 3}, {u"other"_s, u"o"_s}}));
+    rows = await(db.rawQuery(all));
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().keys(), (QStringList {u"id"_s, u"other"_s}));
+
+    // Failures repeat as they are, and the statement that failed runs again.
+    const QString insert = u"INSERT INTO t (id, other) VALUES (?, ?)"_s;
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(errorOf([&] { await(db.execute(insert, {3, u"again"_s})); }),
+            u"UNIQUE constraint failed: t.id"_s);
+        EXPECT_EQ(errorOf([&] { await(db.execute(insert, {4})); }),
+            u"the statement takes 2 arguments, 1 were given"_s);
+        EXPECT_EQ(errorOf([&] { await(db.execute(u"DELETE FROM t; DROP TABLE t"_s)); }),
+            u"only one statement can run at a time"_s);
+    }
+    await(db.execute(insert, {4, u"four"_s}));
+    EXPECT_EQ(count(db), 2);
+}
+
 TEST_F(SqliteDatabaseTest, InsertFollowsItsConflictRule)
 {
     SqliteDatabase db = openWithTable();

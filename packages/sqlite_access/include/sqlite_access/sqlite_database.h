@@ -18,6 +18,7 @@
 
 struct sqlite3;
 class SqliteConnection;
+class SqliteStatementCache;
 class SqliteDatabase;
 
 /// Called once when a database file is new (its user_version is 0), with the database and the
@@ -92,14 +93,17 @@ public:
 
 private:
     friend class SqliteConnection;
-    SqliteSession(sqlite3 *db, std::atomic<bool> *damaged)
+    SqliteSession(sqlite3 *db, std::atomic<bool> *damaged, SqliteStatementCache *statements)
         : _db(db)
         , _damaged(damaged)
+        , _statements(statements)
     { }
     sqlite3 *_db;
     /// The connection's mark of a damaged file: set by the first statement that finds the
     /// damage, and from then on every statement is refused.
     std::atomic<bool> *_damaged;
+    /// The connection's prepared statements, kept for the next run of the same text.
+    SqliteStatementCache *_statements;
 };
 
 /// A handle to a shared SQLite connection. Every statement runs on the database's own worker
