@@ -65,6 +65,13 @@ inline void share(QString *to, const QString &from)
     to->swap(copy);
 }
 
+// Where a text's count of users is kept, for a prefetch: its block's header comes just before
+// its characters.
+inline const void *textHeader(const QString &text)
+{
+    return reinterpret_cast<const char *>(text.constData()) - sizeof(QArrayData);
+}
+
 // Every text cell is looked up, so the key is mixed eight bytes at a time.
 std::size_t textKeyHash(std::string_view key)
 {
@@ -130,6 +137,28 @@ public:
         _bucket = bucket;
         return nullptr;
     }
+    // Asks for the bucket find(utf8) will read, without waiting for it; gives the bucket for
+    // prefetchText(), or nullptr.
+    const void *prefetch(std::string_view utf8) const
+    {
+        if (utf8.size() > kMaxKey || _slots.empty())
+            return nullptr;
+        const Slot *bucket = &_slots[(hashOf(utf8) & (_slots.size() / 2 - 1)) * 2];
+        const char *at = reinterpret_cast<const char *>(bucket);
+        __builtin_prefetch(at);
+        __builtin_prefetch(at + 64);
+        __builtin_prefetch(at + 2 * sizeof(Slot) - 1);
+        return bucket;
+    }
+    // Asks for the text that find(utf8) will share, or else the one remember() will let go:
+    // either's count of users changes. `bucket` is what prefetch(utf8) gave, with the table
+    // unchanged since.
+    static void prefetchText(const void *bucket, std::string_view utf8)
+    {
+        const Slot *slots = static_cast<const Slot *>(bucket);
+        const Slot &used = slots[0].holds(utf8) ? slots[0] : slots[1];
+        __builtin_prefetch(textHeader(used.text), 1);
+    }
     // The text of a cell that find() did not know: it goes in front of its bucket, and the
     // bucket's older text is let go.
     void remember(std::string_view utf8, const QString &text)
@@ -192,6 +221,33 @@ struct NumberCacheUse
 
 // Room for a number's cache key: its kind and its stored text.
 constexpr std::size_t kNumberKeyCapacity = 32;
+
+// A cell's stored value: an inline string's text, or its value element's, and what says how
+// it reads.
+struct StoredValue
+{
+    std::string_view bytes;
+    int column;
+    CellType type;
+    NumberKind kind;
+    bool inlineText; // the bytes are an inline string's
+    bool present; // there was a value element (always, for an inline string)
+};
+
+// A cell whose text is made when its row ends: where it is among the row's cells, and its
+// StoredValue with the bytes kept aside.
+struct WaitingCell
+{
+    std::uint32_t slot;
+    std::uint32_t begin;
+    std::uint32_t size;
+    int column;
+    CellType type;
+    NumberKind kind;
+    bool inlineText;
+    bool present;
+    const void *bucket = nullptr; // while its text is made: the table bucket it reads
+};
 
 // Streams the rows of one sheet to a visitor, or the rows of one chunk of it into a
 // ScannedChunk. The handlers run once per element of a sheet that may hold millions of cells,
@@ -366,6 +422,10 @@ private:
         _cellsBefore = _data.cellsRead.load(std::memory_order_relaxed);
         _cells.clear();
         _rowTextBytes = 0;
+        // A chunk that failed inside a row may have left texts waiting.
+        _waiting.clear();
+        _waitingBytes.clear();
+        _waitingMostBytes = 0;
         if (_out) {
             // Cells of the chunks before are not counted yet: the count is at least this.
             _cellsBefore += qint64(_out->cells.size());
@@ -461,8 +521,7 @@ private:
             return;
         }
         XlsxCell cell {_column, {}, 0};
-        if (!cellText(&cell.text, &cell.textBytes))
-            return;
+        const StoredValue value = storedValue();
         // A column given twice in a row keeps its last value, in place, so a row repeating
         // one cell costs as much as the cells it holds and never a sort per repeat.
         const std::size_t column = std::size_t(_column);
@@ -470,7 +529,21 @@ private:
             _columnStamps.resize(std::size_t(_limits.maxColumns), 0u);
             _columnSlots.resize(std::size_t(_limits.maxColumns), 0u);
         }
-        if (_columnStamps[column] == _rowStamp) {
+        const bool repeated = _columnStamps[column] == _rowStamp;
+        if (repeated)
+            makeWaitingTexts(); // the kept cell's text, and what it holds, must be known
+        if (!repeated && !mayFail(value)) {
+            // Its text is made when the row ends (makeWaitingTexts).
+            _waiting.push_back({std::uint32_t(_cells.size()), std::uint32_t(_waitingBytes.size()),
+                std::uint32_t(value.bytes.size()), value.column, value.type, value.kind,
+                value.inlineText, value.present, nullptr});
+            _waitingBytes.append(value.bytes);
+            _waitingMostBytes += textHeapBytes(
+                qsizetype(std::max<std::size_t>(value.bytes.size(), kNumberTextCapacity)));
+        } else if (!cellText(value, &cell.text, &cell.textBytes)) {
+            return;
+        }
+        if (repeated) {
             XlsxCell &kept = _cells[_columnSlots[column]];
             _rowTextBytes -= kept.textBytes;
             kept = std::move(cell);
@@ -483,16 +556,121 @@ private:
         }
         _rowTextBytes += _cells[_columnSlots[column]].textBytes;
         _previousColumn = _column;
-        if (_heldBeforeRow + _rowTextBytes + qint64(_cells.capacity()) * qint64(sizeof(XlsxCell))
-            > _limits.maxHeldBytes) {
-            tooLarge();
-            return;
+        if (_waitingBytes.size() > kMostWaitingBytes)
+            makeWaitingTexts(); // a row of long texts keeps no large copy of them
+        // The texts still to be made count as large as they can be; only when that passes
+        // the bound are they made, to decide by what they hold.
+        const qint64 cellsHeld = qint64(_cells.capacity()) * qint64(sizeof(XlsxCell));
+        if (_heldBeforeRow + _rowTextBytes + _waitingMostBytes + cellsHeld > _limits.maxHeldBytes) {
+            makeWaitingTexts();
+            if (_heldBeforeRow + _rowTextBytes + cellsHeld > _limits.maxHeldBytes) {
+                tooLarge();
+                return;
+            }
         }
         pollCancelled();
     }
 
+    // The value of the cell just ended, as its elements left it.
+    [[nodiscard]] StoredValue storedValue() const
+    {
+        if (_hasInline)
+            return {_inline, _column, _type, _kind, true, true};
+        return {_value, _column, _type, _kind, false, _hasValue};
+    }
+
+    // Whether making the text of `cell` can end the read: a text too long, a shared string
+    // that is not there. Every other cell's text waits for the end of its row.
+    [[nodiscard]] bool mayFail(const StoredValue &cell) const
+    {
+        if (cell.bytes.size() > std::size_t(_limits.maxTextLength))
+            return true;
+        if (cell.inlineText || !cell.present || cell.type != CellType::SharedString)
+            return false;
+        const std::string_view value = trimmed(cell.bytes);
+        return !value.empty() && sharedStringIndex(value) < 0;
+    }
+
+    // The index of a shared string, or -1 when the workbook has none of that number.
+    [[nodiscard]] qint64 sharedStringIndex(std::string_view value) const
+    {
+        const qint64 index = parseCount(value, qint64(_data.sharedStrings.size()));
+        return index >= 0 && std::size_t(index) < _data.sharedStrings.size() ? index : -1;
+    }
+
+    // Makes the texts of the row's cells that wait, in the order of their cells, so every
+    // table of recent texts and every count ends as if each had been made at its end tag.
+    // First the table slots and shared strings they will read are asked for, all of them:
+    // most are far apart in memory, and a row's worth of them then arrives at once rather
+    // than one after the other.
+    void makeWaitingTexts()
+    {
+        if (_waiting.empty())
+            return;
+        for (WaitingCell &waiting : _waiting)
+            prefetchBucket(waiting);
+        for (const WaitingCell &waiting : _waiting)
+            prefetchSharedText(waiting);
+        for (const WaitingCell &waiting : _waiting) {
+            XlsxCell &cell = _cells[waiting.slot];
+            cellText(valueOf(waiting), &cell.text, &cell.textBytes); // cannot fail: mayFail()
+            _rowTextBytes += cell.textBytes;
+        }
+        _waiting.clear();
+        _waitingBytes.clear();
+        _waitingMostBytes = 0;
+    }
+
+    [[nodiscard]] StoredValue valueOf(const WaitingCell &waiting) const
+    {
+        return {std::string_view(_waitingBytes).substr(waiting.begin, waiting.size), waiting.column,
+            waiting.type, waiting.kind, waiting.inlineText, waiting.present};
+    }
+
+    // Asks for the memory that cellText() will read for `waiting`, without waiting for it:
+    // the table bucket, which prefetchSharedText() then reads, or the shared string.
+    void prefetchBucket(WaitingCell &waiting)
+    {
+        const StoredValue cell = valueOf(waiting);
+        waiting.bucket = nullptr;
+        if (cell.inlineText || cell.type == CellType::InlineString
+            || cell.type == CellType::FormulaString || cell.type == CellType::Error) {
+            waiting.bucket = _recentTexts.prefetch(cell.bytes);
+            return;
+        }
+        if (!cell.present)
+            return;
+        if (cell.type == CellType::SharedString) {
+            const qint64 index = sharedStringIndex(trimmed(cell.bytes));
+            if (index >= 0)
+                __builtin_prefetch(textHeader(_data.sharedStrings[std::size_t(index)]), 1);
+        } else if (cell.type == CellType::Number) {
+            const std::string_view stored = trimmed(cell.bytes);
+            const std::size_t column = std::size_t(cell.column);
+            if (stored.size() >= kNumberKeyCapacity
+                || (column < _numberCacheUse.size() && _numberCacheUse[column].resting > 0))
+                return;
+            char key[kNumberKeyCapacity];
+            waiting.bucket = _recentNumbers.prefetch(numberKey(stored, cell.kind, key));
+        }
+    }
+
+    void prefetchSharedText(const WaitingCell &waiting) const
+    {
+        if (!waiting.bucket)
+            return;
+        const StoredValue cell = valueOf(waiting);
+        if (cell.inlineText || cell.type != CellType::Number) {
+            RecentTexts::prefetchText(waiting.bucket, cell.bytes);
+            return;
+        }
+        char key[kNumberKeyCapacity];
+        RecentTexts::prefetchText(waiting.bucket, numberKey(trimmed(cell.bytes), cell.kind, key));
+    }
+
     void endRow()
     {
+        makeWaitingTexts();
         if (_rowNumber < 0 && _rowFromCells < 0 && !_previousKnown) {
             // The first rows of a chunk that follow the one before it: the join numbers them.
             _out->rows.push_back({_out->leadingRelative++, 0});
@@ -569,25 +747,25 @@ private:
         pollCancelled();
     }
 
-    bool cellText(QString *text, qint64 *bytes)
+    bool cellText(const StoredValue &cell, QString *text, qint64 *bytes)
     {
-        if (_hasInline)
-            return keepText(_inline, text, bytes);
+        if (cell.inlineText)
+            return keepText(cell.bytes, text, bytes);
         // A cell without a value element, or with an empty one (a formula whose result was
         // never stored), is there but holds nothing.
-        if (!_hasValue || _value.empty()
-            || (_type != CellType::FormulaString && _type != CellType::InlineString
-                && _type != CellType::Error && trimmed(_value).empty())) {
+        if (!cell.present || cell.bytes.empty()
+            || (cell.type != CellType::FormulaString && cell.type != CellType::InlineString
+                && cell.type != CellType::Error && trimmed(cell.bytes).empty())) {
             share(text, nullText());
             return true;
         }
-        switch (_type) {
+        switch (cell.type) {
         case CellType::SharedString: {
-            const std::string_view value = trimmed(_value);
+            const std::string_view value = trimmed(cell.bytes);
             const qint64 index = parseCount(value, qint64(_data.sharedStrings.size()));
             if (index < 0 || std::size_t(index) >= _data.sharedStrings.size()) {
                 char column[8];
-                const int length = columnName(_column, column);
+                const int length = columnName(cell.column, column);
                 _stream->fail(u"shared string index %1 out of range in %2 (cell %3%4)"_s.arg(
                     quoted(value), _stream->label(), QString::fromLatin1(column, length),
                     QString::number(currentRowGuess() + 1)));
@@ -597,18 +775,18 @@ private:
             return true;
         }
         case CellType::Boolean: {
-            const std::string_view value = trimmed(_value);
+            const std::string_view value = trimmed(cell.bytes);
             if (value == "1" || value == "true")
                 share(text, booleanText(true));
             else if (value == "0" || value == "false")
                 share(text, booleanText(false));
             else
-                return keepText(_value, text, bytes);
+                return keepText(cell.bytes, text, bytes);
             return true;
         }
         case CellType::Date: {
-            std::string_view value = _value;
-            if (_kind == NumberKind::Date) {
+            std::string_view value = cell.bytes;
+            if (cell.kind == NumberKind::Date) {
                 if (const std::size_t t = value.find('T'); t != std::string_view::npos)
                     value = value.substr(0, t);
             }
@@ -617,11 +795,11 @@ private:
         case CellType::InlineString:
         case CellType::Error:
         case CellType::FormulaString:
-            return keepText(_value, text, bytes);
+            return keepText(cell.bytes, text, bytes);
         case CellType::Number:
             break;
         }
-        const std::string_view stored = trimmed(_value);
+        const std::string_view stored = trimmed(cell.bytes);
         // Dates, quantities and codes repeat down a column: a repeat shares the text made
         // the first time instead of being formatted and allocated again. The format's kind
         // is part of the key, as it decides the text.
@@ -630,11 +808,9 @@ private:
         // texts of the columns that do repeat.
         char key[kNumberKeyCapacity];
         std::string_view keyText;
-        NumberCacheUse *use = numberCacheUse();
+        NumberCacheUse *use = numberCacheUse(cell.column);
         if (stored.size() < sizeof key && use->resting == 0) {
-            key[0] = char('0' + int(_kind));
-            std::memcpy(key + 1, stored.data(), stored.size());
-            keyText = std::string_view(key, stored.size() + 1);
+            keyText = numberKey(stored, cell.kind, key);
             const QString *known = _recentNumbers.find(keyText);
             if (!known && _shared && !use->unshared && _shared->numbers.find(keyText, &_found)) {
                 _recentNumbers.remember(keyText, _found);
@@ -661,17 +837,17 @@ private:
         } else if (use->resting > 0) {
             --use->resting;
         }
-        if (_kind == NumberKind::Number && isPlainInteger(stored)) {
+        if (cell.kind == NumberKind::Number && isPlainInteger(stored)) {
             *text = QString::fromLatin1(stored.data(), qsizetype(stored.size()));
         } else {
             double number = 0;
             if (!parseNumber(stored, &number))
                 return keepText(
-                    _value, text, bytes); // not a number after all: keep what the file says
+                    cell.bytes, text, bytes); // not a number after all: keep what the file says
             char buffer[kNumberTextCapacity];
             int length = 0;
-            if (_kind != NumberKind::Number)
-                length = formatSerialDate(number, _kind, _data.date1904, buffer);
+            if (cell.kind != NumberKind::Number)
+                length = formatSerialDate(number, cell.kind, _data.date1904, buffer);
             if (length == 0)
                 length = formatNumber(number, buffer);
             *text = QString::fromLatin1(buffer, length);
@@ -685,10 +861,19 @@ private:
         return true;
     }
 
-    // How well the number cache serves the current cell's column.
-    NumberCacheUse *numberCacheUse()
+    // The number cache's key of a stored number: its format's kind, then its text, which
+    // must be shorter than kNumberKeyCapacity.
+    static std::string_view numberKey(std::string_view stored, NumberKind kind, char *key)
     {
-        const std::size_t column = std::size_t(_column);
+        key[0] = char('0' + int(kind));
+        std::memcpy(key + 1, stored.data(), stored.size());
+        return {key, stored.size() + 1};
+    }
+
+    // How well the number cache serves a column.
+    NumberCacheUse *numberCacheUse(int cellColumn)
+    {
+        const std::size_t column = std::size_t(cellColumn);
         if (_numberCacheUse.size() <= column)
             _numberCacheUse.resize(column + 1);
         return &_numberCacheUse[column];
@@ -819,6 +1004,12 @@ private:
     std::string _value;
     std::string _inline;
     std::string *_capture = &_value;
+    // Cells of the row whose texts are made when it ends, their stored bytes one after the
+    // other, and the most their texts can hold.
+    std::vector<WaitingCell> _waiting;
+    std::string _waitingBytes;
+    qint64 _waitingMostBytes = 0;
+    static constexpr std::size_t kMostWaitingBytes = 64 * 1024;
     static constexpr std::size_t kChunkTextSlots = 4096;
     QString _found; // a text found among the shared ones
     RecentTexts _recentTexts;

@@ -178,6 +178,31 @@ TEST(HostileShape, MemoryHeldCountsTowardTheBudget)
         u"too large: reading it needs more than 0 MB of memory"_s);
 }
 
+TEST(HostileShape, ARowIsMeasuredByWhatItsTextsHold)
+{
+    // 16,384 cells in one row. Their texts are made when the row ends, counted until then as
+    // large as they could be (more than 1 MB here): the row must still fail or pass on what
+    // they hold. Repeats of one text hold nothing and fit; texts of their own do not.
+    struct Case
+    {
+        const char *what;
+        bool distinct;
+        QString error;
+    };
+    for (const Case &c : {Case {"one text repeated", false, QString()},
+             Case {"texts of their own", true,
+                 u"too large: reading it needs more than 1 MB of memory"_s}}) {
+        QByteArray cells;
+        for (int i = 0; i < 16384; ++i) {
+            cells += "<c t=\"inlineStr\"><is><t>"
+                + (c.distinct ? QByteArray::number(100000 + i) : QByteArray("same"))
+                + "</t></is></c>";
+        }
+        EXPECT_EQ(readAll(oneSheet("<row>" + cells + "</row>"), withBudget(1 << 20)), c.error)
+            << c.what;
+    }
+}
+
 TEST(ReadBudget, IsAShareOfTheMachine)
 {
     constexpr qint64 mb = qint64(1) << 20;
