@@ -6,10 +6,13 @@
 #include <local_data/entity_value_maps_manager.h>
 #include <qor_core_support/detach.h>
 
+#include <QCoro/QCoroFuture>
+
 #include <QHash>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <deque>
@@ -28,6 +31,9 @@ Q_LOGGING_CATEGORY(lcValueMapping, "orvane.import.value_mapping")
 /// interface thread, so a batch must fit well inside a turn's budget.
 constexpr qsizetype kStoreBatch = 256;
 constexpr std::size_t kBatchesUnderWay = 2;
+/// Cells of a column whose list of distinct values is built on the interface thread: well
+/// inside a turn's budget, and cheaper than handing the work to a thread.
+constexpr std::size_t kBuiltAtOnce = 8192;
 
 /// One distinct raw value while the list is built: its first cell and its rows. Rows of one
 /// column come in order, so a repeated row is the last one; a set is kept only for a column
@@ -55,6 +61,55 @@ struct RawValueRows
         rows.append(row);
     }
 };
+
+/// A column's distinct raw values in the order first met, each with its rows, and the hash of
+/// their positions in that list.
+struct DistinctValues
+{
+    QList<ValueMapping> list;
+    QHash<QString, qsizetype> byRawValue;
+    qsizetype invalid = 0;
+};
+
+DistinctValues distinctValuesOf(const ImportedCells &cells, const ColumnMapping &column)
+{
+    DistinctValues result;
+    const ImportedValues &values = cells.values();
+    const std::span<const ImportedCells::Position> positions
+        = cells.dataCellsOfColumn(column.columnIndex());
+    std::vector<RawValueRows> distinct;
+    // A sheet of another layout has other things under this column; whether a sheet takes
+    // part is decided once, at its first cell.
+    int lastSheet = -1;
+    bool sheetTakesPart = true;
+    for (const ImportedCells::Position position : positions) {
+        const ImportedValue &cell = values.at(position);
+        if (cell.sheetIndex() != lastSheet) {
+            lastSheet = cell.sheetIndex();
+            sheetTakesPart = cells.holdsHeader(lastSheet, column.columnIndex(), column.header());
+        }
+        if (!sheetTakesPart)
+            continue;
+        const RowKey row = rowKeyOf(cell);
+        const auto found = result.byRawValue.constFind(cell.value());
+        if (found == result.byRawValue.cend()) {
+            result.byRawValue.insert(cell.value(), qsizetype(distinct.size()));
+            distinct.push_back({position, {row}, nullptr});
+        } else {
+            distinct[std::size_t(*found)].add(row);
+        }
+    }
+    result.list.reserve(qsizetype(distinct.size()));
+    for (RawValueRows &entry : distinct) {
+        // The rows stay for the import's life; growth room would only hold memory.
+        entry.rows.squeeze();
+        result.list.append(ValueMapping(values.at(entry.firstCell).value(), DataValue::empty(),
+            column, std::move(entry.rows), ValueMapStates::unset));
+        if (!result.list.constLast().isValid())
+            ++result.invalid;
+    }
+    return result;
+}
 
 DataValue lookUp(const std::function<DataValue(const QString &)> &lookup, const QString &text)
 {
@@ -350,65 +405,27 @@ QCoro::Task<> MappedValuesController::loadValues()
     d->loadedFor = Private::LoadedFor {
         column.header(), column.columnIndex(), column.mappingType(), d->cells()};
 
-    // The loops draw on the budget that every cooperative loop of the import shares per turn
-    // of the event loop, so controllers loaded together never stack their stretches. Cheap
-    // steps ask after a batch of them; a lookup may be slow and asks before each one.
+    // The loops left here draw on the budget that every cooperative loop of the import shares
+    // per turn of the event loop, so controllers loaded together never stack their stretches.
+    // Cheap steps ask after a batch of them; a lookup may be slow and asks before each one.
 
-    // Building the list: distinct raw values in the order first met, each with its rows. The
-    // hash of first-met positions becomes the list's own raw value → position hash.
-    QList<ValueMapping> built;
-    QHash<QString, qsizetype> seen;
-    qsizetype invalid = 0;
+    // The list of a large column is built on a pool thread, from cells that no one changes: it
+    // takes a while, and the controllers of every column build theirs side by side. A small
+    // one is built at once, and is there as soon as the load has begun.
+    DistinctValues listed;
     if (column.mappingType() != MappingTypes::string) {
         const ImportedCellsPointer cells = d->cells();
-        const ImportedValues &values = cells->values();
-        const std::span<const ImportedCells::Position> positions
-            = cells->dataCellsOfColumn(column.columnIndex());
-        std::vector<RawValueRows> distinct;
-        // A sheet of another layout has other things under this column; whether a sheet
-        // takes part is decided once, at its first cell.
-        int lastSheet = -1;
-        bool sheetTakesPart = true;
-        for (qsizetype i = 0; i < qsizetype(positions.size()); ++i) {
-            const ImportedValue &cell = values.at(positions[i]);
-            if (cell.sheetIndex() != lastSheet) {
-                lastSheet = cell.sheetIndex();
-                sheetTakesPart
-                    = cells->holdsHeader(lastSheet, column.columnIndex(), column.header());
-            }
-            if (!sheetTakesPart)
-                continue;
-            const RowKey row = rowKeyOf(cell);
-            const auto found = seen.constFind(cell.value());
-            if (found == seen.cend()) {
-                seen.insert(cell.value(), qsizetype(distinct.size()));
-                distinct.push_back({positions[i], {row}, nullptr});
-            } else {
-                distinct[*found].add(row);
-            }
-            if ((i & 1023) == 1023 && TurnBudget::isSpent()) {
-                co_await TurnBudget::nextTurn();
-                if (isStale())
-                    co_return;
-            }
-        }
-        built.reserve(qsizetype(distinct.size()));
-        for (qsizetype i = 0; i < qsizetype(distinct.size()); ++i) {
-            RawValueRows &entry = distinct[std::size_t(i)];
-            // The rows stay for the import's life; growth room would only hold memory.
-            entry.rows.squeeze();
-            built.append(ValueMapping(values.at(entry.firstCell).value(), DataValue::empty(),
-                column, std::move(entry.rows), ValueMapStates::unset));
-            if (!built.constLast().isValid())
-                ++invalid;
-            if ((i & 255) == 255 && TurnBudget::isSpent()) {
-                co_await TurnBudget::nextTurn();
-                if (isStale())
-                    co_return;
-            }
+        if (cells->dataCellsOfColumn(column.columnIndex()).size() < kBuiltAtOnce) {
+            listed = distinctValuesOf(*cells, column);
+        } else {
+            QFuture<DistinctValues> building
+                = QtConcurrent::run([cells, column] { return distinctValuesOf(*cells, column); });
+            listed = co_await building;
+            if (isStale())
+                co_return;
         }
     }
-    d->replaceList(std::move(built), std::move(seen), invalid);
+    d->replaceList(std::move(listed.list), std::move(listed.byRawValue), listed.invalid);
     // Choices the user made while the list was being built were put into the old list.
     for (const ValueMapping &choice : std::as_const(d->choicesDuringLoad)) {
         const qsizetype position = d->positionOf(choice.rawValue());

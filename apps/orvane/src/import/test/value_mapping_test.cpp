@@ -715,6 +715,35 @@ TEST_F(ValueMappingTest, StoredChoicesThatCannotBeReadEndTheLoadWithAnError)
     EXPECT_EQ(controller.getMappedValue(u"Hamburg"_s).state(), ValueMapStates::prefilled);
 }
 
+TEST_F(ValueMappingTest, ALargeColumnIsListedAsASmallOneAndAnOlderLoadOfItGivesWay)
+{
+    // Enough cells for the list to be built away from the interface thread.
+    const QStringList cycle {u"Hamburg"_s, u"Berlin"_s, u"Hamburg"_s, u"Paris"_s};
+    QStringList texts;
+    for (int row = 0; row < 20'000; ++row)
+        texts.append(cycle.at(row % cycle.size()));
+    setColumn(texts);
+    MappedValuesController &controller = make();
+    await(controller.loadValues());
+    EXPECT_EQ(rawValuesOf(controller), QStringList({u"Hamburg"_s, u"Berlin"_s, u"Paris"_s}));
+    const QList<RowKey> paris = controller.getMappedValue(u"Paris"_s).rowUsages();
+    ASSERT_EQ(paris.size(), 5'000);
+    EXPECT_EQ(paris.first(), rowKeyOf(0, 3));
+    EXPECT_EQ(paris.last(), rowKeyOf(0, 19'999));
+    EXPECT_EQ(controller.getMappedValue(u"Hamburg"_s).rowUsages().size(), 10'000);
+
+    // A load of the large column still being listed gives way to a newer load of other cells.
+    values.clear();
+    setColumn(texts + QStringList {u"Rome"_s});
+    auto older = controller.loadValues();
+    values.clear();
+    setColumn({u"Oslo"_s});
+    auto newest = controller.loadValues();
+    await(std::move(newest));
+    await(std::move(older));
+    EXPECT_EQ(rawValuesOf(controller), QStringList({u"Oslo"_s}));
+}
+
 TEST_F(ValueMappingTest, TheNewestOfOverlappingLoadsWins)
 {
     // Column 1 holds Berlin and Hamburg, column 2, headed "Origin", holds Paris.
