@@ -3,6 +3,9 @@
 #include "import/mapped_values_controller.h"
 #include "import/transaction_builder.h"
 
+#include <algorithm>
+#include <optional>
+
 ItemContentsBuilder::ItemContentsBuilder(std::function<ColumnMappings()> itemContentsColumnMappings,
     std::function<MappedValuesController *(ItemContentsFields)> valueController)
     : _columnMappings(std::move(itemContentsColumnMappings))
@@ -31,8 +34,11 @@ ItemContents ItemContentsBuilder::Lines::build(const Item &item, const ImportedC
         }
     }
 
-    ItemContents line = ItemContents::createNew(
-        item, {.condition = ItemConditions::missing, .quantity = 0});
+    // The fields are gathered first and the line made in one change: a line of thousands
+    // of units is made once, not copied for each field.
+    std::optional<qint64> quantity;
+    std::optional<ItemConditions> condition;
+    std::optional<ItemBalances> balance;
     for (Field &entry : *_fields) {
         const ImportedValue &cell = row.cellUnder(entry.column, entry.header);
         const ValueMapping &choice = entry.choices.of(cell.value());
@@ -43,15 +49,31 @@ ItemContents ItemContentsBuilder::Lines::build(const Item &item, const ImportedC
             if (entry.field != ItemContentsFields::initialQuantity)
                 continue;
             bool isNumber = false;
-            const qint64 quantity = cell.value().toLongLong(&isNumber, 10);
-            line = line.withChangedQuantity(isNumber ? quantity : 0, {.isInternalCount = false});
+            const qint64 count = cell.value().toLongLong(&isNumber, 10);
+            quantity = isNumber ? count : 0;
             continue;
         }
         const QString &chosen = choice.mappedEntity().identifier();
         if (entry.field == ItemContentsFields::condition)
-            line = line.withChanges({.condition = nameToItemCondition(chosen)});
+            condition = nameToItemCondition(chosen);
         else if (entry.field == ItemContentsFields::balance)
-            line = line.withChanges({.balance = nameToItemBalance(chosen)});
+            balance = nameToItemBalance(chosen);
     }
-    return line;
+
+    const ItemContents line = ItemContents::createNew(
+        item, {.condition = ItemConditions::missing, .quantity = 0});
+    if (!quantity && !condition && !balance)
+        return line;
+    QList<ItemUid> units;
+    if (quantity) {
+        // Units with codes of their own, as a count typed on the line makes them.
+        ItemUid::appendNew(units, std::min(*quantity, ItemContents::maxUnits),
+            {.condition = ItemConditions::whole,
+                .isInternal = false,
+                .parentId = line.id(),
+                .state = UidStates::pending});
+    }
+    return line.withChanges({.balance = balance,
+        .condition = condition,
+        .uids = quantity ? std::optional<QList<ItemUid>>(std::move(units)) : std::nullopt});
 }
