@@ -1,9 +1,10 @@
 // Runs the whole import headless at real-world scale and prints what it costs: a workbook of
 // 100,000 rows in 10,000 groups with 12 columns and ~2,000 distinct values per entity column,
 // against 10,000 locations and 10,000 items. Stages: the read alone (the reader worker, as a
-// baseline), restoring a stored column mapping, reading and indexing the cells for the value
-// mapping, loading every field's value mapping (distinct values, stored choices, prefill),
-// prefilling 5,000 distinct values on their own, and building every group's transaction. Per
+// baseline), opening the file as the file list does (restoring a stored column mapping while
+// the cells are read and indexed for the value mapping, the two sharing one read), loading
+// every field's value mapping (distinct values, stored choices, prefill), building every
+// group's transaction, and prefilling 5,000 distinct values on their own. Per
 // stage it prints the longest stretch the event loop was blocked, the interface thread's CPU
 // time and the peak memory so far; the event loop waits for events as the application's does,
 // so the workers get the cores it does not use.
@@ -251,11 +252,18 @@ int main(int argc, char **argv)
         }
     }
 
-    // 2. Restoring the stored column mapping (reads the header row, applies the stored maps).
+    // 2. Opening the file as the file list does: the stored column mapping is restored (the
+    // header rows are read and the stored maps applied) while every cell is read and indexed
+    // for the value mapping; the screens ask for the value controllers while the file is read
+    // and reload them once it has been. The two requests share one read of the file.
     ColumnMappingsController columns(mapper);
     spinUntil([&columns] { return !columns.isLoadingFromFile(); });
-    StageClock restore(watch);
+    FieldsController fields(
+        [&appData] { return &appData; }, [&columns] { return columns.columnMappings(); }, mapper);
+    spinUntil([&fields] { return fields.storesAreReady(); });
+    StageClock open(watch);
     columns.setSource(MappingSource::withChanges(source, {}, MappingSourceStates::mapped));
+    fields.setSource(source);
     spinUntil([&columns] {
         if (columns.isLoadingFromFile() || columns.isLoadingFromDB())
             return false;
@@ -264,22 +272,13 @@ int main(int argc, char **argv)
             assigned += mapping.isAssigned() ? 1 : 0;
         return assigned == 12;
     });
-    stages.append(restore.stop("restore column mapping"));
-
-    // 3. Reading and indexing every cell for the value mapping. The screens ask for the value
-    // controllers while the file is read and reload them once it has been.
-    FieldsController fields(
-        [&appData] { return &appData; }, [&columns] { return columns.columnMappings(); }, mapper);
-    spinUntil([&fields] { return fields.storesAreReady(); });
-    StageClock index(watch);
-    fields.setSource(source);
     QList<MappedValuesController *> controllers;
     for (const ColumnMapping &mapping : columns.columnMappings())
         controllers.append(fields.getValuesController(mapping.fieldName(), mapping.entityType()));
     spinUntil([&fields] { return !fields.isLoadingFromFile(); });
-    stages.append(index.stop("read + index cells"));
+    stages.append(open.stop("open: columns + read + index"));
 
-    // 4. Every field's value mapping: distinct values, stored choices, prefill.
+    // 3. Every field's value mapping: distinct values, stored choices, prefill.
     StageClock load(watch);
     for (MappedValuesController *controller : controllers)
         controller->reloadValues();
@@ -297,7 +296,7 @@ int main(int argc, char **argv)
     std::printf("distinct values mapped: %lld, groups: %lld\n", qlonglong(distinct),
         qlonglong(fields.contentLength()));
 
-    // 5. Building every group's transaction, as many per turn of the loop as its budget allows.
+    // 4. Building every group's transaction, as many per turn of the loop as its budget allows.
     StageClock build(watch);
     qsizetype built = 0;
     qsizetype lines = 0;
@@ -305,7 +304,7 @@ int main(int argc, char **argv)
     stages.append(build.stop("build every transaction"));
     std::printf("transactions built: %lld with %lld lines\n", qlonglong(built), qlonglong(lines));
 
-    // 6. Prefilling 5,000 distinct values of one column against the 10,000 locations.
+    // 5. Prefilling 5,000 distinct values of one column against the 10,000 locations.
     {
         ImportedValues values;
         values.append(ImportedValue(u"From"_s, 0, 0, true));
@@ -347,12 +346,12 @@ int main(int argc, char **argv)
             stage.longestBlockMs, stage.uiThreadMs, stage.peakMb);
         longest = std::max(longest, stage.longestBlockMs);
     }
-    for (qsizetype i = 1; i <= 4 && i < stages.size(); ++i)
+    for (qsizetype i = 1; i <= 3 && i < stages.size(); ++i)
         pipeline += stages.at(i).ms;
     const double readAlone = stages.at(0).ms;
     // The goals are those of 100,000 rows; far larger workbooks are measured, not judged.
     const bool judged = rows < 1'000'000;
-    std::printf("\nwhole pipeline (stages 2-5): %.1f ms = %.2f x the read alone (%s)\n", pipeline,
+    std::printf("\nwhole pipeline (stages 2-4): %.1f ms = %.2f x the read alone (%s)\n", pipeline,
         pipeline / readAlone, judged ? "goal: <= 2.5" : "no goal at this size");
     std::printf("prefill of %d values: %.1f ms (goal: < 500)\n", kPrefillValues, stages.last().ms);
     std::printf("longest blocked stretch of the event loop: %.1f ms (goal: <= 50)\n", longest);
@@ -376,7 +375,7 @@ int main(int argc, char **argv)
     const QByteArray output = full.readAll();
     std::fwrite(output.constData(), 1, std::size_t(output.size()), stdout);
     const QRegularExpressionMatch whole
-        = QRegularExpression(u"whole pipeline \\(stages 2-5\\): ([0-9.]+) ms"_s)
+        = QRegularExpression(u"whole pipeline \\(stages 2-4\\): ([0-9.]+) ms"_s)
               .match(QString::fromUtf8(output));
     if (whole.hasMatch()) {
         const double grown = whole.captured(1).toDouble() / pipeline;

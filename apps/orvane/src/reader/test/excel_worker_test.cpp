@@ -1,4 +1,5 @@
 #include <reader/excel_worker.h>
+#include <reader/excel_worker_backend_p.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_core_support/detach.h>
 #include <qor_test_support/await.h>
@@ -7,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -67,9 +70,46 @@ QCoro::Task<> sendWhenReady(ExcelWorker *worker, ExcelWorkerMessage message)
     worker->requestChannel()->send(message);
 }
 
+/// Runs the event loop until `condition` holds, for 10 s at most.
+bool waitUntil(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+/// Waits on the calling thread until `condition` holds, for 10 s at most.
+void holdUntil(const std::function<bool()> &condition)
+{
+    QDeadlineTimer deadline(10000);
+    while (!condition() && !deadline.hasExpired())
+        QThread::msleep(5);
+}
+
+/// What a worker of its own answers to `message`, read alone.
+Answer readAlone(const ExcelWorkerMessage &message)
+{
+    Answer answer;
+    Completion done;
+    auto worker = makeWorker(answer, done);
+    detach(sendWhenReady(worker.get(), message));
+    EXPECT_TRUE(await(done.wait(30s)));
+    return answer;
+}
+
 class ExcelWorkerTest : public TempDirTest
 {
 protected:
+    void TearDown() override
+    {
+        excel_worker_reads::setBeforeDecode({});
+        TempDirTest::TearDown();
+    }
+
     // Sheet "A": header a,b,c; data rows on sheet rows 2 and 4 (row 3 missing), with a gap.
     // Sheet "B": header x,y and one data row. Sheet "C": empty. Sheet "D": header only.
     QString writeWorkbook()
@@ -158,6 +198,72 @@ TEST_F(ExcelWorkerTest, ASecondRequestAnswersWithTheFirstRequestsValuesToo)
     ASSERT_TRUE(await(second.wait(30s)));
     EXPECT_EQ(answer.values->size(), headerCount + headerCount + 6);
     EXPECT_TRUE(answer.values->first().isHeader());
+}
+
+TEST_F(ExcelWorkerTest, TheHeaderAndCellRequestsOfAFileAtOnceShareOneRead)
+{
+    const QString path = writeWorkbook();
+    const qint64 begun = excel_worker_reads::begun();
+    const qint64 joined = excel_worker_reads::joined();
+    // Whichever request comes first begins the read, and holds it until the other has joined.
+    excel_worker_reads::setBeforeDecode(
+        [joined] { holdUntil([joined] { return excel_worker_reads::joined() > joined; }); });
+    Answer headers;
+    Answer cells;
+    Completion headersDone;
+    Completion cellsDone;
+    auto headerWorker = makeWorker(headers, headersDone);
+    auto cellWorker = makeWorker(cells, cellsDone);
+    detach(sendWhenReady(headerWorker.get(), ExcelWorkerMessageHeaders {XFile {path}}));
+    detach(sendWhenReady(cellWorker.get(), ExcelWorkerMessageCells {XFile {path}}));
+    ASSERT_TRUE(await(headersDone.wait(30s)));
+    ASSERT_TRUE(await(cellsDone.wait(30s)));
+    excel_worker_reads::setBeforeDecode({});
+    EXPECT_EQ(excel_worker_reads::begun() - begun, 1);
+    EXPECT_EQ(excel_worker_reads::joined() - joined, 1);
+
+    // Each answer is the one a read of its own gives.
+    ASSERT_TRUE(headers.values && cells.values) << headers.error.toStdString()
+                                                << cells.error.toStdString();
+    const Answer headersAlone = readAlone(ExcelWorkerMessageHeaders {XFile {path}});
+    const Answer cellsAlone = readAlone(ExcelWorkerMessageCells {XFile {path}});
+    ASSERT_TRUE(headersAlone.values && cellsAlone.values);
+    EXPECT_EQ(describe(*headers.values), describe(*headersAlone.values));
+    EXPECT_EQ(describe(*cells.values), describe(*cellsAlone.values));
+    EXPECT_EQ(headers.values->size(), 6);
+    EXPECT_EQ(cells.values->size(), 6 + 6);
+}
+
+TEST_F(ExcelWorkerTest, ARequestWaitingForTheReadOfAWorkerThatEndsReadsForItself)
+{
+    const QString path = writeWorkbook();
+    const qint64 joined = excel_worker_reads::joined();
+    std::atomic_bool release = false;
+    excel_worker_reads::setBeforeDecode([&release] { holdUntil([&release] { return release.load(); }); });
+    Answer headers;
+    Completion headersDone;
+    auto headerWorker = makeWorker(headers, headersDone);
+    const qint64 begun = excel_worker_reads::begun();
+    detach(sendWhenReady(headerWorker.get(), ExcelWorkerMessageHeaders {XFile {path}}));
+    ASSERT_TRUE(waitUntil([begun] { return excel_worker_reads::begun() > begun; }));
+
+    Answer cells;
+    Completion cellsDone;
+    auto cellWorker = makeWorker(cells, cellsDone);
+    detach(sendWhenReady(cellWorker.get(), ExcelWorkerMessageCells {XFile {path}}));
+    ASSERT_TRUE(waitUntil([joined] { return excel_worker_reads::joined() > joined; }));
+    // The column mapping is left while the read it began waits; the value mapping still
+    // gets every cell.
+    headerWorker->dispose();
+    release = true;
+    ASSERT_TRUE(await(cellsDone.wait(30s)));
+    excel_worker_reads::setBeforeDecode({});
+    EXPECT_EQ(excel_worker_reads::begun() - begun, 1); // the abandoned one: its own is not shared
+    ASSERT_TRUE(cells.values) << cells.error.toStdString();
+    const Answer alone = readAlone(ExcelWorkerMessageCells {XFile {path}});
+    ASSERT_TRUE(alone.values);
+    EXPECT_EQ(describe(*cells.values), describe(*alone.values));
+    EXPECT_EQ(headers.calls, 0);
 }
 
 TEST_F(ExcelWorkerTest, UnreadableFilesAnswerWithTheReason)
