@@ -25,6 +25,7 @@
 #include <xlsxwriter.h>
 
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <tuple>
 
@@ -238,8 +239,10 @@ TEST_F(ExcelWorkerTest, ARequestWaitingForTheReadOfAWorkerThatEndsReadsForItself
 {
     const QString path = writeWorkbook();
     const qint64 joined = excel_worker_reads::joined();
-    std::atomic_bool release = false;
-    excel_worker_reads::setBeforeDecode([&release] { holdUntil([&release] { return release.load(); }); });
+    // Shared with the hook, which a worker may still run should the test end early.
+    const auto release = std::make_shared<std::atomic_bool>(false);
+    excel_worker_reads::setBeforeDecode(
+        [release] { holdUntil([release] { return release->load(); }); });
     Answer headers;
     Completion headersDone;
     auto headerWorker = makeWorker(headers, headersDone);
@@ -255,7 +258,7 @@ TEST_F(ExcelWorkerTest, ARequestWaitingForTheReadOfAWorkerThatEndsReadsForItself
     // The column mapping is left while the read it began waits; the value mapping still
     // gets every cell.
     headerWorker->dispose();
-    release = true;
+    *release = true;
     ASSERT_TRUE(await(cellsDone.wait(30s)));
     excel_worker_reads::setBeforeDecode({});
     EXPECT_EQ(excel_worker_reads::begun() - begun, 1); // the abandoned one: its own is not shared
