@@ -29,23 +29,68 @@ ItemUid ItemUid::fromCode(const QString &code, const ItemUidFromCodeArgs &args)
                                                      args.condition, args.isInternal}));
 }
 
+namespace {
+
+/// A count of the id clock as decimal digits, stepped by one in place: the units of a batch
+/// take consecutive ticks, so each text is the last one plus one, not a conversion anew.
+class DecimalTick
+{
+public:
+    explicit DecimalTick(qint64 tick)
+        : _length(entity_ids::writeDecimal(_digits, std::max<qint64>(0, tick)))
+    {
+    }
+    [[nodiscard]] const char16_t *digits() const { return _digits; }
+    [[nodiscard]] int length() const { return _length; }
+    void step()
+    {
+        int at = _length - 1;
+        while (at >= 0 && _digits[at] == u'9')
+            _digits[at--] = u'0';
+        if (at >= 0) {
+            ++_digits[at];
+            return;
+        }
+        // 99…9 + 1: one digit more.
+        std::copy_backward(_digits, _digits + _length, _digits + _length + 1);
+        _digits[0] = u'1';
+        ++_length;
+    }
+
+private:
+    char16_t _digits[20];
+    int _length;
+};
+
+} // namespace
+
 void ItemUid::appendNew(QList<ItemUid> &uids, qint64 count, const ItemUidFromCodeArgs &args)
 {
     if (count <= 0)
         return;
     uids.reserve(uids.size() + count);
     // Two ticks a unit, the code's and the id's, as two calls of the clock would give.
-    qint64 tick = IdClock::nextMicroseconds(2 * count);
+    DecimalTick tick(IdClock::nextMicroseconds(2 * count));
     constexpr qint64 kBatch = 256;
     quint32 bits[kBatch];
     for (qint64 done = 0; done < count; done += kBatch) {
         const qint64 batch = std::min(kBatch, count - done);
         QRandomGenerator::global()->fillRange(bits, batch);
-        for (qint64 i = 0; i < batch; ++i, tick += 2) {
-            char16_t digits[19];
-            const int length = entity_ids::writeDecimal(digits, std::max<qint64>(0, tick));
-            QString code(reinterpret_cast<const QChar *>(digits), length);
-            QString id = entity_ids::withUidSuffix(code, tick + 1, entity_ids::uidRandomOf(bits[i]));
+        for (qint64 i = 0; i < batch; ++i) {
+            // "<code>-<the next tick>-<random>", the code being the tick's digits.
+            char16_t text[20 + 1 + 20 + 1 + 4];
+            const int codeLength = tick.length();
+            std::copy(tick.digits(), tick.digits() + codeLength, text);
+            tick.step();
+            int length = codeLength;
+            text[length++] = u'-';
+            std::copy(tick.digits(), tick.digits() + tick.length(), text + length);
+            length += tick.length();
+            tick.step();
+            text[length++] = u'-';
+            length += entity_ids::writeDecimal(text + length, entity_ids::uidRandomOf(bits[i]));
+            QString code(reinterpret_cast<const QChar *>(text), codeLength);
+            QString id(reinterpret_cast<const QChar *>(text), length);
             uids.append(ItemUid(std::make_shared<const Data>(Data{std::move(id), args.parentId,
                                                                   std::move(code), args.state,
                                                                   args.condition,

@@ -347,6 +347,18 @@ TEST(ItemContentsQuantity, GrowingAddsUidsThatNeverCollide)
     }
     EXPECT_EQ(codes.size(), 501);
     EXPECT_EQ(ids.size(), 501);
+    // Units added in one go take consecutive ticks, two each: the code's, then the id's.
+    qint64 previous = -1;
+    for (qsizetype i = 1; i < internal.uids().size(); ++i) {
+        const ItemUid &uid = internal.uids()[i];
+        const qint64 code = uid.code().toLongLong();
+        EXPECT_EQ(uid.id().section(u'-', 0, 0), uid.code());
+        EXPECT_EQ(uid.id().section(u'-', 1, 1), QString::number(code + 1));
+        if (previous >= 0) {
+            EXPECT_EQ(code, previous + 2) << uid.id().toStdString();
+        }
+        previous = code;
+    }
     // Lines grown one after the other, and the ticks taken between them, never meet.
     const qint64 between = IdClock::nextMicroseconds();
     const ItemContents next = line.withChangedQuantity(300);
