@@ -1,5 +1,7 @@
 #include "qor_core_support/date_time.h"
 
+#include "qor_core_support/decimal_text.h"
+
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QTimeZone>
@@ -113,24 +115,14 @@ qint64 localToUtc(qint64 wallMicros)
     return guess;
 }
 
-// Writes `value` with at least `width` digits (zeros in front, the sign before them) at `to`;
-// returns the characters written, at most 20.
-int writePadded(char16_t *to, qint64 value, int width)
+// "yyyy-MM-dd" of `f` at `to`; returns the characters written.
+int writeDate(char16_t *to, const DateTime::Fields &f)
 {
-    int length = 0;
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    if (value < 0)
-        to[length++] = u'-';
-    char16_t reversed[20];
-    int digits = 0;
-    do {
-        reversed[digits++] = char16_t(u'0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude > 0);
-    for (int zeros = width - digits; zeros > 0; --zeros)
-        to[length++] = u'0';
-    while (digits > 0)
-        to[length++] = reversed[--digits];
+    int length = writeDecimal(to, f.year, 4);
+    to[length++] = u'-';
+    length += writeDecimal(to + length, f.month, 2);
+    to[length++] = u'-';
+    length += writeDecimal(to + length, f.day, 2);
     return length;
 }
 
@@ -250,21 +242,17 @@ QString DateTime::format(QChar separator) const
     // Built in place: ids and stamps are made from the time by the thousand.
     const Fields f = fields();
     char16_t text[7 * 20 + 8];
-    int length = writePadded(text, f.year, 4);
-    text[length++] = u'-';
-    length += writePadded(text + length, f.month, 2);
-    text[length++] = u'-';
-    length += writePadded(text + length, f.day, 2);
+    int length = writeDate(text, f);
     text[length++] = separator.unicode();
-    length += writePadded(text + length, f.hour, 2);
+    length += writeDecimal(text + length, f.hour, 2);
     text[length++] = u':';
-    length += writePadded(text + length, f.minute, 2);
+    length += writeDecimal(text + length, f.minute, 2);
     text[length++] = u':';
-    length += writePadded(text + length, f.second, 2);
+    length += writeDecimal(text + length, f.second, 2);
     text[length++] = u'.';
-    length += writePadded(text + length, f.microsecondOfSecond / 1000, 3);
+    length += writeDecimal(text + length, f.microsecondOfSecond / 1000, 3);
     if (f.microsecondOfSecond % 1000 != 0)
-        length += writePadded(text + length, f.microsecondOfSecond % 1000, 3);
+        length += writeDecimal(text + length, f.microsecondOfSecond % 1000, 3);
     if (_isUtc)
         text[length++] = u'Z';
     return QString(reinterpret_cast<const QChar *>(text), length);
@@ -284,10 +272,5 @@ QString DateTime::toDateString() const
 {
     const Fields f = fields();
     char16_t text[3 * 20 + 2];
-    int length = writePadded(text, f.year, 4);
-    text[length++] = u'-';
-    length += writePadded(text + length, f.month, 2);
-    text[length++] = u'-';
-    length += writePadded(text + length, f.day, 2);
-    return QString(reinterpret_cast<const QChar *>(text), length);
+    return QString(reinterpret_cast<const QChar *>(text), writeDate(text, f));
 }

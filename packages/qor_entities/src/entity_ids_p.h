@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qor_core_support/decimal_text.h>
 #include <qor_core_support/id_clock.h>
 
 #include <QRandomGenerator>
@@ -21,20 +22,6 @@ namespace entity_ids {
 [[nodiscard]] inline QString dateTimeText()
 {
     return IdClock::nextLocalTime().toString();
-}
-
-/// Writes `value` (not negative) in decimal at `to`; returns the digits written (at most 19).
-inline int writeDecimal(char16_t *to, qint64 value)
-{
-    char16_t reversed[19];
-    int length = 0;
-    do {
-        reversed[length++] = char16_t(u'0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int i = 0; i < length; ++i)
-        to[i] = reversed[length - 1 - i];
-    return length;
 }
 
 /// `prefix` followed by "-<microseconds>-<random>": the id of a unique id, made in one

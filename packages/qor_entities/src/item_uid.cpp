@@ -37,7 +37,7 @@ class DecimalTick
 {
 public:
     explicit DecimalTick(qint64 tick)
-        : _length(entity_ids::writeDecimal(_digits, std::max<qint64>(0, tick)))
+        : _length(writeDecimal(_digits, std::max<qint64>(0, tick)))
     {
     }
     [[nodiscard]] const char16_t *digits() const { return _digits; }
@@ -88,7 +88,7 @@ void ItemUid::appendNew(QList<ItemUid> &uids, qint64 count, const ItemUidFromCod
             length += tick.length();
             tick.step();
             text[length++] = u'-';
-            length += entity_ids::writeDecimal(text + length, entity_ids::uidRandomOf(bits[i]));
+            length += writeDecimal(text + length, entity_ids::uidRandomOf(bits[i]));
             QString code(reinterpret_cast<const QChar *>(text), codeLength);
             QString id(reinterpret_cast<const QChar *>(text), length);
             uids.append(ItemUid(std::make_shared<const Data>(Data{std::move(id), args.parentId,

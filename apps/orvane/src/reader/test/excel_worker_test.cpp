@@ -5,10 +5,10 @@
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
+#include <qor_test_support/wait_until.h>
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -31,6 +31,7 @@
 
 using namespace std::chrono_literals;
 using testing_support::await;
+using testing_support::waitUntil;
 
 namespace {
 
@@ -69,18 +70,6 @@ QCoro::Task<> sendWhenReady(ExcelWorker *worker, ExcelWorkerMessage message)
 {
     co_await worker->ready().wait();
     worker->requestChannel()->send(message);
-}
-
-/// Runs the event loop until `condition` holds, for 10 s at most.
-bool waitUntil(const std::function<bool()> &condition)
-{
-    QDeadlineTimer deadline(10000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
 }
 
 /// Waits on the calling thread until `condition` holds, for 10 s at most.

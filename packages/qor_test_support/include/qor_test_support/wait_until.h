@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <chrono>
+#include <functional>
+
+namespace testing_support {
+
+/// Runs the event loop until `condition` holds; false when `timeout` passed first.
+inline bool waitUntil(
+    const std::function<bool()> &condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
+{
+    QDeadlineTimer deadline(timeout);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+} // namespace testing_support
