@@ -647,7 +647,8 @@ private:
         } else if (cell.type == CellType::Number) {
             const std::string_view stored = trimmed(cell.bytes);
             const std::size_t column = std::size_t(cell.column);
-            if (stored.size() >= kNumberKeyCapacity
+            // A number of blanks only is "null": no table is read for it.
+            if (stored.empty() || stored.size() >= kNumberKeyCapacity
                 || (column < _numberCacheUse.size() && _numberCacheUse[column].resting > 0))
                 return;
             char key[kNumberKeyCapacity];
@@ -866,7 +867,8 @@ private:
     static std::string_view numberKey(std::string_view stored, NumberKind kind, char *key)
     {
         key[0] = char('0' + int(kind));
-        std::memcpy(key + 1, stored.data(), stored.size());
+        if (!stored.empty()) // an empty view may have no data at all
+            std::memcpy(key + 1, stored.data(), stored.size());
         return {key, stored.size() + 1};
     }
 
