@@ -343,8 +343,62 @@ std::optional<DateTime> Transaction::parsedDate() const
     return readDate(d->date);
 }
 
+namespace {
+
+bool isDigits(QStringView text, qsizetype count)
+{
+    return text.size() == count
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+// The time after the "T" of a date-time text: hours and minutes, seconds and a fraction where
+// given, and a zone ("Z", "+02:00") where the cell carried one.
+bool isTimeOfDay(QStringView time)
+{
+    if (time.endsWith(u'Z'))
+        time.chop(1);
+    else if (time.size() > 6 && (time[time.size() - 6] == u'+' || time[time.size() - 6] == u'-')) {
+        const QStringView zone = time.last(5);
+        if (!isDigits(zone.first(2), 2) || zone[2] != u':' || !isDigits(zone.last(2), 2))
+            return false;
+        time.chop(6);
+    }
+    if (time.size() < 5 || !isDigits(time.first(2), 2) || time[2] != u':'
+        || !isDigits(time.sliced(3, 2), 2))
+        return false;
+    const int hours = time.first(2).toInt();
+    const int minutes = time.sliced(3, 2).toInt();
+    if (hours > 23 || minutes > 59)
+        return false;
+    QStringView rest = time.sliced(5);
+    if (rest.isEmpty())
+        return true;
+    if (rest.size() < 3 || rest[0] != u':' || !isDigits(rest.sliced(1, 2), 2)
+        || rest.sliced(1, 2).toInt() > 59)
+        return false;
+    rest = rest.sliced(3);
+    if (rest.isEmpty())
+        return true;
+    return rest.size() >= 2 && rest[0] == u'.' && isDigits(rest.sliced(1), rest.size() - 1);
+}
+
+} // namespace
+
 std::optional<DateTime> Transaction::readDate(const QString &text)
 {
+    // A cell in a format with a time reads as "yyyy-MM-ddTHH:mm:ss": the day is the part
+    // before the "T". Its time says nothing about the day, but must be a time, so that no other
+    // text is half read.
+    if (const qsizetype t = text.indexOf(u'T'); t >= 0) {
+        if (t != 10 || text.at(4) != u'-' || !isTimeOfDay(QStringView(text).sliced(t + 1)))
+            return std::nullopt;
+        const std::optional<DateTime> day = readDate(text.first(t));
+        // A cell of a time alone is dated on the first day the sheet counts from (1899-12-30
+        // or -31): that is no day of a shipment.
+        if (!day || day->year() < 1900)
+            return std::nullopt;
+        return day;
+    }
     const QStringList parts = text.split(u'-');
     // Only digits: a number reader would take " 5" or "+5", and a text with a time or a word
     // after it ("16-05-2024 noon") must not be half read.

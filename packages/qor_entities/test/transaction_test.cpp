@@ -812,9 +812,26 @@ INSTANTIATE_TEST_SUITE_P(Texts, TransactionDate,
         // Never rolled over nor half read: a day the calendar lacks, a time or a word around
         // the day, signs and spaces a number reader would take.
         DateCase {"2024-02-30", std::nullopt}, DateCase {"08.05.2024 noon", std::nullopt},
-        DateCase {"16-05-2024 noon", std::nullopt}, DateCase {"2024-05-16T10:00:00", std::nullopt},
-        DateCase {" 16-05-2024", std::nullopt}, DateCase {"16-05-2024 ", std::nullopt},
-        DateCase {"+5-3-2024", std::nullopt}, DateCase {"16-05-02024", std::nullopt}));
+        DateCase {"16-05-2024 noon", std::nullopt}, DateCase {" 16-05-2024", std::nullopt},
+        DateCase {"16-05-2024 ", std::nullopt}, DateCase {"+5-3-2024", std::nullopt},
+        DateCase {"16-05-02024", std::nullopt},
+        // A cell in a format with a time reads as the date, a "T" and the time: it names the
+        // day before the "T". The time is no day: a time that is none, a second "T", a date in
+        // the other order or a day the calendar lacks still name none, and so does a time-only
+        // cell, which the reader dates on the sheet's first day.
+        DateCase {"2024-06-17T08:30:00", DateTime::utc(2024, 6, 17)},
+        DateCase {"2024-06-17T23:59:59.999", DateTime::utc(2024, 6, 17)},
+        DateCase {"2024-06-17T08:30", DateTime::utc(2024, 6, 17)},
+        DateCase {"2024-06-17T08:30:00Z", DateTime::utc(2024, 6, 17)},
+        DateCase {"2024-06-17T08:30:00+02:00", DateTime::utc(2024, 6, 17)},
+        DateCase {"2024-06-17T", std::nullopt}, DateCase {"2024-06-17T8", std::nullopt},
+        DateCase {"2024-06-17T25:00:00", std::nullopt},
+        DateCase {"2024-06-17T08:30:00 noon", std::nullopt},
+        DateCase {"2024-06-17T08:30T09:00", std::nullopt},
+        DateCase {"17-06-2024T08:30:00", std::nullopt},
+        DateCase {"2024-02-30T08:30:00", std::nullopt},
+        DateCase {"1899-12-31T08:30:00", std::nullopt},
+        DateCase {"1899-12-30T08:30:00", std::nullopt}, DateCase {"T08:30:00", std::nullopt}));
 
 TEST(TransactionDerived, NeedsReloadOnlyForIncompleteServerTransactions)
 {

@@ -140,11 +140,14 @@ public:
     [[nodiscard]] bool hasTransportNumber() const;
     [[nodiscard]] bool hasTransportStopNumber() const;
 
-    /// The `date` text ("dd-MM-yyyy" or "yyyy-MM-dd") as midnight UTC of that day, or nothing
-    /// when it names no day. Use it where an unreadable date must not pass for a real one.
+    /// The `date` text ("dd-MM-yyyy" or "yyyy-MM-dd", or a date-time "yyyy-MM-ddTHH:mm:ss") as
+    /// midnight UTC of that day, or nothing when it names no day. Use it where an unreadable
+    /// date must not pass for a real one.
     [[nodiscard]] std::optional<DateTime> parsedDate() const;
     /// The reading of parsedDate() for any text: digits only ("05-03-2024", "2024-3-5"), a day
-    /// the calendar has, nothing before or after. Anything else names no day.
+    /// the calendar has, nothing before or after; or such a day, year first, a "T" and a time
+    /// of day (a cell in a format with a time), which names the day alone. Anything else names
+    /// no day.
     [[nodiscard]] static std::optional<DateTime> readDate(const QString &text);
     /// parsedDate(), or the current local time when the text names no day.
     [[nodiscard]] DateTime dateTime() const;

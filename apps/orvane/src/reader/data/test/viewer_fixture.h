@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace viewer_test {
@@ -35,16 +37,30 @@ using namespace std::chrono_literals;
 
 using Rows = std::vector<std::vector<QString>>;
 
-inline void writeWorkbook(const QString &path, const Rows &rows)
+/// Writes the rows as texts, but the cells of `dateTimeColumn` below the header that read as
+/// "yyyy-MM-dd HH:mm" as date-time numbers in that format, as a program's export has them.
+inline void writeWorkbook(
+    const QString &path, const Rows &rows, std::optional<size_t> dateTimeColumn = std::nullopt)
 {
     lxw_workbook *workbook = workbook_new(path.toUtf8().constData());
     ASSERT_NE(workbook, nullptr);
     lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    lxw_format *dateTimeFormat = workbook_add_format(workbook);
+    format_set_num_format(dateTimeFormat, "yyyy-mm-dd hh:mm");
     for (size_t r = 0; r < rows.size(); ++r) {
         for (size_t c = 0; c < rows[r].size(); ++c) {
-            if (!rows[r][c].isEmpty())
+            const QString &text = rows[r][c];
+            if (text.isEmpty())
+                continue;
+            const QDateTime when = QDateTime::fromString(text, u"yyyy-MM-dd HH:mm"_s);
+            if (r > 0 && c == dateTimeColumn && when.isValid()) {
+                lxw_datetime cell {when.date().year(), when.date().month(), when.date().day(),
+                    when.time().hour(), when.time().minute(), 0};
+                worksheet_write_datetime(sheet, lxw_row_t(r), lxw_col_t(c), &cell, dateTimeFormat);
+            } else {
                 worksheet_write_string(
-                    sheet, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
+                    sheet, lxw_row_t(r), lxw_col_t(c), text.toUtf8().constData(), nullptr);
+            }
         }
     }
     ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
@@ -100,12 +116,13 @@ protected:
     }
 
     // Reads the rows (after the header) as source "7" and loads every mapped field's values.
-    void readSource(const Rows &data)
+    // `dateTimeColumn`: see writeWorkbook.
+    void readSource(const Rows &data, std::optional<size_t> dateTimeColumn = std::nullopt)
     {
         Rows all {std::vector<QString>(header.cbegin(), header.cend())};
         all.insert(all.end(), data.begin(), data.end());
         const QString path = _folder.filePath(u"source.xlsx"_s);
-        writeWorkbook(path, all);
+        writeWorkbook(path, all, dateTimeColumn);
         _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, u"7"_s, path));
         ASSERT_TRUE(waitUntil([this] { return !_fields->isLoadingFromFile(); }));
         ASSERT_TRUE(_fields->loadError().isEmpty());

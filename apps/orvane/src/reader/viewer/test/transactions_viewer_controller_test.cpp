@@ -551,4 +551,42 @@ TEST_F(Viewer, TheCardSaysWhichLinesHaveNoQuantity)
     EXPECT_EQ(_fields->buildTransaction(0).content().size(), 3);
 }
 
+// An export's date column of date-time cells (2024-06-17 08:30) reads as "2024-06-17T08:30:00":
+// each group is dated by its day, and its candidates are asked for that day.
+TEST_F(Viewer, DateTimeCellsDateTheirGroupsAndAskForThatDay)
+{
+    readSource({inbound(u"A-1"_s, u"2024-06-17 08:30"_s), inbound(u"A-1"_s, u"2024-06-17 14:10"_s),
+                   inbound(u"B-2"_s, u"2024-06-18 23:59"_s)},
+        1);
+    _pages.insert(0, {shipment(u"shp-a"_s, u"17-06-2024"_s)});
+    ASSERT_EQ(_fields->buildTransaction(0).date(), u"2024-06-17T14:10:00"_s)
+        << "the fixture wrote no date-time cells";
+
+    // The date page finds no value that is no calendar date.
+    MappedValuesController *dates
+        = _fields->getValuesController(u"date"_s, EntityTypes::transaction);
+    const DateValuesSummary summary = summarizeDates(dates->valueMappings());
+    EXPECT_TRUE(summary.unreadable.isEmpty()) << summary.unreadable.join(u", "_s).toStdString();
+
+    struct Case
+    {
+        qsizetype group;
+        DateTime day;
+    };
+    for (const Case &expected :
+        {Case {0, DateTime::utc(2024, 6, 17)}, Case {1, DateTime::utc(2024, 6, 18)}}) {
+        ImportedTransaction *import = viewer().getImported(expected.group);
+        ASSERT_TRUE(waitUntil([import] { return import->candidatesSettled(); }));
+        EXPECT_FALSE(import->hasInvalidDate()) << expected.group;
+        ASSERT_EQ(fetchesOf(expected.group), 1) << "group " << expected.group << " asked nothing";
+        const QorFilterData &asked = _clients.value(expected.group)->calls().first().filter;
+        ASSERT_TRUE(asked.startDate() && asked.endDate());
+        EXPECT_EQ(asked.startDate()->toIso8601String(), expected.day.toIso8601String());
+        EXPECT_EQ(asked.endDate()->toIso8601String(), expected.day.toIso8601String());
+    }
+    open(0); // its one candidate of that day is its match
+    EXPECT_EQ(viewer().activePage(), TransactionsViewerController::comparisonPage);
+    EXPECT_EQ(viewer().remoteMatch().id(), u"shp-a"_s);
+}
+
 } // namespace
