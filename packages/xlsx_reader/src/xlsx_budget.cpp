@@ -18,7 +18,7 @@ constexpr qint64 kMegabyte = qint64(1) << 20;
 constexpr qint64 kFloor = 192 * kMegabyte;
 constexpr qint64 kHeldFloorOfFile = 64 * kMegabyte;
 constexpr qint64 kUnknownMachine = 1024 * kMegabyte;
-constexpr qint64 kHeldPerFileByte = 64;
+constexpr qint64 kHeldPerInflatedByte = 16;
 
 } // namespace
 
@@ -54,9 +54,11 @@ qint64 xlsxMemoryBudget()
     return budget;
 }
 
-qint64 xlsxHeldBoundOfFile(qint64 fileBytes)
+qint64 xlsxHeldBound(qint64 fileBytes, qint64 inflatedBytes)
 {
-    if (fileBytes > INT64_MAX / kHeldPerFileByte)
+    fileBytes = std::max<qint64>(fileBytes, 0);
+    inflatedBytes = std::max<qint64>(inflatedBytes, 0);
+    if (inflatedBytes > (INT64_MAX - fileBytes) / kHeldPerInflatedByte)
         return INT64_MAX;
-    return std::max(kHeldFloorOfFile, kHeldPerFileByte * std::max<qint64>(fileBytes, 0));
+    return std::max(kHeldFloorOfFile, fileBytes + kHeldPerInflatedByte * inflatedBytes);
 }

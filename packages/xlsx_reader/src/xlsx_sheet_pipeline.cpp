@@ -217,8 +217,7 @@ public:
         , _threads(threads)
         , _chunkBytes(std::size_t(
               std::clamp<qint64>(data.limits.scanChunkBytes, 1, qint64(kMostChunkBytes / 2))))
-        , _reader(archive, part, data.sheets[std::size_t(index)].part,
-              {&data.bytesRead, data.limits.maxDecompressedBytes})
+        , _reader(archive, part, data.sheets[std::size_t(index)].part, data.inflateBudget())
         , _shared(declaredBytes)
     { }
 
@@ -327,7 +326,7 @@ private:
             // thread: a read they would take past it is left to that read.
             if (_heldElsewhere.load(std::memory_order_relaxed)
                     + _inFlight.load(std::memory_order_relaxed) + qint64(chunk->xml.capacity())
-                > _data.limits.maxHeldBytes)
+                > _data.heldBound())
                 return finishProducing(false);
             const qint64 count = _reader.read(chunk->xml.end(), qint64(kReadBytes), &error);
             if (count < 0) {
@@ -484,7 +483,7 @@ private:
             begin = entry.cellEnd;
             _lastRow = sheetRow;
             _visitor.takeRow(sheetRow, row);
-            if (_data.heldBytes + _visitor.heldBytes() > limits.maxHeldBytes)
+            if (_data.heldBytes + _visitor.heldBytes() > _data.heldBound())
                 return false;
             if ((i & 1023) == 1023 && _visitor.cancelled())
                 return false;
@@ -525,8 +524,7 @@ private:
         _data.bytesRead.fetch_sub(_reader.counted(), std::memory_order_relaxed);
         _data.cellsRead.fetch_sub(_cellsHandedOn, std::memory_order_relaxed);
         const std::string &name = _data.sheets[std::size_t(_index)].part;
-        ZipPartReader again(
-            _archive, _part, name, {&_data.bytesRead, _data.limits.maxDecompressedBytes});
+        ZipPartReader again(_archive, _part, name, _data.inflateBudget());
         return readSheetSerially(_data, _index, again, _visitor, -1, _lastRow);
     }
 

@@ -330,6 +330,11 @@ public:
             if (depth == _textDepth) {
                 _textDepth = 0;
                 _stream->wantText(false);
+                // A text's characters are decoded as each run ends, so the texts made of
+                // them, and the tables of recent ones, hold what the cell says.
+                if (_capture == &_inline || _type == CellType::FormulaString
+                    || _type == CellType::InlineString)
+                    decodeEscapes(*_capture, _runStart);
             } else if (depth == _skipDepth) {
                 _skipDepth = 0;
             } else if (depth == _inlineDepth) {
@@ -407,6 +412,7 @@ private:
     void capture(std::string *buffer, int depth)
     {
         _capture = buffer;
+        _runStart = buffer->size();
         _textDepth = depth;
         _stream->wantText(true);
     }
@@ -561,9 +567,10 @@ private:
         // The texts still to be made count as large as they can be; only when that passes
         // the bound are they made, to decide by what they hold.
         const qint64 cellsHeld = qint64(_cells.capacity()) * qint64(sizeof(XlsxCell));
-        if (_heldBeforeRow + _rowTextBytes + _waitingMostBytes + cellsHeld > _limits.maxHeldBytes) {
+        const qint64 bound = _data.heldBound();
+        if (_heldBeforeRow + _rowTextBytes + _waitingMostBytes + cellsHeld > bound) {
             makeWaitingTexts();
-            if (_heldBeforeRow + _rowTextBytes + cellsHeld > _limits.maxHeldBytes) {
+            if (_heldBeforeRow + _rowTextBytes + cellsHeld > bound) {
                 tooLarge();
                 return;
             }
@@ -716,7 +723,7 @@ private:
         }
         if (row > _skipThrough)
             _visitor->takeRow(row, _cells);
-        if (_data.heldBytes + _visitor->heldBytes() > _limits.maxHeldBytes) {
+        if (_data.heldBytes + _visitor->heldBytes() > _data.heldBound()) {
             tooLarge();
             return;
         }
@@ -741,7 +748,7 @@ private:
         }
         _out->rows.back().cellEnd = std::uint32_t(kept.size());
         if (_heldElsewhere->load(std::memory_order_relaxed) + _out->heldBytes()
-            > _limits.maxHeldBytes) {
+            > _data.heldBound()) {
             tooLarge();
             return;
         }
@@ -786,10 +793,13 @@ private:
             return true;
         }
         case CellType::Date: {
+            // Of a stored date-time, a date format shows the date and a time format the time.
             std::string_view value = cell.bytes;
-            if (cell.kind == NumberKind::Date) {
-                if (const std::size_t t = value.find('T'); t != std::string_view::npos)
+            if (const std::size_t t = value.find('T'); t != std::string_view::npos) {
+                if (cell.kind == NumberKind::Date)
                     value = value.substr(0, t);
+                else if (cell.kind == NumberKind::Time || cell.kind == NumberKind::Duration)
+                    value = value.substr(t + 1);
             }
             return keepText(value, text, bytes);
         }
@@ -949,7 +959,7 @@ private:
         _stream->fail(
             u"too many rows in %1 (more than %2)"_s.arg(_stream->label()).arg(_limits.maxRows));
     }
-    void tooLarge() { _stream->fail(tooLargeError(_limits.maxHeldBytes)); }
+    void tooLarge() { _stream->fail(tooLargeError(_data.heldBound())); }
     void tooManyCells()
     {
         _stream->fail(u"too many cells in the workbook (more than %1)"_s.arg(_limits.maxCells));
@@ -1006,6 +1016,7 @@ private:
     std::string _value;
     std::string _inline;
     std::string *_capture = &_value;
+    std::size_t _runStart = 0; // where the text being captured began in *_capture
     // Cells of the row whose texts are made when it ends, their stored bytes one after the
     // other, and the most their texts can hold.
     std::vector<WaitingCell> _waiting;
@@ -1128,7 +1139,7 @@ std::optional<QString> readSheetSerially(const XlsxWorkbook::Data &data, int ind
     SheetReader handler(stream, data, visitor, lastSheetRow);
     handler.skipThrough(skipThrough);
     stream.setHandler(&handler);
-    stream.setMemoryBound(data.limits.maxHeldBytes,
+    stream.setMemoryBound([&data] { return data.heldBound(); },
         [&data, &visitor] { return data.heldBytes + visitor.heldBytes(); });
     return stream.parse(part);
 }
@@ -1166,8 +1177,7 @@ std::optional<QString> XlsxWorkbook::readSheet(
             if (auto answer = readSheetInChunks(*_d, index, archive, *part, visitor))
                 return *answer;
         }
-        ZipPartReader reader(
-            archive, *part, sheet.part, {&_d->bytesRead, _d->limits.maxDecompressedBytes});
+        ZipPartReader reader(archive, *part, sheet.part, _d->inflateBudget());
         return readSheetSerially(*_d, index, reader, visitor, lastSheetRow);
     } catch (const std::bad_alloc &) {
         return u"out of memory"_s;

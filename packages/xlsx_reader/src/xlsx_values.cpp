@@ -25,8 +25,9 @@ bool startsWithWord(std::string_view code, std::size_t at, std::string_view lowe
     return true;
 }
 
-// Date and time parts of a format code, in order; 'M' is an elapsed-minutes part ("[mm]"),
-// which is always minutes, while a plain 'm' is a month or a minute depending on its neighbours.
+// Date and time parts of a format code, in order; 'H', 'M' and 'S' are elapsed parts ("[h]",
+// "[mm]", "[ss]"), and an elapsed minute is always a minute, while a plain 'm' is a month or a
+// minute depending on its neighbours.
 class FormatTokens
 {
 public:
@@ -39,21 +40,28 @@ public:
     {
         bool date = false;
         bool time = false;
+        bool elapsed = false;
         for (int i = 0; i < _count; ++i) {
             switch (_tokens[i]) {
             case 'y':
             case 'd':
                 date = true;
                 break;
+            case 'H':
+            case 'M':
+            case 'S':
+                elapsed = true;
+                time = true;
+                break;
             case 'h':
             case 's':
             case 'a':
-            case 'M':
                 time = true;
                 break;
             case 'm': {
-                const bool afterHour = i > 0 && (_tokens[i - 1] == 'h');
-                const bool beforeSecond = i + 1 < _count && _tokens[i + 1] == 's';
+                const bool afterHour = i > 0 && (_tokens[i - 1] == 'h' || _tokens[i - 1] == 'H');
+                const bool beforeSecond
+                    = i + 1 < _count && (_tokens[i + 1] == 's' || _tokens[i + 1] == 'S');
                 (afterHour || beforeSecond ? time : date) = true;
                 break;
             }
@@ -61,7 +69,13 @@ public:
                 break;
             }
         }
-        return time ? NumberKind::DateTime : date ? NumberKind::Date : NumberKind::Number;
+        // A format with a date and a time shows both; one with a time alone shows no day,
+        // and reads as the time it shows.
+        if (date)
+            return time ? NumberKind::DateTime : NumberKind::Date;
+        if (time)
+            return elapsed ? NumberKind::Duration : NumberKind::Time;
+        return NumberKind::Number;
     }
 
 private:
@@ -83,14 +97,15 @@ char elapsedToken(std::string_view inside)
         if (lowerAscii(c) != first)
             return 0;
     }
-    return first == 'm' ? 'M' : first;
+    return first == 'h' ? 'H' : first == 'm' ? 'M' : 'S';
 }
 
 } // namespace
 
 NumberKind builtinFormatKind(int numFmtId)
 {
-    // 14-17 and 22 are the fixed date formats, 18-21 and 45-47 the fixed time formats. The
+    // 14-17 and 22 are the fixed date formats, 18-21 and 45-47 the fixed time formats (46 is
+    // "[h]:mm:ss", elapsed time; the others a time of day). The
     // ids from 27 to 58 depend on the East Asian locale the file was written in: in one
     // locale 34 is "year and month", in another "AM/PM hours and minutes". Where any locale
     // shows a time, the time of day is kept, so no locale loses it.
@@ -115,14 +130,16 @@ NumberKind builtinFormatKind(int numFmtId)
     case 19:
     case 20:
     case 21:
+    case 45:
+    case 47:
+        return NumberKind::Time;
+    case 46:
+        return NumberKind::Duration;
     case 22:
     case 32:
     case 33:
     case 34:
     case 35:
-    case 45:
-    case 46:
-    case 47:
     case 52:
     case 53:
     case 55:
@@ -247,7 +264,7 @@ int formatNumber(double value, char *out)
 
 namespace {
 
-char *writeDigits(char *out, int value, int width)
+char *writeDigits(char *out, qint64 value, int width)
 {
     for (int i = width - 1; i >= 0; --i) {
         out[i] = static_cast<char>('0' + value % 10);
@@ -284,24 +301,120 @@ int formatSerialDate(double serial, NumberKind kind, bool date1904, char *out)
     if (f.year > 9999)
         return 0;
 
-    char *p = writeDigits(out, f.year, 4);
-    *p++ = '-';
-    p = writeDigits(p, f.month, 2);
-    *p++ = '-';
-    p = writeDigits(p, f.day, 2);
-    if (kind == NumberKind::DateTime) {
+    char *p = out;
+    if (kind == NumberKind::Date || kind == NumberKind::DateTime) {
+        p = writeDigits(p, f.year, 4);
+        *p++ = '-';
+        p = writeDigits(p, f.month, 2);
+        *p++ = '-';
+        p = writeDigits(p, f.day, 2);
+        if (kind == NumberKind::Date)
+            return static_cast<int>(p - out);
         *p++ = 'T';
+    }
+    // A time of day is the time part of the date-time text. Elapsed time counts every hour
+    // since serial 0, so 1.5 days read as "36:00:00", as the format shows them.
+    if (kind == NumberKind::Duration) {
+        const qint64 hours = days * 24 + ms / 3'600'000;
+        int width = 2;
+        for (qint64 bound = 100; hours >= bound; bound *= 10)
+            ++width;
+        p = writeDigits(p, hours, width);
+    } else {
         p = writeDigits(p, f.hour, 2);
-        *p++ = ':';
-        p = writeDigits(p, f.minute, 2);
-        *p++ = ':';
-        p = writeDigits(p, f.second, 2);
-        if (const int millisecond = f.microsecondOfSecond / 1000; millisecond != 0) {
-            *p++ = '.';
-            p = writeDigits(p, millisecond, 3);
-        }
+    }
+    *p++ = ':';
+    p = writeDigits(p, f.minute, 2);
+    *p++ = ':';
+    p = writeDigits(p, f.second, 2);
+    if (const int millisecond = f.microsecondOfSecond / 1000; millisecond != 0) {
+        *p++ = '.';
+        p = writeDigits(p, millisecond, 3);
     }
     return static_cast<int>(p - out);
+}
+
+namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    const char lower = lowerAscii(c);
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+constexpr std::size_t kEscapeLength = 7; // "_xHHHH_"
+
+// The code unit of the escape at `at`, or -1 when none begins there.
+int escapedUnit(std::string_view text, std::size_t at)
+{
+    if (text.size() - at < kEscapeLength || text[at] != '_' || text[at + 1] != 'x'
+        || text[at + 6] != '_')
+        return -1;
+    int unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        const int digit = hexDigit(text[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+char *writeUtf8(char *out, char32_t c)
+{
+    if (c < 0x80) {
+        *out++ = char(c);
+    } else if (c < 0x800) {
+        *out++ = char(0xC0 | (c >> 6));
+        *out++ = char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    } else {
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
+        *out++ = char(0x80 | (c & 0x3F));
+    }
+    return out;
+}
+
+} // namespace
+
+void decodeEscapes(std::string &utf8, std::size_t from)
+{
+    std::size_t read = utf8.find("_x", from);
+    if (read == std::string::npos)
+        return;
+    // Every escape is longer than what it stands for, so the text is written over itself.
+    char *const data = utf8.data();
+    const std::string_view text(data, utf8.size());
+    char *write = data + read;
+    while (read < text.size()) {
+        const int unit = text[read] == '_' ? escapedUnit(text, read) : -1;
+        if (unit < 0) {
+            *write++ = text[read++];
+            continue;
+        }
+        read += kEscapeLength;
+        char32_t c = char32_t(unit);
+        if (unit >= 0xD800 && unit <= 0xDBFF) {
+            const int low = read < text.size() ? escapedUnit(text, read) : -1;
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                c = 0x10000 + (char32_t(unit - 0xD800) << 10) + char32_t(low - 0xDC00);
+                read += kEscapeLength;
+            } else {
+                c = 0xFFFD;
+            }
+        } else if (unit >= 0xDC00 && unit <= 0xDFFF) {
+            c = 0xFFFD;
+        }
+        write = writeUtf8(write, c);
+    }
+    utf8.resize(std::size_t(write - data));
 }
 
 RefStatus parseCellRef(std::string_view text, int maxColumns, int maxRows, CellRef *ref)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // The rules that turn a cell's stored value into its text form, kept apart from the XML
@@ -11,7 +12,9 @@ namespace xlsx_detail {
 enum class NumberKind : std::uint8_t {
     Number,
     Date, // a calendar date without a time of day
-    DateTime, // anything that shows a time, with or without a date
+    DateTime, // a date with a time of day
+    Time, // a time of day without a date
+    Duration, // elapsed time ("[h]:mm"), which counts on past a day
 };
 
 [[nodiscard]] NumberKind builtinFormatKind(int numFmtId);
@@ -28,9 +31,20 @@ inline constexpr int kNumberTextCapacity = 40;
 [[nodiscard]] bool isPlainInteger(std::string_view text);
 /// Writes the text form of a number to `out` and returns its length.
 int formatNumber(double value, char *out);
-/// Writes the date text of a serial to `out` and returns its length, or 0 for a serial that
-/// is no date (negative, or past the year 9999).
+/// Writes the date or time text of a serial to `out` and returns its length, or 0 for a
+/// serial that is no date (negative, or past the year 9999): "yyyy-MM-dd" for a Date,
+/// "yyyy-MM-ddTHH:mm:ss" for a DateTime, "HH:mm:ss" (the time of day) for a Time and
+/// "HH:mm:ss" with every hour since serial 0 for a Duration; ".zzz" follows the seconds when
+/// the milliseconds are not zero.
 int formatSerialDate(double serial, NumberKind kind, bool date1904, char *out);
+
+/// Decodes, in place, the escapes of the UTF-8 text in `utf8` from `from` on. A workbook stores
+/// a character XML cannot carry (a carriage return, a control character) as "_xHHHH_", four
+/// hex digits of its UTF-16 code unit in either case, and the underscore of a text that holds
+/// such a sequence itself as "_x005F_". The two halves of a character beyond U+FFFF are two
+/// escapes; a half alone becomes U+FFFD. Anything else, a short or unfinished sequence
+/// included, stays as it is. Every text is one run: an escape never spans two.
+void decodeEscapes(std::string &utf8, std::size_t from = 0);
 
 struct CellRef
 {

@@ -212,12 +212,12 @@ private:
 class SharedStringsHandler
 {
 public:
-    SharedStringsHandler(XmlStream &stream, const XlsxLimits &limits, std::vector<QString> &strings,
-        qint64 &held)
+    SharedStringsHandler(XmlStream &stream, XlsxWorkbook::Data &data)
         : _stream(stream)
-        , _limits(limits)
-        , _strings(strings)
-        , _held(held)
+        , _data(data)
+        , _limits(data.limits)
+        , _strings(data.sharedStrings)
+        , _held(data.heldBytes)
     { }
     void start(const char *name, const char **attributes)
     {
@@ -225,8 +225,7 @@ public:
         const XmlName element = splitName(name);
         if (depth == 1) {
             _namespace = element.ns;
-            if (const char *count = attribute(attributes, "uniqueCount"))
-            {
+            if (const char *count = attribute(attributes, "uniqueCount")) {
                 const std::size_t capacity = _strings.capacity();
                 _strings.reserve(static_cast<std::size_t>(std::max<qint64>(
                     0, parseCount(count, std::min<qint64>(_limits.maxCells, 1 << 16)))));
@@ -250,6 +249,7 @@ public:
             _skipDepth = depth;
         } else if (element.is("t") && _textDepth == 0) {
             _textDepth = depth;
+            _runStart = _text.size();
             _stream.wantText(true);
         }
     }
@@ -259,6 +259,7 @@ public:
         if (depth == _textDepth) {
             _textDepth = 0;
             _stream.wantText(false);
+            decodeEscapes(_text, _runStart); // each run of a rich text on its own
         } else if (depth == _skipDepth) {
             _skipDepth = 0;
         } else if (depth == _itemDepth) {
@@ -293,8 +294,8 @@ private:
         _held += textHeapBytes(text.size());
         _strings.push_back(std::move(text));
         _held += qint64(_strings.capacity() - capacity) * qint64(sizeof(QString));
-        if (_held > _limits.maxHeldBytes)
-            _stream.fail(tooLargeError(_limits.maxHeldBytes));
+        if (const qint64 bound = _data.heldBound(); _held > bound)
+            _stream.fail(tooLargeError(bound));
     }
     void tooLong()
     {
@@ -303,11 +304,13 @@ private:
     }
 
     XmlStream &_stream;
+    const XlsxWorkbook::Data &_data;
     const XlsxLimits &_limits;
     std::vector<QString> &_strings;
     qint64 &_held;
     std::string _namespace;
     std::string _text;
+    std::size_t _runStart = 0;
     int _itemDepth = 0;
     int _textDepth = 0;
     int _skipDepth = 0;
@@ -372,8 +375,8 @@ public:
         for (const qint64 id : _cellFormats) {
             const auto custom = _customKinds.find(id);
             kinds.push_back(custom != _customKinds.end() ? custom->second
-                    : id <= kLastBuiltinFormat        ? builtinFormatKind(int(id))
-                                                      : NumberKind::Number);
+                    : id <= kLastBuiltinFormat           ? builtinFormatKind(int(id))
+                                                         : NumberKind::Number);
         }
         return kinds;
     }
@@ -450,8 +453,7 @@ public:
 
         if (auto error = parseOptionalPart(relationships, base, "/sharedStrings",
                 "sharedStrings.xml", [this](const std::string &part) {
-                    return parsePart<SharedStringsHandler>(part, u"shared strings"_s,
-                        _data.limits, _data.sharedStrings, _data.heldBytes);
+                    return parsePart<SharedStringsHandler>(part, u"shared strings"_s, _data);
                 }))
             return error;
         return parseOptionalPart(relationships, base, "/styles", "styles.xml",
@@ -526,11 +528,11 @@ private:
         return u"missing part %1"_s.arg(QString::fromStdString(part));
     }
 
-    ByteBudget budget() const { return {&_data.bytesRead, _data.limits.maxDecompressedBytes}; }
+    ByteBudget budget() const { return _data.inflateBudget(); }
     void boundMemory(XmlStream &stream) const
     {
-        stream.setMemoryBound(
-            _data.limits.maxHeldBytes, [&data = _data] { return data.heldBytes; });
+        stream.setMemoryBound([&data = _data] { return data.heldBound(); },
+            [&data = _data] { return data.heldBytes; });
     }
 
     XlsxWorkbook::Data &_data;
@@ -552,7 +554,8 @@ Result<XlsxWorkbook> XlsxWorkbook::open(const QByteArray &bytes, XlsxLimits limi
 {
     if (bytes.isEmpty())
         return Result<XlsxWorkbook>::failure(u"empty file"_s);
-    limits.maxHeldBytes = std::min(limits.maxHeldBytes, xlsxHeldBoundOfFile(bytes.size()));
+    // What the read may hold beyond the budget's own bound follows what the parts inflate to
+    // (Data::heldBound); the file itself is always held.
     if (bytes.size() > limits.maxHeldBytes)
         return Result<XlsxWorkbook>::failure(tooLargeError(limits.maxHeldBytes));
     try {

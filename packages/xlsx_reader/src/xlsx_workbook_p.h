@@ -4,6 +4,7 @@
 #include "xlsx_values_p.h"
 #include "xlsx_zip_p.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <optional>
@@ -32,12 +33,28 @@ struct XlsxWorkbook::Data
     mutable std::mutex archiveMutex;
 
     // What the open workbook holds for as long as it lives (the file, the shared strings);
-    // every read counts it toward XlsxLimits::maxHeldBytes.
+    // every read counts it toward heldBound().
     qint64 heldBytes = 0;
 
     // Both bounds hold for the workbook as a whole, across open() and every readSheet().
     mutable std::atomic<qint64> bytesRead {0};
     mutable std::atomic<qint64> cellsRead {0};
+    // The most bytesRead has been, which a part read again does not lower.
+    mutable std::atomic<qint64> mostInflated {0};
+
+    /// What a part inflates against: the workbook's bound on inflated bytes.
+    [[nodiscard]] xlsx_detail::ByteBudget inflateBudget() const
+    {
+        return {&bytesRead, limits.maxDecompressedBytes, &mostInflated};
+    }
+    /// What the read may hold now: the budget, lowered to what the bytes inflated so far can
+    /// honestly need (xlsxHeldBound). A cell is made only from bytes already inflated, so the
+    /// bound has grown with them by then.
+    [[nodiscard]] qint64 heldBound() const
+    {
+        return std::min(limits.maxHeldBytes,
+            xlsxHeldBound(bytes.size(), mostInflated.load(std::memory_order_relaxed)));
+    }
 };
 
 namespace xlsx_detail {

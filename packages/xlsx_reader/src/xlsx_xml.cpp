@@ -102,9 +102,9 @@ void XMLCALL XmlStream::onEntityDeclaration(void *data, const XML_Char *, int, c
     static_cast<XmlStream *>(data)->failXml(u"entity declarations are not allowed"_s);
 }
 
-void XmlStream::setMemoryBound(qint64 limit, std::function<qint64()> held)
+void XmlStream::setMemoryBound(std::function<qint64()> bound, std::function<qint64()> held)
 {
-    _memoryLimit = limit;
+    _memoryBound = std::move(bound);
     _held = std::move(held);
 }
 
@@ -156,9 +156,11 @@ std::optional<QString> XmlStream::parse(ZipPartReader &part)
                 .arg(kMaxTokenBytes >> 20);
         }
         chunk = std::max(kChunkSize, pending);
-        if (chunk > kChunkSize && _memoryLimit >= 0
-            && pending + chunk + (_held ? _held() : 0) > _memoryLimit)
-            return tooLargeError(_memoryLimit);
+        if (chunk > kChunkSize && _memoryBound) {
+            if (const qint64 bound = _memoryBound();
+                pending + chunk + (_held ? _held() : 0) > bound)
+                return tooLargeError(bound);
+        }
     }
 }
 

@@ -83,10 +83,10 @@ public:
     /// Nesting of the element being started or ended: 1 for the root.
     [[nodiscard]] int depth() const { return _depth; }
 
-    /// Bounds the parser's buffer: together with what `held` reports, it may not pass `limit`
-    /// bytes. It only grows beyond one chunk for a single long token (a tag with huge
+    /// Bounds the parser's buffer: together with what `held` reports, it may not pass what
+    /// `bound` reports. It only grows beyond one chunk for a single long token (a tag with huge
     /// attributes, a huge comment), which it must hold whole.
-    void setMemoryBound(qint64 limit, std::function<qint64()> held);
+    void setMemoryBound(std::function<qint64()> bound, std::function<qint64()> held);
 
     /// Feeds the whole part to the parser; yields the first error in words, or nothing.
     [[nodiscard]] std::optional<QString> parse(ZipPartReader &part);
@@ -167,7 +167,7 @@ private:
     XML_CharacterDataHandler _textCallback = nullptr;
     std::optional<QString> _error;
     std::exception_ptr _exception;
-    qint64 _memoryLimit = -1;
+    std::function<qint64()> _memoryBound;
     std::function<qint64()> _held;
     int _depth = 0;
     bool _stopped = false;

@@ -104,9 +104,15 @@ qint64 ZipPartReader::read(void *buffer, qint64 size, QString *error)
         return -1;
     }
     _counted += count;
-    if (_budget.used->fetch_add(count, std::memory_order_relaxed) + count > _budget.limit) {
+    const qint64 used = _budget.used->fetch_add(count, std::memory_order_relaxed) + count;
+    if (used > _budget.limit) {
         *error = bombError();
         return -1;
+    }
+    if (_budget.most) {
+        qint64 most = _budget.most->load(std::memory_order_relaxed);
+        while (used > most
+            && !_budget.most->compare_exchange_weak(most, used, std::memory_order_relaxed)) { }
     }
     return count;
 }

@@ -21,6 +21,9 @@ struct ByteBudget
 {
     std::atomic<qint64> *used;
     qint64 limit;
+    // The most `used` has been: the bytes the workbook's parts really inflated to, counted
+    // once when a part is read again.
+    std::atomic<qint64> *most = nullptr;
 };
 
 /// A zip archive read from bytes in memory; the bytes must outlive it.

@@ -218,17 +218,23 @@ TEST(ReadBudget, IsAShareOfTheMachine)
     EXPECT_EQ(XlsxLimits {}.maxHeldBytes, xlsxMemoryBudget(physicalMemoryBytes()));
 }
 
-TEST(HostileShape, ASmallFileCannotTakeALargeBudget)
+TEST(HostileShape, AHighlyCompressibleFileIsBoundByWhatItInflatesTo)
 {
-    // 40,000 texts of 1,000 characters pack into a file of well under a megabyte and would
-    // hold 80 MB: the file's size bounds the read, not the machine's budget alone.
+    // 40,000 formula results of 1,000 characters pack into a file of well under a megabyte;
+    // its sheet inflates to 42 MB and its texts hold 80 MB, more than 64 times the file. It is
+    // an honest workbook and reads: what a read may hold follows the bytes the parts really
+    // inflate to, not the size of the file.
     const QByteArray rows = QByteArray(
-        "<row><c t=\"inlineStr\"><is><t>" + QByteArray(1000, 'r') + "</t></is></c></row>")
+        "<row><c t=\"str\"><f>REPT(\"r\",1000)</f><v>" + QByteArray(1000, 'r') + "</v></c></row>")
                                 .repeated(40000);
     const QByteArray file = oneSheet(rows);
-    ASSERT_LT(file.size(), 1 << 20);
-    EXPECT_EQ(readKeeping(file, withBudget(qint64(16) << 30)),
-        u"too large: reading it needs more than 64 MB of memory"_s);
+    ASSERT_LT(file.size() * 64, qint64(64) << 20);
+    auto workbook = XlsxWorkbook::open(file, withBudget(qint64(16) << 30));
+    ASSERT_TRUE(workbook) << workbook.error().toStdString();
+    KeepingVisitor visitor;
+    EXPECT_EQ(workbook.value().readSheet(0, visitor), std::nullopt);
+    EXPECT_EQ(visitor.texts.size(), 40000u);
+    EXPECT_GT(visitor.heldBytes(), qint64(64) << 20);
 }
 
 TEST(HostileShape, RepeatedTextsHoldNoMemoryOfTheirOwn)

@@ -12,6 +12,8 @@ void PrintTo(NumberKind kind, std::ostream *os)
 {
     *os << (kind == NumberKind::Date       ? "Date"
             : kind == NumberKind::DateTime ? "DateTime"
+            : kind == NumberKind::Time     ? "Time"
+            : kind == NumberKind::Duration ? "Duration"
                                            : "Number");
 }
 } // namespace xlsx_detail
@@ -38,9 +40,13 @@ INSTANTIATE_TEST_SUITE_P(Codes, FormatCode,
         FormatCase {"d/m/yy", NumberKind::Date}, FormatCase {"mmm-yy", NumberKind::Date},
         FormatCase {"[$-409]mmmm d, yyyy;@", NumberKind::Date},
         FormatCase {"dd/mm/yyyy hh:mm", NumberKind::DateTime},
-        FormatCase {"h:mm AM/PM", NumberKind::DateTime}, FormatCase {"mm:ss", NumberKind::DateTime},
-        FormatCase {"[h]:mm:ss", NumberKind::DateTime}, FormatCase {"[mm]", NumberKind::DateTime},
-        FormatCase {"hh\"h\"", NumberKind::DateTime},
+        // a time without a date is a time of day; elapsed parts make it a duration
+        FormatCase {"h:mm AM/PM", NumberKind::Time}, FormatCase {"mm:ss", NumberKind::Time},
+        FormatCase {"hh:mm:ss.000", NumberKind::Time}, FormatCase {"h:mm", NumberKind::Time},
+        FormatCase {"[h]:mm:ss", NumberKind::Duration}, FormatCase {"[mm]", NumberKind::Duration},
+        FormatCase {"[ss].00", NumberKind::Duration}, FormatCase {"hh\"h\"", NumberKind::Time},
+        FormatCase {"[$-409]h:mm:ss AM/PM;@", NumberKind::Time},
+        FormatCase {"d [h]:mm", NumberKind::DateTime},
         // m between date parts is a month, after an hour a minute
         FormatCase {"yyyy-mm-dd hh:mm", NumberKind::DateTime},
         FormatCase {"General", NumberKind::Number}, FormatCase {"0.00%", NumberKind::Number},
@@ -55,9 +61,11 @@ TEST(BuiltinFormat, KnowsTheFixedDateAndTimeFormats)
 {
     EXPECT_EQ(builtinFormatKind(14), NumberKind::Date);
     EXPECT_EQ(builtinFormatKind(17), NumberKind::Date);
-    EXPECT_EQ(builtinFormatKind(18), NumberKind::DateTime);
+    // 18-21, 45 and 47 show a time of day, 46 ("[h]:mm:ss") elapsed time, 22 a date and time
+    for (const int id : {18, 19, 20, 21, 45, 47})
+        EXPECT_EQ(builtinFormatKind(id), NumberKind::Time) << id;
+    EXPECT_EQ(builtinFormatKind(46), NumberKind::Duration);
     EXPECT_EQ(builtinFormatKind(22), NumberKind::DateTime);
-    EXPECT_EQ(builtinFormatKind(46), NumberKind::DateTime);
     EXPECT_EQ(builtinFormatKind(57), NumberKind::Date);
     EXPECT_EQ(builtinFormatKind(0), NumberKind::Number);
     EXPECT_EQ(builtinFormatKind(49), NumberKind::Number);
@@ -123,6 +131,8 @@ TEST_P(SerialDate, FollowsTheWorkbooksCalendar)
 
 constexpr auto D = NumberKind::Date;
 constexpr auto T = NumberKind::DateTime;
+constexpr auto H = NumberKind::Time;
+constexpr auto E = NumberKind::Duration;
 
 INSTANTIATE_TEST_SUITE_P(Serials, SerialDate,
     ::testing::Values(SerialCase {0, D, false, "1899-12-31"},
@@ -138,7 +148,19 @@ INSTANTIATE_TEST_SUITE_P(Serials, SerialDate,
         SerialCase {0, D, true, "1904-01-01"},
         SerialCase {43894.75, T, true, "2024-03-05T18:00:00"},
         SerialCase {2958465, D, false, "9999-12-31"}, SerialCase {2958466, D, false, ""},
-        SerialCase {-1, D, false, ""}, SerialCase {1e300, D, false, ""}));
+        SerialCase {-1, D, false, ""}, SerialCase {1e300, D, false, ""},
+        // a time-only format reads as the time of day, whatever the day
+        SerialCase {0, H, false, "00:00:00"}, SerialCase {0.5, H, false, "12:00:00"},
+        SerialCase {45356.354166666664, H, false, "08:30:00"},
+        SerialCase {45356.123456, H, false, "02:57:46.598"}, SerialCase {0.25, H, true, "06:00:00"},
+        SerialCase {1.75, H, false, "18:00:00"}, SerialCase {0.99999999999, H, false, "00:00:00"},
+        SerialCase {-0.5, H, false, ""}, SerialCase {2958466, H, false, ""},
+        // elapsed time counts its hours past a day
+        SerialCase {0, E, false, "00:00:00"}, SerialCase {0.5, E, false, "12:00:00"},
+        SerialCase {1.5, E, false, "36:00:00"}, SerialCase {1.5, E, true, "36:00:00"},
+        SerialCase {0.99999999999, E, false, "24:00:00"},
+        SerialCase {1000.0000115740741, E, false, "24000:00:01"},
+        SerialCase {0.000005787, E, false, "00:00:00.500"}, SerialCase {-1, E, false, ""}));
 
 struct RefCase
 {

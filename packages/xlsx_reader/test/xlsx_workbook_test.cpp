@@ -32,7 +32,7 @@ TEST_F(WrittenWorkbook, ReadsEveryValueInItsTextForm)
             u"0: A=Name B=Count C=Price D=Flag E=Day F=Moment G=Share H=Note"_s,
             u"1: A=Apple B=12 C=3.25 D=true E=2024-03-05 F=2024-03-05T13:45:30 G=0.125 "
             u"H=null"_s,
-            u"2: A=Pear B=-3 C=0.1 D=false E=1900-01-01 F=2024-03-05T13:45:30.250 G=1e+20 "
+            u"2: A=Pear B=-3 C=0.1 D=false E=1900-01-01 F=13:45:30.250 G=1e+20 "
             u"H=2"_s,
             u"4: A=Ünicöde ☃ C=0 F=1.5e-07 H=ab AE=Apple"_s,
         }));
@@ -163,9 +163,11 @@ TEST(HandMadeWorkbook, ShowsNumbersByTheirFormat)
         "<numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy hh:mm\"/>"
         "<numFmt numFmtId=\"165\" formatCode=\"[$-409]mmmm d, yyyy;@\"/>"
         "<numFmt numFmtId=\"166\" formatCode=\"[h]:mm\"/>"
-        "<numFmt numFmtId=\"167\" formatCode=\"#,##0.00 &quot;days&quot;\"/>",
+        "<numFmt numFmtId=\"167\" formatCode=\"#,##0.00 &quot;days&quot;\"/>"
+        "<numFmt numFmtId=\"168\" formatCode=\"h:mm\"/>",
         "<xf numFmtId=\"0\"/><xf numFmtId=\"14\"/><xf numFmtId=\"22\"/><xf numFmtId=\"164\"/>"
-        "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/><xf numFmtId=\"167\"/><xf numFmtId=\"10\"/>");
+        "<xf numFmtId=\"165\"/><xf numFmtId=\"166\"/><xf numFmtId=\"167\"/><xf numFmtId=\"10\"/>"
+        "<xf numFmtId=\"20\"/><xf numFmtId=\"168\"/><xf numFmtId=\"46\"/>");
     const QByteArray sheet = sheetXml(
         "<row r=\"1\"><c r=\"A1\"><v>45356.75</v></c><c r=\"B1\" s=\"1\"><v>45356.75</v></c>"
         "<c r=\"C1\" s=\"2\"><v>45356.75</v></c><c r=\"D1\" s=\"3\"><v>45356.75</v></c>"
@@ -175,13 +177,19 @@ TEST(HandMadeWorkbook, ShowsNumbersByTheirFormat)
         "<row r=\"2\"><c r=\"A2\" t=\"d\" s=\"1\"><v>2024-03-05T18:00:00</v></c>"
         "<c r=\"B2\" t=\"d\" s=\"2\"><v>2024-03-05T18:00:00</v></c>"
         "<c r=\"C2\" s=\"1\"><v>-1</v></c><c r=\"D2\" s=\"1\"><v>3000000</v></c>"
-        "<c r=\"E2\" t=\"n\" s=\"1\"><v>60</v></c></row>");
+        "<c r=\"E2\" t=\"n\" s=\"1\"><v>60</v></c></row>"
+        // time-only formats: the time of day, an elapsed time past a day
+        "<row r=\"3\"><c r=\"A3\" s=\"8\"><v>0</v></c><c r=\"B3\" s=\"9\"><v>0</v></c>"
+        "<c r=\"C3\" s=\"9\"><v>45460.354166666664</v></c><c r=\"D3\" s=\"10\"><v>1.25</v></c>"
+        "<c r=\"E3\" s=\"8\"><v>-0.5</v></c>"
+        "<c r=\"F3\" t=\"d\" s=\"9\"><v>2024-03-05T18:00:00</v></c></row>");
     EXPECT_EQ(dumpSheet(makeZip(workbookParts({sheet}, {}, styles))),
         QStringList({u"0: A=45356.75 B=2024-03-05 C=2024-03-05T18:00:00 "
-                     u"D=2024-03-05T18:00:00 E=2024-03-05 F=1900-01-01T12:00:00 "
+                     u"D=2024-03-05T18:00:00 E=2024-03-05 F=36:00:00 "
                      u"G=45356.75 H=0.25 I=45356.75"_s,
             u"1: A=2024-03-05 B=2024-03-05T18:00:00 C=-1 D=3000000 "
-            u"E=1900-02-28"_s}));
+            u"E=1900-02-28"_s,
+            u"2: A=00:00:00 B=00:00:00 C=08:30:00 D=30:00:00 E=-0.5 F=18:00:00"_s}));
 
     const QByteArray sheet1904 = sheetXml("<row r=\"1\"><c r=\"A1\" s=\"1\"><v>0</v></c>"
                                           "<c r=\"B1\" s=\"2\"><v>43894.75</v></c></row>");
@@ -191,6 +199,58 @@ TEST(HandMadeWorkbook, ShowsNumbersByTheirFormat)
     ASSERT_TRUE(workbook);
     EXPECT_TRUE(workbook.value().uses1904Dates());
     EXPECT_EQ(dumpSheet(bytes1904), QStringList({u"0: A=1904-01-01 B=2024-03-05T18:00:00"_s}));
+}
+
+} // namespace
+
+namespace {
+
+// Characters XML cannot carry are stored as "_xHHHH_" in every kind of text; a text that holds
+// such a sequence itself stores its underscore so ("_x005F_").
+TEST(HandMadeWorkbook, DecodesEscapedCharactersInEveryKindOfText)
+{
+    struct Case
+    {
+        const char *stored;
+        QString text;
+    };
+    const Case cases[] = {
+        {"a_x000D_b", u"a\rb"_s},
+        {"_x0007_", QString(QChar(0x07))}, // kept as the character the file holds
+        {"_x00e9__x00E9_", u"\u00e9\u00e9"_s}, // either case, several in a row
+        {"line_x000D__x000A_next", u"line\r\nnext"_s},
+        {"_x005F_x000D_", u"_x000D_"_s}, // the sequence itself, as text
+        {"_x005F__x005F_", u"__"_s},
+        {"end_x0009_", u"end\t"_s},
+        {"_xD83D__xDE00_", u"\U0001F600"_s}, // the halves of one character
+        {"_xD83D_ alone", u"\uFFFD alone"_s},
+        // not escapes: left as they are
+        {"_x00D_ _x000G_ _X000D_ x000D_ _x000D", u"_x00D_ _x000G_ _X000D_ x000D_ _x000D"_s},
+        {"snake_case_x", u"snake_case_x"_s},
+        {"_", u"_"_s},
+    };
+    for (const Case &c : cases) {
+        const QByteArray stored(c.stored);
+        const QByteArray sheet = sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                          "<c r=\"B1\" t=\"inlineStr\"><is><t>"
+            + stored + "</t></is></c><c r=\"C1\" t=\"str\"><f>A1</f><v>" + stored
+            + "</v></c></row>");
+        const QByteArray bytes
+            = makeZip(workbookParts({sheet}, sharedStringsXml("<si><t>" + stored + "</t></si>")));
+        EXPECT_EQ(dumpSheet(bytes),
+            QStringList({u"0: A="_s + c.text + u" B="_s + c.text + u" C="_s + c.text}))
+            << c.stored;
+    }
+
+    // Each run of a rich text is a text of its own: an escape is decoded within its run, and
+    // one cut in two by a run's end is no escape.
+    const QByteArray runs = "<r><t>a</t></r><r><rPr><b/></rPr><t>_x000D_</t></r><r><t>b_x00</t>"
+                            "</r><r><t>0D_</t></r>";
+    const QByteArray sheet = sheetXml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c>"
+                                      "<c r=\"B1\" t=\"inlineStr\"><is>"
+        + runs + "</is></c></row>");
+    EXPECT_EQ(dumpSheet(makeZip(workbookParts({sheet}, sharedStringsXml("<si>" + runs + "</si>")))),
+        QStringList({u"0: A=a\rb_x000D_ B=a\rb_x000D_"_s}));
 }
 
 } // namespace

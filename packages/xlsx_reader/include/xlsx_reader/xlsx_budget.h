@@ -15,9 +15,11 @@
 /// xlsxMemoryBudget() of this machine, asked of the system once.
 [[nodiscard]] qint64 xlsxMemoryBudget();
 
-/// What one read of a file of `fileBytes` may hold at most, whatever the budget: 64 times the
-/// file, and at least 64 MB. Real workbooks hold 9 to 25 times their file (a sheet of one
-/// repeated number is the most, its list of values counted with room to grow); a few hundred
-/// kilobytes that claim gigabytes are a bomb, and end as "too large" there, within a second,
-/// instead of taking the machine's whole budget.
-[[nodiscard]] qint64 xlsxHeldBoundOfFile(qint64 fileBytes);
+/// What one read of a file of `fileBytes`, whose parts have inflated to `inflatedBytes` so far,
+/// may hold at most, whatever the budget: the file and 16 times what it inflated to, and at
+/// least 64 MB. Cells are made from inflated bytes, and an honest sheet holds at most a few
+/// times its XML (a text twice its bytes as UTF-16, a value 16 bytes for a cell of at least
+/// four, the list's room to grow), however well the file compressed it; a sheet that fills a
+/// gigabyte of absent positions from a few hundred kilobytes of XML is a bomb, and ends as
+/// "too large" there, within a second, instead of taking the machine's whole budget.
+[[nodiscard]] qint64 xlsxHeldBound(qint64 fileBytes, qint64 inflatedBytes);

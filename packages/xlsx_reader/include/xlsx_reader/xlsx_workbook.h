@@ -16,15 +16,15 @@
 struct XlsxLimits
 {
     qint64 maxDecompressedBytes = qint64(1) << 30; // all parts read, summed
-    int maxRows = 1'048'576;                       // the format's own maximum
-    int maxColumns = 16'384;                       // the format's own maximum (XFD)
-    qint64 maxCells = 20'000'000;                  // present cells of the whole workbook
-    int maxTextLength = 1 << 20;                   // characters of one cell text
+    int maxRows = 1'048'576; // the format's own maximum
+    int maxColumns = 16'384; // the format's own maximum (XFD)
+    qint64 maxCells = 20'000'000; // present cells of the whole workbook
+    int maxTextLength = 1 << 20; // characters of one cell text
     // Memory one read may hold: the file's bytes, the shared strings, the row being read, the
     // parser's buffer and what the visitor keeps (XlsxRowVisitor::heldBytes). By default a
-    // share of the machine (xlsxMemoryBudget); open() lowers it to what the file's size can
-    // honestly need (xlsxHeldBoundOfFile), so a small hostile file ends quickly however large
-    // the machine.
+    // share of the machine (xlsxMemoryBudget); a read lowers it to what the bytes its parts
+    // have inflated to can honestly need (xlsxHeldBound), so a small hostile file ends quickly
+    // however large the machine, and a well compressed honest one still reads.
     qint64 maxHeldBytes = xlsxMemoryBudget();
     // A sheet whose part says it inflates to `parallelFromBytes` or more is scanned by several
     // threads at once, in chunks of about `scanChunkBytes` cut where a row begins, and its rows
@@ -75,8 +75,10 @@ public:
 ///
 /// Text form of a cell (decided once, for every caller): an integer without ".0"; any other
 /// number in the shortest form that reads back to the same double; booleans "true"/"false";
-/// a number in a date-only format as "yyyy-MM-dd", in a format with a time as
-/// "yyyy-MM-ddTHH:mm:ss" (with ".zzz" when the milliseconds are not zero); an error cell as
+/// a number in a date-only format as "yyyy-MM-dd", in a format with a date and a time as
+/// "yyyy-MM-ddTHH:mm:ss", in a time-only format as the time of day "HH:mm:ss", in an elapsed
+/// format ("[h]:mm") as "HH:mm:ss" with every hour past a day (each with ".zzz" when the
+/// milliseconds are not zero); text with its "_xHHHH_" escapes decoded; an error cell as
 /// its error text ("#N/A"); a present cell without a value, or whose value element is empty,
 /// "null".
 class XlsxWorkbook
@@ -98,8 +100,8 @@ public:
     /// Streams the rows of sheet `index` (0-based) to `visitor`. With `lastSheetRow` >= 0 the
     /// read stops after that sheet row (0 reads only the first row). Yields the error in words
     /// ("XML error in sheet 2 at line 5: mismatched tag") or nothing on success.
-    [[nodiscard]] std::optional<QString> readSheet(int index, XlsxRowVisitor &visitor,
-                                                   int lastSheetRow = -1) const;
+    [[nodiscard]] std::optional<QString> readSheet(
+        int index, XlsxRowVisitor &visitor, int lastSheetRow = -1) const;
 
     struct Data;
 

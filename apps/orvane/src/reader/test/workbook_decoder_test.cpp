@@ -52,6 +52,35 @@ TEST_F(WorkbookDecoderTest, FilledPositionsCountTowardTheBudget)
     EXPECT_EQ(headers.back().value(), u"0"_s);
 }
 
+TEST_F(WorkbookDecoderTest, AHighlyCompressibleWorkbookIsReadWithinTheMachinesBudget)
+{
+    // Formula results of 1,000 characters in 40,000 rows: a file of well under a megabyte
+    // whose texts hold 80 MB. It was refused as "too large: reading it needs more than 64 MB"
+    // on any machine, as it holds more than 64 times its file; what it inflates to bounds it.
+    const QByteArray text = QByteArray(980, 'w') + " delivered";
+    const QByteArray bytes = workbook([&](lxw_worksheet *sheet) {
+        worksheet_write_string(sheet, 0, 0, "Status", nullptr);
+        for (lxw_row_t row = 1; row <= 40000; ++row)
+            worksheet_write_formula_str(
+                sheet, row, 0, "=REPT(\"w\",980)&\" delivered\"", nullptr, text.constData());
+    });
+    ASSERT_LT(bytes.size(), 1 << 20);
+    ImportedValues values;
+    EXPECT_EQ(decodeWorkbook(bytes, false, values, _cancelled, qint64(6) << 30), std::nullopt);
+    ASSERT_EQ(values.size(), 40001);
+    EXPECT_EQ(values.back().value(), QString::fromLatin1(text));
+
+    // A file that inflates to little and would hold much is still refused at once: one cell
+    // in the last column of each row fills 16,384 values a row, 1 GB in all.
+    const QByteArray bomb = workbook([](lxw_worksheet *sheet) {
+        for (lxw_row_t row = 0; row < 4000; ++row)
+            worksheet_write_number(sheet, row, 16383, row, nullptr);
+    });
+    ImportedValues filled;
+    EXPECT_EQ(decodeWorkbook(bomb, false, filled, _cancelled, qint64(6) << 30),
+        std::optional(u"too large: reading it needs more than 64 MB of memory"_s));
+}
+
 TEST_F(WorkbookDecoderTest, PresentCellWithEmptyResultIsNotAnAbsentPosition)
 {
     const QByteArray bytes = workbook([](lxw_worksheet *sheet) {
