@@ -77,6 +77,17 @@ ElementShape itemDate(const QString &text)
     return shape;
 }
 
+ElementShape multiLineText(const QString &text, std::optional<QColor> color)
+{
+    ElementShape shape;
+    shape.kind = ElementKind::multiLineText;
+    shape.text = text;
+    shape.role = TextRole::bodySmall;
+    shape.color = std::move(color);
+    shape.lines = multiLineRows(text);
+    return shape;
+}
+
 double decimalOf(const QString &text)
 {
     bool ok = false;
@@ -134,6 +145,18 @@ ElementShape PageContentElementBuilder::elementShape(const DisplayContent &recor
     return {};
 }
 
+ElementShape PageContentElementBuilder::tableCellShape(const DisplayContent &record) const
+{
+    if (record.type() != DisplayContentTypes::multiLine)
+        return elementShape(record);
+    ElementShape shape = multiLineText(_valueText ? _valueText(record.key()) : QString(),
+        _color ? _color(record.key()) : std::nullopt);
+    // No lines: an empty cell, not an empty frame.
+    if (shape.lines.isEmpty())
+        return {};
+    return shape;
+}
+
 RowShape PageContentElementBuilder::rowShape(const DisplayContent &record) const
 {
     const QString text = _valueText ? _valueText(record.key()) : QString();
@@ -148,10 +171,7 @@ RowShape PageContentElementBuilder::rowShape(const DisplayContent &record) const
         return row;
     case DisplayContentTypes::multiLine:
         row.form = RowForm::detailRow;
-        row.element.kind = ElementKind::multiLineText;
-        row.element.text = text;
-        row.element.role = TextRole::bodySmall;
-        row.element.lines = multiLineRows(text);
+        row.element = multiLineText(text, std::nullopt);
         return row;
     case DisplayContentTypes::currency:
     case DisplayContentTypes::date:

@@ -129,7 +129,7 @@ const TableRowContent &PageContentTableModel::content(int row) const
             });
         built->cells.reserve(columns.size());
         for (const DisplayContent &record : columns)
-            built->cells.append(builder.elementShape(record));
+            built->cells.append(builder.tableCellShape(record));
     }
     const TableRowContent *kept = built.get();
     _cache.insert(row, built.release());

@@ -1,6 +1,7 @@
 #include "qor_elements/qor_table_view.h"
 
 #include "page_content_delegates_p.h"
+#include "page_content_paint_p.h"
 #include "qor_elements_log_p.h"
 #include "refresh_bar_p.h"
 #include "table_header_row_p.h"
@@ -14,8 +15,11 @@
 #include <view_framework/refresh_shortcut.h>
 #include <view_framework/scope.h>
 
+#include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
 
 QorTableView::QorTableView(QorTableViewInputs inputs, QWidget *parent)
     : QWidget(parent)
@@ -30,6 +34,15 @@ QorTableView::QorTableView(QorTableViewInputs inputs, QWidget *parent)
     _header = new TableHeaderRow(_inputs.columnsCallback, _inputs.emptyText, this);
     column->addWidget(_header);
     column->addWidget(new TableDivider(this));
+    // Without it an empty table is a header over a blank, which reads as still loading.
+    _emptyNote = new QLabel(_inputs.emptyText, this);
+    _emptyNote->setObjectName(u"tableEmptyText"_s);
+    _emptyNote->setAlignment(Qt::AlignCenter);
+    _emptyNote->setWordWrap(true);
+    constexpr int padH = static_cast<int>(page_content::tilePaddingH);
+    constexpr int padV = static_cast<int>(page_content::tilePaddingV);
+    _emptyNote->setContentsMargins(padH, padV, padH, padV);
+    column->addWidget(_emptyNote);
     _list = new PageContentRowView(this);
     _list->setItemDelegate(new PageContentTableDelegate(_list));
     _list->setModel(_model);
@@ -48,6 +61,7 @@ QorTableView::QorTableView(QorTableViewInputs inputs, QWidget *parent)
     _scroller->attach(_list);
 
     _refresh = page_content::addRefreshBar(this, column, [this] { onRefresh(); });
+    showEmptyNote();
 }
 
 QorTableView::~QorTableView() = default;
@@ -56,7 +70,21 @@ void QorTableView::refresh()
 {
     static_cast<TableHeaderRow *>(_header)->refresh();
     _model->refresh();
+    showEmptyNote();
     page_content::themeRefreshTrigger(_refresh, this);
+}
+
+void QorTableView::showEmptyNote()
+{
+    const AppTheme &theme = currentTheme(this);
+    const TextStyle &style = theme.textTheme.displayMedium;
+    _emptyNote->setFont(style.font);
+    if (style.color.isValid()) {
+        QPalette palette = _emptyNote->palette();
+        palette.setColor(QPalette::WindowText, style.color);
+        _emptyNote->setPalette(palette);
+    }
+    _emptyNote->setVisible(_model->rowCount() == 0 && !headerShowsEmptyText());
 }
 
 QStringList QorTableView::headerLabels() const

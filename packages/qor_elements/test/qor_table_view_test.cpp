@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QImage>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -96,9 +97,41 @@ TEST(TableView, GivesEveryColumnACellWithItsBareElement)
     // An empty value is still an element in a cell.
     EXPECT_EQ(row.cells[1].kind, ElementKind::itemText);
     EXPECT_EQ(row.cells[1].text, QString());
-    EXPECT_TRUE(row.cells[2].isEmpty());
+    // A multi-line value shows its lines: a table row has no other place for them.
+    EXPECT_EQ(row.cells[2].kind, ElementKind::multiLineText);
+    ASSERT_EQ(row.cells[2].lines.size(), 1);
+    EXPECT_EQ(row.cells[2].lines[0].at(0).text, u"lines 2"_s);
     EXPECT_TRUE(row.cells[3].isEmpty());
     EXPECT_EQ(row.cells[4].kind, ElementKind::itemStatus);
+}
+
+TEST(TableView, WithColumnsButNoRowsShowsTheEmptyTextInPlaceOfTheRows)
+{
+    TableFixture fixture({column(DisplayContentTypes::value, u"name"_s)}, 0);
+    EXPECT_FALSE(fixture.view->headerShowsEmptyText());
+    QLabel *note = fixture.view->emptyNote();
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(note->text(), u"Nothing to show"_s);
+
+    fixture.count = 2;
+    fixture.view->refresh();
+    EXPECT_FALSE(note->isVisible());
+
+    // Without columns the header says it; the note does not say it twice.
+    fixture.columns.clear();
+    fixture.count = 0;
+    fixture.view->refresh();
+    EXPECT_TRUE(fixture.view->headerShowsEmptyText());
+    EXPECT_FALSE(note->isVisible());
+}
+
+TEST(TableView, AMultiLineCellWithoutLinesIsEmpty)
+{
+    TableFixture fixture({column(DisplayContentTypes::multiLine, u"blank"_s)});
+    const TableRowContent &row = fixture.view->model()->content(0);
+    ASSERT_EQ(row.cells.size(), 1);
+    EXPECT_TRUE(row.cells[0].isEmpty());
 }
 
 TEST(TableView, TapsARowByClickOrEnterAndHighlightsTheHoveredRow)

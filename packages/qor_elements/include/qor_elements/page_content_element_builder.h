@@ -19,6 +19,10 @@ public:
     [[nodiscard]] RowShape rowShape(const DisplayContent &record) const;
     /// The bare element of a record; an empty value text still gives its element.
     [[nodiscard]] ElementShape elementShape(const DisplayContent &record) const;
+    /// What a table cell shows of a record: its bare element, except that a multi-line record
+    /// shows its lines as a card's row does, without the label (a table row has no other place
+    /// for them).
+    [[nodiscard]] ElementShape tableCellShape(const DisplayContent &record) const;
 
     /// The row as a view, or an empty view of zero size.
     [[nodiscard]] std::unique_ptr<QWidget> buildRowElement(const DisplayContent &record) const;

@@ -14,8 +14,8 @@ struct ListRowContent
     QList<RowShape> rows;
 };
 
-/// What one table row shows: one bare element per column, or, without columns, the value
-/// text of the empty key.
+/// What one table row shows: one cell per column (PageContentElementBuilder::tableCellShape),
+/// or, without columns, the value text of the empty key.
 struct TableRowContent
 {
     QList<ElementShape> cells;

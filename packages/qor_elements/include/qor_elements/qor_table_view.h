@@ -6,6 +6,7 @@
 
 class ListScroller;
 class PageContentRowView;
+class QLabel;
 class PageContentTableModel;
 class RefreshTrigger;
 
@@ -14,7 +15,8 @@ struct QorTableViewInputs
     VisibleItemCallback visibleItemCallback;
     RefreshCallback refreshCallback;
     ColumnsCallback columnsCallback;
-    /// The header's text when there are no columns.
+    /// The header's text when there are no columns, and the note in place of the rows when
+    /// there are columns but no rows.
     QString emptyText;
     ItemCountCallback itemCount;
     IndexedValueTextCallback valueText;
@@ -22,9 +24,9 @@ struct QorTableViewInputs
     TapCallback tap;
 };
 
-/// A table: a header row of the columns' labels, a divider and the rows, one bare element per
-/// column, painted by a delegate so the table holds any number of rows. The table keeps a
-/// scroll controller of its own.
+/// A table: a header row of the columns' labels, a divider and the rows, one cell per column
+/// (a multi-line value shows its lines), painted by a delegate so the table holds any number of
+/// rows. The table keeps a scroll controller of its own.
 class QorTableView final : public QWidget
 {
     Q_OBJECT
@@ -42,6 +44,9 @@ public:
     [[nodiscard]] QStringList headerLabels() const;
     [[nodiscard]] bool headerShowsEmptyText() const { return headerLabels().isEmpty(); }
     [[nodiscard]] const QString &emptyText() const { return _inputs.emptyText; }
+    /// The note that shows the empty text in place of the rows; hidden while there are rows, or
+    /// while the header shows the empty text.
+    [[nodiscard]] QLabel *emptyNote() const { return _emptyNote; }
     [[nodiscard]] ListScroller *scroller() const { return _scroller; }
     [[nodiscard]] RefreshTrigger *refreshTrigger() const { return _refresh; }
 
@@ -51,11 +56,13 @@ protected:
 
 private:
     void onRefresh();
+    void showEmptyNote();
 
     QorTableViewInputs _inputs;
     PageContentTableModel *_model;
     PageContentRowView *_list;
     QWidget *_header;
+    QLabel *_emptyNote;
     ListScroller *_scroller;
     RefreshTrigger *_refresh;
 };
