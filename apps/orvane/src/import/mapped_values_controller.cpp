@@ -62,6 +62,14 @@ struct RawValueRows
     }
 };
 
+/// An empty cell, one of blanks only, or one the reader met without a value ("null"): no value
+/// was given there, so there is nothing to map (a blank row between groups, the blank cells of
+/// a total row).
+bool holdsNoValue(const QString &text)
+{
+    return text.isEmpty() || text == u"null"_s || text.trimmed().isEmpty();
+}
+
 /// A column's distinct raw values in the order first met, each with its rows, and the hash of
 /// their positions in that list.
 struct DistinctValues
@@ -88,7 +96,7 @@ DistinctValues distinctValuesOf(const ImportedCells &cells, const ColumnMapping 
             lastSheet = cell.sheetIndex();
             sheetTakesPart = cells.holdsHeader(lastSheet, column.columnIndex(), column.header());
         }
-        if (!sheetTakesPart)
+        if (!sheetTakesPart || holdsNoValue(cell.value()))
             continue;
         const RowKey row = rowKeyOf(cell);
         const auto found = result.byRawValue.constFind(cell.value());
@@ -259,6 +267,14 @@ struct MappedValuesController::Private
         chosenDuringLoad.insert(mapping.rawValue());
     }
 
+    /// A column whose values are listed and mapped: one that is not mapped (yet) lists none,
+    /// and a text column takes its cells as they are.
+    [[nodiscard]] static bool holdsValues(const ColumnMapping &column)
+    {
+        return column.isAssigned() && column.mappingType() != MappingTypes::notSet
+            && column.mappingType() != MappingTypes::string;
+    }
+
     void endLoad()
     {
         loadRunning = false;
@@ -337,9 +353,11 @@ bool MappedValuesController::hasDetails() const
 
 bool MappedValuesController::isImportingValues() const
 {
-    if ((d->isLoading && d->isLoading()) || fieldName().isEmpty())
+    if ((d->isLoading && d->isLoading()) || fieldName().isEmpty() || d->_isLoading)
         return true;
-    return d->_isLoading;
+    // Until the values of the column and cells as they are now are there, an empty or old list
+    // would count as mapped: its groups would be built without the stored choices.
+    return Private::holdsValues(columnMapping()) && (d->loadRunning || !isLoadedForCurrentColumn());
 }
 
 bool MappedValuesController::isValid() const
@@ -460,29 +478,26 @@ QCoro::Task<> MappedValuesController::loadValues()
             qCWarning(lcValueMapping, "reading the stored value choices failed: %ls",
                 qUtf16Printable(fetchError));
             d->_loadError = u"The stored choices could not be read: "_s + fetchError;
-            d->endLoad();
-            notifyListeners();
+            if (!loadAgainIfOutdated()) {
+                d->endLoad();
+                notifyListeners();
+            }
             co_return;
         }
     }
+    // Values this load pre-fills, to be stored: suggestions from a stored choice of the same
+    // text in other letters, then the mapper's.
+    QList<ValueMapping> prefilled;
     if (!stored.isEmpty()) {
-        // The first mapping of each raw value ignoring case, as the exact raw value: list
-        // positions may still move, raw values do not. Taken from one copy of the list, since
-        // the user may change the list between two steps.
-        const QList<ValueMapping> listed = d->_valueMappingList;
-        QHash<QString, QString> firstIgnoringCase;
-        firstIgnoringCase.reserve(listed.size());
-        for (qsizetype i = 0; i < listed.size(); ++i) {
-            const QString &rawValue = listed.at(i).rawValue();
-            const QString key = rawValue.toLower();
-            if (!firstIgnoringCase.contains(key))
-                firstIgnoringCase.insert(key, rawValue);
-            if ((i & 255) == 255 && TurnBudget::isSpent()) {
-                co_await TurnBudget::nextTurn();
-                if (isStale())
-                    co_return;
-            }
-        }
+        // A stored choice binds the value of exactly its raw value: the store keeps a row per
+        // raw value, and texts that differ in letter case are values of their own. Matched
+        // ignoring case, a later file holding both texts gave the choice to the other one,
+        // and the pre-fill of the one it was made for was stored over the user's choice.
+        QSet<QString> ownRow;
+        // For a value without a row of its own: the row of the same text in other letters
+        // that suggests the most, the user's choice before a suggestion; an ignored value or
+        // one without an entity suggests nothing.
+        QHash<QString, qsizetype> suggestionByLowerCase;
         for (qsizetype i = 0; i < stored.size(); ++i) {
             if ((i & 63) == 0 && TurnBudget::isSpent()) {
                 co_await TurnBudget::nextTurn();
@@ -490,19 +505,67 @@ QCoro::Task<> MappedValuesController::loadValues()
                     co_return;
             }
             const EntityValueMap &map = stored.at(i);
-            const auto found = firstIgnoringCase.constFind(map.rawValue().toLower());
+            if (map.state() != ValueMapStates::ignored && !map.entityId().isEmpty()) {
+                const QString key = map.rawValue().toLower();
+                const auto best = suggestionByLowerCase.constFind(key);
+                if (best == suggestionByLowerCase.cend()
+                    || (map.state() == ValueMapStates::selected
+                        && stored.at(*best).state() != ValueMapStates::selected))
+                    suggestionByLowerCase.insert(key, i);
+            }
+            const QString &rawValue = map.rawValue();
             // The store's answer was asked for before the user's choice of that value was
             // stored, so it is older than what the user sees.
-            if (found == firstIgnoringCase.cend() || d->chosenDuringLoad.contains(*found))
+            if (d->positionOf(rawValue) < 0 || d->chosenDuringLoad.contains(rawValue))
                 continue;
-            const qsizetype position = d->positionOf(*found);
-            if (position < 0)
-                continue;
+            ownRow.insert(rawValue);
             const DataValue entity = lookUp(getEntityDataValue, map.entityId().toLower());
             if (isStale())
                 co_return;
-            d->put(d->_valueMappingList.at(d->positionOf(*found))
+            d->put(d->_valueMappingList.at(d->positionOf(rawValue))
                        .withChanges({.mappedEntity = entity, .state = map.state()}));
+        }
+        if (!suggestionByLowerCase.isEmpty()) {
+            // Raw values, not positions, from one copy of the list: the user may change the
+            // list between two steps.
+            const QList<ValueMapping> listed = d->_valueMappingList;
+            QStringList suggested;
+            for (qsizetype i = 0; i < listed.size(); ++i) {
+                const QString &rawValue = listed.at(i).rawValue();
+                if (!ownRow.contains(rawValue)
+                    && suggestionByLowerCase.contains(rawValue.toLower()))
+                    suggested.append(rawValue);
+                if ((i & 255) == 255 && TurnBudget::isSpent()) {
+                    co_await TurnBudget::nextTurn();
+                    if (isStale())
+                        co_return;
+                }
+            }
+            for (const QString &rawValue : std::as_const(suggested)) {
+                if (TurnBudget::isSpent()) {
+                    co_await TurnBudget::nextTurn();
+                    if (isStale())
+                        co_return;
+                }
+                const qsizetype position = d->positionOf(rawValue);
+                if (position < 0 || d->chosenDuringLoad.contains(rawValue))
+                    continue;
+                const ValueMapping &current = d->_valueMappingList.at(position);
+                if (current.state() != ValueMapStates::unset || current.mappedEntity().isNotEmpty())
+                    continue;
+                const EntityValueMap &map
+                    = stored.at(suggestionByLowerCase.value(rawValue.toLower()));
+                const DataValue entity = lookUp(getEntityDataValue, map.entityId().toLower());
+                if (isStale())
+                    co_return;
+                if (entity.isEmpty())
+                    continue;
+                const ValueMapping filled = d->_valueMappingList.at(d->positionOf(rawValue))
+                                                .withChanges({.mappedEntity = entity,
+                                                    .state = ValueMapStates::prefilled});
+                d->put(filled);
+                prefilled.append(filled);
+            }
         }
     }
 
@@ -513,7 +576,6 @@ QCoro::Task<> MappedValuesController::loadValues()
         if (mapping.state() == ValueMapStates::unset)
             open.append(mapping.rawValue());
     }
-    QList<ValueMapping> prefilled;
     for (qsizetype i = 0; i < open.size(); ++i) {
         if (TurnBudget::isSpent()) {
             co_await TurnBudget::nextTurn();
@@ -599,16 +661,33 @@ QCoro::Task<> MappedValuesController::loadValues()
         qCWarning(lcValueMapping, "storing %lld of %lld batches of pre-filled values failed: %s",
             qint64(failed), qint64(batches), firstFailure.c_str());
     }
-    if (isStale())
+    if (isStale() || loadAgainIfOutdated())
         co_return;
 
     d->endLoad();
     notifyListeners();
 }
 
+bool MappedValuesController::loadAgainIfOutdated()
+{
+    // The cells or the column changed while this load ran, and no one asked again: what it
+    // built is not the file's. While the file is read the read's end asks again.
+    if (isLoadedForCurrentColumn() || (d->isLoading && d->isLoading()) || fieldName().isEmpty()
+        || !Private::holdsValues(columnMapping()))
+        return false;
+    d->_isLoading = true;
+    detach(loadValues());
+    return true;
+}
+
 void MappedValuesController::reloadValues()
 {
-    if (isImportingValues())
+    if ((d->isLoading && d->isLoading()) || fieldName().isEmpty())
+        return;
+    // A load under way for other cells or another column (the file was read, the column moved
+    // while it waited for the store) would end with values that are no longer the file's: a
+    // newer load takes its place. One for the column and cells as they are is left to end.
+    if (d->loadRunning && isLoadedForCurrentColumn())
         return;
     d->_isLoading = true;
     notifyListeners();

@@ -52,7 +52,8 @@ public:
     [[nodiscard]] bool isDateMap() const;
     [[nodiscard]] bool isGroupingVariable() const;
     [[nodiscard]] bool hasDetails() const;
-    /// The file is being read, the field has no column, or a reload runs.
+    /// The file is being read, the field has no column, a reload runs, or the values of a
+    /// mapped column are not loaded (yet) for the column and the cells as they are now.
     [[nodiscard]] bool isImportingValues() const;
     /// Not while importing, nor while the source's file could not be read; else every value
     /// mapping is valid (always for a group-by or text column).
@@ -79,7 +80,9 @@ public:
     /// Builds the list, binds the stored choices, pre-fills, then ends loading and notifies.
     /// When the stored choices cannot be read it ends loading there, with loadError().
     [[nodiscard]] QCoro::Task<> loadValues();
-    /// Unless importing: marks loading, notifies and starts loadValues.
+    /// Unless the file is being read, the field has no column or a load for the column and
+    /// cells as they are now runs: marks loading, notifies and starts loadValues (which takes
+    /// the place of a load under way for other cells or another column).
     void reloadValues();
     /// The last load, running or ended, was for the column and the file's cells as they are
     /// now. False before the first load.
@@ -104,6 +107,10 @@ public:
     void dispose(bool isForced);
 
 private:
+    /// At the end of a load: starts another one when the column or the cells changed while it
+    /// ran; true when it did.
+    bool loadAgainIfOutdated();
+
     struct Private;
     std::unique_ptr<Private> d;
 };

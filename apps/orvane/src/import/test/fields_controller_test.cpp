@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -44,8 +46,8 @@ void writeWorkbook(const QString &path, const std::vector<Rows> &sheets)
             for (size_t c = 0; c < rows[r].size(); ++c) {
                 if (rows[r][c].isEmpty())
                     continue;
-                worksheet_write_string(sheet, lxw_row_t(r), lxw_col_t(c),
-                    rows[r][c].toUtf8().constData(), nullptr);
+                worksheet_write_string(
+                    sheet, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
             }
         }
     }
@@ -70,8 +72,8 @@ const QStringList header = {u"Order"_s, u"Date"_s, u"From"_s, u"To"_s, u"Item"_s
 
 ColumnMapping mapping(const QString &field, EntityTypes entityType, int column)
 {
-    return ColumnMapping(field, mappingTypeOf(field, entityType), entityType, column,
-        header.value(column));
+    return ColumnMapping(
+        field, mappingTypeOf(field, entityType), entityType, column, header.value(column));
 }
 
 class Fields : public ::testing::Test
@@ -115,10 +117,17 @@ protected:
     {
         const QString path = _folder.filePath(u"source-"_s + number + u".xlsx"_s);
         writeWorkbook(path, sheets);
-        _controller->setSource(
-            MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path));
+        _controller->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path));
         ASSERT_TRUE(waitUntil([this] { return !_controller->isLoadingFromFile(); }));
         ASSERT_TRUE(_controller->loadError().isEmpty()) << _controller->loadError().toStdString();
+    }
+
+    // Writes the workbook and makes it the current source, without waiting for its read.
+    void startReading(const std::vector<Rows> &sheets, const QString &number = u"7"_s)
+    {
+        const QString path = _folder.filePath(u"source-"_s + number + u".xlsx"_s);
+        writeWorkbook(path, sheets);
+        _controller->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path));
     }
 
     // The field's value controller with its values loaded for the current read.
@@ -131,7 +140,7 @@ protected:
 
     static Rows rows(const std::vector<std::vector<QString>> &data)
     {
-        Rows all{std::vector<QString>(header.cbegin(), header.cend())};
+        Rows all {std::vector<QString>(header.cbegin(), header.cend())};
         all.insert(all.end(), data.begin(), data.end());
         return all;
     }
@@ -148,8 +157,8 @@ TEST_F(Fields, OneValueControllerPerFieldAndEntityType)
     EXPECT_FALSE(_controller->mappingComplete()); // no controller yet
     EXPECT_EQ(_controller->invalidValuesIndex(), -1);
 
-    MappedValuesController *status = _controller->getValuesController(u"status"_s,
-        EntityTypes::transaction);
+    MappedValuesController *status
+        = _controller->getValuesController(u"status"_s, EntityTypes::transaction);
     EXPECT_EQ(_controller->getValuesController(u"status"_s, EntityTypes::transaction), status);
     EXPECT_NE(_controller->getValuesController(u"status"_s, EntityTypes::itemContents), status);
 
@@ -174,9 +183,9 @@ TEST_F(Fields, GroupsInFirstOccurrenceOrderAcrossSheets)
     EXPECT_EQ(groups.at(1).rawValue(), u"B-7"_s);
     EXPECT_EQ(groups.at(2).rawValue(), u"C-3"_s);
     // Row 1 of the second sheet is its own row, not row 1 of the first.
-    EXPECT_EQ(groups.at(0).rowUsages(),
-        (QList<RowKey>{rowKeyOf(0, 0), rowKeyOf(0, 2), rowKeyOf(1, 1)}));
-    EXPECT_EQ(groups.at(1).rowUsages(), QList<RowKey>{rowKeyOf(0, 1)});
+    EXPECT_EQ(
+        groups.at(0).rowUsages(), (QList<RowKey> {rowKeyOf(0, 0), rowKeyOf(0, 2), rowKeyOf(1, 1)}));
+    EXPECT_EQ(groups.at(1).rowUsages(), QList<RowKey> {rowKeyOf(0, 1)});
     EXPECT_EQ(_controller->contentLength(), 3);
 
     // The last row of the group gives the date: the second sheet's.
@@ -231,11 +240,11 @@ TEST_F(Fields, BuildsAGroupFromItsMappedColumns)
     for (const ColumnMapping &column : _mappings)
         loaded(column.fieldName(), column.entityType());
 
-    MappedValuesController *status = _controller->getValuesController(u"status"_s,
-        EntityTypes::transaction);
+    MappedValuesController *status
+        = _controller->getValuesController(u"status"_s, EntityTypes::transaction);
     status->ignoreValue(status->getMappedValue(u"rejected"_s));
-    MappedValuesController *content = _controller->getValuesController(u"content"_s,
-        EntityTypes::transaction);
+    MappedValuesController *content
+        = _controller->getValuesController(u"content"_s, EntityTypes::transaction);
     content->ignoreValue(content->getMappedValue(u"Unknown thing"_s));
 
     const Transaction first = _controller->buildTransaction(0);
@@ -284,18 +293,16 @@ TEST_F(Fields, ALineTakesItsQuantityConditionAndBalanceFromTheChoicesOfItsRow)
     _mappings = withoutContentQuantity;
     _mappings << mapping(u"contentQuantity"_s, EntityTypes::transaction, 8) << contentQuantity;
     readSource({rows({
-        {u"A-1"_s, {}, {}, {}, u"Euro pallet"_s, u"12"_s, {}, {}, u"40"_s, u"dirty"_s,
-            u"sale"_s},
+        {u"A-1"_s, {}, {}, {}, u"Euro pallet"_s, u"12"_s, {}, {}, u"40"_s, u"dirty"_s, u"sale"_s},
         {u"A-1"_s, {}, {}, {}, u"Crate"_s, {}, {}, {}, u"41"_s, u"kapot"_s,
             u"balance_correction"_s},
-        {u"A-1"_s, {}, {}, {}, u"Crate"_s, u"7"_s, {}, {}, u"5"_s, u"scratched"_s,
-            u"returned"_s},
+        {u"A-1"_s, {}, {}, {}, u"Crate"_s, u"7"_s, {}, {}, u"5"_s, u"scratched"_s, u"returned"_s},
     })});
     for (const ColumnMapping &column : _mappings)
         loaded(column.fieldName(), column.entityType());
 
-    MappedValuesController *condition = _controller->getValuesController(u"condition"_s,
-        EntityTypes::itemContents);
+    MappedValuesController *condition
+        = _controller->getValuesController(u"condition"_s, EntityTypes::itemContents);
     const QList<DataValue> conditions = _mapper->getMap(u"condition"_s, EntityTypes::itemContents);
     const auto broken = std::find_if(conditions.cbegin(), conditions.cend(),
         [](const DataValue &value) { return value.identifier() == u"broken"_s; });
@@ -303,8 +310,8 @@ TEST_F(Fields, ALineTakesItsQuantityConditionAndBalanceFromTheChoicesOfItsRow)
     // The choice counts, not the cell's text.
     condition->setSelectedValue(condition->getMappedValue(u"kapot"_s), *broken);
     condition->ignoreValue(condition->getMappedValue(u"scratched"_s));
-    MappedValuesController *balance = _controller->getValuesController(u"balance"_s,
-        EntityTypes::itemContents);
+    MappedValuesController *balance
+        = _controller->getValuesController(u"balance"_s, EntityTypes::itemContents);
     balance->ignoreValue(balance->getMappedValue(u"returned"_s));
 
     // Ignored choices leave the line as it starts: missing, and the default balance.
@@ -443,6 +450,109 @@ TEST_F(Fields, StoredChoicesThatCannotBeReadDoNotHoldUpTheMapping)
     EXPECT_FALSE(groups->loadError().isEmpty());
     EXPECT_EQ(_controller->contentLength(), 2);
     EXPECT_TRUE(_controller->mappingComplete());
+}
+
+// Holds the store's worker, as a busy store does (other fields' pre-fills, a large write):
+// whatever the controllers ask of their tables meanwhile waits until release().
+class StoreHold
+{
+public:
+    StoreHold()
+        : _database(await(openDatabase(ADatabaseManager::databasePath(), 1)))
+    {
+        _held.emplace(_database.transaction(
+            [open = _gate.get_future().share()](SqliteSession &) { open.wait(); }));
+    }
+    ~StoreHold()
+    {
+        if (_held)
+            release();
+    }
+    void release()
+    {
+        _gate.set_value();
+        await(std::move(*_held));
+        _held.reset();
+    }
+
+private:
+    SqliteDatabase _database;
+    std::promise<void> _gate;
+    std::optional<QCoro::Task<>> _held;
+};
+
+// A restart: the screen asks for its fields while the file is read, and the stored choices of
+// the earlier session come only after the read. Each field's values are loaded from the cells
+// read and bound to those choices; until then no field counts as done and no group is built.
+TEST_F(Fields, StoredChoicesAreBoundWhenTheyComeAfterTheFilesRead)
+{
+    const Rows sheet = {{u"Order"_s, u"Date"_s, u"From"_s, u"To"_s, u"Kind"_s},
+        {u"A-1"_s, {}, {}, u"Harbor"_s, u"In"_s}, {u"B-7"_s, {}, {}, u"Harbor"_s, u"In"_s}};
+    _mappings = {mapping(u"id"_s, EntityTypes::transaction, 0),
+        mapping(u"receiver"_s, EntityTypes::transaction, 3),
+        ColumnMapping(u"type"_s, MappingTypes::enumValue, EntityTypes::transaction, 4, u"Kind"_s)};
+    ASSERT_TRUE(waitUntil([this] { return _controller->storesAreReady(); }));
+    {
+        EntityValueMapsManager earlier;
+        await(earlier.initDataBase());
+        await(earlier.persist(EntityValueMap::createNew(u"loc-2"_s, EntityTypes::transaction,
+            u"receiver"_s, u"Harbor"_s, u"7"_s, ValueMapStates::selected)));
+        await(earlier.persist(EntityValueMap::createNew(u"inboundShipment"_s,
+            EntityTypes::transaction, u"type"_s, u"In"_s, u"7"_s, ValueMapStates::selected)));
+    }
+
+    StoreHold busy;
+    startReading({sheet});
+    QList<MappedValuesController *> fields;
+    for (const ColumnMapping &column : _mappings)
+        fields << _controller->getValuesController(column.fieldName(), column.entityType());
+    ASSERT_TRUE(waitUntil([this] { return !_controller->isLoadingFromFile(); }));
+    for (MappedValuesController *values : fields) {
+        EXPECT_TRUE(values->isImportingValues()) << values->fieldName().toStdString();
+        EXPECT_FALSE(values->isValid()) << values->fieldName().toStdString();
+    }
+    EXPECT_TRUE(_controller->valuesAreLoading());
+    EXPECT_FALSE(_controller->mappingComplete());
+
+    busy.release();
+    ASSERT_TRUE(waitUntil([this] { return !_controller->valuesAreLoading(); }));
+    EXPECT_EQ(rawValuesOf(fields.at(1)), QStringList({u"Harbor"_s}));
+    EXPECT_EQ(fields.at(1)->getMappedValue(u"Harbor"_s).state(), ValueMapStates::selected);
+    EXPECT_EQ(fields.at(2)->getMappedValue(u"In"_s).state(), ValueMapStates::selected);
+    EXPECT_TRUE(_controller->mappingComplete());
+    ASSERT_EQ(_controller->contentLength(), 2);
+    for (qsizetype group = 0; group < 2; ++group) {
+        const Transaction built = _controller->buildTransaction(group);
+        EXPECT_EQ(built.type(), TransactionTypes::inboundShipment);
+        EXPECT_EQ(built.receiver().location().id(), u"loc-2"_s);
+    }
+}
+
+// A file with blank rows between its groups and a total row: the empty cells are no values,
+// in any field, and the total row is a group of its own.
+TEST_F(Fields, BlankRowsAndATotalRowGiveNoEmptyValues)
+{
+    readSource({rows({
+        {u"A-1"_s, u"01-03-2024"_s, u"Acme Depot"_s, u"loc-2"_s, u"Crate"_s, u"3"_s, u"accepted"_s},
+        {},
+        {u"  "_s, u" "_s, {}, {}, {}, {}, u"  "_s},
+        {u"B-7"_s, u"02-03-2024"_s, u"Acme Depot"_s, u"loc-1"_s, u"Crate"_s, u"4"_s, u"accepted"_s},
+        {},
+        {u"Total"_s, {}, {}, {}, {}, u"7"_s},
+    })});
+    for (const char *field : {"id", "date", "sender", "receiver", "content", "status"}) {
+        SCOPED_TRACE(field);
+        const MappedValuesController *values
+            = loaded(QString::fromUtf8(field), EntityTypes::transaction);
+        for (const ValueMapping &mapping : values->valueMappings())
+            EXPECT_FALSE(mapping.rawValue().trimmed().isEmpty());
+    }
+    const MappedValuesController *dates
+        = _controller->getValuesController(u"date"_s, EntityTypes::transaction);
+    EXPECT_EQ(rawValuesOf(dates), (QStringList {u"01-03-2024"_s, u"02-03-2024"_s}));
+    EXPECT_TRUE(summarizeDates(dates->valueMappings()).unreadable.isEmpty());
+    EXPECT_EQ(rawValuesOf(_controller->getValuesController(u"id"_s, EntityTypes::transaction)),
+        (QStringList {u"A-1"_s, u"B-7"_s, u"Total"_s}));
 }
 
 } // namespace

@@ -27,6 +27,11 @@ inline void PrintTo(ValueMapStates state, std::ostream *os)
     *os << enumName(state).toStdString();
 }
 
+inline void PrintTo(MappingTypes type, std::ostream *os)
+{
+    *os << enumName(type).toStdString();
+}
+
 namespace {
 
 ColumnMapping columnOf(MappingTypes type, int column = 1, const QString &field = u"sender"_s)
@@ -278,7 +283,7 @@ TEST_F(ValueMappingTest, StringFieldHasNoMappingsAndIsValidAtOnce)
     EXPECT_EQ(lookups, 0);
 }
 
-TEST_F(ValueMappingTest, LetterCaseKeepsValuesApartAndAStoredChoiceBindsToTheFirstOnly)
+TEST_F(ValueMappingTest, LetterCaseKeepsValuesApartAndAStoredChoiceInOtherLettersIsASuggestion)
 {
     QStringList texts(10, u"Hamburg"_s);
     texts[3] = u"Capital"_s;
@@ -291,18 +296,21 @@ TEST_F(ValueMappingTest, LetterCaseKeepsValuesApartAndAStoredChoiceBindsToTheFir
     await(controller.loadValues());
 
     EXPECT_EQ(rawValuesOf(controller), QStringList({u"Hamburg"_s, u"Capital"_s, u"CAPITAL"_s}));
+    // Neither text is the one chosen: each is offered the choice as a suggestion of its own.
     const ValueMapping capital = controller.getMappedValue(u"Capital"_s);
     EXPECT_EQ(capital.rowUsages(), QList<RowKey>({3, 7}));
-    EXPECT_EQ(capital.state(), ValueMapStates::selected);
+    EXPECT_EQ(capital.state(), ValueMapStates::prefilled);
     EXPECT_EQ(capital.mappedEntity().identifier(), u"L1"_s);
     const ValueMapping caps = controller.getMappedValue(u"CAPITAL"_s);
     EXPECT_EQ(caps.rowUsages(), QList<RowKey>({9}));
-    EXPECT_EQ(caps.state(), ValueMapStates::unset);
-    EXPECT_TRUE(caps.mappedEntity().isEmpty());
+    EXPECT_EQ(caps.state(), ValueMapStates::prefilled);
+    EXPECT_EQ(caps.mappedEntity().identifier(), u"L1"_s);
     EXPECT_EQ(controller.getMappedValue(u"Hamburg"_s).rowUsages().size(), 7);
     EXPECT_TRUE(controller.getMappedValue(u"capital"_s).isSameObject(ValueMapping::placeholder()));
     EXPECT_EQ(controller.importedEntries(), 10);
     EXPECT_FALSE(controller.isValid());
+    EXPECT_EQ(stored().at(u"capital"_s).state(), ValueMapStates::selected);
+    EXPECT_EQ(stored().at(u"CAPITAL"_s).state(), ValueMapStates::prefilled);
 }
 
 TEST_F(ValueMappingTest, RowUsagesAreRowsOfTheirOwnSheetEachOnce)
@@ -468,22 +476,26 @@ TEST_F(ValueMappingTest, PlainDisposeKeepsNotifyingForcedDisposeEndsIt)
     EXPECT_EQ(changes, 2);
 }
 
-TEST_F(ValueMappingTest, FirstLoadIsNotImportingAReloadIsUntilItEnds)
+TEST_F(ValueMappingTest, AFieldCountsAsImportingUntilItsValuesAreLoaded)
 {
+    // A field with no values yet would count as mapped (nothing in it is open), so until its
+    // values are there it is neither done nor valid, however its load was started.
     setColumn({u"Berlin"_s});
     MappedValuesController &controller = make();
     int changes = 0;
     QObject::connect(&controller, &ChangeNotifier::changed, &controller, [&changes] { ++changes; });
-    EXPECT_FALSE(controller.isImportingValues());
-    EXPECT_TRUE(controller.isValid());
+    EXPECT_TRUE(controller.isImportingValues());
+    EXPECT_FALSE(controller.isValid());
 
     holdStore();
     auto first = controller.loadValues();
     EXPECT_FALSE(first.isReady());
-    EXPECT_FALSE(controller.isImportingValues());
+    EXPECT_TRUE(controller.isImportingValues());
+    EXPECT_FALSE(controller.isValid());
     releaseStore();
     await(std::move(first));
     EXPECT_EQ(changes, 1);
+    EXPECT_FALSE(controller.isImportingValues());
 
     holdStore();
     controller.reloadValues();
@@ -493,6 +505,12 @@ TEST_F(ValueMappingTest, FirstLoadIsNotImportingAReloadIsUntilItEnds)
     releaseStore();
     ASSERT_TRUE(waitUntil([&controller] { return !controller.isImportingValues(); }));
     EXPECT_EQ(changes, 3);
+
+    // Other cells (the file read again): loaded for the old ones, the field is not done.
+    values.clear();
+    setColumn({u"Berlin"_s, u"Atlantis"_s});
+    EXPECT_TRUE(controller.isImportingValues());
+    EXPECT_FALSE(controller.isValid());
 
     // Refused while the file is being read.
     fileLoading = true;
@@ -519,6 +537,39 @@ TEST_F(ValueMappingTest, AStartedFirstLoadCountsAsImportingUntilItEnds)
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(controller.valueMappings().size(), 1);
 }
+
+// The file's cells arrive while the first load, started before them, waits for the stored
+// choices: the values of the new cells are loaded and bound, whether or not a view asks again
+// once the read is done, and until then the field is not valid.
+class CellsArrivingDuringALoad : public ValueMappingTest, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(CellsArrivingDuringALoad, AreLoadedWithTheirStoredChoices)
+{
+    const bool viewAsksAgain = GetParam();
+    storeChoice(u"Berlin"_s, u"L1"_s, ValueMapStates::selected);
+    addCandidate(u"L1"_s, u"Berlin Harbor"_s);
+    MappedValuesController &controller = make();
+    holdStore();
+    controller.startLoading();
+    setColumn({u"Berlin"_s, u"Berlin"_s});
+    if (viewAsksAgain)
+        controller.reloadIfOutdated();
+    EXPECT_TRUE(controller.isImportingValues());
+    EXPECT_FALSE(controller.isValid());
+    releaseStore();
+    ASSERT_TRUE(waitUntil([&controller] { return !controller.isImportingValues(); }));
+
+    EXPECT_EQ(rawValuesOf(controller), QStringList({u"Berlin"_s}));
+    const ValueMapping berlin = controller.getMappedValue(u"Berlin"_s);
+    EXPECT_EQ(berlin.state(), ValueMapStates::selected);
+    EXPECT_EQ(berlin.mappedEntity().identifier(), u"L1"_s);
+    EXPECT_TRUE(controller.isValid());
+    EXPECT_TRUE(controller.isLoadedForCurrentColumn());
+}
+
+INSTANTIATE_TEST_SUITE_P(ViewAsksAgain, CellsArrivingDuringALoad, ::testing::Bool());
 
 TEST_F(ValueMappingTest, SelectingAndIgnoringAreStoredEditingIsNot)
 {
@@ -682,8 +733,8 @@ TEST_F(ValueMappingTest, StoredChoicesThatCannotBeReadEndTheLoadWithAnError)
     MappedValuesController &controller = make();
     int changes = 0;
     bool sawImporting = false;
-    QObject::connect(&controller, &ChangeNotifier::changed, &controller,
-        [&changes, &sawImporting, &controller] {
+    QObject::connect(
+        &controller, &ChangeNotifier::changed, &controller, [&changes, &sawImporting, &controller] {
             ++changes;
             sawImporting = sawImporting || controller.isImportingValues();
         });
@@ -743,6 +794,66 @@ TEST_F(ValueMappingTest, ALargeColumnIsListedAsASmallOneAndAnOlderLoadOfItGivesW
     await(std::move(older));
     EXPECT_EQ(rawValuesOf(controller), QStringList({u"Oslo"_s}));
 }
+
+// A choice the user confirmed is bound by its own raw value only: a later file that also holds
+// the value in other letters neither takes it over nor turns it back into a suggestion, and
+// the value in other letters gets a row of its own, suggested from the confirmed one.
+TEST_F(ValueMappingTest, AConfirmedChoiceStaysConfirmedBesideTheSameValueInOtherLetters)
+{
+    // By name the mapper would suggest L1 for both; the user chose L2.
+    addCandidate(u"L1"_s, u"Harbor Rotterdam"_s);
+    addCandidate(u"L2"_s, u"Rotterdam Quay"_s);
+    storeChoice(u"Harbor Rotterdam"_s, u"L2"_s, ValueMapStates::selected);
+    setColumn({u"HARBOR ROTTERDAM"_s, u"Harbor Rotterdam"_s, u"HARBOR ROTTERDAM"_s});
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load == 0 ? "the file's first load" : "the next load");
+        MappedValuesController &controller = make();
+        await(controller.loadValues());
+
+        const ValueMapping own = controller.getMappedValue(u"Harbor Rotterdam"_s);
+        EXPECT_EQ(own.state(), ValueMapStates::selected);
+        EXPECT_EQ(own.mappedEntity().identifier(), u"L2"_s);
+        const ValueMapping other = controller.getMappedValue(u"HARBOR ROTTERDAM"_s);
+        EXPECT_EQ(other.state(), ValueMapStates::prefilled);
+        EXPECT_EQ(other.mappedEntity().identifier(), u"L2"_s);
+        EXPECT_EQ(other.rowUsages(), QList<RowKey>({0, 2}));
+        EXPECT_EQ(controller.prefilledCount(), 1);
+
+        const std::map<QString, EntityValueMap> rows = stored();
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows.at(u"Harbor Rotterdam"_s).state(), ValueMapStates::selected);
+        EXPECT_EQ(rows.at(u"Harbor Rotterdam"_s).entityId(), u"L2"_s);
+        EXPECT_EQ(rows.at(u"HARBOR ROTTERDAM"_s).state(), ValueMapStates::prefilled);
+        EXPECT_EQ(rows.at(u"HARBOR ROTTERDAM"_s).entityId(), u"L2"_s);
+    }
+}
+
+// An empty cell holds no value: it is never a raw value to map, in any kind of field, nor a
+// date that could not be read. "null" is the reader's text of a cell that is there without a
+// value.
+class EmptyCells : public ValueMappingTest, public ::testing::WithParamInterface<MappingTypes>
+{
+};
+
+TEST_P(EmptyCells, GiveNoRawValue)
+{
+    column = columnOf(GetParam());
+    setColumn(
+        {u"12-03-2024"_s, QString(), u"  "_s, u"null"_s, u"\t"_s, u"12-03-2024"_s, QString()});
+    MappedValuesController &controller = make();
+    await(controller.loadValues());
+    EXPECT_EQ(rawValuesOf(controller), QStringList({u"12-03-2024"_s}));
+    EXPECT_EQ(controller.getMappedValue(u"12-03-2024"_s).rowUsages(), QList<RowKey>({0, 5}));
+    EXPECT_TRUE(summarizeDates(controller.valueMappings()).unreadable.isEmpty());
+    EXPECT_EQ(controller.importedEntries(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, EmptyCells,
+    ::testing::Values(MappingTypes::entityId, MappingTypes::enumValue, MappingTypes::groupBy,
+        MappingTypes::parsedDate, MappingTypes::entityValue),
+    [](const ::testing::TestParamInfo<MappingTypes> &info) {
+        return enumName(info.param).toStdString();
+    });
 
 TEST_F(ValueMappingTest, TheNewestOfOverlappingLoadsWins)
 {
