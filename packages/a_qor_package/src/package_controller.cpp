@@ -38,13 +38,18 @@ void QorPackageControllerBase::onPageMoved()
         return;
     // Round half away from zero, so the active page changes as the pages pass half way.
     const double nearest = std::round(_pageScroller->page());
-    if (nearest == _activePage && !_animationTimer.isActive()) {
+    // Passing half way is a change the listeners must hear as well (they show the active
+    // page's actions): on a busy machine the frame that reaches a page is often the last of
+    // its slide, and a change there that waited for a later movement was never told.
+    const bool changed = nearest != _activePage;
+    _activePage = nearest;
+    if (!_animationTimer.isActive()) {
         notifyListeners();
         _trailingNoticeDue = true;
         _animationTimer.start(noticeIntervalMs);
+    } else if (changed) {
+        _trailingNoticeDue = true;
     }
-    if (nearest != _activePage)
-        _activePage = nearest;
 }
 
 void QorPackageControllerBase::onAnimationTimer()
@@ -57,6 +62,12 @@ void QorPackageControllerBase::onAnimationTimer()
 
 void QorPackageControllerBase::setPage(int page)
 {
+    // What the listeners show of a page is held back from the moment another page is asked
+    // for: at once they would still offer the page being left.
+    if (!_isDisposed && page != activePage()) {
+        _trailingNoticeDue = true;
+        _animationTimer.start(noticeIntervalMs);
+    }
     _pageScroller->animateToPage(page, pageDurationMs, easeInCurve());
     notifyListeners();
 }
@@ -67,9 +78,7 @@ void QorPackageControllerBase::setActiveElementId(const QString &id)
     notifyListeners();
 }
 
-void QorPackageControllerBase::refreshList()
-{
-}
+void QorPackageControllerBase::refreshList() { }
 
 void QorPackageControllerBase::scrollToActiveElement()
 {

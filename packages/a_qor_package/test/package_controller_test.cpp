@@ -122,6 +122,45 @@ TEST_F(PackageControllerTest, SetPageNotifiesAtOnceAndTheActivePageFollowsHalfWa
     EXPECT_EQ(mismatches, 0);
 }
 
+// The listeners show what belongs to the active page: a move that makes another page the active
+// one is told, also when no movement comes after it (the last frame of a slide).
+TEST_F(PackageControllerTest, AMoveOntoAnotherPageIsToldWhenNoOtherFollows)
+{
+    controller.pageScroller()->jumpTo(1.0);
+    EXPECT_EQ(controller.activePage(), 1);
+    EXPECT_EQ(notices, 1);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notices == 2; }, waitMs));
+
+    // Reached while a notice is held back: the held notice tells it.
+    controller.pageScroller()->jumpTo(1.2);
+    EXPECT_EQ(notices, 3);
+    controller.pageScroller()->jumpTo(2.0);
+    EXPECT_EQ(notices, 3);
+    int told = -1;
+    QObject::connect(
+        &controller, &ChangeNotifier::changed, [&] { told = controller.activePage(); });
+    ASSERT_TRUE(QTest::qWaitFor([this] { return notices == 4; }, waitMs));
+    EXPECT_EQ(told, 2);
+}
+
+TEST_F(PackageControllerTest, SetPageHoldsNoticesBackBeforeThePagesMove)
+{
+    PageView view;
+    view.setPages({new QWidget, new QWidget, new QWidget});
+    view.resize(200, 100);
+    controller.pageScroller()->attach(&view);
+    controller.setPage(2);
+    EXPECT_EQ(notices, 1);
+    EXPECT_TRUE(controller.animationIsRunning()) << "listeners would offer page 0's actions";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !controller.animationIsRunning(); }, waitMs));
+    EXPECT_EQ(controller.activePage(), 2);
+
+    // The page it is on already: nothing to hold back.
+    controller.setPage(2);
+    EXPECT_FALSE(controller.animationIsRunning());
+}
+
 TEST_F(PackageControllerTest, SilentNotifyAndElementIdNotices)
 {
     controller.notifyListeners(true);

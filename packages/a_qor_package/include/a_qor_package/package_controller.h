@@ -37,7 +37,8 @@ public:
     [[nodiscard]] bool animationIsRunning() const { return _animationTimer.isActive(); }
     [[nodiscard]] QString activeElementId() const { return _activeElementId; }
 
-    /// Moves the pages to `page` (500 ms, ease-in) and notifies at once.
+    /// Moves the pages to `page` (500 ms, ease-in) and notifies at once. A move to another page
+    /// holds notices back (animationIsRunning()) from here, not from its first movement.
     virtual void setPage(int page);
     virtual void setActiveElementId(const QString &id);
     /// Called by the list view when the user asks for a refresh; does nothing here.
@@ -82,6 +83,6 @@ public:
     virtual QCoro::Task<QList<T>> fetchBatch(int lastIndex)
     {
         Q_UNUSED(lastIndex);
-        co_return QList<T>{};
+        co_return QList<T> {};
     }
 };

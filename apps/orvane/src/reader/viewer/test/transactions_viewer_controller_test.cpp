@@ -57,7 +57,12 @@ protected:
     void open(qsizetype index) { await(viewer().showDetailPage(index)); }
     void run(const QString &action) { await(viewer().executeAction(action)); }
 
-    QStringList actions(bool all) { return viewer().getActions(all); }
+    // The page's actions once they are offered: a page change holds them back a moment.
+    QStringList actions(bool all)
+    {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !viewer().animationIsRunning(); }, 2000));
+        return viewer().getActions(all);
+    }
 
     std::unique_ptr<TransactionsViewerController> _viewer;
 };
@@ -113,7 +118,7 @@ TEST_F(Viewer, NoActionsWhileThePagesSettle)
 
     run(u"generateTransactions"_s);
     ASSERT_TRUE(QTest::qWaitFor([this] { return viewer().animationIsRunning(); }, 2000));
-    EXPECT_TRUE(actions(true).isEmpty());
+    EXPECT_TRUE(viewer().getActions(true).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return !viewer().animationIsRunning() && viewer().activePage() == 1; }, 3000));
     EXPECT_EQ(actions(false), QStringList {u"mapFields"_s});
