@@ -145,6 +145,42 @@ QCoro::Task<> createIndexes(SqliteDatabase database, QStringList queries)
     }
 }
 
+// Outside the coroutine below: g++ 12 fails on the logging macros' literals in a coroutine.
+void logAddedColumn(const QString &table, const QString &column, const char *failure)
+{
+    if (failure)
+        qCWarning(lcLocalData, "adding columns to %ls failed: %s", qUtf16Printable(table), failure);
+    else
+        qCInfo(lcLocalData, "added column %ls to %ls", qUtf16Printable(column),
+            qUtf16Printable(table));
+}
+
+/// Gives a table of an older store the columns added since. The names are the program's own.
+/// A failure is logged: the table then meets the missing column as before.
+QCoro::Task<> addMissingColumns(
+    SqliteDatabase database, QString table, QList<std::pair<QString, QString>> columns)
+{
+    if (columns.isEmpty())
+        co_return;
+    try {
+        const QVariantList arguments {table};
+        const SqliteRows present
+            = co_await database.rawQuery(u"SELECT name FROM pragma_table_info(?)"_s, arguments);
+        QStringList names;
+        for (const SqliteRow &row : present)
+            names.append(row.value(u"name"_s).toString());
+        for (const std::pair<QString, QString> &column : columns) {
+            if (names.contains(column.first))
+                continue;
+            co_await database.execute(
+                u"ALTER TABLE "_s + table + u" ADD COLUMN "_s + column.second);
+            logAddedColumn(table, column.first, nullptr);
+        }
+    } catch (const std::exception &e) {
+        logAddedColumn(table, QString(), e.what());
+    }
+}
+
 } // namespace
 
 ADatabaseManager::ADatabaseManager(QString tableName, int version, QObject *parent)
@@ -192,6 +228,10 @@ QCoro::Task<> ADatabaseManager::initDataBase()
         co_return;
     if (!exists) {
         co_await rebuildTable();
+        if (!self)
+            co_return;
+    } else {
+        co_await addMissingColumns(_database, _tableName, addedColumns());
         if (!self)
             co_return;
     }

@@ -7,13 +7,14 @@
 using namespace Qt::StringLiterals;
 
 MappingProgress::MappingProgress(qint64 id, QString entityId, QString externalId,
-    QString sourceNumber, MappingProgressStates state, DateTime date)
+    QString sourceNumber, MappingProgressStates state, DateTime date, QString fingerprint)
     : ALocalEntity(id)
     , _entityId(std::move(entityId))
     , _externalId(std::move(externalId))
     , _sourceNumber(std::move(sourceNumber))
     , _state(state)
     , _date(date)
+    , _fingerprint(std::move(fingerprint))
 { }
 
 MappingProgress MappingProgress::createNew(const QString &externalId, const QString &sourceNumber)
@@ -22,11 +23,13 @@ MappingProgress MappingProgress::createNew(const QString &externalId, const QStr
         MappingProgressStates::mapped, DateTime::now());
 }
 
-MappingProgress MappingProgress::withChanges(
-    const MappingProgress &progress, MappingProgressStates state, std::optional<QString> entityId)
+MappingProgress MappingProgress::withChanges(const MappingProgress &progress,
+    MappingProgressStates state, std::optional<QString> entityId,
+    std::optional<QString> fingerprint)
 {
     return MappingProgress(progress.id(), entityId.value_or(progress._entityId),
-        progress._externalId, progress._sourceNumber, state, progress._date);
+        progress._externalId, progress._sourceNumber, state, progress._date,
+        fingerprint.value_or(progress._fingerprint));
 }
 
 MappingProgress MappingProgress::placeholder()
@@ -40,7 +43,8 @@ MappingProgress MappingProgress::fromResult(const SqliteRow &row)
     using namespace row_reading;
     return MappingProgress(requiredId(row), textOrEmpty(row, u"entityId"_s),
         requiredText(row, u"externalId"_s), textOrEmpty(row, u"sourceNumber"_s),
-        nameToMappingProgressState(textOrEmpty(row, u"state"_s)), storedDate(row));
+        nameToMappingProgressState(textOrEmpty(row, u"state"_s)), storedDate(row),
+        textOrEmpty(row, u"fingerprint"_s));
 }
 
 QString MappingProgress::toString() const
@@ -55,5 +59,5 @@ SqliteValues MappingProgress::columns() const
     const QString date = row_reading::dateText(_date);
     return {{u"entityId"_s, _entityId}, {u"externalId"_s, _externalId},
         {u"sourceNumber"_s, _sourceNumber}, {u"state"_s, enumName(_state)}, {u"importedAt"_s, date},
-        {u"updatedAt"_s, date}};
+        {u"updatedAt"_s, date}, {u"fingerprint"_s, _fingerprint}};
 }

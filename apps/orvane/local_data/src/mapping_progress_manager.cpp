@@ -13,7 +13,14 @@ MappingProgressManager::MappingProgressManager(QObject *parent)
 QString MappingProgressManager::createTableQuery() const
 {
     return u"CREATE TABLE IF NOT EXISTS mappingProgresses (id INTEGER PRIMARY KEY ,entityId TEXT "
-           ",sourceNumber TEXT ,state TEXT ,externalId TEXT ,importedAt TEXT ,updatedAt TEXT)"_s;
+           ",sourceNumber TEXT ,state TEXT ,externalId TEXT ,importedAt TEXT ,updatedAt TEXT "
+           ",fingerprint TEXT)"_s;
+}
+
+QList<std::pair<QString, QString>> MappingProgressManager::addedColumns() const
+{
+    // Stores written before validated groups kept what they built.
+    return {{u"fingerprint"_s, u"fingerprint TEXT"_s}};
 }
 
 QCoro::Task<QList<MappingProgress>> MappingProgressManager::fetchUnique(
@@ -48,5 +55,6 @@ QCoro::Task<MappingProgress> MappingProgressManager::getMappedEntity(
 QStringList MappingProgressManager::indexQueries() const
 {
     // Every import looks rows up by source, once per distinct value or group.
-    return {u"CREATE INDEX IF NOT EXISTS mappingProgresses_bySource ON mappingProgresses (sourceNumber, externalId)"_s};
+    return {
+        u"CREATE INDEX IF NOT EXISTS mappingProgresses_bySource ON mappingProgresses (sourceNumber, externalId)"_s};
 }

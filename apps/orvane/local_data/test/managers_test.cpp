@@ -98,7 +98,7 @@ TEST_F(StoreTest, CreateStatementsAreExact)
         {[] { return std::make_unique<EntityValueMapsManager>(); },
             u"CREATE TABLE IF NOT EXISTS entityValueMaps (id INTEGER PRIMARY KEY ,entityType TEXT ,rawValue TEXT ,sourceNumber TEXT ,fieldName TEXT ,state TEXT ,entityId TEXT)"_s},
         {[] { return std::make_unique<MappingProgressManager>(); },
-            u"CREATE TABLE IF NOT EXISTS mappingProgresses (id INTEGER PRIMARY KEY ,entityId TEXT ,sourceNumber TEXT ,state TEXT ,externalId TEXT ,importedAt TEXT ,updatedAt TEXT)"_s},
+            u"CREATE TABLE IF NOT EXISTS mappingProgresses (id INTEGER PRIMARY KEY ,entityId TEXT ,sourceNumber TEXT ,state TEXT ,externalId TEXT ,importedAt TEXT ,updatedAt TEXT ,fingerprint TEXT)"_s},
     };
     for (const CreateCase &c : cases) {
         const auto manager = c.make();
@@ -317,6 +317,40 @@ TEST_F(StoreTest, InsertIntoADroppedTableFailsAndTheNextSucceeds)
         ASSERT_EQ(stored.size(), 1);
         EXPECT_EQ(stored.first().id(), next.id());
     }
+}
+
+// A store written before validated groups kept what they built: its progress table lacks the
+// fingerprint. It gains the column when the store opens, and its rows stay and keep working.
+TEST_F(StoreTest, AnOlderProgressTableGainsTheFingerprintAndKeepsItsRows)
+{
+    {
+        const SqliteDatabase db = shared();
+        await(db.execute(u"CREATE TABLE mappingProgresses (id INTEGER PRIMARY KEY ,entityId TEXT "
+                         ",sourceNumber TEXT ,state TEXT ,externalId TEXT ,importedAt TEXT "
+                         ",updatedAt TEXT)"_s));
+        await(db.execute(u"INSERT INTO mappingProgresses VALUES (5, 'S1', '7', 'uploaded', "
+                         "'G1', '2024-05-06 13:45:12.123', '2024-05-06 13:45:12.123')"_s));
+    }
+    const auto manager = ready<MappingProgressManager>();
+    EXPECT_TRUE(columnsOf(u"mappingProgresses"_s).contains(u"fingerprint"_s));
+
+    QList<MappingProgress> stored = await(manager->matchToMappedEntity(u"G1"_s, u"7"_s));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().state(), MappingProgressStates::uploaded);
+    EXPECT_EQ(stored.first().entityId(), u"S1"_s);
+    EXPECT_EQ(stored.first().fingerprint(), QString());
+
+    await(manager->persist(MappingProgress::withChanges(
+        stored.first(), MappingProgressStates::uploaded, std::nullopt, u"1:abc"_s)));
+    stored = await(manager->matchToMappedEntity(u"G1"_s, u"7"_s));
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().id(), 5);
+    EXPECT_EQ(stored.first().entityId(), u"S1"_s);
+    EXPECT_EQ(stored.first().fingerprint(), u"1:abc"_s);
+
+    // A second opening finds the column there and changes nothing.
+    const auto again = ready<MappingProgressManager>();
+    EXPECT_EQ(await(again->matchToMappedEntity(u"G1"_s, u"7"_s)).first().fingerprint(), u"1:abc"_s);
 }
 
 TEST_F(StoreTest, UpdateOfATableWithOtherColumnsRebuildsItEmpty)

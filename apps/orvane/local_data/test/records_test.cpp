@@ -139,7 +139,7 @@ TEST(Records, WriteTheirColumnsInOrderWithIdLast)
             u"fieldName"_s, u"state"_s}));
     EXPECT_EQ(keysOf(MappingProgress::placeholder().toMap()),
         QStringList({u"entityId"_s, u"externalId"_s, u"sourceNumber"_s, u"state"_s, u"importedAt"_s,
-            u"updatedAt"_s, u"id"_s}));
+            u"updatedAt"_s, u"fingerprint"_s, u"id"_s}));
 }
 
 TEST(Records, CopiesKeepIdentityAndReplaceWhatIsGiven)

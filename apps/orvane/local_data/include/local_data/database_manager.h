@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <utility>
+
 /// Base of the managers of the local mapping store, one per table of "excel_mapper.db".
 ///
 /// A manager is forgiving about its table: until initDataBase() has finished, and while its
@@ -48,6 +50,10 @@ public:
     /// The CREATE INDEX IF NOT EXISTS statements of the lookups this manager makes often. An
     /// index only speeds the lookups up; the table's columns stay as they are.
     [[nodiscard]] virtual QStringList indexQueries() const { return {}; }
+    /// Columns that the table gained after stores were written with it, each as its name and
+    /// its declaration ("fingerprint TEXT"). A table of an older store lacking one gets it
+    /// added when the store opens, its rows kept (the missing-column repair would drop them).
+    [[nodiscard]] virtual QList<std::pair<QString, QString>> addedColumns() const { return {}; }
 
     /// Opens the database (creating this table when the file is new), creates the table when
     /// it is missing, and makes the manager ready, also when that repair failed. A failed open

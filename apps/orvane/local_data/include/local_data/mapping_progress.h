@@ -14,15 +14,17 @@
 class MappingProgress final : public ALocalEntity
 {
 public:
+    /// `fingerprint`: what the group built when it was validated (see fingerprint()).
     MappingProgress(qint64 id, QString entityId, QString externalId, QString sourceNumber,
-        MappingProgressStates state, DateTime date);
+        MappingProgressStates state, DateTime date, QString fingerprint = {});
 
     /// A new mapped group without a shipment yet, dated now.
     [[nodiscard]] static MappingProgress createNew(
         const QString &externalId, const QString &sourceNumber);
-    /// `progress` in `state`, with its shipment id replaced where given.
+    /// `progress` in `state`, with its shipment id and fingerprint replaced where given.
     [[nodiscard]] static MappingProgress withChanges(const MappingProgress &progress,
-        MappingProgressStates state, std::optional<QString> entityId = {});
+        MappingProgressStates state, std::optional<QString> entityId = {},
+        std::optional<QString> fingerprint = {});
     /// An empty record in state mapped, dated now.
     [[nodiscard]] static MappingProgress placeholder();
     [[nodiscard]] static MappingProgress fromResult(const SqliteRow &row);
@@ -32,6 +34,10 @@ public:
     [[nodiscard]] const QString &sourceNumber() const { return _sourceNumber; }
     [[nodiscard]] MappingProgressStates state() const { return _state; }
     [[nodiscard]] const DateTime &date() const { return _date; }
+    /// A digest of the shipment the group built when it was validated, so that a group whose
+    /// file changed since is compared again; empty for a group never validated, and for a
+    /// record stored before fingerprints were kept.
+    [[nodiscard]] const QString &fingerprint() const { return _fingerprint; }
 
     [[nodiscard]] bool isEmpty() const { return _entityId.isEmpty() && _sourceNumber.isEmpty(); }
     [[nodiscard]] bool isNotEmpty() const { return !isEmpty(); }
@@ -47,4 +53,5 @@ private:
     QString _sourceNumber;
     MappingProgressStates _state;
     DateTime _date;
+    QString _fingerprint;
 };

@@ -12,6 +12,7 @@ public:
 
     [[nodiscard]] QString createTableQuery() const override;
     [[nodiscard]] QStringList indexQueries() const override;
+    [[nodiscard]] QList<std::pair<QString, QString>> addedColumns() const override;
 
     [[nodiscard]] QCoro::Task<QList<MappingProgress>> fetchUnique(const MappingProgress &progress);
     /// Stores the record under its id: the row of that id is updated, else the record inserted.
