@@ -159,7 +159,6 @@ void FieldsController::setImportedValues(ImportedValues values, quint64 readNumb
             co_return;
         self->_importedValues = std::move(indexed);
         self->_isLoadingFromFile = false;
-        self->reloadOutdatedValues();
         self->notifyListeners();
     };
     detach(index(QPointer<FieldsController>(this), std::move(values), readNumber));
@@ -174,19 +173,7 @@ void FieldsController::endRead(const QString &error, quint64 readNumber)
     _importedValues = ImportedCells::empty();
     _isLoadingFromFile = false;
     _loadError = u"The file could not be read: "_s + error;
-    reloadOutdatedValues();
     notifyListeners();
-}
-
-void FieldsController::reloadOutdatedValues()
-{
-    // Values loaded, or being loaded, for the cells before this read are not the file's; a
-    // field counts as loading until its values are loaded again, with or without a screen
-    // that asks for them. A copy of the list: a listener may make a controller meanwhile.
-    for (MappedValuesController *values : valueControllers()) {
-        if (values->isAssigned() && !values->isNotSetUp())
-            values->reloadIfOutdated();
-    }
 }
 
 MappedValuesController *FieldsController::getValuesController(
@@ -263,6 +250,14 @@ Transaction FieldsController::buildTransaction(qsizetype index)
     if (index < 0 || index >= groups.size())
         throw std::out_of_range("FieldsController::buildTransaction: no group at that index");
     return _transactionBuilder->build(groups.at(index));
+}
+
+GroupReading FieldsController::readingOf(qsizetype index, const Transaction &built)
+{
+    const QList<ValueMapping> groups = content();
+    if (index < 0 || index >= groups.size())
+        return {};
+    return _transactionBuilder->readingOf(groups.at(index), built);
 }
 
 qsizetype FieldsController::rowsWithoutQuantity(qsizetype index)

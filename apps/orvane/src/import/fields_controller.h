@@ -63,6 +63,9 @@ public:
     [[nodiscard]] qsizetype contentLength();
     /// The transaction of the group at `index`.
     [[nodiscard]] Transaction buildTransaction(qsizetype index);
+    /// What the build `built` of the group at `index` could not take from its rows (see
+    /// TransactionBuilder::readingOf); nothing for no such group.
+    [[nodiscard]] GroupReading readingOf(qsizetype index, const Transaction &built);
     /// The rows of the group at `index` whose quantity cell is empty: their lines carry no
     /// quantity, which the line itself cannot tell from a count of 0. 0 without a quantity
     /// column or such a group.
@@ -112,8 +115,6 @@ private:
     [[nodiscard]] QCoro::Task<> importFieldValues(MappingSource source, quint64 readNumber);
     void setImportedValues(ImportedValues values, quint64 readNumber);
     void endRead(const QString &error, quint64 readNumber);
-    /// After a read: the value controllers of mapped fields load the new cells.
-    void reloadOutdatedValues();
     [[nodiscard]] MappedValuesController *buildValuesController(
         const QString &fieldName, EntityTypes entityType);
     [[nodiscard]] QCoro::Task<MappingProgress> findOrCreateProgress(

@@ -9,6 +9,9 @@
 #include <qor_entities/item_contents.h>
 #include <qor_entities/transaction.h>
 
+#include <QHash>
+#include <QStringList>
+
 #include <functional>
 #include <optional>
 #include <utility>
@@ -27,8 +30,7 @@ class ValueChoices
 public:
     explicit ValueChoices(MappedValuesController *controller = nullptr)
         : _controller(controller)
-    {
-    }
+    { }
     [[nodiscard]] const ValueMapping &of(const QString &text)
     {
         if (!_last || _last->first != text)
@@ -41,9 +43,21 @@ private:
     std::optional<std::pair<QString, ValueMapping>> _last;
 };
 
+/// What a build could not take from a group's rows, for its card.
+struct GroupReading
+{
+    /// What of the group's type, date or place could not be read, and why ("the type cell is
+    /// empty"); empty when the group can be compared with the server's shipments.
+    QStringList gaps;
+    /// For each text field whose rows hold other non-empty texts than the one the transaction
+    /// took (the last): those texts, each once, in row order.
+    QHash<TransactionFields, QStringList> otherTexts;
+};
+
 /// Turns one row group of the source into a local transaction: the fields from the mapped
-/// columns of the group's rows (a later row overwrites an earlier one) and one item contents
-/// line per row. Stores and sends nothing.
+/// columns of the group's rows (a later row overwrites an earlier one; a text field takes the
+/// last non-empty text, so an empty cell never wipes what an earlier row said) and one item
+/// contents line per row. Stores and sends nothing.
 class TransactionBuilder
 {
 public:
@@ -61,6 +75,13 @@ public:
 
     /// The transaction of a group: its raw value is the group value, its row usages its rows.
     [[nodiscard]] Transaction build(const ValueMapping &group) const;
+    /// What the build of `group` (`built`) could not take from its rows.
+    [[nodiscard]] GroupReading readingOf(const ValueMapping &group, const Transaction &built) const;
+    /// A stable digest of what the built transaction would tell the server (type, status, date,
+    /// texts, parties and lines with their items and quantities), to tell whether a group still
+    /// builds the shipment it was once validated against. Local ids and unit codes made anew at
+    /// each build do not count.
+    [[nodiscard]] static QString fingerprintOf(const Transaction &built);
 
 private:
     // A mapped column that gives a field its value, with the field's value choices.

@@ -145,6 +145,8 @@ ImportedTransaction::ImportedTransaction(qsizetype index, const QString &session
     , _getTransactionMapping(std::move(getTransactionMapping))
     , _queryQueue(options.queryQueue)
 {
+    _reading = std::move(options.reading);
+    _persistProgress = std::move(options.persistProgress);
     auto getTransactions = [this]() -> QList<Transaction> & { return _getTransactions(); };
     auto persist = [this](const Transaction &shipment) { _persistTransaction(shipment); };
     auto refresh = [this](QList<Transaction> list) { _refresh(std::move(list)); };
@@ -187,7 +189,12 @@ QCoro::Task<MappingProgress> ImportedTransaction::getMappingProgress() const
     QPointer<const ImportedTransaction> self(this);
     try {
         auto lookup = _getMappingProgress();
-        pending->result = co_await std::move(lookup);
+        MappingProgress stored = co_await std::move(lookup);
+        if (self) {
+            auto standing = self->standingOf(std::move(stored));
+            stored = co_await std::move(standing);
+        }
+        pending->result = stored;
     } catch (...) {
         if (self && self->_pendingProgress == pending)
             self->_pendingProgress.reset();
@@ -199,6 +206,43 @@ QCoro::Task<MappingProgress> ImportedTransaction::getMappingProgress() const
     pending->done.complete();
     const MappingProgress result = *pending->result;
     co_return result;
+}
+
+QCoro::Task<MappingProgress> ImportedTransaction::standingOf(MappingProgress stored) const
+{
+    _progressId = stored.id();
+    _changedSinceValidation = false;
+    _validatedFingerprint.clear();
+    if (stored.state() != MappingProgressStates::uploaded || isEmpty())
+        co_return stored;
+    const QString now = fingerprint();
+    // A fingerprint of this form begins "1:"; none is a record validated before they were
+    // kept. Whether its file changed since cannot be known: what the group builds now is taken
+    // as what it was validated with, so a change from now on is seen.
+    if (!stored.fingerprint().startsWith(u"1:"_s)) {
+        const MappingProgress adopted
+            = MappingProgress::withChanges(stored, stored.state(), std::nullopt, now);
+        _validatedFingerprint = now;
+        if (_persistProgress) {
+            auto store = _persistProgress(adopted);
+            co_await std::move(store);
+        }
+        co_return adopted;
+    }
+    _validatedFingerprint = stored.fingerprint();
+    if (stored.fingerprint() == now)
+        co_return stored;
+    // The group builds another shipment than the one it was validated against: it is to be
+    // compared again, its stored shipment among its candidates.
+    _changedSinceValidation = true;
+    co_return MappingProgress::withChanges(stored, MappingProgressStates::mapped);
+}
+
+const QString &ImportedTransaction::fingerprint() const
+{
+    if (_fingerprint.isEmpty())
+        _fingerprint = TransactionBuilder::fingerprintOf(_transaction);
+    return _fingerprint;
 }
 
 QCoro::Task<MappingProgress> ImportedTransaction::getTransactionMapping(const QString &id) const
@@ -232,7 +276,17 @@ QString ImportedTransaction::getFieldValue(
 {
     if (field == TransactionFields::id)
         return _transaction.qord();
-    return _transactionsModel->getTransactionFieldValueAsString(_transaction, field, translate);
+    QString text
+        = _transactionsModel->getTransactionFieldValueAsString(_transaction, field, translate);
+    // The transaction holds one text of a field; what the other rows said must not vanish
+    // unseen.
+    if (const QStringList others = otherTexts(field); !others.isEmpty()) {
+        QStringList quoted;
+        for (const QString &other : others)
+            quoted.append(u'"' + other + u'"');
+        text += u" (other rows: "_s + quoted.join(u", "_s) + u')';
+    }
+    return text;
 }
 
 QColor ImportedTransaction::getFieldColor(
@@ -342,12 +396,21 @@ bool ImportedTransaction::asksLike(const Transaction &other) const
     return _transaction.qord() == other.qord()
         && _transaction.id().isEmpty() == other.id().isEmpty()
         && _transaction.date() == other.date() && _transaction.type() == other.type()
-        && queryLocationOf(_transaction) == queryLocationOf(other);
+        && queryLocationOf(_transaction) == queryLocationOf(other)
+        // A validated group asks by its stored shipment only while it builds what it was
+        // validated with.
+        && (_validatedFingerprint.isEmpty()
+            || (fingerprint() == _validatedFingerprint)
+                == (TransactionBuilder::fingerprintOf(other) == _validatedFingerprint));
 }
 
-void ImportedTransaction::replaceTransaction(Transaction transaction)
+void ImportedTransaction::replaceTransaction(
+    Transaction transaction, std::optional<GroupReading> reading)
 {
     _transaction = std::move(transaction);
+    _fingerprint.clear();
+    if (reading)
+        _reading = std::move(*reading);
     notifyListeners();
 }
 
@@ -355,9 +418,11 @@ QCoro::Task<> ImportedTransaction::initialize()
 {
     QPointer<ImportedTransaction> self(this);
     // A group without an id and a date, of no type, or whose date names no day asks nothing:
-    // the list model would read a missing day as today.
+    // the list model would read a missing day as today. Nor does one whose type, date or
+    // place could not be read from its rows.
     if ((_transaction.id().isEmpty() && _transaction.date().isEmpty())
-        || _transaction.type() == TransactionTypes::placeholder || hasInvalidDate()) {
+        || _transaction.type() == TransactionTypes::placeholder || hasInvalidDate()
+        || !_reading.gaps.isEmpty()) {
         finishQuery();
         co_return;
     }
@@ -473,7 +538,9 @@ QCoro::Task<> ImportedTransaction::checkCandidate(Transaction shipment, quint64 
     if (!self)
         co_return;
     --_pendingLookups;
-    if (named.isEmpty() && !_isDisposed && fetchNumber == _fetchNumber) {
+    // A group changed since its validation is compared again with its own old shipment too.
+    const bool ownOldShipment = _changedSinceValidation && named.id() == _progressId;
+    if ((named.isEmpty() || ownOldShipment) && !_isDisposed && fetchNumber == _fetchNumber) {
         const auto same = std::find_if(_serverContent.begin(), _serverContent.end(),
             [&shipment](const Transaction &candidate) { return candidate.id() == shipment.id(); });
         if (same != _serverContent.end())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <import/transaction_builder.h>
 #include <local_data/mapping_progress.h>
 #include <qor_core_support/change_notifier.h>
 #include <qor_core_support/completion.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class AppSettingsModelInterface;
 class ImportedTransaction;
@@ -67,6 +69,11 @@ struct ImportedTransactionOptions
     CandidateQueryQueue *queryQueue = nullptr;
     /// None: a client of its own made from the session token.
     std::shared_ptr<TransactionClient> client = {};
+    /// What the build could not take from the group's rows.
+    GroupReading reading = {};
+    /// Stores the group's progress; none: a record validated before fingerprints were kept is
+    /// only read, never given one.
+    std::function<QCoro::Task<>(const MappingProgress &)> persistProgress = {};
 };
 
 /// The transaction built from one group of imported rows, with the server's shipments of the
@@ -116,10 +123,25 @@ public:
     [[nodiscard]] bool asksLike(const Transaction &other) const;
     /// Shows the group's transaction built again from changed choices. The candidates stay, so
     /// the new one must ask like the one it replaces (asksLike()).
-    void replaceTransaction(Transaction transaction);
+    void replaceTransaction(Transaction transaction, std::optional<GroupReading> reading = {});
     /// The group's stored progress, read afresh unless a lookup is already under way, whose
-    /// answer is then shared.
+    /// answer is then shared. A group validated against another shipment than it builds now
+    /// (its file or its choices changed since) reads as mapped, its old shipment id kept, so
+    /// that it is compared again; see changedSinceValidation().
     [[nodiscard]] QCoro::Task<MappingProgress> getMappingProgress() const;
+    /// The last progress read found the group validated against another shipment than the one
+    /// it builds now.
+    [[nodiscard]] bool changedSinceValidation() const { return _changedSinceValidation; }
+    /// TransactionBuilder::fingerprintOf the group's transaction: what a validation stores.
+    [[nodiscard]] const QString &fingerprint() const;
+    /// Why the group cannot be compared with the server's shipments (its type, date or place
+    /// could not be read); empty when it can. Such a group asks nothing.
+    [[nodiscard]] const QStringList &readingGaps() const { return _reading.gaps; }
+    /// Texts of the field that the group's rows hold beside the one the transaction took.
+    [[nodiscard]] QStringList otherTexts(TransactionFields field) const
+    {
+        return _reading.otherTexts.value(field);
+    }
     /// The progress of the same source that names that server shipment, else the placeholder.
     [[nodiscard]] QCoro::Task<MappingProgress> getTransactionMapping(const QString &id) const;
 
@@ -193,6 +215,16 @@ private:
     // Readers of the group's progress that ask together share one lookup.
     struct PendingProgress;
     mutable std::shared_ptr<PendingProgress> _pendingProgress;
+    /// The stored progress as the group stands now against what it was validated with.
+    [[nodiscard]] QCoro::Task<MappingProgress> standingOf(MappingProgress stored) const;
+
+    GroupReading _reading;
+    std::function<QCoro::Task<>(const MappingProgress &)> _persistProgress;
+    mutable QString _fingerprint;
+    // What the group was validated with, once a read found it uploaded; empty otherwise.
+    mutable QString _validatedFingerprint;
+    mutable bool _changedSinceValidation = false;
+    mutable qint64 _progressId = 0;
 
     qsizetype _index;
     Transaction _transaction;

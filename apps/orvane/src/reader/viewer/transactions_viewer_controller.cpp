@@ -104,8 +104,10 @@ QCoro::Task<> TransactionsViewerController::executeAction(QString name)
         // Without a chosen shipment there is no id to store: the placeholder's is local.
         if (progress.state() == MappingProgressStates::mapped && _remoteMatch.isNotEmpty()) {
             const QString matchId = _remoteMatch.id();
-            const MappingProgress uploaded
-                = MappingProgress::withChanges(progress, MappingProgressStates::uploaded, matchId);
+            // What the group builds now is what it was validated with: a later change of its
+            // rows or choices has it compared again.
+            const MappingProgress uploaded = MappingProgress::withChanges(
+                progress, MappingProgressStates::uploaded, matchId, import->fingerprint());
             FieldsController *fields = _getFieldsController();
             auto store = fields->persistMappingProgress(uploaded);
             co_await std::move(store);
@@ -205,6 +207,12 @@ ImportedTransaction *TransactionsViewerController::getImported(qsizetype index)
     options.queryQueue = &_queryQueue;
     if (_clientFactory)
         options.client = _clientFactory(index);
+    options.reading = fields->readingOf(index, transaction);
+    options.persistProgress = [guardedFields](const MappingProgress &progress) -> QCoro::Task<> {
+        if (!guardedFields)
+            throw std::runtime_error("the import's fields controller has ended");
+        return guardedFields->persistMappingProgress(progress);
+    };
     std::unique_ptr<ImportedTransaction> import
         = ImportedTransaction::fromImportedShipment(index, _sessionToken, transaction,
             std::move(getProgress), std::move(getMapping), std::move(options));
@@ -275,8 +283,10 @@ void TransactionsViewerController::letGoOfOutdatedImports()
         (*it)->dispose();
         it = _importedTransactions.erase(it);
     }
-    for (auto &[import, transaction] : kept)
-        import->replaceTransaction(std::move(transaction));
+    for (auto &[import, transaction] : kept) {
+        GroupReading reading = fields->readingOf(import->index(), transaction);
+        import->replaceTransaction(std::move(transaction), std::move(reading));
+    }
 }
 
 bool TransactionsViewerController::valuesAreLoading() const
@@ -344,6 +354,13 @@ QCoro::Task<> TransactionsViewerController::showDetailPage(qsizetype index)
             if (!self || openNumber != _openNumber)
                 co_return;
             import = getImported(index);
+        }
+        // A group without a type builds no shipment to show beside candidates: its card says
+        // why, and the tap opens nothing (a typed group with another gap still opens on its
+        // card, where the gap shows).
+        if (import->isEmpty() && !import->readingGaps().isEmpty()) {
+            _activeIndex = -1;
+            co_return;
         }
         import->putFirst();
         QPointer<ImportedTransaction> guardedImport(import);

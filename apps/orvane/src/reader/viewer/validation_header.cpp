@@ -91,9 +91,15 @@ QCoro::Task<> ValidationHeader::readProgress(quint64 generation)
     if (!self || generation != _generation)
         co_return;
     _spinTimer.stop();
-    if (progress != Progress::failed && progress != Progress::ignored && import
-        && import->hasInvalidDate())
-        progress = Progress::undated;
+    if (progress != Progress::failed && progress != Progress::ignored && import) {
+        // A date that names no day alone keeps its own words; any other gap is named.
+        if (import->hasInvalidDate() && import->readingGaps().size() <= 1)
+            progress = Progress::undated;
+        else if (!import->readingGaps().isEmpty())
+            progress = Progress::unreadable;
+        else if (import->changedSinceValidation())
+            progress = Progress::changed;
+    }
     _progress = progress;
     Q_EMIT changed();
 }
@@ -107,7 +113,8 @@ bool ValidationHeader::queryFailed() const
 {
     // Only a group that asked can have failed; an ignored one keeps its own word.
     return _import && _import->queryFailed()
-        && (_progress == Progress::mapped || _progress == Progress::uploaded);
+        && (_progress == Progress::mapped || _progress == Progress::uploaded
+            || _progress == Progress::changed);
 }
 
 QString ValidationHeader::failureText() const
@@ -120,8 +127,8 @@ QString ValidationHeader::failureText() const
         + translateInView(view, model.failureDescriptionKey(), true);
 }
 
-QString ValidationHeader::textFor(
-    Progress progress, bool loadingMatches, qsizetype candidates, const QString &failure)
+QString ValidationHeader::textFor(Progress progress, bool loadingMatches, qsizetype candidates,
+    const QString &failure, const QStringList &gaps)
 {
     if (loadingMatches)
         return u"Loading matches"_s;
@@ -140,6 +147,11 @@ QString ValidationHeader::textFor(
         return QString::number(candidates) + u" entries in QOR Dashboard match this import"_s;
     case Progress::undated:
         return u"The date names no day: no match was looked for"_s;
+    case Progress::unreadable:
+        return u"No match was looked for: "_s + gaps.join(u"; "_s);
+    case Progress::changed:
+        return u"Changed since it was validated, compare it again: "_s + QString::number(candidates)
+            + u" entries in QOR Dashboard match this import"_s;
     }
     return {};
 }
@@ -153,7 +165,10 @@ QString ValidationHeader::iconNameFor(Progress progress, bool queryFailed)
         return {};
     case Progress::failed:
     case Progress::undated:
+    case Progress::unreadable:
         return u"warning_amber"_s;
+    case Progress::changed:
+        return u"cloud_sync"_s;
     case Progress::ignored:
         return u"cloud_off"_s;
     case Progress::uploaded:
@@ -167,7 +182,8 @@ QString ValidationHeader::iconNameFor(Progress progress, bool queryFailed)
 QString ValidationHeader::text() const
 {
     const qsizetype candidates = _import ? _import->transactionsModel().currentAmount() : 0;
-    return textFor(_progress, isLoadingMatches(), candidates, failureText());
+    return textFor(_progress, isLoadingMatches(), candidates, failureText(),
+        _import ? _import->readingGaps() : QStringList());
 }
 
 QString ValidationHeader::iconName() const

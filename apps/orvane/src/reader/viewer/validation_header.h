@@ -43,8 +43,19 @@ public:
 
     /// What the header knows of the group's progress.
     /// `undated`: the group's date names no day, so no shipment was asked for; its card must not
-    /// read as a group that the server has no match for.
-    enum class Progress { unknown, failed, mapped, uploaded, ignored, undated };
+    /// read as a group that the server has no match for. `unreadable`: likewise for a group
+    /// whose type, date or place could not be read (the import's readingGaps()). `changed`: the
+    /// group was validated against another shipment than it builds now, and is compared again.
+    enum class Progress {
+        unknown,
+        failed,
+        mapped,
+        uploaded,
+        ignored,
+        undated,
+        unreadable,
+        changed
+    };
 
     explicit ValidationHeader(ImportedTransaction *import, QObject *parent = nullptr);
     ~ValidationHeader() override;
@@ -63,8 +74,9 @@ public:
     /// The texts and icons by state; `candidates` counts for a mapped group only. A non-empty
     /// `failure` (the error's title and description, translated) says the group's query failed:
     /// what the group holds is then no count of matches.
-    [[nodiscard]] static QString textFor(
-        Progress progress, bool loadingMatches, qsizetype candidates, const QString &failure = {});
+    /// `gaps` say why an unreadable group was not compared.
+    [[nodiscard]] static QString textFor(Progress progress, bool loadingMatches,
+        qsizetype candidates, const QString &failure = {}, const QStringList &gaps = {});
     [[nodiscard]] static QString iconNameFor(Progress progress, bool queryFailed = false);
     /// The group's query failed (and none runs now).
     [[nodiscard]] bool queryFailed() const;

@@ -72,7 +72,7 @@ inline bool waitUntil(const std::function<bool()> &done, std::chrono::millisecon
 }
 
 inline const QStringList header
-    = {u"Order"_s, u"Date"_s, u"Type"_s, u"From"_s, u"To"_s, u"Status"_s, u"Qty"_s};
+    = {u"Order"_s, u"Date"_s, u"Type"_s, u"From"_s, u"To"_s, u"Status"_s, u"Qty"_s, u"Note"_s};
 
 inline ColumnMapping mapping(const QString &field, int column)
 {

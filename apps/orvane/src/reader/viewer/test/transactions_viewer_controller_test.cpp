@@ -594,4 +594,146 @@ TEST_F(Viewer, DateTimeCellsDateTheirGroupsAndAskForThatDay)
     EXPECT_EQ(viewer().remoteMatch().id(), u"shp-a"_s);
 }
 
+// A row of a group: its order, quantity and note, received at Acme Yard on 05-03-2024.
+std::vector<QString> line(const QString &order, const QString &quantity, const QString &note = {})
+{
+    std::vector<QString> row = inbound(order);
+    row.push_back(quantity);
+    row.push_back(note);
+    return row;
+}
+
+// A remark written on one row of a group stays, whichever row holds it, and where the rows say
+// different things the card names the others.
+TEST_F(Viewer, ARemarkOnAnyRowStaysAndOtherRowsRemarksShowOnTheCard)
+{
+    _mappings.append(mapping(u"note"_s, 7));
+    readSource({line(u"A-1"_s, u"1"_s, u"Fragile, call ahead"_s), line(u"A-1"_s, u"2"_s),
+        line(u"A-1"_s, u"3"_s), line(u"B-2"_s, u"1"_s, u"Dock 4"_s), line(u"B-2"_s, u"2"_s),
+        line(u"B-2"_s, u"3"_s, u"Dock 7"_s), line(u"B-2"_s, u"4"_s, u"Dock 4"_s),
+        line(u"C-3"_s, u"1"_s, u"Same"_s), line(u"C-3"_s, u"2"_s, u"Same"_s)});
+    const TransactionsViewerController::Translate plain = [](const QString &key) { return key; };
+
+    EXPECT_EQ(_fields->buildTransaction(0).note(), u"Fragile, call ahead"_s);
+    EXPECT_EQ(viewer().getElementFieldValue(0, u"note"_s, plain), u"Fragile, call ahead"_s);
+    // The last remark is the shipment's; the other one is named once.
+    EXPECT_EQ(_fields->buildTransaction(1).note(), u"Dock 4"_s);
+    EXPECT_EQ(
+        viewer().getElementFieldValue(1, u"note"_s, plain), u"Dock 4 (other rows: \"Dock 7\")"_s);
+    EXPECT_EQ(viewer().getElementFieldValue(2, u"note"_s, plain), u"Same"_s);
+}
+
+// A group validated against a shipment, whose file then changes (its quantity 300 -> 310), is
+// compared again on the next opening of the store; a group whose rows did not change keeps its
+// state.
+TEST_F(Viewer, AGroupThatBuildsAnotherShipmentThanItWasValidatedWithIsComparedAgain)
+{
+    _mappings.append(ColumnMapping(
+        u"initialQuantity"_s, MappingTypes::string, EntityTypes::itemContents, 6, u"Qty"_s));
+    readSource({line(u"A-1"_s, u"300"_s), line(u"B-2"_s, u"5"_s)});
+    _pages.insert(0, {shipment(u"shp-a"_s)});
+    _pages.insert(1, {shipment(u"shp-b"_s)});
+    for (const qsizetype group : {0, 1}) {
+        open(group);
+        ASSERT_EQ(viewer().activePage(), TransactionsViewerController::comparisonPage) << group;
+        run(u"validateTransaction"_s);
+        ASSERT_EQ(await(storedProgress(group)).state(), MappingProgressStates::uploaded) << group;
+    }
+
+    // The week's file again, one group's crates changed; the application opened anew on it.
+    const auto reopen = [this](const Rows &rows) {
+        _viewer->dispose();
+        _viewer.reset();
+        _clients.clear();
+        waitUntil([this] { return _fields->storesAreReady(); }, 5s);
+        _fields = std::make_unique<FieldsController>(
+            [this] { return &_appData; }, [this] { return _mappings; }, *_mapper);
+        readSource(rows);
+    };
+    reopen({line(u"A-1"_s, u"310"_s), line(u"B-2"_s, u"5"_s)});
+
+    ImportedTransaction *changed = viewer().getImported(0);
+    ImportedTransaction *same = viewer().getImported(1);
+    ASSERT_TRUE(
+        waitUntil([&] { return changed->candidatesSettled() && same->candidatesSettled(); }));
+    EXPECT_TRUE(changed->changedSinceValidation());
+    EXPECT_EQ(await(changed->getMappingProgress()).state(), MappingProgressStates::mapped);
+    // Asked for its day's shipments again, its old one among them.
+    ASSERT_EQ(fetchesOf(0), 1);
+    EXPECT_EQ(_clients.value(0)->calls().first().filter.query(), std::nullopt);
+    ASSERT_EQ(changed->remoteTransactions().size(), 1);
+    EXPECT_EQ(changed->remoteTransactions().first().id(), u"shp-a"_s);
+    EXPECT_FALSE(same->changedSinceValidation());
+    EXPECT_EQ(await(same->getMappingProgress()).state(), MappingProgressStates::uploaded);
+    EXPECT_EQ(
+        _clients.value(1)->calls().first().filter.query(), std::optional<QString>(u"shp-b"_s));
+
+    // Compared and validated again, it stands for what it builds now.
+    open(0);
+    ASSERT_EQ(viewer().activePage(), TransactionsViewerController::comparisonPage);
+    EXPECT_EQ(viewer().remoteMatch().id(), u"shp-a"_s);
+    run(u"validateTransaction"_s);
+    reopen({line(u"A-1"_s, u"310"_s), line(u"B-2"_s, u"5"_s)});
+    ImportedTransaction *validated = viewer().getImported(0);
+    EXPECT_EQ(await(validated->getMappingProgress()).state(), MappingProgressStates::uploaded);
+    EXPECT_FALSE(validated->changedSinceValidation());
+}
+
+// A record validated before fingerprints were kept is taken as validated with what its group
+// builds now: it keeps its state, and a later change of its file is seen.
+TEST_F(Viewer, AGroupValidatedBeforeFingerprintsWereKeptKeepsItsStateAndLaterChangesShow)
+{
+    _mappings.append(ColumnMapping(
+        u"initialQuantity"_s, MappingTypes::string, EntityTypes::itemContents, 6, u"Qty"_s));
+    readSource({line(u"A-1"_s, u"300"_s)});
+    storeState(0, MappingProgressStates::uploaded, u"shp-a"_s);
+    ASSERT_EQ(await(storedProgress(0)).fingerprint(), QString());
+
+    ImportedTransaction *import = viewer().getImported(0);
+    EXPECT_EQ(await(import->getMappingProgress()).state(), MappingProgressStates::uploaded);
+    EXPECT_FALSE(import->changedSinceValidation());
+    EXPECT_EQ(await(storedProgress(0)).fingerprint(), import->fingerprint());
+}
+
+// A "Total" row under the groups, and groups whose type or place is not known yet: each card
+// says what could not be read and why, none asks the server, and the other groups go on.
+TEST_F(Viewer, AGroupWhoseTypeDateOrPlaceCannotBeReadSaysWhyAndAsksNothing)
+{
+    std::vector<QString> total(6);
+    total[0] = u"Total"_s;
+    std::vector<QString> unknownType = inbound(u"B-2"_s);
+    unknownType[2] = u"Crossdock"_s;
+    std::vector<QString> noPlace = inbound(u"C-3"_s);
+    noPlace[4] = QString();
+    readSource({inbound(u"A-1"_s), unknownType, noPlace, total});
+    _pages.insert(0, {shipment(u"shp-a"_s)});
+
+    struct Case
+    {
+        qsizetype group;
+        QStringList gaps;
+    };
+    for (const Case &expected :
+        {Case {0, {}}, Case {1, {u"the type \"Crossdock\" is not mapped to a type yet"_s}},
+            Case {2, {u"the receiver cell is empty"_s}},
+            Case {3, {u"the type cell is empty"_s, u"the date cell is empty"_s}}}) {
+        SCOPED_TRACE(expected.group);
+        ImportedTransaction *import = viewer().getImported(expected.group);
+        ASSERT_TRUE(waitUntil([import] { return import->candidatesSettled(); }));
+        EXPECT_EQ(import->readingGaps(), expected.gaps);
+        EXPECT_EQ(fetchesOf(expected.group), expected.gaps.isEmpty() ? 1 : 0);
+    }
+    // The total opens nothing and leaves no group active; a group with a type opens on its
+    // card; the first group is compared as if the others were not there.
+    run(u"generateTransactions"_s);
+    open(3);
+    EXPECT_EQ(viewer().activePage(), TransactionsViewerController::groupsPage);
+    EXPECT_EQ(viewer().activeIndex(), -1);
+    open(2);
+    EXPECT_EQ(viewer().activePage(), TransactionsViewerController::candidatesPage);
+    open(0);
+    EXPECT_EQ(viewer().activePage(), TransactionsViewerController::comparisonPage);
+    EXPECT_EQ(viewer().remoteMatch().id(), u"shp-a"_s);
+}
+
 } // namespace

@@ -55,6 +55,8 @@ struct HeaderCase
     const char *icon;
     // The failed query's reason; empty: the query did not fail.
     const char *failure = "";
+    // Why an unreadable group was not compared.
+    QStringList gaps = {};
 };
 
 class HeaderTexts : public ::testing::TestWithParam<HeaderCase>
@@ -65,7 +67,8 @@ TEST_P(HeaderTexts, FollowTheProgressAndTheFetch)
 {
     const HeaderCase &c = GetParam();
     const QString failure = QString::fromUtf8(c.failure);
-    EXPECT_EQ(ValidationHeader::textFor(c.progress, c.loadingMatches, c.candidates, failure),
+    EXPECT_EQ(
+        ValidationHeader::textFor(c.progress, c.loadingMatches, c.candidates, failure, c.gaps),
         QString::fromUtf8(c.text));
     EXPECT_EQ(ValidationHeader::iconNameFor(c.progress, !failure.isEmpty() && !c.loadingMatches),
         QString::fromUtf8(c.icon));
@@ -93,7 +96,16 @@ INSTANTIATE_TEST_SUITE_P(States, HeaderTexts,
             "The query for matches failed: No connection: Try again", "sync_problem",
             "No connection: Try again"},
         HeaderCase {Progress::mapped, true, 0, "Loading matches", "cloud_upload",
-            "No connection: Try again"}));
+            "No connection: Try again"},
+        // A group whose type, date or place could not be read says which and why; one that
+        // builds another shipment than it was validated with asks to be compared again.
+        HeaderCase {Progress::unreadable, false, 0,
+            "No match was looked for: the type cell is empty; the date cell is empty",
+            "warning_amber", "", {u"the type cell is empty"_s, u"the date cell is empty"_s}},
+        HeaderCase {Progress::changed, false, 1,
+            "Changed since it was validated, compare it again: 1 entries in QOR Dashboard match "
+            "this import",
+            "cloud_sync"}));
 
 /// A window over the viewer, as the ingested-data screen hosts it, with the comparison's server
 /// answering from memory.
@@ -345,6 +357,45 @@ TEST_F(ViewerPages, AGroupWhoseDateNamesNoDaySaysSoInsteadOfCountingNoMatches)
     EXPECT_EQ(
         controller().getElementFieldValue(0, u"date"_s, [](const QString &key) { return key; }),
         u"2024-02-30"_s);
+}
+
+// Blank rows between the groups and a "Total" row under them: the total's card says why it is
+// no shipment, never that nothing matches, and a tap on it opens nothing.
+TEST_F(ViewerPages, ATotalRowSaysWhyItIsNotComparedAndHoldsNothingUp)
+{
+    std::vector<QString> total(7);
+    total[0] = u"Total"_s;
+    total[6] = u"17"_s;
+    readSource({inbound(u"A-1"_s), {}, inbound(u"B-2"_s), {}, total});
+    _pages.insert(0, {shipment(u"shp-1"_s)});
+    showViewer();
+    MappedTransactionListPage *groups = showGroups();
+    ASSERT_NE(groups, nullptr);
+    ASSERT_EQ(controller().elementsCount(), 3);
+    groups->listView()->listView()->viewport()->repaint();
+
+    ValidationHeader *header = groups->header(2);
+    ASSERT_NE(header, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return header->progress() == Progress::unreadable; }, 3000))
+        << header->text().toStdString();
+    EXPECT_EQ(header->text(),
+        u"No match was looked for: the type cell is empty; the date cell is empty"_s);
+    EXPECT_EQ(header->iconName(), u"warning_amber"_s);
+    EXPECT_EQ(fetchesOf(2), 0);
+
+    const QRectF bar = groups->listView()->headerRect(2);
+    QTest::mouseClick(groups->listView()->listView()->viewport(), Qt::LeftButton, {},
+        QPoint(int(bar.left()) + 30, int(bar.center().y())));
+    QApplication::processEvents();
+    EXPECT_EQ(controller().activePage(), TransactionsViewerController::groupsPage);
+    EXPECT_EQ(controller().activeIndex(), -1);
+
+    // The groups above it are compared as if it were not there.
+    ValidationHeader *first = groups->header(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return first->text() == u"1 entries in QOR Dashboard match this import"_s; }, 3000))
+        << first->text().toStdString();
 }
 
 TEST_F(ViewerPages, ARowTapShowsTheCandidatesAndACandidateTapTheComparison)
