@@ -2,9 +2,9 @@
 
 #include "content_element/content_views_p.h"
 
+#include <qor_elements/thin_divider.h>
 #include <qor_item_contents/detail_model.h>
 #include <qor_item_contents/item_contents_controller.h>
-#include <qor_elements/thin_divider.h>
 #include <qor_language/qor_language.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
@@ -19,10 +19,6 @@ namespace qor_item_contents {
 
 using content_views::ItemContentsOverview;
 using content_views::ViewContext;
-
-namespace {
-
-} // namespace
 
 QorItemContentDetail::QorItemContentDetail(
     const QString &coreItemId, bool hasDivider, QWidget *parent)
@@ -58,11 +54,8 @@ void QorItemContentDetail::takeModel()
         _controller = Scope::find<QorItemContentsController>(this);
     if (!_controller)
         return;
-    const bool activeLines = !_controller->activeItemContents().id().isEmpty();
-    // A model ends when the edit mode changes; while a line takes children every block is
-    // handed that line's model, which it gives back once the pane is closed.
-    const bool stale = !_model || _model->isDisposed() || (_modelIsActiveLines && !activeLines);
-    if (!stale)
+    // A model ends when the edit mode changes.
+    if (_model && !_model->isDisposed())
         return;
     ItemContentsDetailModel *model = _controller->getDetailModel(_coreItemId);
     if (model == _model)
@@ -70,7 +63,9 @@ void QorItemContentDetail::takeModel()
     if (_model)
         disconnect(_model, nullptr, this, nullptr);
     _model = model;
-    _modelIsActiveLines = activeLines;
+    // The rows below are made anew, without the pane of children they had: a line that was
+    // taking children stops, rather than carrying on unseen under the new rows.
+    _controller->endItemPane(model);
     Scope::of(this)->publish<ItemContentsDetailModel>(model);
     if (model) {
         connect(model, &ChangeNotifier::changed, this, [this] {

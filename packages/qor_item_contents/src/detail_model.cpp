@@ -459,6 +459,12 @@ void ItemContentsDetailModel::setParentId(const QString &id)
     notifyListeners();
 }
 
+void ItemContentsDetailModel::closeChildren()
+{
+    _itemContentsParentId.clear();
+    _buildTempItemContentsList({});
+}
+
 void ItemContentsDetailModel::removeItemContent(const Item &item)
 {
     if (!canEdit())

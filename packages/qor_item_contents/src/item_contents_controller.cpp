@@ -132,12 +132,9 @@ QList<ItemContents> QorItemContentsController::_linesOfCoreItem(
 
 ItemContentsDetailModel *QorItemContentsController::getDetailModel(const QString &coreItemId)
 {
-    QString key = coreItemId;
-    if (!_activeItemContentsId.isEmpty()) {
-        const ItemContents active = activeItemContents();
-        if (!active.id().isEmpty())
-            key = active.item().coreItem().id();
-    }
+    // The active line's own core item is not handed out in its place: with no side panel to
+    // show that line's children, every block made meanwhile showed and edited that line.
+    const QString &key = coreItemId;
     if (ItemContentsDetailModel *model = _detailModelsByCoreItemId.value(key);
         model && !model->isDisposed())
         return model;
@@ -229,7 +226,7 @@ void QorItemContentsController::setCanEdit(bool value)
         return;
     _canEdit = value;
     // Children are added only while editing, and the models that took the active line end
-    // here. A line left active would hand its own core item's model to every block.
+    // here.
     _activeItemContentsId.clear();
     clearDetailModels();
 }
@@ -249,6 +246,31 @@ void QorItemContentsController::resetItemPane()
             model->setParentId({});
     }
     _setActiveItemContentsId({});
+}
+
+void QorItemContentsController::endItemPane(ItemContentsDetailModel *model)
+{
+    if (!model || model->itemContentsParentId().isEmpty())
+        return;
+    if (model->itemContentsParentId() == _activeItemContentsId)
+        _activeItemContentsId.clear();
+    model->closeChildren();
+}
+
+void QorItemContentsController::settleItemPane()
+{
+    const QList<ItemContents> lines = _itemContents(false);
+    const auto listed = [&lines](const QString &id) {
+        return std::any_of(lines.cbegin(), lines.cend(),
+            [&](const ItemContents &line) { return line.id() == id || line.isNestedId(id); });
+    };
+    for (ItemContentsDetailModel *model : std::as_const(_detailModels)) {
+        if (!model->isDisposed() && !model->itemContentsParentId().isEmpty()
+            && !listed(model->itemContentsParentId()))
+            model->closeChildren();
+    }
+    if (!_activeItemContentsId.isEmpty() && !listed(_activeItemContentsId))
+        _activeItemContentsId.clear();
 }
 
 void QorItemContentsController::reloadContentsList()

@@ -69,6 +69,9 @@ void QorItemContentsList::refresh()
         layout()->addWidget(_blocks);
     }
 
+    // A line taking children that the host no longer has (deleted, or the list restored)
+    // takes none any more.
+    _controller->settleItemPane();
     // A core item only the compared version holds gets its block too, so a line missing here
     // shows as its earlier count against none; the list is empty only when both versions are.
     const QStringList removed = _controller->removedCoreItemIds();

@@ -316,7 +316,9 @@ TEST(QorItemContentsController, ANewEditModeEndsTheModelsAndTheSameOneKeepsThem)
     EXPECT_TRUE(controller->isDisposed());
 }
 
-TEST(QorItemContentsController, TheActiveLineChoosesTheModelUntilThePaneIsReset)
+// No side panel shows the active line's children here, so the active line never stands in
+// for the core item asked for: each block keeps reading its own lines.
+TEST(QorItemContentsController, EachCoreItemKeepsItsModelWhileALineTakesChildren)
 {
     Host host;
     host.current
@@ -332,8 +334,9 @@ TEST(QorItemContentsController, TheActiveLineChoosesTheModelUntilThePaneIsReset)
     EXPECT_EQ(controller->activeItemContentsId(), u"A"_s);
     EXPECT_EQ(controller->activeItemContents().id(), u"A"_s);
     EXPECT_EQ(changed.size(), 1);
-    EXPECT_EQ(controller->getDetailModel(u"b"_s), a);
-    EXPECT_EQ(controller->getDetailModel(u"k"_s), a);
+    EXPECT_EQ(controller->getDetailModel(u"a"_s), a);
+    EXPECT_EQ(controller->getDetailModel(u"b"_s), b);
+    EXPECT_EQ(controller->getDetailModel(u"k"_s)->coreItemId(), u"k"_s);
 
     QSignalSpy modelChanged(a, &ChangeNotifier::changed);
     controller->resetItemPane();
@@ -343,10 +346,13 @@ TEST(QorItemContentsController, TheActiveLineChoosesTheModelUntilThePaneIsReset)
     EXPECT_EQ(idsOf(a->tempItemContents()), (QStringList {u"A"_s, u"A1"_s}));
     EXPECT_EQ(controller->getDetailModel(u"b"_s), b);
 
-    // An id no line has gives the placeholder and leaves the choice to the caller.
+    // An id no line has gives the placeholder; the list's settling ends it.
     a->setParentId(u"gone"_s);
     EXPECT_TRUE(controller->activeItemContents().id().isEmpty());
     EXPECT_EQ(controller->getDetailModel(u"b"_s), b);
+    controller->settleItemPane();
+    EXPECT_TRUE(a->itemContentsParentId().isEmpty());
+    EXPECT_TRUE(controller->activeItemContentsId().isEmpty());
 }
 
 struct DividerCase

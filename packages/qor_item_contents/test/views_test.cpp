@@ -142,6 +142,19 @@ protected:
         return element->list();
     }
 
+    /// The editor builds its content section again, as it does when another of its fields
+    /// changes: the element and everything in it are made anew.
+    QorItemContentsList *rebuildElement()
+    {
+        QWidget *page = element->parentWidget();
+        auto *pageLayout = static_cast<QVBoxLayout *>(page->layout());
+        delete element;
+        element = new qor_editor_parts::DetailContentBuilder(
+            2, false, u"editor_element.transaction_content"_s, u"item_contents.button_add_item"_s);
+        pageLayout->insertWidget(0, element);
+        return element->list();
+    }
+
     /// "correct" or "done" in the shipment editor: the edit mode changes and the editor
     /// notifies.
     void setEditing(bool canEdit)
@@ -653,9 +666,9 @@ TEST_F(ItemContentsViews, SavingOnTheScannerPageChangesTheLinesIdsAndQuantity)
     EXPECT_EQ(entry->contentsRow()->quantity()->inputs().controller->text(), u"3"_s);
 }
 
-// While a line takes children the controller hands every request that line's model; a block
-// made meanwhile gives it back for its own once the pane closes.
-TEST_F(ItemContentsViews, ABlockMadeWhileChildrenAreAddedTakesItsOwnModelAfterwards)
+// While a line takes children a block made for another core item shows that core item's
+// lines: it was handed the line's model and showed and edited the line in place of its own.
+TEST_F(ItemContentsViews, ABlockMadeWhileALineTakesChildrenShowsItsOwnLines)
 {
     current = {lineOf({.id = u"A"_s, .count = 2})};
     QorItemContentsList *list = showList(true);
@@ -668,14 +681,88 @@ TEST_F(ItemContentsViews, ABlockMadeWhileChildrenAreAddedTakesItsOwnModelAfterwa
     controller->reloadContentsList();
     ASSERT_EQ(list->blocks().size(), 2);
     EXPECT_EQ(list->blocks().at(0)->model()->coreItemId(), u"c"_s);
-
-    controller->resetItemPane();
-    ASSERT_EQ(list->blocks().size(), 2);
     QorItemContentDetail *added = list->blocks().at(1);
     ASSERT_NE(added->model(), nullptr);
     EXPECT_EQ(added->model()->coreItemId(), u"k"_s);
+    EXPECT_EQ(added->overview()->header()->name()->inputs().selected.displayValue(), u"Item k"_s);
     EXPECT_EQ(added->overview()->header()->count()->total()->inputs().controller->text(), u"5"_s);
+    // The line goes on taking children in its own block.
+    EXPECT_EQ(controller->activeItemContentsId(), u"A"_s);
 }
+
+// The editor builds its content section again whenever another of its fields changes (an
+// optional field chosen, say): every block made then showed the line taking children, and the
+// other core items vanished. The rows are new, so the taking of children ends with them.
+TEST_F(ItemContentsViews, RebuildingTheSectionWhileALineTakesChildrenKeepsEachBlocksLines)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2}),
+        lineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5}),
+        lineOf({.id = u"C"_s, .coreItemId = u"m"_s, .count = 7})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    overview->header()->tap();
+    entryOf(overview)->buttonsRow()->addChildButton()->click();
+    ASSERT_EQ(controller->activeItemContentsId(), u"A"_s);
+
+    list = rebuildElement();
+    EXPECT_TRUE(controller->activeItemContentsId().isEmpty());
+    ASSERT_EQ(list->blocks().size(), 3);
+    for (const auto &[coreItemId, name, total] : {std::tuple {u"c"_s, u"Item c"_s, u"2"_s},
+             std::tuple {u"k"_s, u"Item k"_s, u"5"_s}, std::tuple {u"m"_s, u"Item m"_s, u"7"_s}}) {
+        SCOPED_TRACE(coreItemId.toStdString());
+        ItemContentsOverview *block = overviewOf(list, coreItemId);
+        ASSERT_NE(block, nullptr);
+        ItemContentsDetailModel *model = Scope::find<ItemContentsDetailModel>(block);
+        ASSERT_NE(model, nullptr);
+        EXPECT_EQ(model->coreItemId(), coreItemId);
+        EXPECT_TRUE(model->itemContentsParentId().isEmpty());
+        EXPECT_EQ(block->header()->name()->inputs().selected.displayValue(), name);
+        EXPECT_EQ(block->header()->count()->total()->inputs().controller->text(), total);
+    }
+
+    // An edit in one block lands on its own line.
+    ItemContentsOverview *other = overviewOf(list, u"k"_s);
+    other->header()->longPress();
+    ASSERT_NE(entryOf(other), nullptr);
+    ASSERT_NE(entryOf(other)->softEditor(), nullptr);
+    entryOf(other)->softEditor()->plusButton()->click();
+    ASSERT_EQ(current.size(), 3);
+    EXPECT_EQ(current.at(0).uids().size(), 2);
+    EXPECT_EQ(current.at(1).uids().size(), 6);
+}
+
+// A line that leaves the host's list stops taking children, whether deleted from its row or
+// gone from a list the host restored.
+class LineTakingChildrenLeaves : public ItemContentsViews,
+                                 public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(LineTakingChildrenLeaves, AndTakesNoneAnyMore)
+{
+    current = {lineOf({.id = u"A"_s, .count = 2}),
+        lineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5})};
+    QorItemContentsList *list = showList(true);
+    ItemContentsOverview *overview = overviewOf(list, u"c"_s);
+    overview->header()->tap();
+    ItemContentsDetailModel *model = Scope::find<ItemContentsDetailModel>(overview);
+    entryOf(overview)->buttonsRow()->addChildButton()->click();
+    ASSERT_EQ(controller->activeItemContentsId(), u"A"_s);
+
+    if (GetParam()) {
+        entryOf(overview)->buttonsRow()->deleteButton()->click();
+    } else {
+        current.removeFirst();
+        editor->notifyListeners();
+    }
+    EXPECT_TRUE(controller->activeItemContentsId().isEmpty());
+    EXPECT_TRUE(model->itemContentsParentId().isEmpty());
+    ASSERT_EQ(list->blocks().size(), 1);
+    EXPECT_EQ(list->blocks().at(0)->model()->coreItemId(), u"k"_s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DeletedFromItsRowOrGoneFromTheHostsList, LineTakingChildrenLeaves, ::testing::Bool());
 
 // The line taking children must not stay the active line past the edit mode: every block was
 // handed its core item's model and showed its lines instead of its own.

@@ -20,9 +20,9 @@ struct ViewContext;
 
 /// The block of one core item: its header and line rows. It publishes the detail model of its
 /// core item to the rows below it. The controller ends its models when the edit mode changes,
-/// so each refresh asks the controller again for a model once the one held has ended (or was
-/// the active line's, taken while children were being added) and builds its rows on the new
-/// one; a block that kept an ended model would never hear of a change again.
+/// so each refresh asks the controller again for a model once the one held has ended and
+/// builds its rows on the new one; a block that kept an ended model would never hear of a
+/// change again. Rows made anew end the taking of children of the model's line.
 class QorItemContentDetail final : public QWidget
 {
     Q_OBJECT
@@ -49,7 +49,6 @@ private:
     const QString _coreItemId;
     QPointer<QorItemContentsController> _controller;
     QPointer<ItemContentsDetailModel> _model;
-    bool _modelIsActiveLines = false;
     QVBoxLayout *_layout = nullptr;
     content_views::ItemContentsOverview *_overview = nullptr;
     QWidget *_divider = nullptr;

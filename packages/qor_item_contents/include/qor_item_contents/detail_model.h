@@ -114,6 +114,9 @@ public:
 
     // Structure.
     void setParentId(const QString &id);
+    /// Ends the taking of children without a callback or a notification, for a host whose
+    /// views read the model afresh (a block made anew, a line the host no longer has).
+    void closeChildren();
     void removeItemContent(const Item &item);
     void removeNestedItemContent(const Item &item, const QString &parentId);
 

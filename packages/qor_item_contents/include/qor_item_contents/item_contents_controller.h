@@ -60,9 +60,9 @@ public:
     [[nodiscard]] QStringList removedCoreItemIds() const;
     [[nodiscard]] bool hasVisibleDivider(const QString &coreItemId) const;
 
-    /// The detail model of the core item, or of the active line's core item while one is set.
-    /// The controller owns it; it stays valid for as long as the controller lives, also after
-    /// the edit mode has changed and it no longer notifies.
+    /// The detail model of the core item, whichever line is taking children: each block reads
+    /// its own core item's lines. The controller owns it; it stays valid for as long as the
+    /// controller lives, also after the edit mode has changed and it no longer notifies.
     [[nodiscard]] ItemContentsDetailModel *getDetailModel(const QString &coreItemId);
     /// The detail models made since the last clear, in order of creation.
     [[nodiscard]] const QList<ItemContentsDetailModel *> &detailModels() const
@@ -80,6 +80,12 @@ public:
     void toggleSummary();
     /// Closes the children pane of every detail model and clears the active line.
     void resetItemPane();
+    /// Ends the taking of children of the model's line, without notifying anyone: the block
+    /// of the model was made anew and reads it afresh.
+    void endItemPane(ItemContentsDetailModel *model);
+    /// Ends the taking of children of every line the host no longer has, without notifying:
+    /// called by the list before it reads the lines.
+    void settleItemPane();
     void reloadContentsList();
     void clearDetailModels();
     void dispose() override;
