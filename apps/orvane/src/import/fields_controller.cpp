@@ -159,6 +159,7 @@ void FieldsController::setImportedValues(ImportedValues values, quint64 readNumb
             co_return;
         self->_importedValues = std::move(indexed);
         self->_isLoadingFromFile = false;
+        self->reloadOutdatedValues();
         self->notifyListeners();
     };
     detach(index(QPointer<FieldsController>(this), std::move(values), readNumber));
@@ -173,7 +174,19 @@ void FieldsController::endRead(const QString &error, quint64 readNumber)
     _importedValues = ImportedCells::empty();
     _isLoadingFromFile = false;
     _loadError = u"The file could not be read: "_s + error;
+    reloadOutdatedValues();
     notifyListeners();
+}
+
+void FieldsController::reloadOutdatedValues()
+{
+    // Values loaded, or being loaded, for the cells before this read are not the file's; a
+    // field counts as loading until its values are loaded again, with or without a screen
+    // that asks for them. A copy of the list: a listener may make a controller meanwhile.
+    for (MappedValuesController *values : valueControllers()) {
+        if (values->isAssigned() && !values->isNotSetUp())
+            values->reloadIfOutdated();
+    }
 }
 
 MappedValuesController *FieldsController::getValuesController(

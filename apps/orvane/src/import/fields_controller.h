@@ -115,6 +115,8 @@ private:
     [[nodiscard]] QCoro::Task<> importFieldValues(MappingSource source, quint64 readNumber);
     void setImportedValues(ImportedValues values, quint64 readNumber);
     void endRead(const QString &error, quint64 readNumber);
+    /// After a read: the value controllers of mapped fields load the new cells.
+    void reloadOutdatedValues();
     [[nodiscard]] MappedValuesController *buildValuesController(
         const QString &fieldName, EntityTypes entityType);
     [[nodiscard]] QCoro::Task<MappingProgress> findOrCreateProgress(

@@ -25,6 +25,7 @@
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
+#include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,8 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -395,6 +398,50 @@ TEST_F(IngestedViews, RowReloadsOnlyWhenTheColumnOrTheFileChanges)
             && !values->getMappedValue(u"other"_s).rawValue().isEmpty();
     }));
     EXPECT_GT(valuesChanged.count(), 0);
+}
+
+// A restart: the row is built while the file is read, and the store, busy, answers with the
+// stored choices only after the read. The row is not ticked before they are bound.
+TEST_F(IngestedViews, ARowBuiltWhileTheFileIsReadIsNotTickedBeforeItsStoredChoicesAreBound)
+{
+    _mappings = {mapping(u"status"_s, 2)};
+    ASSERT_TRUE(waitUntil([this] { return _fields->storesAreReady(); }));
+    {
+        EntityValueMapsManager earlier;
+        testing_support::await(earlier.initDataBase());
+        testing_support::await(earlier.persist(EntityValueMap::createNew(u"completed"_s,
+            EntityTypes::transaction, u"status"_s, u"done"_s, u"7"_s, ValueMapStates::selected)));
+    }
+    // Holds the store's worker: what the controllers ask of their tables waits.
+    const SqliteDatabase database
+        = testing_support::await(openDatabase(ADatabaseManager::databasePath(), 1));
+    std::promise<void> gate;
+    std::optional<QCoro::Task<>> held(
+        database.transaction([open = gate.get_future().share()](SqliteSession &) { open.wait(); }));
+
+    const QString path = _folder.filePath(u"source-7.xlsx"_s);
+    writeWorkbook(path, rows({{u"A-1"_s, u"01-03-2024"_s, u"done"_s}}));
+    _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, u"7"_s, path));
+    QPointer<IngestorProgressElement> row;
+    showNavigator([&row] {
+        auto element
+            = std::make_unique<IngestorProgressElement>(u"status"_s, EntityTypes::transaction);
+        row = element.get();
+        return element;
+    });
+    ASSERT_TRUE(row);
+    ASSERT_TRUE(waitUntil([this] { return !_fields->isLoadingFromFile(); }));
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(row->progress(), IngestorProgressElement::Progress::importing);
+
+    gate.set_value();
+    testing_support::await(std::move(*held));
+    ASSERT_TRUE(waitUntil([&row] {
+        return row->valuesController() && !row->valuesController()->isImportingValues();
+    }));
+    EXPECT_EQ(row->valuesController()->getMappedValue(u"done"_s).state(), ValueMapStates::selected);
+    EXPECT_EQ(row->progress(), IngestorProgressElement::Progress::valid);
 }
 
 TEST_F(IngestedViews, DetailsPageMakesRowsOnlyNearTheViewAndAfreshWhenTheValuesChange)
