@@ -1,6 +1,7 @@
 #include "value_mapper_selector.h"
 
 #include "import/mapped_values_controller.h"
+#include "shown_value.h"
 #include "value_candidates_model.h"
 
 #include <qor_inputs/searchable_dropdown.h>
@@ -37,14 +38,14 @@ ValueMapperSelector::~ValueMapperSelector() = default;
 QString ValueMapperSelector::hintFor(const ValueMapping &valueMapping)
 {
     if (valueMapping.state() == ValueMapStates::ignored)
-        return u"not using "_s + valueMapping.rawValue();
-    return u"no value selected for "_s + valueMapping.rawValue();
+        return u"not using "_s + shownValue(valueMapping.rawValue());
+    return u"no value selected for "_s + shownValue(valueMapping.rawValue());
 }
 
 QString ValueMapperSelector::searchHintFor(const ValueMapping &valueMapping)
 {
     return u"Search QOR "_s + valueMapping.columnMapping().fieldName() + u" field to match \""_s
-        + valueMapping.rawValue() + u"\" "_s;
+        + shownValue(valueMapping.rawValue()) + u"\" "_s;
 }
 
 void ValueMapperSelector::setValueMapping(const ValueMapping &valueMapping)
@@ -61,9 +62,11 @@ void ValueMapperSelector::refresh()
     const DataValue chosen = _candidates
         ? _candidates->candidateFor(_valueMapping.mappedEntity().identifier())
         : DataValue::empty();
+    // Each side in its own direction: a right-to-left value, or a direction control in it,
+    // turned the whole field around, the entity's name with it.
     _dropdown->setCurrentText(chosen.isEmpty()
             ? QString()
-            : _valueMapping.rawValue() + u" -> "_s + chosen.displayValue());
+            : shownValue(_valueMapping.rawValue()) + u" -> "_s + shownValue(chosen.displayValue()));
 }
 
 void ValueMapperSelector::openList()

@@ -19,16 +19,22 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTest>
+#include <QTextLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <tuple>
 #include <utility>
 
@@ -363,6 +369,110 @@ TEST_F(ValueMapperViews, EscapeLeavesTheInlineEditorForTheStateBeforeIt)
         EXPECT_NE(element->selector(), nullptr);
         delete element;
     }
+}
+
+// The font the closed field draws its text in.
+QFont fieldFont(const QWidget *field)
+{
+    return currentTheme(field).textTheme.bodyMedium.font;
+}
+
+// Where the glyphs of text[from, from + length) fall on the one line the text is laid out in,
+// in the direction the widget paints.
+QRectF glyphsOf(const QString &text, qsizetype from, qsizetype length, const QWidget *widget)
+{
+    QTextLayout layout(text, fieldFont(widget));
+    QTextOption option;
+    option.setTextDirection(widget->layoutDirection());
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(10000);
+    layout.endLayout();
+    QRectF where;
+    for (const QGlyphRun &run : line.glyphRuns(int(from), int(length)))
+        where = where.united(run.boundingRect());
+    return where;
+}
+
+// The text lies within one line of the closed field, as the field draws it.
+bool fitsOneLine(const QString &text, const QWidget *field)
+{
+    const QFontMetrics metrics(fieldFont(field));
+    const QRect drawn = metrics.boundingRect(
+        QRect(0, 0, 10000, field->height()), Qt::AlignVCenter | Qt::AlignLeft, text);
+    // A line of a fallback font (another script's) may stand taller, never by half a line.
+    return drawn.height() < metrics.height() + metrics.lineSpacing() / 2;
+}
+
+struct AwkwardValue
+{
+    const char *what;
+    QString raw;
+    // The candidate it is mapped to.
+    int candidate;
+};
+
+// A value in another direction, or with a direction control, or of several lines, stays within
+// its part of the row: the row reads "raw -> entity" from the left, on one line, and the value
+// stored is the one read.
+TEST_F(ValueMapperViews, AValueInAnotherDirectionOrOfSeveralLinesKeepsItsRowInOrderOnOneLine)
+{
+    const QList<AwkwardValue> values {
+        {"a right-to-left override", u"\u202EHarbor Rotterdam"_s, 1},
+        {"a right-to-left mark", u"\u200FHarbor Rotterdam"_s, 1},
+        {"right-to-left letters, to an entity of such letters", u"\u05E0\u05DE\u05DC"_s, 3},
+        {"a close of an isolate it never opened", u"Harbor\u2069\u202E Rotterdam"_s, 1},
+        {"a line feed", u"Harbor\nRotterdam"_s, 1},
+        {"a carriage return and a line feed", u"Harbor\r\nRotterdam"_s, 1},
+    };
+    QStringList raws;
+    for (const AwkwardValue &value : values)
+        raws << value.raw;
+    make(u"receiver"_s, raws);
+    candidates.setCandidates({DataValue(u"L1"_s, u"Harbor"_s, u"harbor"_s, true),
+        DataValue(u"L2"_s, u"North Depot"_s, u"north depot"_s, true),
+        DataValue(u"L3"_s, u"South Yard"_s, u"south yard"_s, true),
+        DataValue(u"L4"_s, u"\u05E0\u05DE\u05DC \u05E6\u05E4\u05D5\u05DF"_s, u"north"_s, true)});
+    auto *column = new QVBoxLayout(host.get());
+    const int oneLine = [this] {
+        const std::unique_ptr<ValueMapperElement> plain(row(u"plain"_s));
+        return plain->sizeHint().height();
+    }();
+    for (const AwkwardValue &value : values) {
+        ValueMapperElement *element = row(value.raw);
+        column->addWidget(element);
+        SearchableDropdown *field = element->selector()->dropdown();
+        // Nothing chosen yet: the hint names the value.
+        EXPECT_TRUE(fitsOneLine(field->hint(), field))
+            << value.what << ": " << field->hint().toStdString();
+        EXPECT_TRUE(fitsOneLine(
+            element->selector()->searchHintFor(controller->getMappedValue(value.raw)), field))
+            << value.what;
+
+        const DataValue entity = candidates.candidateAt(value.candidate);
+        controller->setSelectedValue(controller->getMappedValue(value.raw), entity);
+        const QString shown = field->currentText();
+        EXPECT_TRUE(fitsOneLine(shown, field)) << value.what << ": " << shown.toStdString();
+        const qsizetype arrow = shown.indexOf(u" -> "_s);
+        ASSERT_GT(arrow, 0) << value.what;
+        const qsizetype display = shown.lastIndexOf(entity.displayValue());
+        ASSERT_GT(display, arrow) << value.what;
+        const QRectF rawGlyphs = glyphsOf(shown, 0, arrow, field);
+        const QRectF arrowGlyphs = glyphsOf(shown, arrow, 4, field);
+        const QRectF entityGlyphs = glyphsOf(shown, display, entity.displayValue().size(), field);
+        EXPECT_LE(rawGlyphs.right(), arrowGlyphs.left() + 0.5) << value.what;
+        EXPECT_LE(arrowGlyphs.right(), entityGlyphs.left() + 0.5) << value.what;
+        EXPECT_EQ(controller->getMappedValue(value.raw).rawValue(), value.raw) << value.what;
+        // The row keeps the height of one line.
+        EXPECT_EQ(element->sizeHint().height(), oneLine) << value.what;
+    }
+    host->resize(700, 330);
+    host->show();
+    QApplication::processEvents();
+    QDir().mkpath(u"/tmp/shots-candidates"_s);
+    host->grab().save(u"/tmp/shots-candidates/value-rows.png"_s);
 }
 
 } // namespace
