@@ -102,6 +102,10 @@ QLabel *emptyNote(QWidget *view)
 
 void saveShot(QWidget *widget, const QString &name)
 {
+    // The card's rows are made again at each notice of the viewer and show a turn later.
+    QWidget *card = visibleChild<QWidget>(widget, "QorContentTile");
+    static_cast<void>(QTest::qWaitFor(
+        [&] { return card && visibleChild<QWidget>(card, "RowView") != nullptr; }, 2000));
     QDir().mkpath(u"/tmp/shots-candidates"_s);
     widget->grab().save(u"/tmp/shots-candidates/"_s + name);
 }
