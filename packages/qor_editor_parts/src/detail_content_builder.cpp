@@ -2,7 +2,6 @@
 
 #include "view_support_p.h"
 
-#include <qor_editors/editor_button.h>
 #include <qor_editors/editor_card.h>
 #include <qor_editors/notifier.h>
 #include <qor_elements/header_field.h>
@@ -19,7 +18,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using qor_editors::EditorButton;
 using qor_editors::EditorCard;
 using qor_editors::QorEditorModel;
 using qor_item_contents::QorItemContentsController;
@@ -84,12 +82,11 @@ void SummarySwitch::refresh()
 }
 
 DetailContentBuilder::DetailContentBuilder(int columnCount, bool compound, const QString &titleKey,
-    const QString &addButtonKey, QWidget *parent)
+    [[maybe_unused]] const QString &addButtonKey, QWidget *parent)
     : QWidget(parent)
     , _columnCount(std::max(1, columnCount))
     , _compound(compound)
     , _titleKey(titleKey)
-    , _addButtonKey(addButtonKey)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -128,28 +125,16 @@ void DetailContentBuilder::refresh()
     _card->setTitle(translateIn(this, _titleKey, true));
     if (_summary)
         _summary->refresh();
-    _addButton->refresh();
-    _scanButton->refresh();
 }
 
 void DetailContentBuilder::build()
 {
     _list = new QorItemContentsList(_columnCount);
-    const bool fill = _columnCount == 1;
-    QPointer<DetailContentBuilder> self(this);
-    _addButton = new EditorButton(
-        _addButtonKey, EditFields::itemContents, EditorElements::content,
-        [self] {
-            if (self)
-                self->addItem();
-        },
-        {}, fill);
-    // Unique ids are scanned per line from the item rows; this button has nothing to do.
-    _scanButton = new EditorButton(
-        u"item_contents.button_scan_uids"_s, EditFields::itemContents, EditorElements::content,
-        [] {}, QMargins(0, 10, 0, 0), fill);
-    _card = new EditorCard({_list, _addButton, _scanButton}, nullptr, _compound,
-        translateIn(this, _titleKey, true), this);
+    // No add or scan button under the lines. Adding a line opens the screen's side panel of
+    // items to choose from, which no screen of this application has, and codes are scanned
+    // for a line, from that line's own scan button: a scan of the whole content would have no
+    // line to put its codes on. Buttons that did nothing when pressed are not shown.
+    _card = new EditorCard({_list}, nullptr, _compound, translateIn(this, _titleKey, true), this);
     if (!_compound) {
         auto summary = std::make_unique<SummarySwitch>();
         _summary = summary.get();
@@ -157,15 +142,6 @@ void DetailContentBuilder::build()
         _summary->setController(_controller);
     }
     layout()->addWidget(_card);
-}
-
-void DetailContentBuilder::addItem()
-{
-    // No screen of this application has an end-side panel to open for the new line.
-    if (_controller)
-        _controller->resetItemPane();
-    if (_editor)
-        _editor->focusOnElement(EditorElements::content);
 }
 
 } // namespace qor_editor_parts

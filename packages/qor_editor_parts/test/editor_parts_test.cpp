@@ -250,13 +250,9 @@ TEST_F(ContentElement, ControllerFollowsTheEditorOnEveryBuild)
     EXPECT_TRUE(controller->canEdit());
     ASSERT_NE(view->list(), nullptr);
     EXPECT_TRUE(view->card()->rows().contains(view->list()));
-    EXPECT_TRUE(view->addButton()->button()->isShown());
-    EXPECT_TRUE(view->scanButton()->button()->isShown());
 
     setEditing(EditFields::itemContents, false);
     EXPECT_FALSE(controller->canEdit());
-    EXPECT_FALSE(view->addButton()->button()->isShown());
-    EXPECT_FALSE(view->scanButton()->button()->isShown());
     // The list took the detail models of the new edit mode.
     ASSERT_FALSE(view->list()->blocks().isEmpty());
 }
@@ -284,22 +280,19 @@ TEST_F(ContentElement, CompoundVariantHasNoHeader)
     auto *view = showContent(true);
     EXPECT_TRUE(view->card()->isHeaderHidden());
     EXPECT_EQ(view->summarySwitch(), nullptr);
-    EXPECT_EQ(view->card()->rows().size(), 3);
-    EXPECT_EQ(view->addButton()->button()->label(), u"^editor_element.add_child_item_contents"_s);
+    EXPECT_EQ(view->card()->rows(), (QList<QWidget *> {view->list()}));
 }
 
-TEST_F(ContentElement, AddButtonClosesTheItemPane)
+// The add button opened a side panel no screen here has, and the scan button had no line to
+// scan for: both did nothing when pressed, and neither is shown, while editing or not.
+TEST_F(ContentElement, OffersNoButtonThatDoesNothing)
 {
-    setEditing(EditFields::itemContents, true);
-    auto *view = showContent();
-    controller->getDetailModel(u"ci-pallet"_s)->setParentId(u"ln-1"_s);
-    ASSERT_EQ(controller->activeItemContentsId(), u"ln-1"_s);
-    view->addButton()->button()->click();
-    EXPECT_TRUE(controller->activeItemContentsId().isEmpty());
-    // The scan button has nothing to do.
-    const QList<ItemContents> before = lines;
-    view->scanButton()->button()->click();
-    EXPECT_EQ(lines.size(), before.size());
+    for (const bool editing : {true, false}) {
+        setEditing(EditFields::itemContents, editing);
+        auto *view = showContent();
+        EXPECT_EQ(view->card()->rows(), (QList<QWidget *> {view->list()}));
+        EXPECT_TRUE(view->findChildren<EditorButton *>().isEmpty());
+    }
 }
 
 // An editor host like the shipment's: attachments are taken only while the field is edited.

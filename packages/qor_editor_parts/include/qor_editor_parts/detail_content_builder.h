@@ -8,7 +8,6 @@ class QLabel;
 class QToolButton;
 
 namespace qor_editors {
-class EditorButton;
 class EditorCard;
 class QorEditorModel;
 } // namespace qor_editors
@@ -42,14 +41,16 @@ private:
     QToolButton *_button = nullptr;
 };
 
-/// The editor's content element: the item contents with an add button and a scan button, under
-/// a header with the summary switch; the compound variant shows the lines of a compound item
-/// without a header. The screen that hosts the editor publishes the item-contents controller;
+/// The editor's content element: the item contents under a header with the summary switch;
+/// the compound variant shows the lines of a compound item without a header. It has no add or
+/// scan button: no screen here has the side panel of items that adding opens, and unique ids
+/// are scanned per line. The screen that hosts the editor publishes the item-contents controller;
 /// this view hands it the editor's edit state on every build.
 class DetailContentBuilder final : public QWidget
 {
     Q_OBJECT
 public:
+    /// The add button's key names the button this element does not show.
     DetailContentBuilder(int columnCount, bool compound, const QString &titleKey,
         const QString &addButtonKey, QWidget *parent = nullptr);
     ~DetailContentBuilder() override;
@@ -61,8 +62,6 @@ public:
     [[nodiscard]] bool isCompound() const { return _compound; }
     [[nodiscard]] qor_editors::EditorCard *card() const { return _card; }
     [[nodiscard]] qor_item_contents::QorItemContentsList *list() const { return _list; }
-    [[nodiscard]] qor_editors::EditorButton *addButton() const { return _addButton; }
-    [[nodiscard]] qor_editors::EditorButton *scanButton() const { return _scanButton; }
     /// Null for the compound variant, which has no header.
     [[nodiscard]] SummarySwitch *summarySwitch() const { return _summary; }
 
@@ -71,18 +70,14 @@ protected:
 
 private:
     void build();
-    void addItem();
 
     const int _columnCount;
     const bool _compound;
     const QString _titleKey;
-    const QString _addButtonKey;
     QPointer<qor_editors::QorEditorModel> _editor;
     QPointer<qor_item_contents::QorItemContentsController> _controller;
     qor_editors::EditorCard *_card = nullptr;
     qor_item_contents::QorItemContentsList *_list = nullptr;
-    qor_editors::EditorButton *_addButton = nullptr;
-    qor_editors::EditorButton *_scanButton = nullptr;
     QPointer<SummarySwitch> _summary;
 };
 
