@@ -6,6 +6,8 @@
 #include "barcode_scanner/scanner_worker.h"
 #include "logging_p.h"
 
+#include <algorithm>
+
 #include <qor_core_support/detach.h>
 #include <qor_themes/material_icons.h>
 
@@ -31,7 +33,6 @@ BarcodeScanner::BarcodeScanner(
     , _decoder(new FrameDecoder(this))
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setMinimumSize(160, 120);
     _overlay = new ScannerOverlay(this);
     _animation = new ScannerAnimation(controller, this);
     _crossHairs = new ScannerCrossHairs(controller, cornerThickness, this);
@@ -93,6 +94,20 @@ BarcodeScanner::~BarcodeScanner()
 QRect BarcodeScanner::scanWindow() const
 {
     return rect().adjusted(_frameInset, _frameInset, -_frameInset, -bottomInset);
+}
+
+QSize BarcodeScanner::minimumSizeHint() const
+{
+    // The notice stands in the scan window; a view given only a fixed small minimum had its
+    // notice cut at the top and bottom on a page that sizes it to its hints.
+    const QSize notice = _noCameraPanel->sizeHint();
+    return {std::max(160, notice.width() + 2 * _frameInset),
+        std::max(120, notice.height() + _frameInset + bottomInset)};
+}
+
+QSize BarcodeScanner::sizeHint() const
+{
+    return minimumSizeHint().expandedTo(QSize(320, 240));
 }
 
 void BarcodeScanner::handleFrame(const QImage &frame)

@@ -39,21 +39,22 @@ UidInputField::UidInputField(SubmitCallback onSubmit, QWidget *parent)
     _submit->setIconSize(QSize(24, 24));
     setMinimumHeight(44);
 
-    // Return keeps the text, so a mistyped batch can be mended and sent again.
-    connect(_edit, &QLineEdit::returnPressed, this, [this] {
-        if (_onSubmit)
-            _onSubmit(_edit->text());
-    });
-    connect(_submit, &QToolButton::clicked, this, [this] {
-        const QString text = _edit->text();
-        if (_onSubmit)
-            _onSubmit(text);
-        _edit->clear();
-    });
+    // Return, like the button, clears the field once its codes are taken: a text left there
+    // had the next code typed onto its end, and the two were taken as one id.
+    connect(_edit, &QLineEdit::returnPressed, this, &UidInputField::submit);
+    connect(_submit, &QToolButton::clicked, this, &UidInputField::submit);
     refresh();
 }
 
 UidInputField::~UidInputField() = default;
+
+void UidInputField::submit()
+{
+    const QString text = _edit->text();
+    _edit->clear();
+    if (_onSubmit)
+        _onSubmit(text);
+}
 
 void UidInputField::refresh()
 {

@@ -10,6 +10,7 @@
 #include <qor_core_support/detach.h>
 #include <qor_elements/uids_wrap.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
+#include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 #include <view_framework/navigator.h>
 
@@ -18,6 +19,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -75,7 +77,7 @@ TEST_F(UidsScannerScreenTest, TypedCodesBecomeChipsAndSaveHandsThemBackAndPops)
     QLineEdit *edit = _screen->inputField()->lineEdit();
     QTest::keyClicks(edit, u"A1, A2 ,,A1"_s);
     QTest::keyClick(edit, Qt::Key_Return);
-    EXPECT_EQ(edit->text(), u"A1, A2 ,,A1"_s);
+    EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_EQ(codesOf(_screen->uidsRow()->wrap()->uids()), (QStringList {u"A1"_s, u"A2"_s}));
 
     edit->setText(u"A3"_s);
@@ -97,6 +99,47 @@ TEST_F(UidsScannerScreenTest, TypedCodesBecomeChipsAndSaveHandsThemBackAndPops)
     ASSERT_TRUE(QTest::qWaitFor([this] { return _navigator->pageCount() == 1; }, kWaitMs));
     EXPECT_EQ(_result, QVariant(u"pop"_s));
     ASSERT_TRUE(QTest::qWaitFor([this] { return _screen.isNull(); }, kWaitMs));
+}
+
+// Return took the code but left it in the field, so the next code typed was appended to it and
+// "UID-0001UID-0002" became one id.
+TEST_F(UidsScannerScreenTest, ReturnClearsTheFieldSoEachTypedCodeStaysItsOwnId)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(_navigator.get()));
+    QLineEdit *edit = _screen->inputField()->lineEdit();
+    for (const QString &code : {u"UID-0001"_s, u"UID-0002"_s}) {
+        QTest::keyClicks(edit, code);
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(edit->text().isEmpty());
+    }
+    EXPECT_EQ(
+        codesOf(_screen->uidsRow()->wrap()->uids()), (QStringList {u"UID-0001"_s, u"UID-0002"_s}));
+}
+
+// On the full-screen page, which places its body at the body's hints, the no-camera notice
+// stood cut at its top and bottom: every line of it is shown whole, inside the camera's part.
+TEST_F(UidsScannerScreenTest, TheNoCameraNoticeShowsWholeOnAPageSizedToItsHints)
+{
+    QWidget page;
+    auto *column = new QVBoxLayout(&page);
+    auto *screen = new QorSingleItemUidsScanner(
+        {}, ItemContents::createNew(Item::placeholder(), {.id = u"L2"_s, .quantity = 1}));
+    column->addWidget(screen, 1, Qt::AlignCenter);
+    page.resize(1280, 744);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    barcode_scanner::BarcodeScanner *scanner = screen->scanner();
+    QLabel *title = scanner->noCameraLabel();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title->isVisible(); }, kWaitMs));
+    QWidget *panel = title->parentWidget();
+    for (QLabel *label : panel->findChildren<QLabel *>()) {
+        SCOPED_TRACE(label->text().toStdString());
+        const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width())
+                                                      : label->sizeHint().height();
+        EXPECT_GE(label->height(), needed);
+        EXPECT_TRUE(
+            scanner->rect().contains(QRect(label->mapTo(scanner, QPoint()), label->size())));
+    }
 }
 
 // What the camera reports goes through the controller: stored among the scanner's codes, then

@@ -46,6 +46,10 @@ public:
     /// False until started, and when no camera could be opened.
     [[nodiscard]] bool hasCamera() const { return _camera != nullptr; }
     [[nodiscard]] QRect scanWindow() const;
+    /// Never lower than the no-camera notice needs in the scan window, so the notice is never
+    /// cut, whatever room the host gives the view.
+    [[nodiscard]] QSize minimumSizeHint() const override;
+    [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] ScannerWorker *worker() const { return _worker.get(); }
     [[nodiscard]] FrameDecoder *decoder() const { return _decoder; }
     [[nodiscard]] QLabel *noCameraLabel() const { return _noCamera; }

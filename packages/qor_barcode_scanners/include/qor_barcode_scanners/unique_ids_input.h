@@ -9,8 +9,8 @@ class QToolButton;
 
 namespace qor_barcode_scanners {
 
-/// The field for typing codes. Return submits the text and leaves it in the field; the button
-/// at its end submits the text and clears the field.
+/// The field for typing codes. Return and the button at its end both submit the text and clear
+/// the field.
 class UidInputField final : public QWidget
 {
     Q_OBJECT
@@ -31,6 +31,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    void submit();
+
     SubmitCallback _onSubmit;
     QLineEdit *_edit = nullptr;
     QToolButton *_submit = nullptr;
