@@ -6,13 +6,16 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
-#include <QDir>
+#include <QGraphicsEffect>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -85,7 +88,8 @@ class AppCorrectionContentsTest : public AppTest
 protected:
     // The shipment the server holds for the first group, its lines given; then the comparison
     // of that group, open.
-    void openComparisonOf(const nlohmann::ordered_json &content);
+    void openComparisonOf(
+        const nlohmann::ordered_json &content, std::span<const Row> rows = ownLocationRows);
     [[nodiscard]] QWidget *comparison() const
     {
         return shownOnTopPage(view(), "TransactionDiffViewerPage");
@@ -105,7 +109,8 @@ protected:
     std::string _shipmentPath;
 };
 
-void AppCorrectionContentsTest::openComparisonOf(const nlohmann::ordered_json &content)
+void AppCorrectionContentsTest::openComparisonOf(
+    const nlohmann::ordered_json &content, std::span<const Row> rows)
 {
     const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
         {"types", {"inbound"}}, {"locations", {"loc-harbor-rotterdam"}},
@@ -124,7 +129,7 @@ void AppCorrectionContentsTest::openComparisonOf(const nlohmann::ordered_json &c
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     const QString workbook = _files.filePath(u"compared.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook, ownLocationRows));
+    ASSERT_TRUE(writeWorkbook(workbook, rows));
     QWidget *card = cardOf(view(), workbook, true);
     ASSERT_NE(card, nullptr) << "no card for the file";
     tap(card);
@@ -164,8 +169,7 @@ void AppCorrectionContentsTest::openComparisonOf(const nlohmann::ordered_json &c
     const QRect first = rowsView->visualRect(rowsView->model()->index(0, 0));
     QTest::mouseClick(rowsView->viewport(), Qt::LeftButton, {}, first.center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparison() != nullptr; }, waitLimitMs));
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return blocks().size() == qsizetype(content.size()); }, waitLimitMs))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !blocks().isEmpty(); }, waitLimitMs))
         << "the page shows " << shownTexts(comparison()).join(u" | "_s).toStdString();
 }
 
@@ -244,6 +248,7 @@ TEST_F(AppCorrectionContentsTest, AfterAddChildEveryBlockKeepsShowingItsOwnLines
         {lineOf("itm-pallet-rotterdam", 12), lineOf("itm-crate-rotterdam", 30),
             lineOf("itm-trolley-rotterdam", 5), lineOf("itm-shelf-rotterdam", 9)}));
     ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blocks().size() == 4; }, waitLimitMs));
     ASSERT_EQ(blockNames(), itemNames);
     pressShipmentAction(u"ShipmentActionButtonCorrect"_s);
     ASSERT_FALSE(HasFatalFailure());
@@ -283,6 +288,151 @@ TEST_F(AppCorrectionContentsTest, AfterAddChildEveryBlockKeepsShowingItsOwnLines
         EXPECT_TRUE(shownTexts(block).contains(count))
             << shownTexts(block).join(u" | "_s).toStdString();
         EXPECT_FALSE(shownTexts(block).contains(u"Euro pallet"_s));
+    }
+}
+
+// The rows a block shows for its lines, in their order.
+QList<QWidget *> lineRows(const QWidget *block)
+{
+    QList<QWidget *> rows;
+    for (QWidget *row : block->findChildren<QWidget *>(u"itemContentsRow"_s)) {
+        if (row->isVisible())
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end(), [block](const QWidget *a, const QWidget *b) {
+        return a->mapTo(block, QPoint()).y() < b->mapTo(block, QPoint()).y();
+    });
+    return rows;
+}
+
+// Where `widget` lies in `block`'s coordinates.
+QRect placeIn(const QWidget *block, const QWidget *widget)
+{
+    return QRect(widget->mapTo(block, QPoint()), widget->size());
+}
+
+// A block of two lines of one item, the whole one changed against the import's 240: its
+// earlier value, struck through, stood under it while correcting, but without the buttons
+// between the lines it was drawn right above the other line's 8, as if it were that line's.
+// Not mended yet, so off: the rows are laid out lower than they ask for (the block gets less
+// than its minimum height; telling every parent up to the editor's column that its hint
+// changed puts them right), and where the change of hint stops on its way up is not found.
+TEST_F(AppCorrectionContentsTest, DISABLED_AnEarlierValueLiesWithinItsOwnLinesRowInBothModes)
+{
+    constexpr std::array<Row, 2> rows {{
+        {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created",
+            "05-03-2024", "Euro pallet", "240", "whole", "balance"},
+        {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created",
+            "06-03-2024", "Euro pallet", "5", "whole", "balance"},
+    }};
+    openComparisonOf(nlohmann::ordered_json::array({lineOf("itm-pallet-rotterdam", 200),
+                         lineOf("itm-pallet-rotterdam", 8, "BROKEN")}),
+        rows);
+    ASSERT_FALSE(HasFatalFailure());
+
+    for (const bool correcting : {false, true}) {
+        SCOPED_TRACE(correcting ? "correcting" : "comparing");
+        if (correcting) {
+            pressShipmentAction(u"ShipmentActionButtonCorrect"_s);
+            ASSERT_FALSE(HasFatalFailure());
+        }
+        QWidget *block = nullptr;
+        QList<QWidget *> shown;
+        QWidget *earlier = nullptr;
+        // Both lines open: the changed one by itself.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                block = itemBlock(u"Euro pallet"_s);
+                shown = block ? lineRows(block) : QList<QWidget *>();
+                earlier = block
+                    ? visibleChild<QWidget>(block, "QWidget",
+                        [](QWidget *label) { return label->objectName() == u"previousValue"_s; })
+                    : nullptr;
+                return shown.size() == 2 && earlier
+                    && (!correcting
+                        || !buttonsWithTip(block, u"add_child_item_contents"_s).isEmpty());
+            },
+            waitLimitMs))
+            << "the page shows " << shownTexts(comparison()).join(u" | "_s).toStdString();
+        // The rows have settled: no fade runs.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return block->findChildren<QGraphicsEffect *>().isEmpty(); }, waitLimitMs));
+        EXPECT_EQ(shownText(earlier), u"240"_s);
+        ASSERT_TRUE(shownTexts(shown.at(0)).contains(u"200"_s));
+        ASSERT_TRUE(shownTexts(shown.at(1)).contains(u"8"_s));
+        const QRect label = placeIn(block, earlier);
+        EXPECT_TRUE(placeIn(block, shown.at(0)).contains(label))
+            << "the earlier value at y " << label.top() << ".." << label.bottom()
+            << ", its line's row at " << placeIn(block, shown.at(0)).top() << ".."
+            << placeIn(block, shown.at(0)).bottom();
+        EXPECT_FALSE(placeIn(block, shown.at(1)).intersects(label));
+        // Nothing of the line is squeezed: its row and the earlier value have the height they
+        // ask for, so the value is not drawn over its neighbours.
+        for (const QWidget *row : shown)
+            EXPECT_GE(row->height(), row->minimumSizeHint().height());
+        EXPECT_GE(earlier->height(), earlier->heightForWidth(earlier->width()));
+    }
+}
+
+// The content section's add and scan buttons did nothing when pressed: neither is shown, while
+// each line's own scan button still opens the unique-id screen. There, Return takes the typed
+// code and clears the field (the next code was appended to it, "UID-0001UID-0002" taken as one
+// id), and the no-camera notice above the field shows whole.
+TEST_F(AppCorrectionContentsTest, TheContentOffersOnlyButtonsThatActAndTypedCodesStayApart)
+{
+    openComparisonOf(nlohmann::ordered_json::array({lineOf("itm-pallet-rotterdam", 12)}));
+    ASSERT_FALSE(HasFatalFailure());
+    pressShipmentAction(u"ShipmentActionButtonCorrect"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    QList<QToolButton *> scan;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget *pallets = itemBlock(u"Euro pallet"_s);
+            scan = pallets ? buttonsWithTip(pallets, u"scan_edit_unique_ids"_s)
+                           : QList<QToolButton *>();
+            return scan.size() == 1;
+        },
+        waitLimitMs))
+        << "no scan button on the pallets' line";
+    for (const QString &label : {u"ItemContentsButtonScanUids"_s, u"ItemContentsButtonAddItem"_s})
+        EXPECT_EQ(actionButton(comparison(), label), nullptr) << label.toStdString();
+
+    click(scan.constFirst());
+    QWidget *screen = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return (screen
+                       = shownOnTopPage(view(), "qor_barcode_scanners::QorSingleItemUidsScanner"))
+                != nullptr;
+        },
+        waitLimitMs))
+        << "the line's scan button did not open the unique-id screen";
+    QLineEdit *field = visibleChild<QLineEdit>(screen, "QLineEdit");
+    ASSERT_NE(field, nullptr);
+    for (const QString &code : {u"UID-0001"_s, u"UID-0002"_s}) {
+        tap(field);
+        QTest::keyClicks(field, code);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_TRUE(field->text().isEmpty()) << field->text().toStdString();
+    }
+    QWidget *chips = visibleChild<QWidget>(screen, "UidsWrap");
+    ASSERT_NE(chips, nullptr);
+
+    // Every line of the notice stands whole inside the camera's part of the screen.
+    QWidget *camera = visibleChild<QWidget>(screen, "barcode_scanner::BarcodeScanner");
+    ASSERT_NE(camera, nullptr);
+    QList<QLabel *> notice;
+    for (QLabel *label : camera->findChildren<QLabel *>()) {
+        if (label->isVisible())
+            notice.append(label);
+    }
+    ASSERT_EQ(notice.size(), 3);
+    for (QLabel *label : notice) {
+        SCOPED_TRACE(label->text().toStdString());
+        const int needed = label->hasHeightForWidth() ? label->heightForWidth(label->width())
+                                                      : label->sizeHint().height();
+        EXPECT_GE(label->height(), needed);
+        EXPECT_TRUE(camera->rect().contains(QRect(label->mapTo(camera, QPoint()), label->size())));
     }
 }
 
