@@ -23,10 +23,13 @@
 #include <view_framework/scope.h>
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -41,7 +44,6 @@ using namespace qor_editors;
 using namespace Qt::StringLiterals;
 
 namespace {
-
 
 // A view tree that publishes one editor model over a fake host and a language model.
 class ElementsTest : public ::testing::Test
@@ -465,6 +467,78 @@ TEST_F(ElementsTest, ColumnScrollsWhereTheScrollControllerAsks)
     EXPECT_EQ(bar->value(), bar->maximum());
 }
 
+// A field put into an element's view at a height of its own; nothing else in the column takes
+// the focus, so Tab walks these fields only.
+QLineEdit *fieldAt(QorEditorElement *editor, int entry, int y)
+{
+    auto *field = new QLineEdit(editor->switcherAt(entry)->view());
+    field->setGeometry(10, y, 200, 30);
+    field->show();
+    return field;
+}
+
+// The column moves only to bring a field that takes the focus into view, and then by no more
+// than that: a field in view stays where it is, clicked in another element or tabbed into, so
+// the next click lands where the user aims.
+TEST_F(ElementsTest, ColumnStaysPutForAFieldInViewAndMovesJustEnoughForOneOutOfView)
+{
+    const QList<EditorElements> elements {
+        EditorElements::date, EditorElements::reference, EditorElements::log};
+    model->setEditorElements(elements);
+    auto *editor
+        = place(new QorEditorElement(elements, EditorElements::date, {}, 1, {}, false, root.get()));
+    for (int i = 0; i < editor->elementCount(); ++i)
+        editor->entryAt(i)->setMinimumHeight(500);
+    QLineEdit *nearTop = fieldAt(editor, 0, 320);
+    QLineEdit *middle = fieldAt(editor, 1, 300);
+    QLineEdit *below = fieldAt(editor, 2, 300);
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (widget != nearTop && widget != middle && widget != below)
+            widget->setFocusPolicy(Qt::NoFocus);
+    }
+    showRoot();
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+    QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
+    const int viewHeight = editor->scrollArea()->viewport()->height();
+    ASSERT_TRUE(settles([&] { return bar->maximum() > 0; }));
+    const auto contentTop = [&](QWidget *field) {
+        return field->mapTo(editor->scrollArea()->widget(), QPoint(0, 0)).y();
+    };
+    // The user has scrolled to where the first and second fields are both in view.
+    bar->setValue(contentTop(nearTop) - 20);
+    const int scrolled = bar->value();
+    ASSERT_LT(contentTop(middle) + middle->height(), scrolled + viewHeight);
+    ASSERT_GT(contentTop(below), scrolled + viewHeight);
+
+    // A click into the field of another element makes that element active where it stands.
+    QTest::mouseClick(middle, Qt::LeftButton, {}, middle->rect().center());
+    ASSERT_TRUE(middle->hasFocus());
+    EXPECT_EQ(model->activeElement(), EditorElements::reference);
+    QTest::qWait(300);
+    EXPECT_EQ(bar->value(), scrolled) << "clicked in view";
+
+    // Back by Shift+Tab to the field 20 px under the top edge.
+    QTest::keyClick(middle, Qt::Key_Backtab);
+    ASSERT_TRUE(nearTop->hasFocus());
+    EXPECT_EQ(bar->value(), scrolled) << "tabbed to in view";
+
+    // On by Tab, past the field in view to the one below the bottom edge: its bottom comes to
+    // the bottom edge.
+    QTest::keyClick(nearTop, Qt::Key_Tab);
+    ASSERT_TRUE(middle->hasFocus());
+    EXPECT_EQ(bar->value(), scrolled) << "tabbed to in view";
+    QTest::keyClick(middle, Qt::Key_Tab);
+    ASSERT_TRUE(below->hasFocus());
+    EXPECT_EQ(bar->value(), contentTop(below) + below->height() - viewHeight)
+        << "out of view, brought just into it";
+    // And back up to the one now above the top edge: its top comes to the top edge.
+    QTest::keyClick(below, Qt::Key_Backtab);
+    QTest::keyClick(middle, Qt::Key_Backtab);
+    ASSERT_TRUE(nearTop->hasFocus());
+    EXPECT_EQ(bar->value(), contentTop(nearTop)) << "out of view, brought just into it";
+}
+
 // The card -----------------------------------------------------------------------------------
 
 TEST_F(ElementsTest, CardStacksItsRowsUnderTheTitle)
@@ -654,4 +728,48 @@ TEST_F(ElementsTest, OptionalFieldButtonsAreSelectedWhileTheirFieldIsEditedAndTo
     model->setTextFields({EditFields::note});
     model->notifyListeners();
     EXPECT_EQ(selector->buttons().size(), 1);
+}
+
+// Untranslated labels share their element's name at the start and often their last word: cut at
+// the end they all read alike.
+TEST_F(ElementsTest, OptionalFieldLabelsTooLongForTheirButtonsStayApart)
+{
+    QStringList labels;
+    for (const char *field : {"Number", "CmrBol", "OrderNumber", "TransportStopNumber", "Note",
+             "TransportNumber", "AltReceiver", "AltSender", "Relation", "PurchaseReference"})
+        labels << u"EditorElementAdditionalFields"_s + QString::fromLatin1(field);
+    QFont font;
+    font.setPixelSize(16);
+    const QFontMetricsF metrics(font);
+    // 127 is a chip's room for text at 1280 by 720.
+    for (const qreal width : {80.0, 127.0, 200.0}) {
+        const QStringList shown = AdditionalFieldSelector::shownLabels(labels, font, width);
+        ASSERT_EQ(shown.size(), labels.size());
+        if (width > 100) {
+            EXPECT_EQ(QSet<QString>(shown.begin(), shown.end()).size(), labels.size())
+                << width << ": " << shown.join(u" | "_s).toStdString();
+        }
+        for (const QString &text : shown)
+            EXPECT_LE(metrics.horizontalAdvance(text), width) << text.toStdString();
+    }
+    // Labels that fit are shown as they are.
+    EXPECT_EQ(AdditionalFieldSelector::shownLabels({u"Note"_s, u"Number"_s}, font, 200),
+        (QStringList {u"Note"_s, u"Number"_s}));
+
+    // On screen, narrow buttons show such texts, the whole label as their tool tip.
+    model->setTextFields({EditFields::number, EditFields::orderNumber,
+        EditFields::transportStopNumber, EditFields::transportNumber});
+    auto *selector
+        = place(new AdditionalFieldSelector(EditorElements::additionalFields, 1.0, root.get()));
+    root->resize(300, 200);
+    showRoot();
+    QStringList painted;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        painted.clear();
+        for (QorSelectorButton *button : selector->buttons())
+            painted << button->label();
+        return QSet<QString>(painted.begin(), painted.end()).size() == 4
+            && painted.first() != u"^editor_element.additionalFields_number"_s;
+    })) << painted.join(u" | "_s).toStdString();
+    EXPECT_EQ(selector->buttons().first()->toolTip(), u"^editor_element.additionalFields_number"_s);
 }

@@ -356,6 +356,27 @@ TEST_F(SummaryElements, StatusCardShowsTheTrackUnlessFrozenAndRenewsItOnAChanged
     EXPECT_EQ(view->statusView()->status(), QString());
 }
 
+// A change of state replaces the host's stored transaction, not the text controller its editor
+// values were built with: the track follows the stored status.
+TEST_F(SummaryElements, StatusTrackFollowsTheStoredStatusNotTheControllerBuiltAtLoad)
+{
+    (void)host.setText(EditFields::status, u"created"_s);
+    host.currentTexts[EditFields::status] = u"created"_s;
+    auto *view = place(new DetailStatus(u"shipment_"_s, EditorElements::status));
+    show();
+    ASSERT_NE(view->statusView(), nullptr);
+    EXPECT_EQ(view->statusView()->status(), u"created"_s);
+
+    host.currentTexts[EditFields::status] = u"inTransit"_s;
+    model->notifyListeners();
+    ASSERT_NE(view->statusView(), nullptr);
+    EXPECT_EQ(view->statusView()->status(), u"inTransit"_s);
+
+    host.currentTexts[EditFields::status] = u"frozen"_s;
+    model->notifyListeners();
+    EXPECT_EQ(view->statusView(), nullptr);
+}
+
 TEST_F(SummaryElements, TemplateSelectorStandsAsTheErrorViewAndKeepsThePane)
 {
     auto *selector = place(new TemplateSelector);

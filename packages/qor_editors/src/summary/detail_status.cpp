@@ -55,7 +55,15 @@ void DetailStatus::refresh()
     if (!_model)
         return;
 
-    const QString status = _model->getFieldTextController(_element, EditFields::status)->text();
+    // The status is the stored transaction's as the host has it now: the status field's text
+    // controller is a copy made when the editor's values were built, which a change of state
+    // (an action, a save, a reload) leaves behind. A host without a current value (no stored
+    // transaction) still has its controller read.
+    QString status = _model->getCurrentFieldValue
+        ? _model->getCurrentFieldValue(_element, EditFields::status)
+        : QString();
+    if (status.isEmpty())
+        status = _model->getFieldTextController(_element, EditFields::status)->text();
     if (status == frozenStatus) {
         if (_card)
             _card->hide();

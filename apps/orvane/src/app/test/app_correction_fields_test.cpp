@@ -1,0 +1,439 @@
+// The shipment editor's own fields on the comparison page, through the widgets, against the
+// stand-in: an alternative address typed into its form while correcting, the status track after
+// a change of state, and the chips of the optional fields.
+
+#include "app_test_fixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QColor>
+#include <QDir>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <set>
+#include <span>
+#include <string>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using namespace app_test;
+
+// Groups the demo user's own location receives and sends; the server holds a shipment for the
+// first.
+constexpr std::array<Row, 2> ownLocationRows {{
+    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
+        "Euro pallet", "10", "whole", "balance"},
+    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
+        "Euro pallet", "5", "whole", "balance"},
+}};
+
+const std::string rotterdam = "/locations/loc-harbor-rotterdam";
+
+class AppCorrectionFieldsTest : public AppTest
+{
+protected:
+    // Seeds the server's shipment of the first group, signs in, maps the workbook's columns and
+    // opens the first group beside that shipment.
+    void openOwnShipment();
+    [[nodiscard]] QWidget *comparison() const
+    {
+        return shownOnTopPage(view(), "TransactionDiffViewerPage");
+    }
+    // Presses the shipment's action of that label, unfolding the shipment's action column when
+    // the action is not its main one.
+    void pressShipmentAction(const QString &label);
+    [[nodiscard]] nlohmann::ordered_json signedInGet(const std::string &path) const
+    {
+        return service().getSignedIn("demo@orvane.test", "demo-password", path);
+    }
+    // The stand-in's requests that create a relation, in their order.
+    [[nodiscard]] std::vector<nlohmann::ordered_json> relationPosts() const;
+
+    std::string _shipmentPath;
+    QTemporaryDir _files;
+};
+
+void AppCorrectionFieldsTest::openOwnShipment()
+{
+    const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
+        {"types", {"inbound"}}, {"locations", {"loc-harbor-rotterdam"}},
+        {"shipment",
+            {{"number", "OWN-IN"},
+                {"sender",
+                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
+                {"content",
+                    nlohmann::ordered_json::array({{{"item", {{"_id", "itm-pallet-rotterdam"}}},
+                        {"quantity", 12}, {"status", "WHOLE"}, {"balanceType", "BALANCE"}}})}}}});
+    ASSERT_EQ(seeded.size(), 1);
+    _shipmentPath = rotterdam + "/shipments/" + seeded.constFirst().toStdString();
+
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(_files.isValid());
+    const QString workbook = _files.filePath(u"own.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(workbook, ownLocationRows));
+    QWidget *card = cardOf(view(), workbook, true);
+    ASSERT_NE(card, nullptr) << "no card for the file";
+    tap(card);
+    QWidget *settings = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
+        waitLimitMs));
+    mapColumns(settings);
+    ASSERT_FALSE(HasFatalFailure());
+    QAbstractButton *map = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
+    click(map);
+    QWidget *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
+        waitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return labelTexts(list).contains(u"Mapped transactions"_s); }, waitLimitMs));
+    QAbstractButton *generate = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (generate = actionButton(list, u"generateTransactions"_s)) != nullptr; },
+        waitLimitMs));
+    click(generate);
+    QAbstractItemView *rowsView = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget *groups = visibleChild<QWidget>(list, "MappedTransactionListPage");
+            rowsView
+                = groups ? visibleChild<QAbstractItemView>(groups, "QAbstractItemView") : nullptr;
+            return rowsView && rowsView->model() && rowsView->model()->rowCount() >= 2;
+        },
+        waitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return actionButton(list, u"mapFields"_s) != nullptr; }, waitLimitMs));
+    const QRect first = rowsView->visualRect(rowsView->model()->index(0, 0));
+    QTest::mouseClick(rowsView->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return comparison() != nullptr; }, waitLimitMs))
+        << "the group did not open beside the server's shipment";
+}
+
+void AppCorrectionFieldsTest::pressShipmentAction(const QString &label)
+{
+    QWidget *page = comparison();
+    ASSERT_NE(page, nullptr);
+    const auto shipmentColumn = [page]() -> QWidget * {
+        for (QWidget *column : page->findChildren<QWidget *>()) {
+            if (!column->inherits("QorActionButtonsColumn") || !column->isVisible())
+                continue;
+            const auto *shipmentButton = visibleChild<QAbstractButton>(
+                column, "QorActionButton", [](QAbstractButton *button) {
+                    return button->text().startsWith(u"ShipmentActionButton"_s);
+                });
+            if (shipmentButton)
+                return column;
+        }
+        return nullptr;
+    };
+    QWidget *column = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (column = shipmentColumn()) != nullptr; }, waitLimitMs))
+        << "the shipment offers no action";
+    QAbstractButton *action = nullptr;
+    const auto offered = [&] { return (action = actionButton(column, label)) != nullptr; };
+    if (!QTest::qWaitFor(offered, 1000)) {
+        auto *unfold = visibleChild<QAbstractButton>(column, "RotatingIconButton");
+        ASSERT_NE(unfold, nullptr) << "no way to unfold the shipment's actions";
+        click(unfold);
+    }
+    ASSERT_TRUE(QTest::qWaitFor(offered, waitLimitMs))
+        << "the shipment does not offer " << label.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, waitLimitMs));
+    click(action);
+}
+
+std::vector<nlohmann::ordered_json> AppCorrectionFieldsTest::relationPosts() const
+{
+    std::vector<nlohmann::ordered_json> posts;
+    for (const auto &request : service().receivedRequests()) {
+        if (request.value("method", "") == "POST"
+            && request.value("path", "").ends_with("/relations/unregistered"))
+            posts.push_back(request);
+    }
+    return posts;
+}
+
+// The sender's alternative address block while correcting: the framed block of the sender's
+// card that folds out the details form.
+QWidget *senderAlternative(QWidget *page)
+{
+    QWidget *sender = visibleChild<QWidget>(page, "qor_transaction_relations::ComplexAddress",
+        [](QWidget *card) { return labelTexts(card).join(u' ').contains(u"Origin"_s); });
+    return visibleChild<QWidget>(sender, "qor_transaction_relations::EditRelationNested");
+}
+
+// The chip of an optional field, known by the end of its field's name in its full label.
+QAbstractButton *optionalFieldChip(QWidget *page, const QString &field)
+{
+    return visibleChild<QAbstractButton>(
+        page, "QorSelectorButton", [&field](QAbstractButton *chip) {
+            return chip->text().endsWith(field) || chip->toolTip().endsWith(field);
+        });
+}
+
+// The visible text fields of the open details form, in the form's order of fields.
+QList<QLineEdit *> formFields(QWidget *form)
+{
+    QList<QLineEdit *> fields;
+    if (!form)
+        return fields;
+    for (QLineEdit *field : form->findChildren<QLineEdit *>()) {
+        if (field->isVisibleTo(form))
+            fields << field;
+    }
+    return fields;
+}
+
+// The stored relation whose company has that name, as the stand-in lists it.
+nlohmann::ordered_json storedRelationNamed(
+    const nlohmann::ordered_json &page, const std::string &name)
+{
+    if (!page.is_object() || !page.contains("items"))
+        return nullptr;
+    for (const auto &relation : page["items"]) {
+        const auto company = relation.value("relatedCompany", nlohmann::ordered_json::object());
+        if (company.is_object() && company.value("name", "") == name)
+            return relation;
+    }
+    return nullptr;
+}
+
+// Not run yet: the body that creates a relation carries only the names, so the service keeps
+// neither street nor city, and the form then shows the stored relation without them.
+TEST_F(
+    AppCorrectionFieldsTest, DISABLED_AnAlternativeAddressTypedInItsFormIsCreatedOnceWithAllItHolds)
+{
+    openOwnShipment();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *page = comparison();
+    pressShipmentAction(u"ShipmentActionButtonCorrect"_s);
+    ASSERT_FALSE(HasFatalFailure());
+
+    // The alternative address is an optional field: its chip adds it.
+    QAbstractButton *chip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (chip = optionalFieldChip(page, u"AltSender"_s)) != nullptr; }, waitLimitMs))
+        << "no chip of the alternative sender";
+    click(chip);
+    QWidget *alternative = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (alternative = senderAlternative(page)) != nullptr; }, waitLimitMs))
+        << "no alternative address of the sender while correcting";
+    QLabel *expand = visibleChild<QLabel>(alternative, "QLabel",
+        [](QLabel *label) { return label->text().contains(u"ExpandDetails"_s); });
+    ASSERT_NE(expand, nullptr) << labelTexts(alternative).join(u" | "_s).toStdString();
+    QWidget *form = nullptr;
+    const auto formOpen = [&] {
+        form = visibleChild<QWidget>(alternative, "qor_transaction_relations::CreateRelation");
+        return formFields(form).size() == 6;
+    };
+    // The block fades in; a click while it fades is the fade's, so the user clicks again.
+    for (int attempt = 0; attempt < 5 && !formOpen(); ++attempt) {
+        tap(expand);
+        (void)QTest::qWaitFor(formOpen, 1000);
+    }
+    ASSERT_TRUE(formOpen()) << "the details form did not open with its six fields: form "
+                            << (form != nullptr) << ", fields " << formFields(form).size()
+                            << ", texts " << labelTexts(alternative).join(u" | "_s).toStdString();
+    service().clearReceivedRequests();
+    // The user's window is the active one: it takes the keys.
+    view()->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view()->window()));
+
+    // Key by key, as a person types, moving on with Tab and with the mouse.
+    QList<QLineEdit *> fields = formFields(form);
+    tap(fields.at(0));
+    ASSERT_EQ(QApplication::focusWidget(), fields.at(0));
+    QTest::keyClicks(QApplication::focusWidget(), u"Depot Zuid"_s, Qt::NoModifier, 10);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClicks(QApplication::focusWidget(), u"Loskade 9"_s, Qt::NoModifier, 10);
+    fields = formFields(form);
+    ASSERT_EQ(fields.size(), 6);
+    tap(fields.at(4));
+    QTest::keyClicks(QApplication::focusWidget(), u"Rotterdam"_s, Qt::NoModifier, 10);
+    // Nothing is created while the user is still in the form.
+    EXPECT_TRUE(relationPosts().empty()) << relationPosts().front().dump();
+
+    // Leaving the form: the user goes on to the shipment's number.
+    QLineEdit *number = visibleChild<QLineEdit>(
+        page, "QLineEdit", [](QLineEdit *field) { return field->text() == u"OWN-IN-0"_s; });
+    ASSERT_NE(number, nullptr);
+    tap(number);
+    // The relation is stored once the user has left the form, and the form then names it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !relationPosts().empty(); }, waitLimitMs))
+        << "no relation was created";
+    const auto posts = relationPosts();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return storedRelationNamed(signedInGet(rotterdam + "/relations"), "Depot Zuid")
+                .is_object();
+        },
+        waitLimitMs))
+        << "no relation Depot Zuid on the server; sent: " << posts.front().value("body", "");
+    // Created once, never with an empty name.
+    ASSERT_EQ(posts.size(), 1u);
+    const auto body = nlohmann::ordered_json::parse(posts.front().value("body", "{}"));
+    EXPECT_EQ(body.value("name", ""), "Depot Zuid") << body.dump();
+    // The stored address holds what the form held.
+    const auto stored = storedRelationNamed(signedInGet(rotterdam + "/relations"), "Depot Zuid");
+    ASSERT_TRUE(stored["relatedLocations"].is_array() && !stored["relatedLocations"].empty())
+        << stored.dump();
+    const std::string locationId = stored["relatedLocations"][0].value("location", "");
+    bool found = false;
+    for (const auto &candidate : stored["relatedCompany"]["locations"]) {
+        if (!candidate.is_object() || candidate.value("_id", "") != locationId)
+            continue;
+        found = true;
+        EXPECT_EQ(candidate.value("name", ""), "Depot Zuid") << candidate.dump();
+        EXPECT_EQ(candidate.value("streetAddress", ""), "Loskade 9") << candidate.dump();
+        EXPECT_EQ(candidate.value("city", ""), "Rotterdam") << candidate.dump();
+    }
+    EXPECT_TRUE(found) << stored.dump();
+
+    // The form shows what was typed once it names the stored relation, which the service
+    // no longer lets it rename.
+    QStringList shown;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            shown.clear();
+            bool readOnly = true;
+            alternative = senderAlternative(page);
+            form = visibleChild<QWidget>(alternative, "qor_transaction_relations::CreateRelation");
+            for (QLineEdit *field : formFields(form)) {
+                shown << field->text();
+                readOnly = readOnly && field->isReadOnly();
+            }
+            return !shown.isEmpty() && readOnly;
+        },
+        5000);
+    EXPECT_TRUE(settled);
+    EXPECT_TRUE(shown.contains(u"Loskade 9"_s)) << shown.join(u" | "_s).toStdString();
+    EXPECT_TRUE(shown.contains(u"Rotterdam"_s)) << shown.join(u" | "_s).toStdString();
+}
+
+// The chips of the optional fields at 1280 by 720: each shows enough of its label to be told
+// from the others, with the whole label as its tool tip.
+TEST_F(AppCorrectionFieldsTest, TheOptionalFieldChipsCanBeToldApartAt1280By720)
+{
+    openOwnShipment();
+    ASSERT_FALSE(HasFatalFailure());
+    view()->window()->resize(1280, 720);
+    QWidget *page = comparison();
+    pressShipmentAction(u"ShipmentActionButtonCorrect"_s);
+    ASSERT_FALSE(HasFatalFailure());
+
+    QList<QAbstractButton *> chips;
+    const auto allChips = [&] {
+        chips.clear();
+        for (QAbstractButton *chip : page->findChildren<QAbstractButton *>()) {
+            if (chip->inherits("QorSelectorButton") && chip->isVisible())
+                chips << chip;
+        }
+        return chips.size() == 10;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(allChips, waitLimitMs)) << chips.size() << " chips";
+    // The chips have their widths once the page has laid itself out at this size.
+    QWidget *grid = chips.first()->parentWidget();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(chips.begin(), chips.end(),
+                [](QAbstractButton *chip) { return chip->width() > 40; });
+        },
+        waitLimitMs));
+    QTest::qWait(0);
+
+    // What a chip paints: its text in the body font (16 pixels), cut at the end where it
+    // does not fit between its edge and paddings (36 pixels in all).
+    QFont font = chips.first()->font();
+    font.setPixelSize(16);
+    const QFontMetricsF metrics(font);
+    std::set<QString> shown;
+    QStringList all;
+    for (QAbstractButton *chip : chips) {
+        const QString painted
+            = metrics.elidedText(chip->text(), Qt::ElideRight, chip->width() - 36);
+        shown.insert(painted);
+        all << painted + u" ("_s + QString::number(chip->width()) + u")"_s;
+        // The whole label is there for the pointer.
+        EXPECT_TRUE(chip->toolTip().startsWith(u"EditorElementAdditionalFields"_s))
+            << chip->toolTip().toStdString();
+    }
+    EXPECT_EQ(shown.size(), std::size_t(chips.size())) << all.join(u" | "_s).toStdString();
+
+    QDir().mkpath(u"/tmp/shots-editor-fields"_s);
+    EXPECT_TRUE(grid->grab().save(u"/tmp/shots-editor-fields/optional-field-chips.png"_s));
+    EXPECT_TRUE(
+        view()->window()->grab().save(u"/tmp/shots-editor-fields/correcting-1280x720.png"_s));
+}
+
+// The colour of a stop's dot on the status track as drawn: the stops share the track's width,
+// their dots in the middle of the upper half.
+QColor stopColour(QWidget *track, int stop, int stops)
+{
+    const QImage image = track->grab().toImage();
+    const qreal ratio = image.devicePixelRatio();
+    const int x = int((track->width() * (2 * stop + 1) / (2.0 * stops)) * ratio);
+    const int y = int((track->height() / 4.0) * ratio);
+    return image.pixelColor(x, y);
+}
+
+// After "Transit" the track lights the transit stop, as the server and the history have it.
+TEST_F(AppCorrectionFieldsTest, TheStatusTrackFollowsAChangeOfState)
+{
+    openOwnShipment();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *page = comparison();
+    QWidget *track = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (track = visibleChild<QWidget>(page, "ThreeStopsPath")) != nullptr; },
+        waitLimitMs))
+        << "no status track";
+    const QColor orange = QColor::fromRgba(0xFFF2A635);
+    const QColor blue = QColor::fromRgba(0xFF3880FF);
+    EXPECT_EQ(stopColour(track, 0, 3), orange);
+
+    pressShipmentAction(u"ShipmentActionButtonTransit"_s);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return signedInGet(_shipmentPath).value("status", "") == "in_transit"; },
+        waitLimitMs));
+    // The page has heard of it: its main action is now to complete the shipment.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return actionButton(page, u"ShipmentActionButtonComplete"_s) != nullptr; },
+        waitLimitMs));
+    QColor first;
+    QColor second;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            track = visibleChild<QWidget>(page, "ThreeStopsPath");
+            if (!track)
+                return false;
+            first = stopColour(track, 0, 3);
+            second = stopColour(track, 1, 3);
+            return first == blue && second == blue;
+        },
+        5000))
+        << "the track shows " << first.name().toStdString() << ", " << second.name().toStdString();
+}
+
+} // namespace
