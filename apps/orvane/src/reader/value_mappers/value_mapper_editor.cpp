@@ -6,6 +6,7 @@
 #include <qor_editors/notifier.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_themes/app_theme.h>
+#include <view_framework/post_frame.h>
 #include <view_framework/scope.h>
 
 #include <QEvent>
@@ -97,7 +98,35 @@ void ValueMapperEditor::start()
         _layout->insertWidget(0, _element);
     }
     connect(builder, &ChangeNotifier::changed, this, &ValueMapperEditor::showStoreState);
+    if (_wantsFocus)
+        takeFocusWhenLaidOut();
     Q_EMIT builderReady(builder);
+}
+
+void ValueMapperEditor::focusFirstField()
+{
+    _wantsFocus = true;
+    if (_builder)
+        takeFocusWhenLaidOut();
+}
+
+void ValueMapperEditor::takeFocusWhenLaidOut()
+{
+    // The element views make their fields as they are placed, which is after this turn.
+    afterFrame(this, [this] {
+        if (!_wantsFocus)
+            return;
+        _wantsFocus = false;
+        for (QWidget *widget = nextInFocusChain(); widget && widget != this;
+             widget = widget->nextInFocusChain()) {
+            // Fields made after the editor's first ones sit at the end of the window's chain.
+            if (isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus)
+                && widget->isEnabled() && widget->isVisibleTo(this)) {
+                widget->setFocus(Qt::OtherFocusReason);
+                return;
+            }
+        }
+    });
 }
 
 void ValueMapperEditor::showStoreState()

@@ -32,6 +32,10 @@ public:
     [[nodiscard]] qor_editors::QorEditorElement *editorElement() const { return _element; }
     [[nodiscard]] QLabel *messageLabel() const { return _message; }
 
+    /// Gives the keyboard focus to the editor's first field once its fields are laid out, so
+    /// that typing and Escape reach the entry the user has just opened.
+    void focusFirstField();
+
 Q_SIGNALS:
     /// The builder was made; the row listens to it from then on.
     void builderReady(EditorDataBuilder *builder);
@@ -42,6 +46,7 @@ protected:
 private:
     void start();
     void showStoreState();
+    void takeFocusWhenLaidOut();
 
     ValueMapping _valueMapping;
     QVBoxLayout *_layout = nullptr;
@@ -49,4 +54,5 @@ private:
     QPointer<qor_editors::QorEditorModel> _model;
     qor_editors::QorEditorElement *_element = nullptr;
     QLabel *_message = nullptr;
+    bool _wantsFocus = false;
 };

@@ -114,6 +114,15 @@ ValueMapperElement::ValueMapperElement(
     _suggestionNote->hide();
     _layout->addWidget(_suggestionNote, 0, Qt::AlignVCenter);
 
+    // The way out of an entry, for the pointer as Escape is for the keyboard: the delete beside
+    // it acts on a value, and has no action while one is being entered.
+    _cancelButton = makeIconButton(this);
+    _cancelButton->setObjectName(u"cancelEntry"_s);
+    _cancelButton->setToolTip(u"Cancel the entry"_s);
+    _cancelButton->hide();
+    connect(_cancelButton, &QToolButton::clicked, this, &ValueMapperElement::cancelEditing);
+    _layout->addWidget(_cancelButton, 0, Qt::AlignTop);
+
     _deleteButton = makeIconButton(this);
     connect(_deleteButton, &QToolButton::clicked, this, &ValueMapperElement::pressDelete);
     _layout->addWidget(_deleteButton, 0, Qt::AlignTop);
@@ -180,6 +189,8 @@ void ValueMapperElement::refresh()
         notePalette.setColor(QPalette::WindowText, theme.colorScheme.onSurfaceVariant);
         _suggestionNote->setPalette(notePalette);
         _suggestionNote->setVisible(state == ValueMapStates::prefilled);
+        _cancelButton->setIcon(fullStrengthIcon(u"close", theme.primaryColor));
+        _cancelButton->setVisible(state == ValueMapStates::editing);
     }
 
     // The editor lives only while the value is being edited; the selector in every other state.
@@ -272,11 +283,17 @@ void ValueMapperElement::keyPressEvent(QKeyEvent *event)
     // The way out of an entry the user does not want: the value goes back to what it held.
     if (event->key() == Qt::Key_Escape && _controller
         && _controller->getMappedValue(_rawValue).state() == ValueMapStates::editing) {
-        _controller->cancelEditing(_rawValue);
+        cancelEditing();
         event->accept();
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void ValueMapperElement::cancelEditing()
+{
+    if (_controller)
+        _controller->cancelEditing(_rawValue);
 }
 
 void ValueMapperElement::pressState()
@@ -308,6 +325,10 @@ void ValueMapperElement::pressEdit()
     case ValueMapStates::unset:
     case ValueMapStates::ignored:
         _controller->editValue(mapping);
+        // The pencil takes no focus: without this the keys, Escape with them, went on to
+        // whatever held the focus before, far from the entry.
+        if (_editor)
+            _editor->focusFirstField();
         break;
     case ValueMapStates::editing: {
         const EditorDataBuilder *builder = _editor ? _editor->builder() : nullptr;

@@ -38,6 +38,8 @@ public:
     [[nodiscard]] QToolButton *deleteButton() const { return _deleteButton; }
     /// Null for a field that is not mapped by entity id.
     [[nodiscard]] QToolButton *editButton() const { return _editButton; }
+    /// Leaves the inline editor as Escape does; shown only while the value is being edited.
+    [[nodiscard]] QToolButton *cancelButton() const { return _cancelButton; }
     /// Null unless the value is shown with its selector.
     [[nodiscard]] ValueMapperSelector *selector() const { return _selector; }
     /// Says that the shown entity is only a suggestion; hidden in every other state.
@@ -53,6 +55,7 @@ private:
     void pressState();
     void pressDelete();
     void pressEdit();
+    void cancelEditing();
     void restyleEditButton(bool editing, bool acts);
 
     QString _rawValue;
@@ -65,6 +68,7 @@ private:
     ValueMapperSelector *_selector = nullptr;
     ValueMapperEditor *_editor = nullptr;
     QLabel *_suggestionNote = nullptr;
+    QToolButton *_cancelButton = nullptr;
     QToolButton *_deleteButton = nullptr;
     CrossFadeSwitcher *_editSwitch = nullptr;
     QToolButton *_editButton = nullptr;

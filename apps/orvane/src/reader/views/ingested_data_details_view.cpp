@@ -123,7 +123,23 @@ IngestedDataDetailsView::IngestedDataDetailsView(
     refresh();
 }
 
-IngestedDataDetailsView::~IngestedDataDetailsView() = default;
+IngestedDataDetailsView::~IngestedDataDetailsView()
+{
+    // An entry being made lives in its row on this page only: leaving the page ends it, and the
+    // value goes back to what it held, as Escape does (the editing state is the controller's
+    // and outlived the page, so the entry stood open again on the next visit). The rows go
+    // first, so that no row of a page on its way out redraws for it.
+    if (!_valuesController)
+        return;
+    disconnect(_valuesController, nullptr, this, nullptr);
+    delete _valuesColumn;
+    _valuesColumn = nullptr;
+    const QList<ValueMapping> mappings = _valuesController->valueMappings();
+    for (const ValueMapping &mapping : mappings) {
+        if (mapping.state() == ValueMapStates::editing)
+            _valuesController->cancelEditing(mapping.rawValue());
+    }
+}
 
 void IngestedDataDetailsView::refresh()
 {

@@ -371,6 +371,52 @@ TEST_F(ValueMapperViews, EscapeLeavesTheInlineEditorForTheStateBeforeIt)
     }
 }
 
+// The keys the user presses go where the focus is, or to the window when nothing has it.
+void pressKey(QWidget *window, Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window, key);
+}
+
+// The pencil opens the entry with the keyboard in it: Escape leaves it without a click into a
+// field first (the pencil takes no focus, and the keys went to the window), and so does the
+// cancel shown beside it; the value goes back to unset and nothing is stored.
+TEST_F(ValueMapperViews, TheOpenedEntryLeavesByEscapeAndByItsCancel)
+{
+    for (const QString &field : {u"content"_s, u"sender"_s}) {
+        SCOPED_TRACE(field.toStdString());
+        make(field, {u"Gizmo"_s});
+        ValueMapperElement *element = row(u"Gizmo"_s);
+        element->show();
+        host->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(host.get()));
+        EXPECT_FALSE(element->cancelButton()->isVisible()) << "no entry, no cancel";
+
+        for (const bool byEscape : {true, false}) {
+            QTest::mouseClick(element->editButton(), Qt::LeftButton);
+            ASSERT_EQ(stateOf(u"Gizmo"_s), ValueMapStates::editing);
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return element->editor() && element->editor()->findChild<QLineEdit *>(); }));
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return element->editor()
+                    && element->editor()->isAncestorOf(QApplication::focusWidget());
+            })) << "the opened entry has no keyboard";
+            ASSERT_TRUE(element->cancelButton()->isVisible());
+            ASSERT_TRUE(element->cancelButton()->isEnabled());
+            if (byEscape)
+                pressKey(host.get(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(element->cancelButton(), Qt::LeftButton);
+            EXPECT_EQ(stateOf(u"Gizmo"_s), ValueMapStates::unset) << "by Escape: " << byEscape;
+            EXPECT_EQ(element->editor(), nullptr);
+            EXPECT_NE(element->selector(), nullptr);
+            EXPECT_FALSE(element->cancelButton()->isVisible());
+        }
+        EXPECT_EQ(appData.persistCalls, 0);
+        delete element;
+    }
+}
+
 // The font the closed field draws its text in.
 QFont fieldFont(const QWidget *field)
 {
