@@ -9,13 +9,33 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
+#include <algorithm>
+
 namespace qor_editors {
+
+namespace {
+
+// Tab moves the focus as in any widget, without the scroll area's own step after it, which
+// brings the new focus into view with 50 px to spare on each side and so moves a field that is
+// in view already. The column brings a field into view itself, by no more than it takes.
+class FieldColumnScrollArea final : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    bool focusNextPrevChild(bool next) override { return QWidget::focusNextPrevChild(next); }
+};
+
+} // namespace
 
 QorEditorElement::QorEditorElement(const QList<EditorElements> &elementList,
     EditorElements initialElement, const QString &switchKey, int columnCount,
@@ -30,7 +50,7 @@ QorEditorElement::QorEditorElement(const QList<EditorElements> &elementList,
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _scrollArea = new QScrollArea(this);
+    _scrollArea = new FieldColumnScrollArea(this);
     _scrollArea->setWidgetResizable(true);
     _scrollArea->setFrameShape(QFrame::NoFrame);
     _scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -129,7 +149,7 @@ bool QorEditorElement::isScrolling() const
 void QorEditorElement::scrollToIndex(int index, int durationMs)
 {
     QWidget *entry = entryAt(index);
-    if (!entry)
+    if (!entry || _tapping)
         return;
     QScrollBar *bar = _scrollArea->verticalScrollBar();
     const int target = std::clamp(entry->y(), bar->minimum(), bar->maximum());
@@ -157,9 +177,37 @@ int QorEditorElement::entryIndexOf(const QObject *object) const
     return -1;
 }
 
+void QorEditorElement::bringIntoView(QWidget *field)
+{
+    QWidget *content = _scrollArea->widget();
+    if (!content || !content->isAncestorOf(field))
+        return;
+    QScrollBar *bar = _scrollArea->verticalScrollBar();
+    const int viewHeight = _scrollArea->viewport()->height();
+    const int top = field->mapTo(content, QPoint(0, 0)).y();
+    const int bottom = top + field->height();
+    int value = bar->value();
+    if (top < value)
+        value = top;
+    else if (bottom > value + viewHeight)
+        value = std::min(top, bottom - viewHeight);
+    else
+        return;
+    _scroll->stop();
+    bar->setValue(std::clamp(value, bar->minimum(), bar->maximum()));
+}
+
 bool QorEditorElement::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
+    if (type == QEvent::FocusIn) {
+        // A field clicked is where the user sees it; one reached by the keyboard may lie out
+        // of view and is brought just into it.
+        if (static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason
+            && watched->isWidgetType())
+            bringIntoView(static_cast<QWidget *>(watched));
+        return false;
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease)
         return false;
     if (static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
@@ -173,8 +221,13 @@ bool QorEditorElement::eventFilter(QObject *watched, QEvent *event)
         _pressedEntry = index;
     } else if (_pressedEntry == index) {
         _pressedEntry = -1;
-        if (_notifier)
+        // The tapped element becomes the active one where it stands: what was tapped is in
+        // view, and a column that scrolls the element to its top under the pointer (by
+        // 100 px and more) turns the user's next click into one on something else.
+        if (_notifier) {
+            const QScopedValueRollback tapping(_tapping, true);
             _notifier->focusOnElement(_elementList.at(index));
+        }
     }
     return false;
 }

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -43,7 +44,6 @@ using namespace qor_editors;
 using namespace Qt::StringLiterals;
 
 namespace {
-
 
 // A view tree that publishes one editor model over a fake host and a language model.
 class ElementsTest : public ::testing::Test
@@ -465,6 +465,78 @@ TEST_F(ElementsTest, ColumnScrollsWhereTheScrollControllerAsks)
     EXPECT_EQ(bar->value(), bar->maximum());
     model->scrollController()->scrollToIndex(7, 0);
     EXPECT_EQ(bar->value(), bar->maximum());
+}
+
+// A field put into an element's view at a height of its own; nothing else in the column takes
+// the focus, so Tab walks these fields only.
+QLineEdit *fieldAt(QorEditorElement *editor, int entry, int y)
+{
+    auto *field = new QLineEdit(editor->switcherAt(entry)->view());
+    field->setGeometry(10, y, 200, 30);
+    field->show();
+    return field;
+}
+
+// The column moves only to bring a field that takes the focus into view, and then by no more
+// than that: a field in view stays where it is, clicked in another element or tabbed into, so
+// the next click lands where the user aims.
+TEST_F(ElementsTest, ColumnStaysPutForAFieldInViewAndMovesJustEnoughForOneOutOfView)
+{
+    const QList<EditorElements> elements {
+        EditorElements::date, EditorElements::reference, EditorElements::log};
+    model->setEditorElements(elements);
+    auto *editor
+        = place(new QorEditorElement(elements, EditorElements::date, {}, 1, {}, false, root.get()));
+    for (int i = 0; i < editor->elementCount(); ++i)
+        editor->entryAt(i)->setMinimumHeight(500);
+    QLineEdit *nearTop = fieldAt(editor, 0, 320);
+    QLineEdit *middle = fieldAt(editor, 1, 300);
+    QLineEdit *below = fieldAt(editor, 2, 300);
+    for (QWidget *widget : root->findChildren<QWidget *>()) {
+        if (widget != nearTop && widget != middle && widget != below)
+            widget->setFocusPolicy(Qt::NoFocus);
+    }
+    showRoot();
+    root->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(root.get()));
+    QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
+    const int viewHeight = editor->scrollArea()->viewport()->height();
+    ASSERT_TRUE(settles([&] { return bar->maximum() > 0; }));
+    const auto contentTop = [&](QWidget *field) {
+        return field->mapTo(editor->scrollArea()->widget(), QPoint(0, 0)).y();
+    };
+    // The user has scrolled to where the first and second fields are both in view.
+    bar->setValue(contentTop(nearTop) - 20);
+    const int scrolled = bar->value();
+    ASSERT_LT(contentTop(middle) + middle->height(), scrolled + viewHeight);
+    ASSERT_GT(contentTop(below), scrolled + viewHeight);
+
+    // A click into the field of another element makes that element active where it stands.
+    QTest::mouseClick(middle, Qt::LeftButton, {}, middle->rect().center());
+    ASSERT_TRUE(middle->hasFocus());
+    EXPECT_EQ(model->activeElement(), EditorElements::reference);
+    QTest::qWait(300);
+    EXPECT_EQ(bar->value(), scrolled) << "clicked in view";
+
+    // Back by Shift+Tab to the field 20 px under the top edge.
+    QTest::keyClick(middle, Qt::Key_Backtab);
+    ASSERT_TRUE(nearTop->hasFocus());
+    EXPECT_EQ(bar->value(), scrolled) << "tabbed to in view";
+
+    // On by Tab, past the field in view to the one below the bottom edge: its bottom comes to
+    // the bottom edge.
+    QTest::keyClick(nearTop, Qt::Key_Tab);
+    ASSERT_TRUE(middle->hasFocus());
+    EXPECT_EQ(bar->value(), scrolled) << "tabbed to in view";
+    QTest::keyClick(middle, Qt::Key_Tab);
+    ASSERT_TRUE(below->hasFocus());
+    EXPECT_EQ(bar->value(), contentTop(below) + below->height() - viewHeight)
+        << "out of view, brought just into it";
+    // And back up to the one now above the top edge: its top comes to the top edge.
+    QTest::keyClick(below, Qt::Key_Backtab);
+    QTest::keyClick(middle, Qt::Key_Backtab);
+    ASSERT_TRUE(nearTop->hasFocus());
+    EXPECT_EQ(bar->value(), contentTop(nearTop)) << "out of view, brought just into it";
 }
 
 // The card -----------------------------------------------------------------------------------

@@ -19,7 +19,8 @@ class QorEditorModel;
 /// An editor's elements as one scrolling column: each element's view from the element builder,
 /// shown or hidden by its switcher. The column scrolls where the model's scroll controller
 /// asks, focuses the initial element once its first frame is drawn, and a tap anywhere in an
-/// element makes it the model's active element.
+/// element makes it the model's active element without moving it. A field that takes the focus
+/// by the keyboard is scrolled just into view; a field in view never moves.
 ///
 /// It takes the model and the number of elements when it joins a view tree that has the model;
 /// a host that changes the model's element list later does not change the column.
@@ -51,6 +52,8 @@ protected:
 private:
     void start();
     void scrollToIndex(int index, int durationMs);
+    /// Scrolls by as little as brings the whole field into view; a field in view stays put.
+    void bringIntoView(QWidget *field);
     [[nodiscard]] int entryIndexOf(const QObject *object) const;
 
     QList<EditorElements> _elementList;
@@ -69,6 +72,8 @@ private:
     QList<ElementSwitcher *> _switchers;
     QVariantAnimation *_scroll = nullptr;
     int _pressedEntry = -1;
+    // While a tap makes its element active: the element is not scrolled to.
+    bool _tapping = false;
 };
 
 } // namespace qor_editors

@@ -1,0 +1,258 @@
+// The shipment editor on the comparison page, correcting, through the widgets: its column keeps
+// still while the user clicks and tabs from field to field in view, so that the next click
+// lands where the user aims.
+
+#include "app_test_fixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using namespace app_test;
+
+// Groups the demo user's own location receives and sends; the server holds a shipment for the
+// first, which the user corrects.
+constexpr std::array<Row, 2> ownLocationRows {{
+    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
+        "Euro pallet", "10", "whole", "balance"},
+    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
+        "Euro pallet", "5", "whole", "balance"},
+}};
+
+class AppEditorScrollTest : public AppTest
+{
+protected:
+    // From the start to the first group's comparison, its shipment being corrected.
+    void correctTheFirstGroup();
+    [[nodiscard]] QWidget *comparison() const
+    {
+        return shownOnTopPage(view(), "TransactionDiffViewerPage");
+    }
+
+    QTemporaryDir _files;
+};
+
+void AppEditorScrollTest::correctTheFirstGroup()
+{
+    const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
+        {"types", {"inbound"}}, {"locations", {"loc-harbor-rotterdam"}},
+        {"shipment",
+            {{"number", "OWN-IN"},
+                {"sender",
+                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
+                {"content",
+                    nlohmann::ordered_json::array(
+                        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12},
+                             {"status", "WHOLE"}, {"balanceType", "BALANCE"}},
+                            {{"item", {{"_id", "itm-crate-rotterdam"}}}, {"quantity", 30},
+                                {"status", "WHOLE"}, {"balanceType", "BALANCE"}}})}}}});
+    ASSERT_EQ(seeded.size(), 1);
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(_files.isValid());
+    const QString workbook = _files.filePath(u"scroll.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(workbook, ownLocationRows));
+    QWidget *card = cardOf(view(), workbook, true);
+    ASSERT_NE(card, nullptr) << "no card for the file";
+    tap(card);
+    QWidget *settings = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
+        waitLimitMs));
+    mapColumns(settings);
+    ASSERT_FALSE(HasFatalFailure());
+    QAbstractButton *map = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
+    click(map);
+    QWidget *list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
+        waitLimitMs));
+    QAbstractButton *generate = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (generate = actionButton(list, u"generateTransactions"_s)) != nullptr; },
+        waitLimitMs));
+    click(generate);
+    QAbstractItemView *rowsView = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QWidget *groups = visibleChild<QWidget>(list, "MappedTransactionListPage");
+            rowsView
+                = groups ? visibleChild<QAbstractItemView>(groups, "QAbstractItemView") : nullptr;
+            return rowsView && rowsView->model() && rowsView->model()->rowCount() >= 2;
+        },
+        waitLimitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return actionButton(list, u"mapFields"_s) != nullptr; }, waitLimitMs));
+    const QRect first = rowsView->visualRect(rowsView->model()->index(0, 0));
+    QTest::mouseClick(rowsView->viewport(), Qt::LeftButton, {}, first.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return comparison() != nullptr; }, waitLimitMs))
+        << "the group did not open beside the server's shipment";
+
+    // "correct", in the column of the shipment's own actions (unfolded when it is not the
+    // column's main one).
+    QWidget *page = comparison();
+    const auto shipmentColumn = [page]() -> QWidget * {
+        for (QWidget *column : page->findChildren<QWidget *>()) {
+            if (!column->inherits("QorActionButtonsColumn") || !column->isVisible())
+                continue;
+            if (visibleChild<QAbstractButton>(
+                    column, "QorActionButton", [](QAbstractButton *button) {
+                        return button->text().startsWith(u"ShipmentActionButton"_s);
+                    }))
+                return column;
+        }
+        return nullptr;
+    };
+    QWidget *actions = nullptr;
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return (actions = shipmentColumn()) != nullptr; }, waitLimitMs))
+        << "the shipment offers no action";
+    QAbstractButton *correct = nullptr;
+    const auto offered = [&] {
+        return (correct = actionButton(actions, u"ShipmentActionButtonCorrect"_s)) != nullptr;
+    };
+    if (!QTest::qWaitFor(offered, 1000)) {
+        auto *unfold = visibleChild<QAbstractButton>(actions, "RotatingIconButton");
+        ASSERT_NE(unfold, nullptr) << "no way to unfold the shipment's actions";
+        click(unfold);
+    }
+    ASSERT_TRUE(QTest::qWaitFor(offered, waitLimitMs)) << "the shipment cannot be corrected";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return correct->isEnabled(); }, waitLimitMs));
+    click(correct);
+}
+
+// The editor column that scrolls: the main column, whose elements are more than its height.
+QScrollArea *scrollingColumn(const QWidget *page)
+{
+    for (QWidget *editor : page->findChildren<QWidget *>()) {
+        if (!editor->inherits("qor_editors::QorEditorElement") || !editor->isVisible())
+            continue;
+        auto *area = editor->findChild<QScrollArea *>();
+        if (area && area->verticalScrollBar()->maximum() > 100)
+            return area;
+    }
+    return nullptr;
+}
+
+// The part of the column's content in view.
+QRect shownPart(const QScrollArea *area)
+{
+    return QRect(QPoint(0, area->verticalScrollBar()->value()), area->viewport()->size());
+}
+
+QRect inContent(const QScrollArea *area, const QWidget *field)
+{
+    return QRect(field->mapTo(area->widget(), QPoint(0, 0)), field->size());
+}
+
+// The fields that take typing and lie wholly in view, top to bottom.
+QList<QLineEdit *> fieldsInView(const QScrollArea *area)
+{
+    QList<QLineEdit *> fields;
+    for (QLineEdit *field : area->widget()->findChildren<QLineEdit *>()) {
+        if (field->isVisible() && !field->isReadOnly() && field->isEnabled()
+            && (field->focusPolicy() & Qt::ClickFocus)
+            && shownPart(area).contains(inContent(area, field)))
+            fields.append(field);
+    }
+    std::sort(fields.begin(), fields.end(), [area](QLineEdit *a, QLineEdit *b) {
+        return inContent(area, a).top() < inContent(area, b).top();
+    });
+    return fields;
+}
+
+// A click into each field in view, whichever element holds it, and Tab from there: the column
+// stays where it is (it scrolled the clicked field's element to its top, 120 to 310 px). Tab to
+// a field out of view brings that field just into view, no further.
+TEST_F(AppEditorScrollTest, TheColumnStaysStillWhileFieldsInViewTakeTheFocus)
+{
+    correctTheFirstGroup();
+    ASSERT_FALSE(HasFatalFailure());
+    QScrollArea *column = nullptr;
+    QList<QLineEdit *> fields;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            column = comparison() ? scrollingColumn(comparison()) : nullptr;
+            fields = column ? fieldsInView(column) : QList<QLineEdit *>();
+            return fields.size() >= 2;
+        },
+        waitLimitMs))
+        << "no editor column with fields to type in that scrolls";
+    view()->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view()->window()));
+    QScrollBar *bar = column->verticalScrollBar();
+    const int still = bar->value();
+    const auto moved = [&] { return QTest::qWaitFor([&] { return bar->value() != still; }, 500); };
+
+    // From the lowest field up, so that each click is into another element than the last.
+    for (auto field = fields.crbegin(); field != fields.crend(); ++field) {
+        tap(*field);
+        ASSERT_TRUE((*field)->hasFocus())
+            << (*field)->text().toStdString() << " / focus on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                            : "nothing");
+        if (moved()) {
+            // How far, once the column's scroll has come to rest.
+            int last = bar->value();
+            QElapsedTimer unchanged;
+            unchanged.start();
+            static_cast<void>(QTest::qWaitFor(
+                [&] {
+                    if (std::exchange(last, bar->value()) != bar->value())
+                        unchanged.restart();
+                    return unchanged.elapsed() > 100;
+                },
+                2000));
+            ADD_FAILURE() << "a click into a field " << inContent(column, *field).top() - still
+                          << " px down the view moved the column by " << bar->value() - still
+                          << " px";
+        }
+        bar->setValue(still);
+    }
+
+    // Tab on from the top field through the fields in view; then on until a field out of view.
+    tap(fields.constFirst());
+    bool leftTheView = false;
+    for (int step = 0; step < 40 && !leftTheView; ++step) {
+        const int before = bar->value();
+        QWidget *from = QApplication::focusWidget();
+        ASSERT_NE(from, nullptr);
+        QTest::keyClick(from, Qt::Key_Tab);
+        QWidget *to = QApplication::focusWidget();
+        if (!to || to == from || !column->widget()->isAncestorOf(to))
+            break;
+        const QRect place = inContent(column, to);
+        const QRect shownBefore(QPoint(0, before), column->viewport()->size());
+        if (shownBefore.contains(place)) {
+            EXPECT_EQ(bar->value(), before) << "Tab to a field in view moved the column";
+            continue;
+        }
+        // Out of view below (Tab goes down): its bottom at the bottom edge.
+        leftTheView = true;
+        EXPECT_EQ(
+            bar->value(), std::min(place.top(), place.bottom() + 1 - column->viewport()->height()))
+            << "Tab to a field out of view moved the column by " << bar->value() - before;
+    }
+    EXPECT_TRUE(leftTheView) << "Tab never reached a field out of view";
+}
+
+} // namespace
