@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -153,6 +154,62 @@ TEST_F(UidsScannerScreenTest, ScannedBatchesAreStoredAndValidated)
         [this] { return _screen->uidsRow()->wrap()->uids().size() == 2; }, kWaitMs));
     EXPECT_EQ(codesOf(_screen->model()->uidList()), (QStringList {u"S,1"_s, u"S2"_s}));
     EXPECT_EQ(QorSharedPreferences().getScannerData(), (QStringList {u"S,1"_s, u"S2"_s, u" "_s}));
+}
+
+// Where a chip is on screen now.
+QRect shownRect(const UidsWrap *wrap, qsizetype index)
+{
+    return QRect(wrap->toViewport(wrap->chipRect(index).topLeft()), wrap->chipRect(index).size());
+}
+
+// With the pointer resting on the chips, what is under it keeps still as ids come and go: the
+// list scrolled to its end at every change, so a chip's delete mark moved away under the
+// pointer and the next click took another id (or, on the screen below, another choice). Away
+// from the list, a new id still brings the end into view.
+TEST_F(UidsScannerScreenTest, TheChipUnderThePointerKeepsStillAsIdsComeAndGo)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(_navigator.get()));
+    QStringList codes;
+    for (int i = 0; i < 300; ++i)
+        codes.append(u"UID-%1"_s.arg(i, 4, 10, QChar(u'0')));
+    QLineEdit *edit = _screen->inputField()->lineEdit();
+    edit->setText(codes.join(u','));
+    QTest::keyClick(edit, Qt::Key_Return);
+    UidsWrap *wrap = _screen->uidsRow()->wrap();
+    QScrollBar *bar = wrap->verticalScrollBar();
+    ASSERT_EQ(wrap->uids().size(), 300);
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->maximum() > 0; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() == bar->maximum(); }, kWaitMs))
+        << "away from the list, the newest ids come into view";
+
+    // The user scrolls up to an id and rests the pointer on it.
+    bar->setValue(bar->maximum() / 2);
+    const QPoint rest = wrap->viewport()->rect().center();
+    const qsizetype pointed = wrap->chipAt(rest + QPoint(0, bar->value()));
+    ASSERT_GE(pointed, 1) << "the pointer rests on a chip";
+    QTest::mouseMove(wrap->viewport(), wrap->toViewport(wrap->chipRect(pointed).center()));
+    const QString pointedCode = wrap->uids().at(pointed).code();
+    const QRect pointedAt = shownRect(wrap, pointed);
+    const QRect beforeAt = shownRect(wrap, pointed - 1);
+    const auto moves = [&](const std::function<QRect()> &where, const QRect &was) {
+        return QTest::qWaitFor([&] { return where() != was; }, UniqueIdsRow::scrollDurationMs * 2);
+    };
+
+    // A code typed meanwhile: the list grows at its end, and the chip stays.
+    edit->setText(u"UID-NEW"_s);
+    QTest::keyClick(edit, Qt::Key_Return);
+    ASSERT_EQ(wrap->uids().size(), 301);
+    EXPECT_FALSE(moves([&] { return shownRect(wrap, pointed); }, pointedAt))
+        << "the chip under the pointer moved as an id was added";
+    EXPECT_EQ(wrap->uids().at(pointed).code(), pointedCode);
+
+    // Its delete mark clicked: the chip before it stays, and the next takes its place.
+    const QRect mark = wrap->deleteMarkRect(pointed);
+    QTest::mouseClick(wrap->viewport(), Qt::LeftButton, {}, wrap->toViewport(mark.center()));
+    ASSERT_EQ(wrap->uids().size(), 300);
+    EXPECT_NE(wrap->uids().at(pointed).code(), pointedCode);
+    EXPECT_FALSE(moves([&] { return shownRect(wrap, pointed - 1); }, beforeAt))
+        << "the chips moved under the pointer as an id was deleted";
 }
 
 TEST(UniqueIdsRow, ScrollsToTheNewestIdsWhenTold)

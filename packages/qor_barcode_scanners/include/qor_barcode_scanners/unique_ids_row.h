@@ -12,7 +12,9 @@ class UidsWrap;
 namespace qor_barcode_scanners {
 
 /// The chips of a line's unique ids, each with a delete mark. When told to, it scrolls to the
-/// end of its content after each update, so the newest ids are in view.
+/// end of its content after each update, so the newest ids are in view; while the pointer is
+/// on the chips, the chip under it keeps its place instead, and the end follows once the
+/// pointer leaves.
 class UniqueIdsRow final : public QWidget
 {
     Q_OBJECT
@@ -28,6 +30,9 @@ public:
     void setItemContents(ItemContents itemContents, bool mustScroll);
     [[nodiscard]] UidsWrap *wrap() const { return _wrap; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void scrollToEnd();
 
@@ -35,6 +40,9 @@ private:
     bool _mustScroll;
     UidsWrap *_wrap = nullptr;
     QPropertyAnimation *_scroll = nullptr;
+    // An update came while the pointer was on the chips: the end is brought into view once it
+    // leaves.
+    bool _scrollPending = false;
 };
 
 } // namespace qor_barcode_scanners
