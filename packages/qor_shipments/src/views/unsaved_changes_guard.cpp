@@ -18,12 +18,13 @@ namespace qor_shipments {
 
 namespace {
 
-UnsavedChangesGuard::Answer askWithDialog(QWidget *parent)
+UnsavedChangesGuard::Answer askWithDialog(QWidget *parent, bool closing)
 {
     QMessageBox box(QMessageBox::Warning, u"Unsaved changes"_s,
         u"The shipment has changes that are not saved."_s,
         QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, parent);
-    box.setInformativeText(u"Save them before closing?"_s);
+    box.setInformativeText(
+        closing ? u"Save them before closing?"_s : u"Save them before leaving?"_s);
     box.setDefaultButton(QMessageBox::Save);
     box.setEscapeButton(QMessageBox::Cancel);
     switch (box.exec()) {
@@ -55,7 +56,6 @@ QCoro::Task<bool> saveAll(QList<QPointer<ShipmentDetailModel>> models)
 UnsavedChangesGuard::UnsavedChangesGuard(QWidget *watched)
     : QObject(watched)
     , _watched(watched)
-    , _question(&askWithDialog)
 {
     watched->installEventFilter(this);
 }
@@ -88,7 +88,7 @@ bool UnsavedChangesGuard::eventFilter(QObject *watched, QEvent *event)
     const QList<ShipmentDetailModel *> unsaved = unsavedShipments(_watched);
     if (unsaved.isEmpty())
         return QObject::eventFilter(watched, event);
-    switch (_question(_watched)) {
+    switch (ask(_watched, true)) {
     case Answer::discard:
         return QObject::eventFilter(watched, event);
     case Answer::save:
@@ -99,6 +99,52 @@ bool UnsavedChangesGuard::eventFilter(QObject *watched, QEvent *event)
     }
     event->ignore();
     return true;
+}
+
+UnsavedChangesGuard::Answer UnsavedChangesGuard::ask(QWidget *parent, bool closing) const
+{
+    return _question ? _question(parent) : askWithDialog(parent, closing);
+}
+
+UnsavedChangesGuard *UnsavedChangesGuard::watching(QWidget *widget)
+{
+    for (QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *guard
+            = w->findChild<UnsavedChangesGuard *>(QString(), Qt::FindDirectChildrenOnly))
+            return guard;
+    }
+    return nullptr;
+}
+
+QCoro::Task<bool> UnsavedChangesGuard::settleBeforeLeaving(QWidget *root)
+{
+    const QList<ShipmentDetailModel *> unsaved = unsavedShipments(root);
+    if (unsaved.isEmpty())
+        co_return true;
+    const UnsavedChangesGuard *guard = watching(root);
+    const Answer answer = guard ? guard->ask(root, false) : askWithDialog(root, false);
+    QList<QPointer<ShipmentDetailModel>> models;
+    for (ShipmentDetailModel *model : unsaved)
+        models.append(model);
+    switch (answer) {
+    case Answer::cancel:
+        co_return false;
+    case Answer::discard:
+        // The editors go back to the stored shipments, as their own cancel does, so nothing
+        // of the edits is left behind should the way out keep them.
+        for (const QPointer<ShipmentDetailModel> &model : models) {
+            if (!model)
+                continue;
+            auto cancel = model->executeAction(TransactionActions::cancel, nullptr);
+            co_await std::move(cancel);
+        }
+        co_return true;
+    case Answer::save: {
+        auto saving = saveAll(std::move(models));
+        co_return co_await std::move(saving);
+    }
+    }
+    co_return false;
 }
 
 void UnsavedChangesGuard::saveThenClose(QList<ShipmentDetailModel *> models)

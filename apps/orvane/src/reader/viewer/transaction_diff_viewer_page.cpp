@@ -16,6 +16,7 @@
 #include <view_framework/scope.h>
 
 #include <QEvent>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -53,9 +54,11 @@ class TransactionDiffViewerPage::Comparison final : public QWidget
 {
 public:
     Comparison(const Transaction &imported, const Transaction &match, const QString &token,
-        std::shared_ptr<TransactionClient> client, std::function<void()> onStored, QWidget *parent)
+        std::shared_ptr<TransactionClient> client, std::function<void()> onStored,
+        std::function<void(bool failed)> onLoaded, QWidget *parent)
         : QWidget(parent)
         , _onStored(std::move(onStored))
+        , _onLoaded(std::move(onLoaded))
     {
         const QString locationId = locationOf(imported);
         QPointer<Comparison> self = this;
@@ -109,8 +112,13 @@ public:
         QPointer<Comparison> self(this);
         auto init = _model->initModel(Template::placeholder(), std::move(shipment));
         co_await std::move(init);
-        if (self)
-            self->_loaded = true;
+        if (!self)
+            co_return;
+        // The model leaves the placeholder and its error when the shipment could not be had.
+        const bool failed = _model->hasError();
+        _loaded = !failed;
+        if (_onLoaded)
+            _onLoaded(failed);
     }
 
     ~Comparison() override
@@ -123,6 +131,7 @@ public:
     Q_DISABLE_COPY_MOVE(Comparison)
 
     std::function<void()> _onStored;
+    std::function<void(bool failed)> _onLoaded;
     bool _loaded = false;
     std::unique_ptr<ShipmentDetailModel> _model;
     std::unique_ptr<QorItemContentsController> _contents;
@@ -135,9 +144,25 @@ TransactionDiffViewerPage::TransactionDiffViewerPage(ClientFactory clientFactory
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Under the detail's error: the shipment is asked for again.
+    _retry = new QPushButton(u"Try again"_s, this);
+    _retry->setObjectName(u"comparisonRetry"_s);
+    _retry->setToolTip(u"Load the server's shipment again"_s);
+    _retry->hide();
+    connect(_retry, &QPushButton::clicked, this, &TransactionDiffViewerPage::retry);
+    layout->addWidget(_retry, 0, Qt::AlignHCenter);
 }
 
 TransactionDiffViewerPage::~TransactionDiffViewerPage() = default;
+
+void TransactionDiffViewerPage::retry()
+{
+    if (!_controller || _controller->remoteMatch().isEmpty())
+        return;
+    _retry->hide();
+    _controller->setComparisonFailed(false);
+    buildComparison();
+}
 
 bool TransactionDiffViewerPage::event(QEvent *event)
 {
@@ -204,9 +229,20 @@ void TransactionDiffViewerPage::buildComparison()
         if (controller)
             controller->refreshCandidates(index);
     };
-    _comparison = new Comparison(imported, _builtMatch, token,
-        _clientFactory ? _clientFactory() : nullptr, std::move(onStored), this);
-    layout()->addWidget(_comparison);
+    QPointer<TransactionDiffViewerPage> self = this;
+    auto onLoaded = [self](bool failed) {
+        if (!self)
+            return;
+        self->_retry->setVisible(failed);
+        if (self->_controller)
+            self->_controller->setComparisonFailed(failed);
+    };
+    _retry->hide();
+    _comparison
+        = new Comparison(imported, _builtMatch, token, _clientFactory ? _clientFactory() : nullptr,
+            std::move(onStored), std::move(onLoaded), this);
+    auto *column = static_cast<QVBoxLayout *>(layout());
+    column->insertWidget(column->indexOf(_retry), _comparison, 1);
     ++_buildCount;
 }
 

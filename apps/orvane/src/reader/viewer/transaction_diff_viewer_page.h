@@ -11,6 +11,7 @@
 #include <memory>
 
 class ImportedTransaction;
+class QPushButton;
 class TransactionClient;
 
 namespace qor_item_contents {
@@ -46,6 +47,8 @@ public:
     [[nodiscard]] qor_shipments::ShipmentDetailModel *detailModel() const;
     [[nodiscard]] qor_item_contents::QorItemContentsController *itemContents() const;
     [[nodiscard]] qor_shipments::QorTransactionDetail *detail() const;
+    /// Shown while the server's shipment could not be loaded; loads it again.
+    [[nodiscard]] QPushButton *retryButton() const { return _retry; }
     /// How many times the comparison was built.
     [[nodiscard]] int buildCount() const { return _buildCount; }
 
@@ -58,10 +61,12 @@ private:
     void start();
     void build();
     void buildComparison();
+    void retry();
 
     ClientFactory _clientFactory;
     QPointer<TransactionsViewerController> _controller;
     QPointer<Comparison> _comparison;
+    QPushButton *_retry = nullptr;
     qsizetype _builtIndex = -1;
     Transaction _builtMatch = Transaction::placeholder();
     int _buildCount = 0;

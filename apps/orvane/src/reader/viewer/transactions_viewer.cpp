@@ -7,6 +7,7 @@
 #include "viewer_pages_log_p.h"
 
 #include <a_qor_package/package_page.h>
+#include <qor_shipments/unsaved_changes_guard.h>
 #include <view_framework/navigator.h>
 
 #include <QLabel>
@@ -46,6 +47,18 @@ TransactionsViewer::TransactionsViewer(
     // The desktop's back steps through the viewer's pages before it leaves the screen.
     QPointer<TransactionsViewerController> guarded = _controller;
     new BackInterceptor(this, [guarded] { return guarded && guarded->goBack(); });
+    // A correction not yet saved is asked about before any move of the viewer drops it, with
+    // the question a close of the window asks.
+    QPointer<TransactionsViewer> self = this;
+    _controller->setUnsavedWork(
+        [self] {
+            return self && !qor_shipments::UnsavedChangesGuard::unsavedShipments(self).isEmpty();
+        },
+        [self]() -> QCoro::Task<bool> {
+            if (!self)
+                return []() -> QCoro::Task<bool> { co_return true; }();
+            return qor_shipments::UnsavedChangesGuard::settleBeforeLeaving(self);
+        });
 }
 
 TransactionsViewer::~TransactionsViewer() = default;

@@ -4,6 +4,7 @@
 
 #include <import/column_mappings_controller.h>
 #include <import/fields_controller.h>
+#include <qor_core_support/detach.h>
 
 #include <QPointer>
 #include <QSet>
@@ -62,7 +63,11 @@ QStringList TransactionsViewerController::getActions(bool all) const
     const int page = activePage();
     if (page < 0 || page >= pageActions().size())
         return {};
-    const QList<FieldControllerActions> &actions = pageActions().at(page);
+    // A shipment that could not be loaded cannot be validated: only another choice is left.
+    static const QList<FieldControllerActions> afterFailedLoad {
+        FieldControllerActions::matchTransactions};
+    const QList<FieldControllerActions> &actions
+        = page == comparisonPage && _comparisonFailed ? afterFailedLoad : pageActions().at(page);
     QStringList names;
     for (FieldControllerActions action : actions) {
         names.append(enumName(action));
@@ -74,13 +79,69 @@ QStringList TransactionsViewerController::getActions(bool all) const
 
 bool TransactionsViewerController::canDoAction(const QString &name) const
 {
-    return nameToFieldControllerAction(name) != FieldControllerActions::ignoreTransaction;
+    const FieldControllerActions action = nameToFieldControllerAction(name);
+    if (action == FieldControllerActions::validateTransaction && _comparisonFailed)
+        return false;
+    return action != FieldControllerActions::ignoreTransaction;
+}
+
+void TransactionsViewerController::setUnsavedWork(
+    HasUnsavedWork hasUnsaved, SettleUnsavedWork settle)
+{
+    _hasUnsaved = std::move(hasUnsaved);
+    _settleUnsaved = std::move(settle);
+}
+
+void TransactionsViewerController::setComparisonFailed(bool failed)
+{
+    if (failed == _comparisonFailed)
+        return;
+    _comparisonFailed = failed;
+    notifyListeners();
+}
+
+bool TransactionsViewerController::hasUnsavedWork() const
+{
+    return _hasUnsaved && _settleUnsaved && _hasUnsaved();
+}
+
+QCoro::Task<bool> TransactionsViewerController::mayLeaveComparison()
+{
+    if (!hasUnsavedWork())
+        co_return true;
+    // The question is open already: the way out that asked it decides.
+    if (_isSettling)
+        co_return false;
+    QPointer<TransactionsViewerController> self(this);
+    _isSettling = true;
+    bool goOn = false;
+    try {
+        auto settle = _settleUnsaved();
+        goOn = co_await std::move(settle);
+    } catch (...) {
+        if (self)
+            self->_isSettling = false;
+        throw;
+    }
+    if (!self)
+        co_return false;
+    _isSettling = false;
+    co_return goOn;
 }
 
 QCoro::Task<> TransactionsViewerController::executeAction(QString name)
 {
     QPointer<TransactionsViewerController> self(this);
-    switch (nameToFieldControllerAction(name)) {
+    const FieldControllerActions action = nameToFieldControllerAction(name);
+    // Nothing of the shipment is known to validate it with.
+    if (action == FieldControllerActions::validateTransaction && _comparisonFailed)
+        co_return;
+    // Every action leaves the comparison: what it holds unsaved is settled first.
+    auto leave = mayLeaveComparison();
+    const bool goOn = co_await std::move(leave);
+    if (!self || !goOn)
+        co_return;
+    switch (action) {
     case FieldControllerActions::mapFields:
         _activeIndex = -1;
         resetRemoteMatch();
@@ -337,6 +398,17 @@ void TransactionsViewerController::endValuesWait()
 QCoro::Task<> TransactionsViewerController::showDetailPage(qsizetype index)
 {
     QPointer<TransactionsViewerController> self(this);
+    auto leave = mayLeaveComparison();
+    const bool goOn = co_await std::move(leave);
+    if (!self || !goOn)
+        co_return;
+    auto open = showDetailPageNow(index);
+    co_await std::move(open);
+}
+
+QCoro::Task<> TransactionsViewerController::showDetailPageNow(qsizetype index)
+{
+    QPointer<TransactionsViewerController> self(this);
     const quint64 openNumber = ++_openNumber;
     if (index != _activeIndex)
         resetRemoteMatch();
@@ -377,6 +449,7 @@ QCoro::Task<> TransactionsViewerController::showDetailPage(qsizetype index)
             args.id = progress.entityId();
             args.status = TransactionStatuses::created;
             _remoteMatch = Transaction::createNew(TransactionTypes::outboundShipment, args);
+            _comparisonFailed = false;
             break;
         }
         // The match is decided on the group's settled candidates, so a reply still on its way
@@ -396,6 +469,7 @@ QCoro::Task<> TransactionsViewerController::showDetailPage(qsizetype index)
         // A match belongs to its group: one left from another group would be stored as this
         // group's shipment on validating.
         _remoteMatch = candidates.size() == 1 ? candidates.first() : Transaction::placeholder();
+        _comparisonFailed = false;
         break;
     }
     setPage(_remoteMatch.isEmpty() ? candidatesPage : comparisonPage);
@@ -405,11 +479,49 @@ QCoro::Task<> TransactionsViewerController::showDetailPage(qsizetype index)
 
 void TransactionsViewerController::setRemoteMatch(const Transaction &transaction)
 {
+    if (hasUnsavedWork()) {
+        detach(setRemoteMatchAfterAsking(transaction));
+        return;
+    }
     _remoteMatch = transaction;
+    _comparisonFailed = false;
+    setPage(comparisonPage);
+}
+
+QCoro::Task<> TransactionsViewerController::setRemoteMatchAfterAsking(Transaction transaction)
+{
+    QPointer<TransactionsViewerController> self(this);
+    auto leave = mayLeaveComparison();
+    const bool goOn = co_await std::move(leave);
+    if (!self || !goOn)
+        co_return;
+    _remoteMatch = transaction;
+    _comparisonFailed = false;
     setPage(comparisonPage);
 }
 
 bool TransactionsViewerController::goBack()
+{
+    if (isDisposed())
+        return false;
+    // The back is the viewer's while it asks: it stays inside, whatever the answer.
+    if (hasUnsavedWork()) {
+        detach(goBackAfterAsking());
+        return true;
+    }
+    return goBackNow();
+}
+
+QCoro::Task<> TransactionsViewerController::goBackAfterAsking()
+{
+    QPointer<TransactionsViewerController> self(this);
+    auto leave = mayLeaveComparison();
+    const bool goOn = co_await std::move(leave);
+    if (self && goOn)
+        goBackNow();
+}
+
+bool TransactionsViewerController::goBackNow()
 {
     if (isDisposed())
         return false;
@@ -529,6 +641,7 @@ void TransactionsViewerController::dispose()
 void TransactionsViewerController::resetRemoteMatch()
 {
     _remoteMatch = Transaction::placeholder();
+    _comparisonFailed = false;
 }
 
 void TransactionsViewerController::dropCandidateEverywhere(const QString &transactionId)

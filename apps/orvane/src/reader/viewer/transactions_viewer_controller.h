@@ -70,6 +70,18 @@ public:
     QCoro::Task<> showDetailPage(qsizetype index);
     /// The user taps a candidate.
     void setRemoteMatch(const Transaction &transaction);
+
+    /// Whether the comparison holds work that a move of the viewer would drop, and what
+    /// settles it before the move: true to go on (saved or dropped), false to stay.
+    using HasUnsavedWork = std::function<bool()>;
+    using SettleUnsavedWork = std::function<QCoro::Task<bool>()>;
+    /// Every move of the viewer off the active group's comparison (a back, an action, another
+    /// group or candidate) asks `settle` first while `hasUnsaved` says so.
+    void setUnsavedWork(HasUnsavedWork hasUnsaved, SettleUnsavedWork settle);
+    /// The comparison tells whether the chosen shipment could not be loaded: its validation is
+    /// not offered then, since nothing of it is known.
+    void setComparisonFailed(bool failed);
+    [[nodiscard]] bool comparisonFailed() const { return _comparisonFailed; }
     /// The user's back inside the viewer: the comparison goes back to the candidates, they to
     /// the groups, the groups to the mapping progress. False on the first page, which the
     /// viewer leaves.
@@ -112,6 +124,14 @@ public:
     void dispose() override;
 
 private:
+    /// The one gate of every move that leaves the comparison: true once nothing unsaved
+    /// stands in its way.
+    QCoro::Task<bool> mayLeaveComparison();
+    [[nodiscard]] bool hasUnsavedWork() const;
+    QCoro::Task<> showDetailPageNow(qsizetype index);
+    QCoro::Task<> setRemoteMatchAfterAsking(Transaction transaction);
+    QCoro::Task<> goBackAfterAsking();
+    bool goBackNow();
     [[nodiscard]] bool valuesAreLoading() const;
     /// Notifies, and ends the wait of a tap, once the fields' values have loaded.
     void watchValuesLoading();
@@ -143,6 +163,11 @@ private:
     Transaction _remoteMatch;
     // Counts the taps, so that a tap whose lookups end after a later tap changes nothing.
     quint64 _openNumber = 0;
+    HasUnsavedWork _hasUnsaved;
+    SettleUnsavedWork _settleUnsaved;
+    // While the question is open, another way out waits for nothing: it is dropped.
+    bool _isSettling = false;
+    bool _comparisonFailed = false;
     qsizetype _visibleFirst = 0;
     qsizetype _visibleLast = -1;
 };

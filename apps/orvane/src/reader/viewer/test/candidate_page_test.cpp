@@ -107,6 +107,8 @@ TEST_F(CandidatePages, AGroupOpenedOnItsOneCandidateOffersTheComparisonsActionsW
 {
     readSource({inbound(u"A-1"_s)});
     _pages.insert(0, {shipment(u"shp-1"_s)});
+    // The comparison loads the match whole by its id.
+    _detailClient->store(shipment(u"shp-1"_s));
     showGroups();
     ASSERT_FALSE(HasFatalFailure());
     ImportedTransaction *import = viewer().getImported(0);
@@ -140,6 +142,7 @@ TEST_F(CandidatePages, TheColumnOffersNothingOfThePageItLeaves)
 {
     readSource({inbound(u"A-1"_s)});
     _pages.insert(0, {shipment(u"shp-1"_s), shipment(u"shp-2"_s)});
+    _detailClient->store(shipment(u"shp-1"_s));
     showGroups();
     ASSERT_FALSE(HasFatalFailure());
     await(viewer().showDetailPage(0));
