@@ -124,8 +124,11 @@ protected:
 
 void AppImportTest::handleValueRow(QWidget *row)
 {
-    const QList<QToolButton *> buttons
+    // The buttons the row shows: its entry's cancel stands hidden among them until a value is
+    // being entered.
+    QList<QToolButton *> buttons
         = row->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
+    buttons.removeIf([row](const QToolButton *button) { return !button->isVisibleTo(row); });
     ASSERT_GE(buttons.size(), 2);
     QToolButton *state = buttons.at(0);
     QToolButton *ignore = buttons.at(1);

@@ -251,8 +251,12 @@ void handleValues(QWidget *view, const QString &field, const QString &ignored = 
         for (QWidget *row : details->findChildren<QWidget *>()) {
             if (!row->inherits("ValueMapperElement") || !row->isVisible())
                 continue;
-            const QList<QToolButton *> buttons
+            // The buttons the row shows: its entry's cancel stands hidden among them until a
+            // value is being entered.
+            QList<QToolButton *> buttons
                 = row->findChildren<QToolButton *>(QString(), Qt::FindDirectChildrenOnly);
+            buttons.removeIf(
+                [row](const QToolButton *button) { return !button->isVisibleTo(row); });
             if (buttons.size() >= 2)
                 rows.append(buttons);
         }
