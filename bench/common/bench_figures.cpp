@@ -15,6 +15,14 @@ Figures figuresOf(std::vector<double> values)
     return {values[values.size() / 2], values.back()};
 }
 
+Spread spreadOf(std::vector<double> values)
+{
+    if (values.empty())
+        return {};
+    std::sort(values.begin(), values.end());
+    return {values.front(), values[values.size() / 2], values.back(), int(values.size())};
+}
+
 namespace {
 
 // One "Name:  1234 kB" line of /proc/self/status, in KiB; -1 where it cannot be read.

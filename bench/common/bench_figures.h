@@ -15,6 +15,17 @@ struct Figures
 /// The median and the worst (largest) of `values`; zeros when there are none.
 [[nodiscard]] Figures figuresOf(std::vector<double> values);
 
+struct Spread
+{
+    double min = 0;
+    double median = 0;
+    double max = 0;
+    int count = 0;
+};
+
+/// The least, the median and the largest of `values`; zeros when there are none.
+[[nodiscard]] Spread spreadOf(std::vector<double> values);
+
 /// The process's peak resident memory (VmHWM) in KiB; -1 where it cannot be read.
 [[nodiscard]] long peakMemoryKb();
 

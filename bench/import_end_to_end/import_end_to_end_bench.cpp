@@ -67,6 +67,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -80,6 +81,16 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int kOpenRounds = 7;
+// Groups opened on their candidate table: their query finds other groups' shipments too.
+constexpr int kSharedRounds = 3;
+// Groups opened on their one candidate while the server takes kSlowReplyMs over every reply, as
+// a hosted service over the internet may: the tapped group's query is still out at the tap.
+constexpr int kSlowRounds = 3;
+constexpr int kSlowReplyMs = 300;
+// How long after the tap an open is watched for pages built again: past the 1.0-1.16 s after
+// which the user saw the comparison settle, and a second past the slide's end at least.
+constexpr double kOpenWatchMs = 2000.0;
+constexpr double kFirstFrameGoalMs = 100.0;
 constexpr QSize kWindowSize(1280, 900);
 
 constexpr int kMaxQueriesGoal = 4;
@@ -172,6 +183,8 @@ public:
     void restartWindow() { _last = -1, _longest = 0; }
     [[nodiscard]] double longestMs() const { return double(_longest) / 1e6; }
     [[nodiscard]] const std::vector<double> &inFlightSamples() const { return _samples; }
+    /// The ticks so far: what happened between two ticks happened in one stretch of the loop.
+    [[nodiscard]] qint64 ticks() const { return _ticks; }
     /// A turn that the bench itself drives (processEvents) counts as a tick too.
     void tick()
     {
@@ -179,6 +192,7 @@ public:
         if (_last >= 0)
             _longest = std::max(_longest, now - _last);
         _last = now;
+        ++_ticks;
         _samples.push_back(double(_inFlight()));
     }
 
@@ -188,7 +202,128 @@ private:
     QElapsedTimer _clock;
     qint64 _last = -1;
     qint64 _longest = 0;
+    qint64 _ticks = 0;
     std::vector<double> _samples;
+};
+
+// What happened to each page of the viewer's paged view since the tap: its paints, and the
+// widgets made or put under it (a page built, or built again, in place). Widgets made in one
+// stretch of the event loop, between two ticks of the probe, are one rebuild.
+class PageActivity final : public QObject
+{
+public:
+    PageActivity(std::function<PageView *()> view, const LoopProbe &probe)
+        : _view(std::move(view))
+        , _probe(probe)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PageActivity() override { qApp->removeEventFilter(this); }
+    Q_DISABLE_COPY_MOVE(PageActivity)
+
+    struct Mark
+    {
+        int page = -1;
+        double atMs = 0;
+        qint64 tick = 0;
+    };
+
+    void start()
+    {
+        _clock.start();
+        _paints.clear();
+        _builds.clear();
+        _lastMoveMs = -1;
+        if (!_watched && _view()) {
+            _watched = true;
+            QObject::connect(_view(), &PageView::positionChanged, this,
+                [this] { _lastMoveMs = _clock.isValid() ? msSince(_clock) : -1; });
+        }
+    }
+    /// The last frame of the slide: the last change of the paged view's position.
+    [[nodiscard]] double lastMove() const { return _lastMoveMs; }
+    /// The first paint of `page` at or after `fromMs`; -1 when none came.
+    [[nodiscard]] double firstPaint(int page, double fromMs = 0) const
+    {
+        for (const Mark &mark : _paints) {
+            if (mark.page == page && mark.atMs >= fromMs)
+                return mark.atMs;
+        }
+        return -1;
+    }
+    /// The first paint of any page but `page`; -1 when none came.
+    [[nodiscard]] double firstPaintOtherThan(int page) const
+    {
+        for (const Mark &mark : _paints) {
+            if (mark.page >= 0 && mark.page != page)
+                return mark.atMs;
+        }
+        return -1;
+    }
+    /// The last widget made under `page`; -1 when none was.
+    [[nodiscard]] double lastBuild(int page) const
+    {
+        double last = -1;
+        for (const Mark &mark : _builds) {
+            if (mark.page == page)
+                last = mark.atMs;
+        }
+        return last;
+    }
+    /// The stretches of the loop after `fromMs` in which widgets were made under `page`.
+    [[nodiscard]] int rebuildsAfter(int page, double fromMs) const
+    {
+        int count = 0;
+        qint64 lastTick = -1;
+        for (const Mark &mark : _builds) {
+            if (mark.page != page || mark.atMs < fromMs || mark.tick == lastTick)
+                continue;
+            lastTick = mark.tick;
+            ++count;
+        }
+        return count;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!_clock.isValid() || !watched->isWidgetType())
+            return false;
+        if (event->type() == QEvent::Paint) {
+            if (const int page = pageOf(static_cast<QWidget *>(watched)); page >= 0)
+                _paints.push_back({page, msSince(_clock), _probe.ticks()});
+        } else if (event->type() == QEvent::ChildAdded) {
+            QObject *child = static_cast<QChildEvent *>(event)->child();
+            if (child && child->isWidgetType()) {
+                if (const int page = pageOf(static_cast<QWidget *>(child)); page >= 0)
+                    _builds.push_back({page, msSince(_clock), _probe.ticks()});
+            }
+        }
+        return false;
+    }
+
+private:
+    [[nodiscard]] int pageOf(const QWidget *widget) const
+    {
+        const PageView *view = _view();
+        if (!view)
+            return -1;
+        for (const QWidget *at = widget; at && at != view; at = at->parentWidget()) {
+            for (int i = 0; i < view->count(); ++i) {
+                if (view->page(i) == at)
+                    return i;
+            }
+        }
+        return -1;
+    }
+
+    std::function<PageView *()> _view;
+    const LoopProbe &_probe;
+    QElapsedTimer _clock;
+    bool _watched = false;
+    double _lastMoveMs = -1;
+    std::vector<Mark> _paints;
+    std::vector<Mark> _builds;
 };
 
 // The column mapping a first import of the workbook leaves: every column to its field.
@@ -258,6 +393,30 @@ int groupWithItsOwnMatch(const Seed &seed, int from)
             return g;
     }
     return -1;
+}
+
+// The first group from `from` whose query another group shares, so that it finds more than its
+// own shipment and a tap opens it on the candidate table; -1 when there is none.
+int groupSharingItsQuery(const Seed &seed, int from)
+{
+    std::map<std::string, int> uses;
+    for (const std::string &query : seed.queries)
+        ++uses[query];
+    for (int g = std::max(0, from); g < int(seed.queries.size()); ++g) {
+        if (!seed.queries[size_t(g)].empty() && uses[seed.queries[size_t(g)]] > 1)
+            return g;
+    }
+    return -1;
+}
+
+// One figure's least, median and largest beside its goal.
+void printSpread(const char *what, std::vector<double> values, double goal, const char *unit,
+    const char *note = "")
+{
+    const bench_figures::Spread spread = bench_figures::spreadOf(std::move(values));
+    std::printf("%-52s min %7.1f  median %7.1f  max %7.1f %-2s (n=%d; goal <= %.0f %s: %s)%s\n",
+        what, spread.min, spread.median, spread.max, unit, spread.count, goal, unit,
+        spread.count > 0 && spread.max <= goal ? "met" : "missed", note);
 }
 
 } // namespace
@@ -419,6 +578,7 @@ int main(int argc, char **argv)
     }
     LoopProbe probe([controller] { return controller->queryQueue().runningCount(); });
     PaintWatch paints;
+    PageActivity pages([viewer] { return viewer->packagePage()->pageView(); }, probe);
 
     const auto settledOn = [controller](int page) {
         return controller->activePage() == page && controller->pageScroller()->page() == page
@@ -482,19 +642,41 @@ int main(int argc, char **argv)
     std::vector<double> openGaps;
     std::vector<double> jumps;
     int openedWithMatch = 0;
-    for (int round = 0; round < kOpenRounds; ++round) {
-        const int index
-            = groupWithItsOwnMatch(seed, 7 + int(qsizetype(round) * (groups - 20) / kOpenRounds));
+    // Per kind of open (0: on its one candidate, 1: on several): the first frame of the page
+    // it ends on and of the slide, the last widget built there, the pages built again after
+    // the slide's end, the slide's end and the longest gap from the tap to the watch's end.
+    struct OpenFigures
+    {
+        std::vector<double> firstFrame, slideFrame, lastBuild, rebuildsAfterSlide, settled, gap;
+    };
+    std::array<OpenFigures, 3> openKinds;
+    for (int round = 0; round < kOpenRounds + kSharedRounds + kSlowRounds; ++round) {
+        const bool single = round < kOpenRounds;
+        const bool shared = !single && round < kOpenRounds + kSharedRounds;
+        const int kindIndex = single ? 0 : shared ? 1 : 2;
+        const int index = single
+            ? groupWithItsOwnMatch(seed, 7 + int(qsizetype(round) * (groups - 20) / kOpenRounds))
+            : shared ? groupSharingItsQuery(
+                  seed, 7 + int(qsizetype(round - kOpenRounds) * (groups - 20) / kSharedRounds))
+                     : groupWithItsOwnMatch(seed,
+                         500
+                             + int(qsizetype(round - kOpenRounds - kSharedRounds) * (groups - 1000)
+                                 / kSlowRounds));
         if (index < 0)
-            break;
+            continue;
+        // Every reply held back from the jump on, so the tapped group's query is still out.
+        if (kindIndex == 2)
+            service.setNextFailure({{"delayMs", kSlowReplyMs}, {"count", 100000}});
         QElapsedTimer fromJump;
         fromJump.start();
         list->scrollTo(list->model()->index(index, 0), QAbstractItemView::PositionAtTop);
         paintRows();
-        jumps.push_back(msSince(fromJump));
+        if (single)
+            jumps.push_back(msSince(fromJump));
         const QRect card = list->visualRect(list->model()->index(index, 0));
         QElapsedTimer fromTap;
         fromTap.start();
+        pages.start();
         ImportedTransaction *tapped = controller->findImported(index);
         using States = ImportedTransaction::QueryStates;
         const int runningAtTap = controller->queryQueue().runningCount();
@@ -551,14 +733,17 @@ int main(int argc, char **argv)
         if (shown) {
             paints.arm(comparison);
             spinUntil([&] { return paints.painted(); }, 5s);
-            ++openedWithMatch;
+            if (single)
+                ++openedWithMatch;
         }
-        if (shown)
+        if (shown && single)
             opensLoaded.push_back(modelHasMatch);
-        opensFromTap.push_back(msSince(fromTap));
         const double openGapMs = probe.longestMs();
-        openGaps.push_back(openGapMs);
-        opensFromJump.push_back(msSince(fromJump));
+        if (single) {
+            opensFromTap.push_back(msSince(fromTap));
+            openGaps.push_back(openGapMs);
+            opensFromJump.push_back(msSince(fromJump));
+        }
         spinUntil(
             [&] {
                 mark(moved,
@@ -566,7 +751,36 @@ int main(int argc, char **argv)
                 return settledOn(controller->activePage());
             },
             5s);
-        opensSettled.push_back(msSince(fromTap));
+        const double slideEndMs = msSince(fromTap);
+        if (single)
+            opensSettled.push_back(slideEndMs);
+        // The page it ended on is watched on: what it builds again after the slide's end.
+        spinUntil(
+            [&] { return msSince(fromTap) >= std::max(kOpenWatchMs, slideEndMs + 1000); }, 10s);
+        {
+            const int landed = controller->activePage();
+            OpenFigures &kind = openKinds[size_t(kindIndex)];
+            kind.firstFrame.push_back(pages.firstPaint(landed));
+            kind.slideFrame.push_back(
+                pages.firstPaintOtherThan(TransactionsViewerController::groupsPage));
+            kind.lastBuild.push_back(pages.lastBuild(landed));
+            kind.rebuildsAfterSlide.push_back(
+                pages.rebuildsAfter(landed, pages.lastMove() >= 0 ? pages.lastMove() : slideEndMs));
+            kind.settled.push_back(slideEndMs);
+            kind.gap.push_back(probe.longestMs());
+            if (trace) {
+                std::printf("group %d (%s): ended on page %d; its first frame at %.1f ms, the "
+                            "slide's at %.1f ms, its last widget built at %.1f ms, %d rebuilds "
+                            "after the slide ended at %.1f ms; longest gap to %.0f ms: %.1f ms\n",
+                    index,
+                    single       ? "one candidate"
+                        : shared ? "several candidates"
+                                 : "one candidate, slow server",
+                    landed, kind.firstFrame.back(), kind.slideFrame.back(), kind.lastBuild.back(),
+                    int(kind.rebuildsAfterSlide.back()), slideEndMs, msSince(fromTap),
+                    kind.gap.back());
+            }
+        }
         if (trace) {
             std::printf("group %d: %s; at the tap %d running, %d waiting, its own %s; its query "
                         "running at %.1f, done at %.1f, settled at %.1f; page built at %.1f, in "
@@ -599,6 +813,8 @@ int main(int argc, char **argv)
                     msSince(fetch), controller->remoteMatch().needsReload() ? "needs" : "needs no");
             }
         }
+        if (kindIndex == 2)
+            service.clearFailure();
         runTask(controller->executeAction(u"matchTransactions"_s));
         if (!toGroups() || !(list = groupList())) {
             std::fprintf(stderr, "the group list did not settle in view after group %d\n", index);
@@ -704,6 +920,26 @@ int main(int argc, char **argv)
     std::printf("%-46s median %6.1f ms  worst %6.1f ms  (the slide lasts %d ms)\n",
         "tap to the page settled, slide included", settledFigures.median, settledFigures.worst,
         pageDurationMs);
+
+    // Opening a group, page by page: the figures the user meets, each beside its goal.
+    std::printf("\nopening a group, from the tap (min / median / max over the opens):\n");
+    for (int kind = 0; kind < 3; ++kind) {
+        const OpenFigures &f = openKinds[size_t(kind)];
+        const char *name = kind == 0 ? "one candidate, to the comparison"
+            : kind == 1              ? "several candidates, to the table"
+                                     : "one candidate, every reply 300 ms late";
+        std::printf("%s:\n", name);
+        printSpread("  first frame of the page it ends on", f.firstFrame, kFirstFrameGoalMs, "ms");
+        printSpread(
+            "  first frame of the slide (any other page)", f.slideFrame, kFirstFrameGoalMs, "ms");
+        printSpread(
+            "  rebuilds of that page after the slide's last frame", f.rebuildsAfterSlide, 0, "");
+        printSpread("  last widget built on that page", f.lastBuild, pageDurationMs, "ms",
+            "  (goal: within the slide)");
+        printSpread("  slide's end (the page settled)", f.settled, pageDurationMs + 100, "ms",
+            "  (the slide lasts 500 ms)");
+        printSpread("  longest event-loop gap, tap to the watch's end", f.gap, kGapGoalMs, "ms");
+    }
     std::printf("%-46s %9.1f MB  (goal <= %.0f MB: %s)\n", "peak memory (VmHWM)",
         double(peakKb) / 1024.0, kPeakGoalMb, verdict(double(peakKb) / 1024.0 <= kPeakGoalMb));
 
