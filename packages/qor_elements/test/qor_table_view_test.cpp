@@ -9,7 +9,9 @@
 #include <QAbstractItemModelTester>
 #include <QImage>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +166,32 @@ TEST(TableView, TapsARowByClickOrEnterAndHighlightsTheHoveredRow)
     fixture.view->refreshTrigger()->trigger();
     EXPECT_EQ(fixture.refreshes, 1);
     EXPECT_FALSE(fixture.visible.isEmpty());
+}
+
+// The rows scroll, so the table takes the height that is left to it. It passed on the
+// height-for-width of its header, and a column layout takes an item's height-for-width as its
+// least height too: the table held out for all its rows and the text above it was cut.
+TEST(TableView, GivesWayToATextAboveItAndScrollsItsRows)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *text = new QLabel(QStringList(24, u"A field of the card above the table."_s).join(u' '));
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    TableFixture fixture({column(DisplayContentTypes::value, u"name"_s)});
+    QorTableView *table = fixture.view.get();
+    layout->addWidget(table, 1);
+    window.resize(300, 520);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    // Room for the whole text and the table's least height, not for all of the table's rows.
+    const int needed = text->heightForWidth(text->width());
+    ASSERT_LT(needed + table->minimumSizeHint().height() + 30, window.height());
+    ASSERT_GT(needed + table->sizeHint().height(), window.height());
+
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text->height() >= needed; }, 2000))
+        << "the text is " << text->height() << " high of " << needed;
+    EXPECT_GT(table->listView()->verticalScrollBar()->maximum(), 0);
 }
 
 } // namespace

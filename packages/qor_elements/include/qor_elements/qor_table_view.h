@@ -50,6 +50,11 @@ public:
     [[nodiscard]] ListScroller *scroller() const { return _scroller; }
     [[nodiscard]] RefreshTrigger *refreshTrigger() const { return _refresh; }
 
+    /// None: the rows scroll, so the table takes the height left to it. A column layout takes an
+    /// item's height-for-width as its least height too, and on its header's the table would hold
+    /// out for the height of all its rows and squeeze the widgets beside it.
+    [[nodiscard]] bool hasHeightForWidth() const override { return false; }
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;

@@ -8,6 +8,7 @@
 #include <QAbstractItemView>
 #include <QDir>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -178,6 +179,98 @@ TEST_F(AppCandidatesTest, TheTableShowsEachCandidatesLinesAndSaysWhenThereIsNone
     // The stand-in's language has no text for the key, which then reads as the key's name.
     EXPECT_EQ(note->text(), u"shipmentsNoData"_s);
     saveShot(shownOnTopPage(view(), "TransactionValidationPage"), u"no-candidates.png"_s);
+}
+
+// Seen at 1280 by 720: the group's card stood squeezed above the candidates, its content box
+// showing half of the first line and none of the second, while the group list showed both. It
+// shows whenever the page is lower than the card and all the candidates' rows together; here a
+// window of 1280 by 680 and four candidates. Every row of the card has the height its text
+// needs at its width, and the candidate table scrolls in what is left.
+TEST_F(AppCandidatesTest, TheCardKeepsEveryLineOfItsGroupWhenTheCandidatesDoNotFit)
+{
+    constexpr std::array<Row, 3> twoLines {{
+        {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created",
+            "05-03-2024", "Euro pallet", "240", "whole", "balance"},
+        {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created",
+            "05-03-2024", "Vegetable crate", "300", "whole", "balance"},
+        {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
+            "Euro pallet", "5", "whole", "balance"},
+    }};
+    const QStringList seeded = service().seedShipments({{"count", 4}, {"dates", {"2024-03-05"}},
+        {"types", {"inbound"}}, {"locations", {"loc-northway-depot"}},
+        {"shipment",
+            {{"number", "GF-LINES"},
+                {"sender",
+                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
+                {"content",
+                    nlohmann::ordered_json::array(
+                        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12}}})}}}});
+    ASSERT_EQ(seeded.size(), 4);
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    view()->window()->resize(1280, 680);
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(_files.isValid());
+    const QString workbook = _files.filePath(u"two-lines.xlsx"_s);
+    ASSERT_TRUE(writeWorkbook(workbook, twoLines));
+    QWidget *file = cardOf(view(), workbook, true);
+    ASSERT_NE(file, nullptr) << "no card for the file";
+    tap(file);
+    QWidget *settings = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
+        waitLimitMs));
+    mapColumns(settings);
+    ASSERT_FALSE(HasFatalFailure());
+    QAbstractButton *map = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
+    click(map);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return screen(view()) && labelTexts(screen(view())).contains(u"Mapped transactions"_s);
+        },
+        waitLimitMs))
+        << "the values are not all mapped";
+    showGroups();
+    ASSERT_FALSE(HasFatalFailure());
+    openCandidates(0);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return candidateRows()->model()->rowCount() == 4; }, waitLimitMs));
+
+    QWidget *page = shownOnTopPage(view(), "TransactionValidationPage");
+    QWidget *card = visibleChild<QWidget>(page, "QorContentTile");
+    ASSERT_NE(card, nullptr);
+    QList<QWidget *> rows;
+    const auto cardRows = [&] {
+        rows.clear();
+        for (QWidget *row : card->findChildren<QWidget *>()) {
+            if (row->inherits("RowView") && row->isVisible())
+                rows << row;
+        }
+        return rows.size() >= 6;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(cardRows, waitLimitMs)) << rows.size() << " rows in the card";
+    // Each row at least as high as its text needs, once the page has laid itself out.
+    const auto squeezed = [&] {
+        QStringList found;
+        for (const QWidget *row : std::as_const(rows)) {
+            const int needed = row->heightForWidth(row->width());
+            if (row->height() < needed)
+                found << u"%1 of %2 at y %3"_s.arg(row->height()).arg(needed).arg(row->y());
+        }
+        return found;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cardRows() && squeezed().isEmpty(); }, 2000))
+        << "rows squeezed: " << squeezed().join(u", "_s).toStdString();
+    // And the card lies whole within the page.
+    EXPECT_TRUE(page->rect().contains(QRect(card->mapTo(page, QPoint()), card->size())))
+        << "the card at " << card->mapTo(page, QPoint()).y() << ".." << card->height()
+        << " in a page of " << page->height();
+    EXPECT_GT(candidateRows()->verticalScrollBar()->maximum(), 0);
+    saveShot(page, u"two-lines-1280x680.png"_s);
 }
 
 } // namespace
