@@ -305,7 +305,17 @@ Json Relation::toPostData() const
         location["related"] = std::move(related);
         location["notified"] = false;
         location["country"] = nullptr;
-        location["name"] = json_write::text(d->company.locations().first().name());
+        const Location &first = d->company.locations().first();
+        location["name"] = json_write::text(first.name());
+        // The address typed with the name, under the keys the service's own locations carry
+        // it, so the partner is created with it rather than with a name alone.
+        const std::pair<const char *, const QString &> address[]
+            = {{"streetAddress", first.streetAddress()}, {"postcode", first.postcode()},
+                {"city", first.city()}, {"email", first.email()}};
+        for (const auto &[key, text] : address) {
+            if (!text.isEmpty())
+                location[key] = json_write::text(text);
+        }
         locations.push_back(std::move(location));
     }
     Json record = Json::object();

@@ -253,9 +253,17 @@ TEST(RelationChangedDetails, SingleLocationIsChangedWhateverTheStreet)
     EXPECT_EQ(location.name(), u"Acme BV"_s);
     EXPECT_EQ(location.email(), u"x@y.z"_s);
     EXPECT_EQ(location.streetAddress(), u"Elsewhere 4"_s);
+    // The typed address goes with the names, after them, under the keys of a location record.
     EXPECT_EQ(changed.toPostData().dump(),
         R"({"locations":[{"related":{"refNumber":[]},"notified":false,"country":null,)"
-        R"("name":"Acme BV"}],"country":null,"name":"Acme BV"})");
+        R"("name":"Acme BV","streetAddress":"Elsewhere 4","postcode":"9000","city":"Gent",)"
+        R"("email":"x@y.z"}],"country":null,"name":"Acme BV"})");
+    // What the body says is what a location read from the service holds.
+    const Location sent = Location::fromJson(changed.toPostData()["locations"][0]);
+    EXPECT_EQ(sent.streetAddress(), u"Elsewhere 4"_s);
+    EXPECT_EQ(sent.postcode(), u"9000"_s);
+    EXPECT_EQ(sent.city(), u"Gent"_s);
+    EXPECT_EQ(sent.email(), u"x@y.z"_s);
 }
 
 TEST(RelationChangedDetails, SeveralLocationsReplaceTheMatchOrAppend)

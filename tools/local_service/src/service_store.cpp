@@ -557,7 +557,7 @@ Json ServiceStore::createUnregisteredRelation(const std::string &location, const
         for (const Json &entry : *locations) {
             if (!entry.is_object())
                 throw badRequest("every location must be an object");
-            requireTexts(entry, {"name", "country"});
+            requireTexts(entry, {"name", "country", "streetAddress", "postcode", "city", "email"});
             requireObjects(entry, {"related"});
             if (const Json *related = present(entry, "related"))
                 requireTextList(*related, "refNumber");
@@ -582,6 +582,11 @@ Json ServiceStore::createUnregisteredRelation(const std::string &location, const
             partnerLocation["_id"] = locationId;
             partnerLocation["name"] = textOf(entry, "name");
             partnerLocation["country"] = textOf(entry, "country", country);
+            // The address the client typed with the name is the location's, as it reads it.
+            for (const char *key : {"streetAddress", "postcode", "city", "email"}) {
+                if (present(entry, key))
+                    partnerLocation[key] = textOf(entry, key);
+            }
             partnerLocation["visibility"] = "PUBLIC";
             partnerLocation["company"] = companyId;
             _locations[locationId] = std::move(partnerLocation);

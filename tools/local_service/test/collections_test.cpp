@@ -169,11 +169,30 @@ TEST_F(Collections, UnregisteredRelationsArePublishedAndUpdatedInTheClientsForms
     EXPECT_EQ(published.company().name(), u"Blue Fields"_s);
     ASSERT_EQ(published.company().locations().size(), 1);
     EXPECT_EQ(published.company().locations().first().name(), u"Blue Fields Depot"_s);
+
+    // A partner typed with its address keeps it: the list reads it back as it was sent.
+    const Relation typed = Relation::withChangedDetails(
+        Relation::fromWhatever(u"Depot Zuid"_s, u"Depot Zuid"_s), u"Rotterdam"_s,
+        u"depot@zuid.test"_s, std::nullopt, std::nullopt, u"3011 AB"_s, u"Loskade 9"_s);
+    const ServiceReply withAddress = send("POST",
+        std::string(rotterdam) + "/relations/unregistered", placeholderToken, typed.toPostData());
+    ASSERT_EQ(withAddress.status, 201) << withAddress.text;
+    const Location kept = Relation::fromJson(withAddress.body)
+                              .company()
+                              .locations()
+                              .value(0, Location::placeholder());
+    EXPECT_EQ(kept.name(), u"Depot Zuid"_s);
+    EXPECT_EQ(kept.streetAddress(), u"Loskade 9"_s);
+    EXPECT_EQ(kept.postcode(), u"3011 AB"_s);
+    EXPECT_EQ(kept.city(), u"Rotterdam"_s);
+    EXPECT_EQ(kept.email(), u"depot@zuid.test"_s);
+
     const ServiceReply listed
         = send("GET", std::string(rotterdam) + "/relations?_offset=0&_count=1000");
-    // The demo's three partners, its own company and the new one.
-    EXPECT_EQ(listed.body["total"], 5);
-    EXPECT_EQ(listed.body["items"].back()["_id"], created.body["_id"]);
+    // The demo's three partners, its own company and the two new ones.
+    EXPECT_EQ(listed.body["total"], 6);
+    EXPECT_EQ(listed.body["items"].back()["_id"], withAddress.body["_id"]);
+    EXPECT_EQ(listed.body["items"].back()["relatedCompany"]["locations"][0]["city"], "Rotterdam");
 
     // The update answers inside "data"; entries it names are kept, new ones are added.
     Json update = published.toJson();
@@ -192,9 +211,9 @@ TEST_F(Collections, UnregisteredRelationsArePublishedAndUpdatedInTheClientsForms
                   placeholderToken, update)
                   .status,
         404);
-    for (const char *body :
-        {R"({"locations": [], "name": ""})", R"({"locations": {}, "name": "X"})",
-            R"({"locations": [{"name": 3}], "name": "X"})", R"([])"}) {
+    for (const char *body : {R"({"locations": [], "name": ""})",
+             R"({"locations": {}, "name": "X"})", R"({"locations": [{"name": 3}], "name": "X"})",
+             R"({"locations": [{"name": "Y", "city": 3}], "name": "X"})", R"([])"}) {
         const ServiceReply refused = sendText(
             "POST", std::string(rotterdam) + "/relations/unregistered", placeholderToken, body);
         EXPECT_EQ(refused.status, 400) << body;
