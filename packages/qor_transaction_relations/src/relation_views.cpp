@@ -479,6 +479,12 @@ void CreateRelation::build()
     _element = new QorEditorElement({EditorElements::addressInfo}, EditorElements::addressInfo,
         QString(), 2, QString(), false, this);
     layout()->addWidget(_element);
+    // Why what the form holds is not stored yet, said where the user can mend it.
+    _problem = new QLabel(this);
+    _problem->setWordWrap(true);
+    _problem->setContentsMargins(15, 0, 15, 8);
+    layout()->addWidget(_problem);
+    showProblem();
     // A relation the form makes is stored once the user leaves the form, moving between its
     // fields included: the service keeps the name it is first given.
     connect(qApp, &QApplication::focusChanged, this,
@@ -489,12 +495,28 @@ void CreateRelation::build()
     connect(relations, &ChangeNotifier::changed, this, [this] {
         if (!_relations)
             return;
+        showProblem();
         const bool editable = _relations->canEditField(_isAlternative);
         if (editable == _editable)
             return;
         _editable = editable;
         _editorModel->notifyListeners();
     });
+}
+
+void CreateRelation::showProblem()
+{
+    if (!_problem || !_relations)
+        return;
+    QString text;
+    if (const std::optional<QString> refusal = _relations->storeRefusal(_isAlternative))
+        text = refusal->isEmpty() ? translated(this, u"relations.store_refused"_s, true) : *refusal;
+    else if (_relations->waitsForName(_isAlternative))
+        text = translated(this, u"relations.name_required"_s, true);
+    const AppTheme &theme = currentTheme(this);
+    applyStyle(_problem, theme.textTheme.bodyMedium.withColor(theme.colorScheme.error));
+    _problem->setText(text);
+    _problem->setVisible(!text.isEmpty());
 }
 
 TextControllerHandle CreateRelation::fieldController(EditFields field)

@@ -5,8 +5,10 @@
 #include <qor_core_support/detach.h>
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_entities/company.h>
+#include <qor_entities/json.h>
 #include <qor_entities/location.h>
 #include <qor_entities/transporter.h>
+#include <qor_exceptions/exceptions.h>
 #include <qor_inputs/text_editing_controller.h>
 #include <view_framework/post_frame.h>
 
@@ -21,15 +23,11 @@ Q_LOGGING_CATEGORY(lcRelations, "orvane.relations")
 
 namespace qor_transaction_relations {
 
-namespace {
-
 // What the details form holds, each text absent when its field has no controller.
 struct DetailTexts
 {
     std::optional<QString> city, email, country, name, postcode, streetAddress;
 };
-
-} // namespace
 
 struct RelationsModel::Address
 {
@@ -38,11 +36,16 @@ struct RelationsModel::Address
     DataValue location = DataValue::empty();
     std::map<EditFields, TextControllerHandle> inputFields;
     bool persisting = false;
-    bool pendingEdit = false;
+    // Texts edited while a store was under way: they go to the relation that store leaves.
+    std::optional<DetailTexts> pendingTexts;
     // The details form holds the user's focus: edits wait for the user to leave it. The texts
     // are kept as typed, since a later choice may rebuild the form's fields from the cache.
+    // Texts not stored yet (no name, or the service refused them) wait here for the next
+    // leave too.
     bool held = false;
     std::optional<DetailTexts> heldTexts;
+    bool waitsForName = false;
+    std::optional<QString> refusal;
     bool singleCompanyScheduled = false;
 };
 
@@ -119,6 +122,32 @@ Relation withDetails(const Relation &base, const DetailTexts &texts)
         texts.postcode, texts.streetAddress);
 }
 
+// The service creates no partner without a name; nor is a known one renamed to nothing.
+bool hasName(const Relation &relation)
+{
+    return !relation.company().name().trimmed().isEmpty();
+}
+
+// What the service said when it refused, in its own words where it gave any, else empty.
+QString refusalWords(std::exception_ptr error)
+{
+    const auto messageOf = [](const Json &body) {
+        const Json *message = body.is_object() ? json_read::find(body, "message") : nullptr;
+        return message && message->is_string() ? json_read::text(*message) : QString();
+    };
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIException &failure) {
+        if (const Json *body = failure.body())
+            return messageOf(*body);
+        if (const HttpResponse *response = failure.response())
+            return messageOf(Json::parse(response->body.toStdString(), nullptr, false));
+        if (const QString *message = failure.message())
+            return *message;
+    } catch (...) { }
+    return {};
+}
+
 void logStoreFailure(std::exception_ptr error)
 {
     try {
@@ -130,7 +159,7 @@ void logStoreFailure(std::exception_ptr error)
     }
 }
 
-QCoro::Task<> awaitStore(QCoro::Task<> storing, std::function<void(bool)> done)
+QCoro::Task<> awaitStore(QCoro::Task<> storing, std::function<void(std::exception_ptr)> done)
 {
     std::exception_ptr error;
     try {
@@ -138,7 +167,7 @@ QCoro::Task<> awaitStore(QCoro::Task<> storing, std::function<void(bool)> done)
     } catch (...) {
         error = std::current_exception();
     }
-    done(!error);
+    done(error);
     if (error)
         std::rethrow_exception(error);
 }
@@ -185,7 +214,7 @@ RelationsModel::~RelationsModel()
         if (!edited.heldTexts || edited.persisting || !persistRelation)
             continue;
         const Relation changed = withDetails(edited.relation, *edited.heldTexts);
-        if (!changed.company().id().isEmpty())
+        if (!changed.company().id().isEmpty() && hasName(changed))
             detach(persistRelation(changed), logStoreFailure);
     }
 }
@@ -635,15 +664,16 @@ void RelationsModel::editAddressData(
 {
     Address &edited = address(isAlternative);
     edited.inputFields[field] = controller;
-    const Relation changed = changedRelation(edited.relation, isAlternative);
+    const DetailTexts texts = textsOf(edited.inputFields);
+    const Relation changed = withDetails(edited.relation, texts);
     if (changed.company().id().isEmpty())
         return;
     // The service keeps the name a relation made here is first stored with (it cannot rename
     // the partner later), so while the user is still typing in the form nothing is stored.
     if (edited.held)
-        edited.heldTexts = textsOf(edited.inputFields);
+        edited.heldTexts = texts;
     else
-        storeRelation(isAlternative, changed);
+        storeRelation(isAlternative, texts);
     changeCompany(companyValue(changed.company()), isAlternative);
     getExpansionController(isAlternative)->collapseField();
 }
@@ -654,50 +684,71 @@ void RelationsModel::holdStores(bool isAlternative, bool held)
     edited.held = held;
     if (held || !edited.heldTexts)
         return;
-    // Based on the relation the address edits now: one stored meanwhile takes the texts.
-    const Relation changed = withDetails(edited.relation, *edited.heldTexts);
+    const DetailTexts texts = *edited.heldTexts;
     edited.heldTexts.reset();
-    if (!changed.company().id().isEmpty())
-        storeRelation(isAlternative, changed);
+    storeRelation(isAlternative, texts);
 }
 
-Relation RelationsModel::changedRelation(const Relation &base, bool isAlternative) const
-{
-    return withDetails(base, textsOf(address(isAlternative).inputFields));
-}
-
-void RelationsModel::storeRelation(bool isAlternative, const Relation &changed)
+void RelationsModel::storeRelation(bool isAlternative, const DetailTexts &texts)
 {
     Address &edited = address(isAlternative);
+    // Based on the relation the address edits now: one stored meanwhile takes the texts.
+    const Relation changed = withDetails(edited.relation, texts);
+    if (changed.company().id().isEmpty())
+        return;
+    // Never sent without its name: the texts wait for the user to come back with one.
+    if (!hasName(changed)) {
+        edited.heldTexts = texts;
+        if (!edited.waitsForName) {
+            edited.waitsForName = true;
+            notifyListeners();
+        }
+        return;
+    }
+    edited.waitsForName = false;
+    edited.heldTexts.reset();
     // One store at a time per address: an edit made while a new relation is being created
     // waits for the relation the host stored and then goes to it, instead of creating another.
     if (edited.persisting) {
-        edited.pendingEdit = true;
+        edited.pendingTexts = texts;
         return;
     }
     if (!persistRelation)
         return;
     edited.persisting = true;
     QPointer<RelationsModel> self(this);
-    auto done = [self, isAlternative, changed](bool stored) {
+    auto done = [self, isAlternative, changed, texts](std::exception_ptr error) {
         if (self)
-            self->finishStore(isAlternative, changed, stored);
+            self->finishStore(isAlternative, changed, texts, error);
     };
     detach(awaitStore(persistRelation(changed), std::move(done)), logStoreFailure);
 }
 
-void RelationsModel::finishStore(bool isAlternative, const Relation &sent, bool stored)
+void RelationsModel::finishStore(
+    bool isAlternative, const Relation &sent, const DetailTexts &texts, std::exception_ptr error)
 {
     Address &edited = address(isAlternative);
     edited.persisting = false;
-    if (stored)
-        adoptStoredRelation(isAlternative, sent);
-    if (!edited.pendingEdit)
+    if (error) {
+        // The form says so and keeps the texts; the user's next leave of it tries again, with
+        // whatever was typed meanwhile.
+        edited.refusal = refusalWords(error);
+        if (!edited.heldTexts)
+            edited.heldTexts = edited.pendingTexts ? *edited.pendingTexts : texts;
+        edited.pendingTexts.reset();
+        notifyListeners();
         return;
-    edited.pendingEdit = false;
-    const Relation changed = changedRelation(edited.relation, isAlternative);
-    if (!changed.company().id().isEmpty())
-        storeRelation(isAlternative, changed);
+    }
+    if (edited.refusal) {
+        edited.refusal.reset();
+        notifyListeners();
+    }
+    adoptStoredRelation(isAlternative, sent);
+    if (!edited.pendingTexts)
+        return;
+    const DetailTexts pending = *edited.pendingTexts;
+    edited.pendingTexts.reset();
+    storeRelation(isAlternative, pending);
 }
 
 void RelationsModel::adoptStoredRelation(bool isAlternative, const Relation &sent)
@@ -754,6 +805,16 @@ Relation RelationsModel::editedRelation(bool isAlternative) const
 bool RelationsModel::isPersisting(bool isAlternative) const
 {
     return address(isAlternative).persisting;
+}
+
+std::optional<QString> RelationsModel::storeRefusal(bool isAlternative) const
+{
+    return address(isAlternative).refusal;
+}
+
+bool RelationsModel::waitsForName(bool isAlternative) const
+{
+    return address(isAlternative).waitsForName;
 }
 
 } // namespace qor_transaction_relations

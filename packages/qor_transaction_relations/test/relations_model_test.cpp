@@ -3,6 +3,7 @@
 #include "relations_fixture.h"
 
 #include <qor_elements/custom_expansion_controller.h>
+#include <qor_exceptions/exceptions.h>
 #include <qor_inputs/text_editing_controller.h>
 
 #include <qor_test_support/printers.h>
@@ -386,6 +387,58 @@ TEST(RelationsModelStore, AFailedStoreLetsTheNextEditTryAgain)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isPersisting(true); }, 2000));
     model->editAddressData(EditFields::name, true, qor_editors::makeTextController(u"AB"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return attempts == 2; }, 2000)) << attempts;
+}
+
+// The details wait for a name before anything is sent; a refusal is kept with the service's
+// words and the texts, and the next release of the form sends them again.
+TEST(RelationsModelStore, NothingIsSentWithoutANameAndARefusalWaitsForTheNextRelease)
+{
+    Host host;
+    int refusals = 1;
+    auto model = std::make_unique<RelationsModel>([&host](bool all) { return host.get(all); },
+        [] {},
+        [&host, &refusals](Relation relation) -> QCoro::Task<> {
+            host.stored << relation;
+            if (refusals-- > 0)
+                throw ValidationException(
+                    Json::parse(R"({"name": "ValidationError", "message": "no partners today"})"));
+            host.keep(relation);
+            co_return;
+        },
+        [] {}, [] {}, [](const BaseAddress &) {}, [](const BaseAddress &) {});
+    model->initData(BaseAddress::placeholder(), false, false, BaseAddress::placeholder(), true);
+    const auto name = qor_editors::makeTextController();
+    const auto street = qor_editors::makeTextController(u"Loskade 9"_s);
+
+    // The street typed and the form left, with no name: nothing is sent, the form says why.
+    model->holdStores(true, true);
+    model->editAddressData(EditFields::streetAddress, true, street);
+    model->holdStores(true, false);
+    EXPECT_TRUE(host.stored.isEmpty());
+    EXPECT_TRUE(model->waitsForName(true));
+    // Nor by an edit outside the form.
+    model->editAddressData(EditFields::name, true, name);
+    EXPECT_TRUE(host.stored.isEmpty());
+
+    // Back for the name: the release sends it all, and the service refuses.
+    model->holdStores(true, true);
+    name->setText(u"Depot Zuid"_s);
+    model->editAddressData(EditFields::name, true, name);
+    model->holdStores(true, false);
+    EXPECT_FALSE(model->waitsForName(true));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isPersisting(true); }, 2000));
+    ASSERT_EQ(host.stored.size(), 1);
+    EXPECT_EQ(host.stored.first().company().locations().first().streetAddress(), u"Loskade 9"_s);
+    EXPECT_EQ(model->storeRefusal(true), std::optional<QString>(u"no partners today"_s));
+
+    // The next release tries again with what the form holds; success clears the refusal.
+    model->holdStores(true, true);
+    model->holdStores(true, false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isPersisting(true); }, 2000));
+    ASSERT_EQ(host.stored.size(), 2);
+    EXPECT_EQ(host.stored[1].company().name(), u"Depot Zuid"_s);
+    EXPECT_EQ(host.stored[1].company().locations().first().streetAddress(), u"Loskade 9"_s);
+    EXPECT_EQ(model->storeRefusal(true), std::nullopt);
 }
 
 TEST(RelationsModelChoices, UnfilteredChoicesStayTheSameObjectsWhileTheRelationsDo)

@@ -184,11 +184,15 @@ public:
 
     [[nodiscard]] qor_editors::QorEditorModel *editorModel() const { return _editorModel; }
     [[nodiscard]] qor_editors::QorEditorElement *element() const { return _element; }
+    /// Why what the form holds is not stored yet (the service refused it, or it has no name);
+    /// hidden while there is nothing to say.
+    [[nodiscard]] QLabel *problem() const { return _problem; }
 
 private:
     void build();
     [[nodiscard]] std::shared_ptr<TextEditingController> fieldController(EditFields field);
     void followFocus(QWidget *now);
+    void showProblem();
 
     bool _isAlternative;
     bool _holding = false;
@@ -197,6 +201,7 @@ private:
     std::vector<std::weak_ptr<TextEditingController>> _watched;
     qor_editors::QorEditorModel *_editorModel = nullptr;
     qor_editors::QorEditorElement *_element = nullptr;
+    QLabel *_problem = nullptr;
 };
 
 /// One address: its chooser and, for the alternative address, the collapsible details form.

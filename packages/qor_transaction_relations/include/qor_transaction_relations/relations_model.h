@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <array>
+#include <exception>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,6 +31,8 @@ using RelationsGetter = qor_editors::RelationsGetter;
 using PersistRelation = qor_editors::PersistRelation;
 using AddressChanged = std::function<void(const BaseAddress &)>;
 using TextControllerHandle = qor_editors::TextControllerHandle;
+/// The texts of an address's details form, as the relations model keeps them.
+struct DetailTexts;
 
 /// The choice behind one address chooser: a main address (a company and one of its locations)
 /// and an optional alternative address of the same party, picked among the relations the
@@ -130,6 +133,12 @@ public:
     [[nodiscard]] Relation editedRelation(bool isAlternative) const;
     /// Whether a store of an edited relation is under way for the address.
     [[nodiscard]] bool isPersisting(bool isAlternative) const;
+    /// Set while the last store of the address failed: the service's own words where it gave
+    /// any, else empty. The texts are kept, and the next release of the form (or edit outside
+    /// it) tries again; a store that succeeds clears it.
+    [[nodiscard]] std::optional<QString> storeRefusal(bool isAlternative) const;
+    /// The typed details wait, unsent, for a name: no relation is stored without one.
+    [[nodiscard]] bool waitsForName(bool isAlternative) const;
 
 private:
     struct Address;
@@ -148,9 +157,9 @@ private:
     [[nodiscard]] static std::shared_ptr<const ChoiceCache> sharedChoices(
         const QList<Relation> &relations);
     void scheduleSingleCompany(const QList<DataValue> &companies, bool isAlternative);
-    [[nodiscard]] Relation changedRelation(const Relation &base, bool isAlternative) const;
-    void storeRelation(bool isAlternative, const Relation &changed);
-    void finishStore(bool isAlternative, const Relation &sent, bool stored);
+    void storeRelation(bool isAlternative, const DetailTexts &texts);
+    void finishStore(bool isAlternative, const Relation &sent, const DetailTexts &texts,
+        std::exception_ptr error);
     void adoptStoredRelation(bool isAlternative, const Relation &sent);
 
     std::function<void()> _onChange;

@@ -60,6 +60,11 @@ protected:
     }
     // The stand-in's requests that create a relation, in their order.
     [[nodiscard]] std::vector<nlohmann::ordered_json> relationPosts() const;
+    void openAlternativeForm();
+    [[nodiscard]] QWidget *alternativeForm() const;
+    [[nodiscard]] QLineEdit *formField(int place) const;
+    // The user goes on to the shipment's number, out of the details form.
+    void leaveForm();
 
     std::string _shipmentPath;
     QTemporaryDir _files;
@@ -217,10 +222,29 @@ nlohmann::ordered_json storedRelationNamed(
     return nullptr;
 }
 
-// Not run yet: the body that creates a relation carries only the names, so the service keeps
-// neither street nor city, and the form then shows the stored relation without them.
-TEST_F(
-    AppCorrectionFieldsTest, DISABLED_AnAlternativeAddressTypedInItsFormIsCreatedOnceWithAllItHolds)
+// The stored partner location of the relation whose company has that name, or null.
+nlohmann::ordered_json storedLocationOf(const nlohmann::ordered_json &relation)
+{
+    if (!relation.is_object() || !relation["relatedLocations"].is_array()
+        || relation["relatedLocations"].empty())
+        return nullptr;
+    const std::string locationId = relation["relatedLocations"][0].value("location", "");
+    for (const auto &candidate : relation["relatedCompany"]["locations"]) {
+        if (candidate.is_object() && candidate.value("_id", "") == locationId)
+            return candidate;
+    }
+    return nullptr;
+}
+
+// Types text key by key into the field that has the keyboard.
+void typeKeys(const QString &text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text, Qt::NoModifier, 10);
+}
+
+// Correcting, with the sender's alternative address added through its chip and its details
+// form open with its six fields; the window takes the keys.
+void AppCorrectionFieldsTest::openAlternativeForm()
 {
     openOwnShipment();
     ASSERT_FALSE(HasFatalFailure());
@@ -241,94 +265,212 @@ TEST_F(
     QLabel *expand = visibleChild<QLabel>(alternative, "QLabel",
         [](QLabel *label) { return label->text().contains(u"ExpandDetails"_s); });
     ASSERT_NE(expand, nullptr) << labelTexts(alternative).join(u" | "_s).toStdString();
-    QWidget *form = nullptr;
-    const auto formOpen = [&] {
-        form = visibleChild<QWidget>(alternative, "qor_transaction_relations::CreateRelation");
-        return formFields(form).size() == 6;
-    };
     // The block fades in; a click while it fades is the fade's, so the user clicks again.
-    for (int attempt = 0; attempt < 5 && !formOpen(); ++attempt) {
+    for (int attempt = 0; attempt < 5 && formFields(alternativeForm()).size() != 6; ++attempt) {
         tap(expand);
-        (void)QTest::qWaitFor(formOpen, 1000);
+        (void)QTest::qWaitFor([&] { return formFields(alternativeForm()).size() == 6; }, 1000);
     }
-    ASSERT_TRUE(formOpen()) << "the details form did not open with its six fields: form "
-                            << (form != nullptr) << ", fields " << formFields(form).size()
-                            << ", texts " << labelTexts(alternative).join(u" | "_s).toStdString();
+    ASSERT_EQ(formFields(alternativeForm()).size(), 6)
+        << "the details form did not open with its six fields; texts "
+        << labelTexts(alternative).join(u" | "_s).toStdString();
     service().clearReceivedRequests();
     // The user's window is the active one: it takes the keys.
     view()->window()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(view()->window()));
+}
 
-    // Key by key, as a person types, moving on with Tab and with the mouse.
-    QList<QLineEdit *> fields = formFields(form);
-    tap(fields.at(0));
-    ASSERT_EQ(QApplication::focusWidget(), fields.at(0));
-    QTest::keyClicks(QApplication::focusWidget(), u"Depot Zuid"_s, Qt::NoModifier, 10);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    QTest::keyClicks(QApplication::focusWidget(), u"Loskade 9"_s, Qt::NoModifier, 10);
-    fields = formFields(form);
-    ASSERT_EQ(fields.size(), 6);
-    tap(fields.at(4));
-    QTest::keyClicks(QApplication::focusWidget(), u"Rotterdam"_s, Qt::NoModifier, 10);
-    // Nothing is created while the user is still in the form.
-    EXPECT_TRUE(relationPosts().empty()) << relationPosts().front().dump();
+QWidget *AppCorrectionFieldsTest::alternativeForm() const
+{
+    QWidget *page = comparison();
+    QWidget *alternative = page ? senderAlternative(page) : nullptr;
+    return alternative
+        ? visibleChild<QWidget>(alternative, "qor_transaction_relations::CreateRelation")
+        : nullptr;
+}
 
-    // Leaving the form: the user goes on to the shipment's number.
+// The field of the details form at that place (name, e-mail, street, postcode, city, country).
+QLineEdit *AppCorrectionFieldsTest::formField(int place) const
+{
+    const QList<QLineEdit *> fields = formFields(alternativeForm());
+    return place < fields.size() ? fields.at(place) : nullptr;
+}
+
+void AppCorrectionFieldsTest::leaveForm()
+{
     QLineEdit *number = visibleChild<QLineEdit>(
-        page, "QLineEdit", [](QLineEdit *field) { return field->text() == u"OWN-IN-0"_s; });
+        comparison(), "QLineEdit", [](QLineEdit *field) { return field->text() == u"OWN-IN-0"_s; });
     ASSERT_NE(number, nullptr);
     tap(number);
-    // The relation is stored once the user has left the form, and the form then names it.
+}
+
+// Typed key by key, as a person types, in the orders people type an address in: moving on with
+// Tab and with the mouse; or the street first, then away from the form (to look the name up)
+// and back for the name. The relation is created once, when the user has left the form with a
+// name in it, never with the name empty, and it holds the street and city typed.
+enum class Typing { nameFirst, streetFirstNameLater };
+
+class AppAlternativeAddressTest : public AppCorrectionFieldsTest,
+                                  public ::testing::WithParamInterface<Typing>
+{
+};
+
+TEST_P(AppAlternativeAddressTest, TypedInItsFormItIsCreatedOnceWithAllItHolds)
+{
+    openAlternativeForm();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto typeAt = [this](int place, const QString &text) {
+        QLineEdit *field = formField(place);
+        ASSERT_NE(field, nullptr) << "no field " << place;
+        tap(field);
+        ASSERT_EQ(QApplication::focusWidget(), field);
+        typeKeys(text);
+    };
+    if (GetParam() == Typing::nameFirst) {
+        typeAt(0, u"Depot Zuid"_s);
+        ASSERT_FALSE(HasFatalFailure());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typeKeys(u"Loskade 9"_s);
+        typeAt(4, u"Rotterdam"_s);
+        ASSERT_FALSE(HasFatalFailure());
+    } else {
+        typeAt(2, u"Loskade 9"_s);
+        ASSERT_FALSE(HasFatalFailure());
+        typeAt(4, u"Rotterdam"_s);
+        ASSERT_FALSE(HasFatalFailure());
+        // Away from the form while the partner has no name yet: the form asks for one.
+        leaveForm();
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return alternativeForm()
+                    && labelTexts(alternativeForm()).join(u' ').contains(u"NameRequired"_s);
+            },
+            waitLimitMs))
+            << labelTexts(alternativeForm()).join(u" | "_s).toStdString();
+        typeAt(0, u"Depot Zuid"_s);
+        ASSERT_FALSE(HasFatalFailure());
+    }
+    if (GetParam() == Typing::nameFirst) {
+        // Nothing is created while the user is still in the form.
+        EXPECT_TRUE(relationPosts().empty()) << relationPosts().front().dump();
+    }
+
+    // Leaving the form: the user goes on to the shipment's number.
+    leaveForm();
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !relationPosts().empty(); }, waitLimitMs))
         << "no relation was created";
-    const auto posts = relationPosts();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return storedRelationNamed(signedInGet(rotterdam + "/relations"), "Depot Zuid")
                 .is_object();
         },
         waitLimitMs))
-        << "no relation Depot Zuid on the server; sent: " << posts.front().value("body", "");
+        << "no relation Depot Zuid on the server; sent: "
+        << relationPosts().front().value("body", "");
     // Created once, never with an empty name.
-    ASSERT_EQ(posts.size(), 1u);
+    const auto posts = relationPosts();
+    ASSERT_EQ(posts.size(), 1u) << posts.front().value("body", "");
     const auto body = nlohmann::ordered_json::parse(posts.front().value("body", "{}"));
     EXPECT_EQ(body.value("name", ""), "Depot Zuid") << body.dump();
     // The stored address holds what the form held.
-    const auto stored = storedRelationNamed(signedInGet(rotterdam + "/relations"), "Depot Zuid");
-    ASSERT_TRUE(stored["relatedLocations"].is_array() && !stored["relatedLocations"].empty())
-        << stored.dump();
-    const std::string locationId = stored["relatedLocations"][0].value("location", "");
-    bool found = false;
-    for (const auto &candidate : stored["relatedCompany"]["locations"]) {
-        if (!candidate.is_object() || candidate.value("_id", "") != locationId)
-            continue;
-        found = true;
-        EXPECT_EQ(candidate.value("name", ""), "Depot Zuid") << candidate.dump();
-        EXPECT_EQ(candidate.value("streetAddress", ""), "Loskade 9") << candidate.dump();
-        EXPECT_EQ(candidate.value("city", ""), "Rotterdam") << candidate.dump();
-    }
-    EXPECT_TRUE(found) << stored.dump();
+    const auto stored = storedLocationOf(
+        storedRelationNamed(signedInGet(rotterdam + "/relations"), "Depot Zuid"));
+    ASSERT_TRUE(stored.is_object()) << body.dump();
+    EXPECT_EQ(stored.value("name", ""), "Depot Zuid") << stored.dump();
+    EXPECT_EQ(stored.value("streetAddress", ""), "Loskade 9") << stored.dump();
+    EXPECT_EQ(stored.value("city", ""), "Rotterdam") << stored.dump();
 
-    // The form shows what was typed once it names the stored relation, which the service
-    // no longer lets it rename.
+    // The form names the stored relation, which the service no longer lets it rename: its
+    // texts are shown as plain text, what was typed among them.
     QStringList shown;
     const bool settled = QTest::qWaitFor(
         [&] {
-            shown.clear();
-            bool readOnly = true;
-            alternative = senderAlternative(page);
-            form = visibleChild<QWidget>(alternative, "qor_transaction_relations::CreateRelation");
-            for (QLineEdit *field : formFields(form)) {
-                shown << field->text();
-                readOnly = readOnly && field->isReadOnly();
-            }
-            return !shown.isEmpty() && readOnly;
+            QWidget *form = alternativeForm();
+            shown = form ? labelTexts(form) : QStringList();
+            return form && formFields(form).isEmpty() && shown.contains(u"Depot Zuid"_s);
         },
         5000);
-    EXPECT_TRUE(settled);
+    EXPECT_TRUE(settled) << shown.join(u" | "_s).toStdString();
     EXPECT_TRUE(shown.contains(u"Loskade 9"_s)) << shown.join(u" | "_s).toStdString();
     EXPECT_TRUE(shown.contains(u"Rotterdam"_s)) << shown.join(u" | "_s).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Typings, AppAlternativeAddressTest,
+    ::testing::Values(Typing::nameFirst, Typing::streetFirstNameLater),
+    [](const ::testing::TestParamInfo<Typing> &info) {
+        return info.param == Typing::nameFirst ? "NameFirst" : "StreetFirstNameLater";
+    });
+
+// The service refuses the new partner: the form says so in the service's words and keeps what
+// was typed, editable; leaving it again tries again, and then the service holds it all.
+TEST_F(AppCorrectionFieldsTest, ARefusedAlternativeAddressIsShownOnItsFormWithWhatWasTyped)
+{
+    openAlternativeForm();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(service().setNextFailure({{"status", 400},
+        {"path", rotterdam + "/relations/unregistered"},
+        {"body", {{"name", "ValidationError"}, {"message", "the partner is blocked for now"}}}}));
+    tap(formField(0));
+    typeKeys(u"Depot Zuid"_s);
+    tap(formField(2));
+    typeKeys(u"Loskade 9"_s);
+    tap(formField(4));
+    typeKeys(u"Rotterdam"_s);
+    leaveForm();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !relationPosts().empty(); }, waitLimitMs))
+        << "no relation was sent";
+
+    // The refusal is on the form, in the service's words.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return alternativeForm()
+                && labelTexts(alternativeForm())
+                       .join(u' ')
+                       .contains(u"the partner is blocked for now"_s);
+        },
+        waitLimitMs))
+        << "texts: "
+        << (alternativeForm() ? labelTexts(alternativeForm()).join(u" | "_s).toStdString() : "");
+    // What was typed is still there, and may still be mended.
+    QStringList shown;
+    for (QLineEdit *field : formFields(alternativeForm())) {
+        shown << field->text();
+        EXPECT_FALSE(field->isReadOnly()) << field->text().toStdString();
+    }
+    EXPECT_TRUE(shown.contains(u"Depot Zuid"_s)) << shown.join(u" | "_s).toStdString();
+    EXPECT_TRUE(shown.contains(u"Loskade 9"_s)) << shown.join(u" | "_s).toStdString();
+    EXPECT_TRUE(shown.contains(u"Rotterdam"_s)) << shown.join(u" | "_s).toStdString();
+    EXPECT_EQ(relationPosts().size(), 1u);
+
+    // Back into the form and out again: the service now takes it, with all it holds.
+    ASSERT_NE(formField(4), nullptr);
+    tap(formField(4));
+    leaveForm();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return storedRelationNamed(signedInGet(rotterdam + "/relations"), "Depot Zuid")
+                .is_object();
+        },
+        waitLimitMs))
+        << relationPosts().size() << " sent";
+    EXPECT_EQ(relationPosts().size(), 2u);
+    const auto stored = storedLocationOf(
+        storedRelationNamed(signedInGet(rotterdam + "/relations"), "Depot Zuid"));
+    EXPECT_EQ(stored.value("streetAddress", ""), "Loskade 9") << stored.dump();
+    EXPECT_EQ(stored.value("city", ""), "Rotterdam") << stored.dump();
+    // The message goes once the service holds the relation.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !alternativeForm()
+                || !labelTexts(alternativeForm())
+                        .join(u' ')
+                        .contains(u"the partner is blocked for now"_s);
+        },
+        waitLimitMs));
 }
 
 // The chips of the optional fields at 1280 by 720: each shows enough of its label to be told
