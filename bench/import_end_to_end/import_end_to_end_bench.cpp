@@ -46,9 +46,12 @@
 #include <reader/viewer/transaction_diff_viewer_page.h>
 #include <reader/viewer/transactions_viewer.h>
 #include <reader/viewer/transactions_viewer_controller.h>
+#include <reader/views/ingestor_progress_element.h>
+#include <reader/views/mapping_progress_page.h>
 #include <settings/settings_controller.h>
 #include <sqlite_access/sqlite_database.h>
 #include <view_framework/animation.h>
+#include <view_framework/navigator.h>
 #include <view_framework/page_view.h>
 #include <view_framework/scope.h>
 
@@ -567,8 +570,16 @@ int main(int argc, char **argv)
     scope->publish<FieldsController>(&fields);
     auto *layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *viewer = new TransactionsViewer(std::move(owned), {}, window.get());
-    layout->addWidget(viewer);
+    // Under a navigator, as in the application: a tap on a field's progress row pushes the
+    // page of its values.
+    auto *navigator = new Navigator({}, window.get());
+    layout->addWidget(navigator);
+    auto host = std::make_unique<QWidget>();
+    auto *hostLayout = new QVBoxLayout(host.get());
+    hostLayout->setContentsMargins(0, 0, 0, 0);
+    auto *viewer = new TransactionsViewer(std::move(owned), {}, host.get());
+    hostLayout->addWidget(viewer);
+    navigator->push(std::move(host));
     TransactionsViewerController *controller = viewer->controller();
     window->resize(kWindowSize);
     window->show();
@@ -824,7 +835,77 @@ int main(int argc, char **argv)
     spinUntil([&] { return controller->queryQueue().runningCount() == 0; }, 30s);
     printMemory("after the opens");
 
-    // 2. The group list scrolled from top to bottom, a page of its scroll bar at a time, each
+    // 2. A tap on a field's progress row on the ingested-data page, which pushes the page of
+    // the field's values: to its first frame, and the longest gap until a second after it.
+    std::vector<double> mappingFrames;
+    std::vector<double> mappingGaps;
+    {
+        runTask(controller->executeAction(u"mapFields"_s));
+        spinUntil([&] { return settledOn(TransactionsViewerController::mappingPage); }, 5s);
+        auto *progress = qobject_cast<MappingProgressPage *>(
+            viewer->packagePage()->pageView()->page(TransactionsViewerController::mappingPage));
+        const QList<IngestorProgressElement *> rows
+            = progress ? progress->rows() : QList<IngestorProgressElement *> {};
+        std::vector<IngestorProgressElement *> tappable;
+        for (IngestorProgressElement *row : rows) {
+            if (row->entityType() == EntityTypes::transaction
+                && (row->fieldName() == u"sender"_s || row->fieldName() == u"receiver"_s
+                    || row->fieldName() == u"status"_s))
+                tappable.push_back(row);
+        }
+        for (IngestorProgressElement *row : tappable) {
+            QElapsedTimer fromTap;
+            fromTap.start();
+            probe.restartWindow();
+            QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
+            if (navigator->pageCount() < 2) {
+                std::printf("the tap on the %s row opened nothing\n", qPrintable(row->fieldName()));
+                continue;
+            }
+            paints.arm(navigator->currentPage());
+            spinUntil([&] { return paints.painted(); }, 5s);
+            const double frame = msSince(fromTap);
+            spinUntil([&] { return msSince(fromTap) >= frame + 1000; }, 5s);
+            mappingFrames.push_back(frame);
+            mappingGaps.push_back(probe.longestMs());
+            if (trace) {
+                std::printf("%s values page: first frame at %.1f ms; longest gap %.1f ms\n",
+                    qPrintable(row->fieldName()), frame, mappingGaps.back());
+            }
+            navigator->pop();
+            spinUntil([&] { return navigator->pageCount() == 1; }, 5s);
+            QTest::qWait(2 * expandDurationMs);
+        }
+        if (!toGroups() || !(list = groupList())) {
+            std::fprintf(stderr, "the group list did not settle in view after the mapping\n");
+            return 1;
+        }
+    }
+
+    // 3. The group list's scroll bar dragged from the top to its end in a few moves, each
+    // painted, and the longest gap until a second and a half after the last.
+    std::vector<double> dragGaps;
+    for (int round = 0; round < 3; ++round) {
+        QScrollBar *dragged = list->verticalScrollBar();
+        dragged->setValue(0);
+        paintRows();
+        spinUntil([&] { return controller->queryQueue().runningCount() == 0; }, 30s);
+        probe.restartWindow();
+        constexpr int moves = 8;
+        for (int move = 1; move <= moves; ++move) {
+            dragged->setValue(int(qint64(dragged->maximum()) * move / moves));
+            paintRows();
+        }
+        QElapsedTimer afterDrag;
+        afterDrag.start();
+        spinUntil([&] { return afterDrag.elapsed() >= 1500; }, 5s);
+        dragGaps.push_back(probe.longestMs());
+        if (trace)
+            std::printf("drag %d to the end: longest gap %.1f ms\n", round, dragGaps.back());
+        spinUntil([&] { return controller->queryQueue().runningCount() == 0; }, 30s);
+    }
+
+    // 4. The group list scrolled from top to bottom, a page of its scroll bar at a time, each
     // page painted before the next.
     QScrollBar *bar = list->verticalScrollBar();
     bar->setValue(0);
@@ -940,6 +1021,12 @@ int main(int argc, char **argv)
             "  (the slide lasts 500 ms)");
         printSpread("  longest event-loop gap, tap to the watch's end", f.gap, kGapGoalMs, "ms");
     }
+    std::printf("elsewhere:\n");
+    printSpread("  mapping row tap to its values page's first frame", mappingFrames,
+        kFirstFrameGoalMs, "ms");
+    printSpread("  longest gap, mapping row tap to a second after", mappingGaps, kGapGoalMs, "ms");
+    printSpread("  longest gap, groups list dragged to its end", dragGaps, kGapGoalMs, "ms",
+        "  (to 1.5 s after)");
     std::printf("%-46s %9.1f MB  (goal <= %.0f MB: %s)\n", "peak memory (VmHWM)",
         double(peakKb) / 1024.0, kPeakGoalMb, verdict(double(peakKb) / 1024.0 <= kPeakGoalMb));
 
