@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QDir>
 #include <QGraphicsEffect>
 #include <QLabel>
 #include <QLayout>
@@ -311,13 +312,21 @@ QRect placeIn(const QWidget *block, const QWidget *widget)
     return QRect(widget->mapTo(block, QPoint()), widget->size());
 }
 
+// The first of `within`'s visible widgets that show `text`.
+QWidget *showing(const QWidget *within, const QString &text)
+{
+    for (QWidget *widget : within->findChildren<QWidget *>()) {
+        if (widget->isVisibleTo(within) && shownText(widget) == text)
+            return widget;
+    }
+    return nullptr;
+}
+
 // A block of two lines of one item, the whole one changed against the import's 240: its
-// earlier value, struck through, stood under it while correcting, but without the buttons
-// between the lines it was drawn right above the other line's 8, as if it were that line's.
-// Not mended yet, so off: the rows are laid out lower than they ask for (the block gets less
-// than its minimum height; telling every parent up to the editor's column that its hint
-// changed puts them right), and where the change of hint stops on its way up is not found.
-TEST_F(AppCorrectionContentsTest, DISABLED_AnEarlierValueLiesWithinItsOwnLinesRowInBothModes)
+// earlier value, struck through, stood under it while correcting, where the line's buttons
+// follow, but without them, on the comparison, it stood right above the other line's 8, in the
+// place of that line's hidden label, and read as that line's earlier value.
+TEST_F(AppCorrectionContentsTest, AnEarlierValueStandsWithItsOwnLineInBothModes)
 {
     constexpr std::array<Row, 2> rows {{
         {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created",
@@ -354,23 +363,38 @@ TEST_F(AppCorrectionContentsTest, DISABLED_AnEarlierValueLiesWithinItsOwnLinesRo
             },
             waitLimitMs))
             << "the page shows " << shownTexts(comparison()).join(u" | "_s).toStdString();
-        // The rows have settled: no fade runs.
+        // A new hint climbs the tree one posted layout request a level, a turn of the event
+        // loop each: the rows have their height once it has reached the top. Nothing of the
+        // line is squeezed then, so nothing is drawn over its neighbours.
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return block->findChildren<QGraphicsEffect *>().isEmpty(); }, waitLimitMs));
+            [&] {
+                return std::all_of(shown.cbegin(), shown.cend(), [](const QWidget *row) {
+                    return row->height() >= row->minimumSizeHint().height();
+                }) && earlier->height() >= earlier->heightForWidth(earlier->width());
+            },
+            waitLimitMs))
+            << "the rows are " << shown.at(0)->height() << " and " << shown.at(1)->height()
+            << " high of " << shown.at(0)->minimumSizeHint().height() << " and "
+            << shown.at(1)->minimumSizeHint().height();
         EXPECT_EQ(shownText(earlier), u"240"_s);
-        ASSERT_TRUE(shownTexts(shown.at(0)).contains(u"200"_s));
-        ASSERT_TRUE(shownTexts(shown.at(1)).contains(u"8"_s));
+        const QWidget *value = showing(shown.at(0), u"200"_s);
+        const QWidget *next = showing(shown.at(1), u"8"_s);
+        ASSERT_NE(value, nullptr);
+        ASSERT_NE(next, nullptr);
         const QRect label = placeIn(block, earlier);
         EXPECT_TRUE(placeIn(block, shown.at(0)).contains(label))
             << "the earlier value at y " << label.top() << ".." << label.bottom()
             << ", its line's row at " << placeIn(block, shown.at(0)).top() << ".."
             << placeIn(block, shown.at(0)).bottom();
         EXPECT_FALSE(placeIn(block, shown.at(1)).intersects(label));
-        // Nothing of the line is squeezed: its row and the earlier value have the height they
-        // ask for, so the value is not drawn over its neighbours.
-        for (const QWidget *row : shown)
-            EXPECT_GE(row->height(), row->minimumSizeHint().height());
-        EXPECT_GE(earlier->height(), earlier->heightForWidth(earlier->width()));
+        // It stands nearer its own line's value than the next line's.
+        const int above = label.top() - placeIn(block, value).bottom();
+        const int below = placeIn(block, next).top() - label.bottom();
+        EXPECT_GT(below, above) << "the earlier value " << above << " under its line's value and "
+                                << below << " above the next line's";
+        QDir().mkpath(u"/tmp/shots-layout"_s);
+        block->grab().save(u"/tmp/shots-layout/earlier-value-%1.png"_s.arg(
+            correcting ? u"correcting"_s : u"comparing"_s));
     }
 }
 

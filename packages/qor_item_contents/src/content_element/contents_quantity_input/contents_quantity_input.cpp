@@ -21,6 +21,8 @@ namespace {
 class StruckCount final : public QWidget
 {
 public:
+    static constexpr int belowGap = 12;
+
     StruckCount(const QString &text, QWidget *parent)
         : QWidget(parent)
     {
@@ -31,7 +33,10 @@ public:
         _label->setColor(style.color);
         _label->setText(text);
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 2, 0, 0);
+        // Right under its field, with room below it: without it, where no buttons row follows,
+        // the count stood straight above the next line's value, in the place of that line's
+        // hidden label, and read as that line's earlier count.
+        layout->setContentsMargins(0, 0, 0, belowGap);
         layout->addWidget(_label, 0, Qt::AlignLeft);
     }
     [[nodiscard]] ElidingLabel *label() const { return _label; }
