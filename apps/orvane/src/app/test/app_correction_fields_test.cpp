@@ -222,7 +222,7 @@ nlohmann::ordered_json storedRelationNamed(
     return nullptr;
 }
 
-// The stored partner location of the relation whose company has that name, or null.
+// The partner location a relation as the stand-in lists it is first related to, or null.
 nlohmann::ordered_json storedLocationOf(const nlohmann::ordered_json &relation)
 {
     if (!relation.is_object() || !relation["relatedLocations"].is_array()
