@@ -64,11 +64,15 @@ void report(const char *what)
 // Watches every paint of the process for the first one of a page of the wanted class in a
 // shown window; once that frame is out, reports and ends the process at once (its tear-down is
 // not part of the figure).
+// With a watch time, the process goes on for that long after the frame with a 5 ms tick, and
+// reports the longest stretch the event loop could not turn and when it began (ms after the
+// frame): the loads the home page starts once shown.
 class FrameWatch final : public QObject
 {
 public:
-    explicit FrameWatch(const char *pageClass)
+    explicit FrameWatch(const char *pageClass, int watchMs = 0)
         : _pageClass(pageClass)
+        , _watchMs(watchMs)
     { }
 
 protected:
@@ -80,9 +84,11 @@ protected:
             if (widget->isVisible()) {
                 _seen = true;
                 // The rest of the window's frame is painted in this same pass.
-                QTimer::singleShot(0, this, [] {
+                QTimer::singleShot(0, this, [this] {
                     report("reached");
-                    std::_Exit(0);
+                    if (_watchMs <= 0)
+                        std::_Exit(0);
+                    watchLoop();
                 });
             }
         }
@@ -90,15 +96,44 @@ protected:
     }
 
 private:
+    void watchLoop()
+    {
+        const qint64 from = nowNs();
+        auto *tick = new QTimer(this);
+        tick->setTimerType(Qt::PreciseTimer);
+        tick->setInterval(5);
+        connect(tick, &QTimer::timeout, this, [this, from] {
+            const qint64 now = nowNs();
+            if (now - _last > _longest) {
+                _longest = now - _last;
+                _longestAt = _last - from;
+            }
+            _last = now;
+            if (now - from >= qint64(_watchMs) * 1'000'000) {
+                std::printf("gap %lld\ngapat %lld\n", static_cast<long long>(_longest),
+                    static_cast<long long>(_longestAt));
+                std::fflush(stdout);
+                std::_Exit(0);
+            }
+        });
+        _last = from;
+        tick->start();
+    }
+
     const char *_pageClass;
+    int _watchMs = 0;
     bool _seen = false;
+    qint64 _last = 0;
+    qint64 _longest = 0;
+    qint64 _longestAt = 0;
 };
 
 class BenchHostProcess final : public HostProcess
 {
 public:
-    explicit BenchHostProcess(const char *pageClass)
+    explicit BenchHostProcess(const char *pageClass, int watchMs)
         : _pageClass(pageClass)
+        , _watchMs(watchMs)
     { }
 
     void PrepareConsole() override { }
@@ -107,9 +142,9 @@ public:
     std::vector<std::string> CollectEntryArguments() override { return {}; }
     void RunMessageLoop() override
     {
-        FrameWatch watch(_pageClass);
+        FrameWatch watch(_pageClass, _watchMs);
         qApp->installEventFilter(&watch);
-        QTimer::singleShot(childLimitMs, qApp, [] {
+        QTimer::singleShot(childLimitMs + _watchMs, qApp, [] {
             report("timeout");
             std::_Exit(2);
         });
@@ -118,13 +153,14 @@ public:
 
 private:
     const char *_pageClass;
+    int _watchMs;
 };
 
-int runChild(int argc, char **argv, const char *pageClass)
+int runChild(int argc, char **argv, const char *pageClass, int watchMs = 0)
 {
     report("main");
     QtEmbedding embedding(argc, argv);
-    BenchHostProcess process(pageClass);
+    BenchHostProcess process(pageClass, watchMs);
     // The module's data folder is found beside this program, as beside the host.
     return RunHost<QtWindow>(process, embedding, &RegisterPlatformPlugins);
 }
@@ -211,7 +247,13 @@ struct Run
 {
     double toMainMs = 0;
     double toReachedMs = 0;
+    // With the watch after the frame: its longest gap and when it began, ms after the frame.
+    double gapMs = -1;
+    double gapAtMs = -1;
 };
+
+// Home is watched this long after its first frame: the loads it starts go on for seconds.
+constexpr int homeWatchMs = 8000;
 
 std::optional<Run> spawnChild(const QString &mode, const QProcessEnvironment &environment)
 {
@@ -221,13 +263,15 @@ std::optional<Run> spawnChild(const QString &mode, const QProcessEnvironment &en
     child.setStandardErrorFile(QProcess::nullDevice());
     const qint64 spawned = nowNs();
     child.start(QCoreApplication::applicationFilePath(), {u"--child"_s, mode});
-    if (!child.waitForFinished(childLimitMs + 5000)) {
+    if (!child.waitForFinished(childLimitMs + homeWatchMs + 5000)) {
         child.kill();
         child.waitForFinished();
         return std::nullopt;
     }
     std::optional<qint64> main;
     std::optional<qint64> reached;
+    double gapMs = -1;
+    double gapAtMs = -1;
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> parts = line.split(' ');
         if (parts.size() != 2)
@@ -236,10 +280,14 @@ std::optional<Run> spawnChild(const QString &mode, const QProcessEnvironment &en
             main = parts[1].toLongLong();
         else if (parts[0] == "reached")
             reached = parts[1].toLongLong();
+        else if (parts[0] == "gap")
+            gapMs = double(parts[1].toLongLong()) / 1e6;
+        else if (parts[0] == "gapat")
+            gapAtMs = double(parts[1].toLongLong()) / 1e6;
     }
     if (!main || !reached)
         return std::nullopt;
-    return Run {double(*main - spawned) / 1e6, double(*reached - spawned) / 1e6};
+    return Run {double(*main - spawned) / 1e6, double(*reached - spawned) / 1e6, gapMs, gapAtMs};
 }
 
 double median(std::vector<double> values)
@@ -302,9 +350,36 @@ int runBench(int runs)
         homeRuns.push_back(*run);
     }
 
+    // Home watched for seconds after its frame: what the user met there after the PIN. Three
+    // runs, each gap beside the 50 ms goal.
+    std::vector<double> homeGaps, homeGapsAt;
+    for (int i = 0; i < 3; ++i) {
+        ChildHome stored(service.address);
+        stored.storeSession(*token);
+        const auto run = spawnChild(u"home-watch"_s, stored.environment());
+        if (!run || run->gapMs < 0) {
+            std::fprintf(stderr, "app_start_bench: watched run %d never drew home\n", i);
+            return 1;
+        }
+        homeGaps.push_back(run->gapMs);
+        homeGapsAt.push_back(run->gapAtMs);
+    }
+
     std::printf("application start-up, %d fresh processes each, offscreen\n", runs);
     printFigure("spawn to first frame of the sign-in page", signInRuns, 400);
     printFigure("spawn to first frame of home (stored session)", homeRuns, 1000);
+    const auto sorted = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values;
+    };
+    const std::vector<double> gaps = sorted(homeGaps);
+    std::printf("%-46s min %7.1f  median %7.1f  max %7.1f ms  (goal <= 50 ms: %s)\n",
+        "longest gap, home's first 8 s", gaps.front(), gaps[gaps.size() / 2], gaps.back(),
+        gaps.back() <= 50 ? "met" : "MISSED");
+    std::printf("%-46s", "  each begun, ms after home's frame");
+    for (const double at : homeGapsAt)
+        std::printf(" %.0f", at);
+    std::printf("\n");
 
     service.process.kill();
     service.process.waitForFinished();
@@ -320,6 +395,8 @@ int main(int argc, char **argv)
             return runChild(argc, argv, "LoginScreen");
         if (std::strcmp(argv[2], "home") == 0)
             return runChild(argc, argv, "FilesListView");
+        if (std::strcmp(argv[2], "home-watch") == 0)
+            return runChild(argc, argv, "FilesListView", homeWatchMs);
         return 2;
     }
     QCoreApplication app(argc, argv);
