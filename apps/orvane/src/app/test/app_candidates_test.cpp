@@ -65,17 +65,8 @@ void AppCandidatesTest::showGroups()
 
 void AppCandidatesTest::openCandidates(int group)
 {
-    QAbstractItemView *cards = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QWidget *groups = visibleChild<QWidget>(screen(view()), "MappedTransactionListPage");
-            cards = visibleChild<QAbstractItemView>(groups, "QAbstractItemView");
-            return cards && cards->model() && cards->model()->rowCount() > group;
-        },
-        waitLimitMs))
-        << "the group list did not show the group";
-    const QRect card = cards->visualRect(cards->model()->index(group, 0));
-    QTest::mouseClick(cards->viewport(), Qt::LeftButton, {}, card.center());
+    tapGroup(screen(view()), group);
+    ASSERT_FALSE(HasFatalFailure());
     // Settled on the page: its action shows.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -113,42 +104,18 @@ void saveShot(QWidget *widget, const QString &name)
 
 TEST_F(AppCandidatesTest, TheTableShowsEachCandidatesLinesAndSaysWhenThereIsNone)
 {
-    const QStringList seeded = service().seedShipments({{"count", 2}, {"dates", {"2024-03-05"}},
-        {"types", {"inbound"}}, {"locations", {"loc-northway-depot"}},
-        {"shipment",
-            {{"number", "GF-LINES"},
-                {"sender",
-                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
-                {"content",
-                    nlohmann::ordered_json::array(
-                        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12}}})}}}});
+    const QStringList seeded = seedOwnLocationShipments(
+        nlohmann::ordered_json::array(
+            {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12}}}),
+        2, "loc-northway-depot", "GF-LINES");
     ASSERT_EQ(seeded.size(), 2);
     startApp();
     ASSERT_FALSE(HasFatalFailure());
     signInToHome();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
-    const QString workbook = _files.filePath(u"candidates.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook, rows));
-    QWidget *card = cardOf(view(), workbook, true);
-    ASSERT_NE(card, nullptr) << "no card for the file";
-    tap(card);
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs));
-    mapColumns(settings);
+    static_cast<void>(openMapped(_files.filePath(u"candidates.xlsx"_s), rows));
     ASSERT_FALSE(HasFatalFailure());
-    QAbstractButton *map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
-    click(map);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return screen(view()) && labelTexts(screen(view())).contains(u"Mapped transactions"_s);
-        },
-        waitLimitMs))
-        << "the values are not all mapped";
 
     showGroups();
     ASSERT_FALSE(HasFatalFailure());
@@ -196,15 +163,10 @@ TEST_F(AppCandidatesTest, TheCardKeepsEveryLineOfItsGroupWhenTheCandidatesDoNotF
         {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
             "Euro pallet", "5", "whole", "balance"},
     }};
-    const QStringList seeded = service().seedShipments({{"count", 4}, {"dates", {"2024-03-05"}},
-        {"types", {"inbound"}}, {"locations", {"loc-northway-depot"}},
-        {"shipment",
-            {{"number", "GF-LINES"},
-                {"sender",
-                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
-                {"content",
-                    nlohmann::ordered_json::array(
-                        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12}}})}}}});
+    const QStringList seeded = seedOwnLocationShipments(
+        nlohmann::ordered_json::array(
+            {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12}}}),
+        4, "loc-northway-depot", "GF-LINES");
     ASSERT_EQ(seeded.size(), 4);
     startApp();
     ASSERT_FALSE(HasFatalFailure());
@@ -212,27 +174,8 @@ TEST_F(AppCandidatesTest, TheCardKeepsEveryLineOfItsGroupWhenTheCandidatesDoNotF
     signInToHome();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
-    const QString workbook = _files.filePath(u"two-lines.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook, twoLines));
-    QWidget *file = cardOf(view(), workbook, true);
-    ASSERT_NE(file, nullptr) << "no card for the file";
-    tap(file);
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs));
-    mapColumns(settings);
+    static_cast<void>(openMapped(_files.filePath(u"two-lines.xlsx"_s), twoLines));
     ASSERT_FALSE(HasFatalFailure());
-    QAbstractButton *map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
-    click(map);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return screen(view()) && labelTexts(screen(view())).contains(u"Mapped transactions"_s);
-        },
-        waitLimitMs))
-        << "the values are not all mapped";
     showGroups();
     ASSERT_FALSE(HasFatalFailure());
     openCandidates(0);

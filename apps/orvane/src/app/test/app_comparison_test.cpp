@@ -189,60 +189,16 @@ void AppComparisonTest::openMappedWorkbook(std::span<const Row> rows)
     signInToHome();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
-    const QString workbook = _files.filePath(u"compared.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook, rows));
-
-    QWidget *card = cardOf(view(), workbook, true);
-    ASSERT_NE(card, nullptr) << "no card for the file";
-    tap(card);
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs))
-        << "the tap did not open the column mapping";
-    mapColumns(settings);
-    ASSERT_FALSE(HasFatalFailure());
-    QAbstractButton *map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs))
-        << "no \"map\": the column mapping is not complete";
-    click(map);
-    QWidget *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
-        waitLimitMs))
-        << "the file did not open on its ingested data";
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return labelTexts(list).contains(u"Mapped transactions"_s); }, waitLimitMs))
-        << "the values are not all mapped: " << labelTexts(list).join(u" | "_s).toStdString();
+    static_cast<void>(openMapped(_files.filePath(u"compared.xlsx"_s), rows));
 }
 
 void AppComparisonTest::openComparison(int group, int groupCount)
 {
     QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
-    ASSERT_NE(list, nullptr);
-    QAbstractButton *generate = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (generate = actionButton(list, u"generateTransactions"_s)) != nullptr; },
-        waitLimitMs))
-        << "no \"generateTransactions\" action";
-    click(generate);
-    QAbstractItemView *rowsView = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QWidget *groups = visibleChild<QWidget>(list, "MappedTransactionListPage");
-            rowsView
-                = groups ? visibleChild<QAbstractItemView>(groups, "QAbstractItemView") : nullptr;
-            return rowsView && rowsView->model() && rowsView->model()->rowCount() >= groupCount;
-        },
-        waitLimitMs))
-        << "the group list did not show its groups";
-    // The groups have settled in view: their action shows.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return actionButton(list, u"mapFields"_s) != nullptr; }, waitLimitMs));
-    const QRect card = rowsView->visualRect(rowsView->model()->index(group, 0));
-    // The middle of the card: its header's refresh sits at the right end of its top.
-    QTest::mouseClick(rowsView->viewport(), Qt::LeftButton, {}, card.center());
+    generateGroups(list, groupCount);
+    ASSERT_FALSE(HasFatalFailure());
+    tapGroup(list, group);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparison() != nullptr; }, waitLimitMs))
         << "group " << group << " did not open beside the server's shipment";
 }
@@ -360,18 +316,11 @@ TEST_F(AppComparisonTest, ThePageMarksWhereTheServersShipmentDiffersFromTheImpor
 // comparing with the import.
 TEST_F(AppComparisonTest, ACorrectionOfTheOwnLocationsShipmentReachesTheServerWithItsLines)
 {
-    const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
-        {"types", {"inbound"}}, {"locations", {"loc-harbor-rotterdam"}},
-        {"shipment",
-            {{"number", "OWN-IN"},
-                {"sender",
-                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
-                {"content",
-                    nlohmann::ordered_json::array(
-                        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12},
-                             {"status", "WHOLE"}, {"balanceType", "BALANCE"}},
-                            {{"item", {{"_id", "itm-crate-rotterdam"}}}, {"quantity", 30},
-                                {"status", "WHOLE"}, {"balanceType", "BALANCE"}}})}}}});
+    const QStringList seeded = seedOwnLocationShipments(nlohmann::ordered_json::array(
+        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12}, {"status", "WHOLE"},
+             {"balanceType", "BALANCE"}},
+            {{"item", {{"_id", "itm-crate-rotterdam"}}}, {"quantity", 30}, {"status", "WHOLE"},
+                {"balanceType", "BALANCE"}}}));
     ASSERT_EQ(seeded.size(), 1);
     const std::string shipmentPath
         = "/locations/loc-harbor-rotterdam/shipments/" + seeded.constFirst().toStdString();

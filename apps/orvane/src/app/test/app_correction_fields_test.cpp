@@ -72,15 +72,9 @@ protected:
 
 void AppCorrectionFieldsTest::openOwnShipment()
 {
-    const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
-        {"types", {"inbound"}}, {"locations", {"loc-harbor-rotterdam"}},
-        {"shipment",
-            {{"number", "OWN-IN"},
-                {"sender",
-                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
-                {"content",
-                    nlohmann::ordered_json::array({{{"item", {{"_id", "itm-pallet-rotterdam"}}},
-                        {"quantity", 12}, {"status", "WHOLE"}, {"balanceType", "BALANCE"}}})}}}});
+    const QStringList seeded = seedOwnLocationShipments(
+        nlohmann::ordered_json::array({{{"item", {{"_id", "itm-pallet-rotterdam"}}},
+            {"quantity", 12}, {"status", "WHOLE"}, {"balanceType", "BALANCE"}}}));
     ASSERT_EQ(seeded.size(), 1);
     _shipmentPath = rotterdam + "/shipments/" + seeded.constFirst().toStdString();
 
@@ -89,45 +83,10 @@ void AppCorrectionFieldsTest::openOwnShipment()
     signInToHome();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
-    const QString workbook = _files.filePath(u"own.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook, ownLocationRows));
-    QWidget *card = cardOf(view(), workbook, true);
-    ASSERT_NE(card, nullptr) << "no card for the file";
-    tap(card);
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs));
-    mapColumns(settings);
+    QWidget *list = openGroups(_files.filePath(u"own.xlsx"_s), ownLocationRows, 2);
     ASSERT_FALSE(HasFatalFailure());
-    QAbstractButton *map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
-    click(map);
-    QWidget *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
-        waitLimitMs));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return labelTexts(list).contains(u"Mapped transactions"_s); }, waitLimitMs));
-    QAbstractButton *generate = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (generate = actionButton(list, u"generateTransactions"_s)) != nullptr; },
-        waitLimitMs));
-    click(generate);
-    QAbstractItemView *rowsView = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            QWidget *groups = visibleChild<QWidget>(list, "MappedTransactionListPage");
-            rowsView
-                = groups ? visibleChild<QAbstractItemView>(groups, "QAbstractItemView") : nullptr;
-            return rowsView && rowsView->model() && rowsView->model()->rowCount() >= 2;
-        },
-        waitLimitMs));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return actionButton(list, u"mapFields"_s) != nullptr; }, waitLimitMs));
-    const QRect first = rowsView->visualRect(rowsView->model()->index(0, 0));
-    QTest::mouseClick(rowsView->viewport(), Qt::LeftButton, {}, first.center());
+    tapGroup(list, 0);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparison() != nullptr; }, waitLimitMs))
         << "the group did not open beside the server's shipment";
 }

@@ -5,6 +5,7 @@
 #include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -335,6 +336,121 @@ QWidget *cardOf(QWidget *view, const QString &path, bool drop)
         static_cast<void>(QTest::qWaitFor(cardShown, dropWaitMs));
     }
     return QTest::qWaitFor(cardShown, waitLimitMs) ? card : nullptr;
+}
+
+QStringList AppTest::seedOwnLocationShipments(
+    const nlohmann::ordered_json &content, int count, const char *receiver, const char *number)
+{
+    return service().seedShipments({{"count", count}, {"dates", {"2024-03-05"}},
+        {"types", {"inbound"}}, {"locations", {receiver}},
+        {"shipment",
+            {{"number", number},
+                {"sender",
+                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
+                {"content", content}}}});
+}
+
+QWidget *AppTest::openColumnMapping(const QString &workbook, std::span<const Row> rows)
+{
+    QWidget *settings = nullptr;
+    [&] {
+        ASSERT_TRUE(writeWorkbook(workbook, rows));
+        QWidget *card = cardOf(view(), workbook, true);
+        ASSERT_NE(card, nullptr) << "no card for the file";
+        tap(card);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
+            waitLimitMs))
+            << "the tap did not open the column mapping";
+    }();
+    return HasFatalFailure() ? nullptr : settings;
+}
+
+QWidget *AppTest::openIngested(const QString &workbook, std::span<const Row> rows)
+{
+    QWidget *list = nullptr;
+    [&] {
+        QWidget *settings = openColumnMapping(workbook, rows);
+        ASSERT_FALSE(HasFatalFailure());
+        mapColumns(settings);
+        ASSERT_FALSE(HasFatalFailure());
+        QAbstractButton *map = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs))
+            << "no \"map\": the column mapping is not complete";
+        click(map);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
+            waitLimitMs))
+            << "the file did not open on its ingested data";
+    }();
+    return HasFatalFailure() ? nullptr : list;
+}
+
+QWidget *AppTest::openMapped(const QString &workbook, std::span<const Row> rows)
+{
+    QWidget *list = nullptr;
+    [&] {
+        list = openIngested(workbook, rows);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return labelTexts(list).contains(u"Mapped transactions"_s); }, waitLimitMs))
+            << "the values are not all mapped: " << labelTexts(list).join(u" | "_s).toStdString();
+    }();
+    return HasFatalFailure() ? nullptr : list;
+}
+
+QWidget *AppTest::openGroups(const QString &workbook, std::span<const Row> rows, int atLeastRows)
+{
+    QWidget *list = nullptr;
+    [&] {
+        list = openMapped(workbook, rows);
+        ASSERT_FALSE(HasFatalFailure());
+        generateGroups(list, atLeastRows);
+    }();
+    return HasFatalFailure() ? nullptr : list;
+}
+
+QAbstractItemView *groupRows(const QWidget *list)
+{
+    QWidget *groups = visibleChild<QWidget>(list, "MappedTransactionListPage");
+    return groups ? visibleChild<QAbstractItemView>(groups, "QAbstractItemView") : nullptr;
+}
+
+void generateGroups(QWidget *list, int atLeastRows)
+{
+    ASSERT_NE(list, nullptr);
+    QAbstractButton *generate = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (generate = actionButton(list, u"generateTransactions"_s)) != nullptr; },
+        waitLimitMs))
+        << "no \"generateTransactions\" action";
+    click(generate);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QAbstractItemView *rows = groupRows(list);
+            return rows && rows->model() && rows->model()->rowCount() >= atLeastRows;
+        },
+        waitLimitMs))
+        << "the group list did not show its groups";
+    // The groups have settled in view: their action shows.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return actionButton(list, u"mapFields"_s) != nullptr; }, waitLimitMs))
+        << "the group list did not settle";
+}
+
+void tapGroup(QWidget *list, int row)
+{
+    QAbstractItemView *rows = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            rows = groupRows(list);
+            return rows && rows->model() && rows->model()->rowCount() > row;
+        },
+        waitLimitMs))
+        << "the group list did not show group " << row;
+    const QRect card = rows->visualRect(rows->model()->index(row, 0));
+    QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, card.center());
 }
 
 } // namespace app_test

@@ -26,6 +26,7 @@
 #include <span>
 
 class QAbstractButton;
+class QAbstractItemView;
 class QListView;
 class QWidget;
 
@@ -113,6 +114,15 @@ Found *visibleChild(
 /// The header's row in the list of unused headers, if it is there.
 [[nodiscard]] std::optional<QModelIndex> headerIndex(QListView *headers, const QString &header);
 
+/// On the ingested data, "generateTransactions", then waits until the group list shows at least
+/// that many rows and has settled (its "mapFields" shows).
+void generateGroups(QWidget *list, int atLeastRows);
+/// The rows of the group list on the ingested data, if it shows.
+[[nodiscard]] QAbstractItemView *groupRows(const QWidget *list);
+/// Waits until the group list shows that row, then taps the middle of its card (its header's
+/// refresh sits at the right end of its top).
+void tapGroup(QWidget *list, int row);
+
 /// The preferences and every other per-user file of the run live in a temporary home; the
 /// service is the local stand-in with its demo data on a port of its own.
 class AppTest : public ::testing::Test
@@ -131,6 +141,26 @@ protected:
     /// Types the PIN that signInToHome() set on the keypad a later start shows, and waits for
     /// the home page.
     void unlockToHome();
+
+    /// Seeds `count` shipments that a location receives from the user's own location, Greenfield
+    /// Naaldwijk, on the day of the first group of the workbooks here, each with these lines;
+    /// their ids.
+    [[nodiscard]] QStringList seedOwnLocationShipments(const nlohmann::ordered_json &content,
+        int count = 1, const char *receiver = "loc-harbor-rotterdam",
+        const char *number = "OWN-IN");
+
+    // The road from the home page into a workbook, each step the one before it and one more.
+    // They stop at their first failed step with a fatal failure and give nullptr.
+
+    /// Writes the workbook, drops it, taps its card and waits for the column mapping.
+    [[nodiscard]] QWidget *openColumnMapping(const QString &workbook, std::span<const Row> rows);
+    /// Then maps every column and presses "map"; the ingested data it opens on.
+    [[nodiscard]] QWidget *openIngested(const QString &workbook, std::span<const Row> rows);
+    /// Then waits until every value is mapped.
+    [[nodiscard]] QWidget *openMapped(const QString &workbook, std::span<const Row> rows);
+    /// Then generates the groups and waits until at least that many are listed and settled.
+    [[nodiscard]] QWidget *openGroups(
+        const QString &workbook, std::span<const Row> rows, int atLeastRows);
 
     [[nodiscard]] LocalServiceProcess &service() const { return *_service; }
     /// Stops the stand-in, as a server that is down: nothing listens at its address any more.

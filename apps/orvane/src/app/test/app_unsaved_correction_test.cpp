@@ -133,15 +133,9 @@ protected:
 
 void AppUnsavedCorrectionTest::openComparison()
 {
-    const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
-        {"types", {"inbound"}}, {"locations", {"loc-harbor-rotterdam"}},
-        {"shipment",
-            {{"number", "OWN-IN"},
-                {"sender",
-                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
-                {"content",
-                    nlohmann::ordered_json::array({{{"item", {{"_id", "itm-pallet-rotterdam"}}},
-                        {"quantity", 12}, {"status", "WHOLE"}, {"balanceType", "BALANCE"}}})}}}});
+    const QStringList seeded = seedOwnLocationShipments(
+        nlohmann::ordered_json::array({{{"item", {{"_id", "itm-pallet-rotterdam"}}},
+            {"quantity", 12}, {"status", "WHOLE"}, {"balanceType", "BALANCE"}}}));
     ASSERT_EQ(seeded.size(), 1);
     _shipmentId = seeded.constFirst().toStdString();
     _shipmentPath = "/locations/loc-harbor-rotterdam/shipments/" + _shipmentId;
@@ -152,25 +146,8 @@ void AppUnsavedCorrectionTest::openComparison()
     signInToHome();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
-    const QString workbook = _files.filePath(u"own.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook, ownLocationRows));
-    QWidget *card = cardOf(view(), workbook, true);
-    ASSERT_NE(card, nullptr) << "no card for the file";
-    tap(card);
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs));
-    mapColumns(settings);
+    static_cast<void>(openMapped(_files.filePath(u"own.xlsx"_s), ownLocationRows));
     ASSERT_FALSE(HasFatalFailure());
-    QAbstractButton *map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
-    click(map);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return screen() && labelTexts(screen()).contains(u"Mapped transactions"_s); },
-        waitLimitMs))
-        << "the file did not open on its mapped ingested data";
 
     QAbstractButton *generate = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(

@@ -47,24 +47,7 @@ void AppValueEntryTest::openWorkbook()
     signInToHome();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
-    const QString workbook = _files.filePath(u"entry.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook, unknownArticleRows));
-    QWidget *card = cardOf(view(), workbook, true);
-    ASSERT_NE(card, nullptr) << "no card for the file";
-    tap(card);
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs))
-        << "the tap did not open the column mapping";
-    mapColumns(settings);
-    ASSERT_FALSE(HasFatalFailure());
-    QAbstractButton *map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
-    click(map);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return shownOnTopPage(view(), "IngestedDataListView") != nullptr; }, waitLimitMs));
+    static_cast<void>(openIngested(_files.filePath(u"entry.xlsx"_s), unknownArticleRows));
 }
 
 QWidget *AppValueEntryTest::openValues(const QString &field)
