@@ -39,15 +39,6 @@ constexpr std::array<Row, 3> comparedRows {{
         "Euro pallet", "5", "whole", "balance"},
 }};
 
-// Groups the demo user's own location receives and sends; the server holds a shipment for the
-// first, which the user corrects.
-constexpr std::array<Row, 2> ownLocationRows {{
-    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
-        "Euro pallet", "10", "whole", "balance"},
-    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
-        "Euro pallet", "5", "whole", "balance"},
-}};
-
 // The text a widget shows, whichever kit's copy it comes from: labels, fields and the kit's
 // painted labels all carry it as their "text" property.
 QString shownText(const QWidget *widget)
@@ -217,38 +208,7 @@ QWidget *AppComparisonTest::itemBlock(const QString &itemName) const
 
 void AppComparisonTest::pressShipmentAction(const QString &label)
 {
-    QWidget *page = comparison();
-    ASSERT_NE(page, nullptr);
-    // The column of the shipment's own actions (the viewer's validate has a column of its own).
-    const auto shipmentColumn = [page]() -> QWidget * {
-        for (QWidget *column : page->findChildren<QWidget *>()) {
-            if (!column->inherits("QorActionButtonsColumn") || !column->isVisible())
-                continue;
-            const auto *shipmentButton = visibleChild<QAbstractButton>(
-                column, "QorActionButton", [](QAbstractButton *button) {
-                    return button->text().startsWith(u"ShipmentActionButton"_s);
-                });
-            if (shipmentButton)
-                return column;
-        }
-        return nullptr;
-    };
-    QWidget *column = nullptr;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return (column = shipmentColumn()) != nullptr; }, waitLimitMs))
-        << "the shipment offers no action";
-    QAbstractButton *action = nullptr;
-    const auto offered = [&] { return (action = actionButton(column, label)) != nullptr; };
-    if (!QTest::qWaitFor(offered, 1000)) {
-        auto *unfold = visibleChild<QAbstractButton>(column, "RotatingIconButton");
-        ASSERT_NE(unfold, nullptr) << "no way to unfold the shipment's actions";
-        click(unfold);
-    }
-    ASSERT_TRUE(QTest::qWaitFor(offered, waitLimitMs))
-        << "the shipment does not offer " << label.toStdString();
-    // The column offers its actions only once it has settled after a change.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, waitLimitMs));
-    click(action);
+    app_test::pressShipmentAction(comparison(), label);
 }
 
 TEST_F(AppComparisonTest, ThePageMarksWhereTheServersShipmentDiffersFromTheImport)

@@ -26,15 +26,6 @@ namespace {
 
 using namespace app_test;
 
-// A group the user's own location receives; the server holds a shipment of its day with four
-// lines, one per core item.
-constexpr std::array<Row, 2> ownLocationRows {{
-    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
-        "Euro pallet", "10", "whole", "balance"},
-    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
-        "Euro pallet", "5", "whole", "balance"},
-}};
-
 const QStringList itemNames
     = {u"Euro pallet"_s, u"Vegetable crate"_s, u"Flower trolley"_s, u"Trolley shelf"_s};
 
@@ -168,34 +159,7 @@ QWidget *AppCorrectionContentsTest::itemBlock(const QString &itemName) const
 
 void AppCorrectionContentsTest::pressShipmentAction(const QString &label)
 {
-    QWidget *page = comparison();
-    ASSERT_NE(page, nullptr);
-    const auto shipmentColumn = [page]() -> QWidget * {
-        for (QWidget *column : page->findChildren<QWidget *>()) {
-            if (!column->inherits("QorActionButtonsColumn") || !column->isVisible())
-                continue;
-            const auto *shipmentButton = visibleChild<QAbstractButton>(
-                column, "QorActionButton", [](QAbstractButton *button) {
-                    return button->text().startsWith(u"ShipmentActionButton"_s);
-                });
-            if (shipmentButton)
-                return column;
-        }
-        return nullptr;
-    };
-    QWidget *column = nullptr;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return (column = shipmentColumn()) != nullptr; }, waitLimitMs));
-    QAbstractButton *action = nullptr;
-    const auto offered = [&] { return (action = actionButton(column, label)) != nullptr; };
-    if (!QTest::qWaitFor(offered, 1000)) {
-        auto *unfold = visibleChild<QAbstractButton>(column, "RotatingIconButton");
-        ASSERT_NE(unfold, nullptr);
-        click(unfold);
-    }
-    ASSERT_TRUE(QTest::qWaitFor(offered, waitLimitMs)) << label.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, waitLimitMs));
-    click(action);
+    app_test::pressShipmentAction(comparison(), label);
 }
 
 // "+" on a line while correcting, then a tap on an optional field's chip, which builds the

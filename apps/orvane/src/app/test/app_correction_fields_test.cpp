@@ -30,15 +30,6 @@ namespace {
 
 using namespace app_test;
 
-// Groups the demo user's own location receives and sends; the server holds a shipment for the
-// first.
-constexpr std::array<Row, 2> ownLocationRows {{
-    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
-        "Euro pallet", "10", "whole", "balance"},
-    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
-        "Euro pallet", "5", "whole", "balance"},
-}};
-
 const std::string rotterdam = "/locations/loc-harbor-rotterdam";
 
 class AppCorrectionFieldsTest : public AppTest
@@ -93,36 +84,7 @@ void AppCorrectionFieldsTest::openOwnShipment()
 
 void AppCorrectionFieldsTest::pressShipmentAction(const QString &label)
 {
-    QWidget *page = comparison();
-    ASSERT_NE(page, nullptr);
-    const auto shipmentColumn = [page]() -> QWidget * {
-        for (QWidget *column : page->findChildren<QWidget *>()) {
-            if (!column->inherits("QorActionButtonsColumn") || !column->isVisible())
-                continue;
-            const auto *shipmentButton = visibleChild<QAbstractButton>(
-                column, "QorActionButton", [](QAbstractButton *button) {
-                    return button->text().startsWith(u"ShipmentActionButton"_s);
-                });
-            if (shipmentButton)
-                return column;
-        }
-        return nullptr;
-    };
-    QWidget *column = nullptr;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return (column = shipmentColumn()) != nullptr; }, waitLimitMs))
-        << "the shipment offers no action";
-    QAbstractButton *action = nullptr;
-    const auto offered = [&] { return (action = actionButton(column, label)) != nullptr; };
-    if (!QTest::qWaitFor(offered, 1000)) {
-        auto *unfold = visibleChild<QAbstractButton>(column, "RotatingIconButton");
-        ASSERT_NE(unfold, nullptr) << "no way to unfold the shipment's actions";
-        click(unfold);
-    }
-    ASSERT_TRUE(QTest::qWaitFor(offered, waitLimitMs))
-        << "the shipment does not offer " << label.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, waitLimitMs));
-    click(action);
+    app_test::pressShipmentAction(comparison(), label);
 }
 
 std::vector<nlohmann::ordered_json> AppCorrectionFieldsTest::relationPosts() const

@@ -25,15 +25,6 @@ namespace {
 
 using namespace app_test;
 
-// Groups the demo user's own location receives and sends; the server holds a shipment for the
-// first, which the user corrects.
-constexpr std::array<Row, 2> ownLocationRows {{
-    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
-        "Euro pallet", "10", "whole", "balance"},
-    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
-        "Euro pallet", "5", "whole", "balance"},
-}};
-
 class AppEditorScrollTest : public AppTest
 {
 protected:
@@ -69,35 +60,7 @@ void AppEditorScrollTest::correctTheFirstGroup()
 
     // "correct", in the column of the shipment's own actions (unfolded when it is not the
     // column's main one).
-    QWidget *page = comparison();
-    const auto shipmentColumn = [page]() -> QWidget * {
-        for (QWidget *column : page->findChildren<QWidget *>()) {
-            if (!column->inherits("QorActionButtonsColumn") || !column->isVisible())
-                continue;
-            if (visibleChild<QAbstractButton>(
-                    column, "QorActionButton", [](QAbstractButton *button) {
-                        return button->text().startsWith(u"ShipmentActionButton"_s);
-                    }))
-                return column;
-        }
-        return nullptr;
-    };
-    QWidget *actions = nullptr;
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return (actions = shipmentColumn()) != nullptr; }, waitLimitMs))
-        << "the shipment offers no action";
-    QAbstractButton *correct = nullptr;
-    const auto offered = [&] {
-        return (correct = actionButton(actions, u"ShipmentActionButtonCorrect"_s)) != nullptr;
-    };
-    if (!QTest::qWaitFor(offered, 1000)) {
-        auto *unfold = visibleChild<QAbstractButton>(actions, "RotatingIconButton");
-        ASSERT_NE(unfold, nullptr) << "no way to unfold the shipment's actions";
-        click(unfold);
-    }
-    ASSERT_TRUE(QTest::qWaitFor(offered, waitLimitMs)) << "the shipment cannot be corrected";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return correct->isEnabled(); }, waitLimitMs));
-    click(correct);
+    app_test::pressShipmentAction(comparison(), u"ShipmentActionButtonCorrect"_s);
 }
 
 // The editor column that scrolls: the main column, whose elements are more than its height.

@@ -453,4 +453,41 @@ void tapGroup(QWidget *list, int row)
     QTest::mouseClick(rows->viewport(), Qt::LeftButton, {}, card.center());
 }
 
+void pressAction(const QWidget *within, const QString &columnMark, const QString &label)
+{
+    ASSERT_NE(within, nullptr);
+    const auto column = [&]() -> QWidget * {
+        for (QWidget *candidate : within->findChildren<QWidget *>()) {
+            if (!candidate->inherits("QorActionButtonsColumn") || !candidate->isVisible())
+                continue;
+            if (visibleChild<QAbstractButton>(candidate, "QorActionButton",
+                    [&](QAbstractButton *button) { return button->text().startsWith(columnMark); }))
+                return candidate;
+        }
+        return nullptr;
+    };
+    QWidget *found = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (found = column()) != nullptr; }, waitLimitMs))
+        << "no column offers " << columnMark.toStdString();
+    QAbstractButton *action = nullptr;
+    const auto offered = [&] { return (action = actionButton(found, label)) != nullptr; };
+    if (!QTest::qWaitFor(offered, 1000)) {
+        auto *unfold = visibleChild<QAbstractButton>(found, "RotatingIconButton");
+        ASSERT_NE(unfold, nullptr)
+            << "no way to unfold the actions of " << columnMark.toStdString();
+        click(unfold);
+    }
+    ASSERT_TRUE(QTest::qWaitFor(offered, waitLimitMs))
+        << "the column of " << columnMark.toStdString() << " does not offer "
+        << label.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, waitLimitMs))
+        << label.toStdString() << " stays disabled";
+    click(action);
+}
+
+void pressShipmentAction(const QWidget *comparison, const QString &label)
+{
+    pressAction(comparison, u"ShipmentActionButton"_s, label);
+}
+
 } // namespace app_test

@@ -74,6 +74,15 @@ inline constexpr std::array<ColumnCase, 10> columns {{
 /// A workbook row in the order of `columns`.
 using Row = std::array<const char *, columns.size()>;
 
+/// Groups the demo user's own location receives (the day, type and receiver of the shipments
+/// seedOwnLocationShipments() seeds by default) and sends.
+inline constexpr std::array<Row, 2> ownLocationRows {{
+    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
+        "Euro pallet", "10", "whole", "balance"},
+    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
+        "Euro pallet", "5", "whole", "balance"},
+}};
+
 /// Writes a workbook of one sheet of that name: the headers of `columns`, then the rows.
 [[nodiscard]] bool writeWorkbook(
     const QString &path, std::span<const Row> rows, const char *sheet = "Inbound");
@@ -122,6 +131,15 @@ void generateGroups(QWidget *list, int atLeastRows);
 /// Waits until the group list shows that row, then taps the middle of its card (its header's
 /// refresh sits at the right end of its top).
 void tapGroup(QWidget *list, int row);
+
+/// Presses the action of that label in the column of actions within `within` that offers an
+/// action beginning with `columnMark`, unfolding the column when the action is not its main
+/// one, once the action is enabled: a column offers its actions only once it has settled after
+/// a change.
+void pressAction(const QWidget *within, const QString &columnMark, const QString &label);
+/// The same in the column of the shipment's own actions on the comparison (the viewer's
+/// validate has a column of its own).
+void pressShipmentAction(const QWidget *comparison, const QString &label);
 
 /// The preferences and every other per-user file of the run live in a temporary home; the
 /// service is the local stand-in with its demo data on a port of its own.

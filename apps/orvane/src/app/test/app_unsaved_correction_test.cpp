@@ -29,15 +29,6 @@ namespace {
 
 using namespace app_test;
 
-// Groups the demo user's own location receives and sends; the server holds a shipment for the
-// first, which the user corrects.
-constexpr std::array<Row, 2> ownLocationRows {{
-    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
-        "Euro pallet", "10", "whole", "balance"},
-    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
-        "Euro pallet", "5", "whole", "balance"},
-}};
-
 constexpr const char *seededNumber = "OWN-IN-0";
 
 // Answers the next question box the application shows with `answer`, as the user would click
@@ -159,31 +150,7 @@ void AppUnsavedCorrectionTest::openComparison()
 
 void AppUnsavedCorrectionTest::pressAction(const QString &columnMark, const QString &label)
 {
-    QWidget *list = screen();
-    ASSERT_NE(list, nullptr);
-    const auto column = [&]() -> QWidget * {
-        for (QWidget *candidate : list->findChildren<QWidget *>()) {
-            if (!candidate->inherits("QorActionButtonsColumn") || !candidate->isVisible())
-                continue;
-            if (visibleChild<QAbstractButton>(candidate, "QorActionButton",
-                    [&](QAbstractButton *button) { return button->text().startsWith(columnMark); }))
-                return candidate;
-        }
-        return nullptr;
-    };
-    QWidget *found = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (found = column()) != nullptr; }, waitLimitMs))
-        << "no column offers " << columnMark.toStdString();
-    QAbstractButton *action = nullptr;
-    const auto offered = [&] { return (action = actionButton(found, label)) != nullptr; };
-    if (!QTest::qWaitFor(offered, 1000)) {
-        auto *unfold = visibleChild<QAbstractButton>(found, "RotatingIconButton");
-        ASSERT_NE(unfold, nullptr) << "no way to unfold the actions";
-        click(unfold);
-    }
-    ASSERT_TRUE(QTest::qWaitFor(offered, waitLimitMs)) << "no action " << label.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return action->isEnabled(); }, waitLimitMs));
-    click(action);
+    app_test::pressAction(screen(), columnMark, label);
 }
 
 QLineEdit *AppUnsavedCorrectionTest::numberField() const

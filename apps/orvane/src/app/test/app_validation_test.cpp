@@ -69,13 +69,6 @@ constexpr std::array<Row, 2> twoArticleRows {{
         "Vegetable crate", "5", "whole", "balance"},
 }};
 
-constexpr std::array<Row, 2> ownLocationRows {{
-    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
-        "Euro pallet", "10", "whole", "balance"},
-    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
-        "Euro pallet", "5", "whole", "balance"},
-}};
-
 // Which of the import screens is on top, for a failure to name.
 std::string shownScreen(QWidget *view)
 {
