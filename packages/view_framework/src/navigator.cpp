@@ -12,6 +12,9 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -27,6 +30,29 @@ std::unique_ptr<QWidget> plainErrorView(const QString &message)
     return label;
 }
 
+// Asks the guards one after the other, each once the ones before let their pages go; `done`
+// hears the outcome once.
+void askInTurn(const std::shared_ptr<std::vector<QPointer<LeaveGuard>>> &guards, std::size_t next,
+    const std::function<void(bool)> &done)
+{
+    while (next < guards->size() && !(*guards)[next])
+        ++next;
+    if (next == guards->size()) {
+        done(true);
+        return;
+    }
+    auto heard = std::make_shared<bool>(false);
+    (*guards)[next]->ask([guards, next, done, heard](bool mayLeave) {
+        // A handler that answers twice is heard once.
+        if (std::exchange(*heard, true))
+            return;
+        if (mayLeave)
+            askInTurn(guards, next + 1, done);
+        else
+            done(false);
+    });
+}
+
 } // namespace
 
 BackInterceptor::BackInterceptor(QWidget *owner, Handler handler)
@@ -39,6 +65,21 @@ BackInterceptor::~BackInterceptor() = default;
 bool BackInterceptor::handle() const
 {
     return _handler && _handler();
+}
+
+LeaveGuard::LeaveGuard(QWidget *owner, Handler handler)
+    : QObject(owner)
+    , _handler(std::move(handler))
+{ }
+
+LeaveGuard::~LeaveGuard() = default;
+
+void LeaveGuard::ask(Decide decide) const
+{
+    if (_handler)
+        _handler(std::move(decide));
+    else
+        decide(true);
 }
 
 Navigator *Navigator::of(const QWidget *widget)
@@ -99,12 +140,23 @@ void Navigator::pushNamed(const QString &name, const QVariant &arguments, Result
 void Navigator::pushNamedAndRemoveUntil(
     const QString &name, const PagePredicate &keep, const QVariant &arguments)
 {
+    std::vector<QWidget *> leaving;
+    for (auto it = _pages.crbegin(); it != _pages.crend() && !(keep && keep(it->name)); ++it)
+        leaving.push_back(it->widget);
+    removeAfterAsking(leaving,
+        [this, name, keep, arguments] { pushNamedAndRemoveUntilNow(name, keep, arguments); });
+}
+
+void Navigator::pushNamedAndRemoveUntilNow(
+    const QString &name, const PagePredicate &keep, const QVariant &arguments)
+{
     Route route = routeFor(name);
     auto widget = build(name, route.page, arguments);
     std::vector<Page> removed;
     while (!_pages.empty() && !(keep && keep(_pages.back().name))) {
         removed.push_back(std::move(_pages.back()));
         _pages.pop_back();
+        ++_stackChanges;
     }
     addPage(name, std::move(widget), {}, std::move(route.guard));
     settle(std::move(removed));
@@ -126,10 +178,23 @@ void Navigator::push(std::unique_ptr<QWidget> page, ResultCallback onResult)
 
 bool Navigator::pop(const QVariant &result)
 {
+    return popAfterAsking(result) == Removal::done;
+}
+
+Navigator::Removal Navigator::popAfterAsking(const QVariant &result)
+{
     if (!canPop())
-        return false;
+        return Removal::refused;
+    return removeAfterAsking({currentPage()}, [this, result] { popNow(result); });
+}
+
+void Navigator::popNow(const QVariant &result)
+{
+    if (!canPop())
+        return;
     Page top = std::move(_pages.back());
     _pages.pop_back();
+    ++_stackChanges;
     discard(top);
     if (QWidget *page = currentPage())
         _stack->setCurrentWidget(page);
@@ -137,11 +202,13 @@ bool Navigator::pop(const QVariant &result)
     if (top.onResult)
         top.onResult(result);
     checkGuard();
-    return true;
 }
 
 bool Navigator::back()
 {
+    // The back under an open question is the question's: it goes nowhere else.
+    if (_isAskingToLeave)
+        return true;
     if (QWidget *page = currentPage()) {
         const QList<BackInterceptor *> interceptors = page->findChildren<BackInterceptor *>();
         // Tree order puts a widget before the widgets inside it; the innermost decides first.
@@ -151,7 +218,8 @@ bool Navigator::back()
                 return true;
         }
     }
-    return pop();
+    // A pop that waits for its page's answer took the back too.
+    return popAfterAsking({}) != Removal::refused;
 }
 
 void Navigator::checkGuard()
@@ -262,7 +330,53 @@ void Navigator::addPage(
     _stack->addWidget(page);
     (void)Scope::of(page);
     _pages.push_back(Page {name, page, std::move(onResult), std::move(guard)});
+    ++_stackChanges;
     _stack->setCurrentWidget(page);
+}
+
+Navigator::Removal Navigator::removeAfterAsking(
+    const std::vector<QWidget *> &leaving, std::function<void()> remove)
+{
+    // The question open is the user's: a second way out under it would go unasked.
+    if (_isAskingToLeave) {
+        qCDebug(lcViews) << "a removal waits for its answer; another one is turned down";
+        return Removal::refused;
+    }
+    auto guards = std::make_shared<std::vector<QPointer<LeaveGuard>>>();
+    for (QWidget *page : leaving) {
+        if (!page)
+            continue;
+        const QList<LeaveGuard *> found = page->findChildren<LeaveGuard *>();
+        // The innermost first, as for the back.
+        for (auto it = found.crbegin(); it != found.crend(); ++it)
+            guards->push_back(*it);
+    }
+    if (guards->empty()) {
+        remove();
+        return Removal::done;
+    }
+    _isAskingToLeave = true;
+    auto answered = std::make_shared<std::optional<bool>>();
+    QPointer<Navigator> self(this);
+    const quint64 askedAt = _stackChanges;
+    askInTurn(guards, 0, [self, answered, askedAt, remove = std::move(remove)](bool mayLeave) {
+        *answered = mayLeave;
+        if (!self)
+            return;
+        self->_isAskingToLeave = false;
+        if (!mayLeave)
+            return;
+        if (self->_stackChanges != askedAt) {
+            qCWarning(lcViews) << "the pages changed while their removal was asked about;"
+                                  " it is not carried out";
+            *answered = false;
+            return;
+        }
+        remove();
+    });
+    if (!answered->has_value())
+        return Removal::asking;
+    return **answered ? Removal::done : Removal::refused;
 }
 
 void Navigator::discard(Page &page)

@@ -362,3 +362,90 @@ TEST(Navigator, TheBackGesturePopsToTheFirstPageAndNoFurther)
         EXPECT_EQ(shown(navigator), u"home"_s);
     }
 }
+
+// A page that holds work a removal would drop is asked first, whichever way the navigator would
+// remove it: a pop, the back gesture, or a push that removes the pages below. It may answer
+// later (after asking its user); until then the page stays, and another removal is turned down.
+TEST(Navigator, APageIsAskedBeforeAnyWayRemovesItAndMayAnswerLater)
+{
+    RouteTable table;
+    table.routes[u"home"_s] = named(u"home"_s);
+    table.routes[u"mapping"_s] = named(u"mapping"_s);
+    std::vector<LeaveGuard::Decide> questions;
+    table.routes[u"work"_s] = [&questions](const QVariant &) {
+        auto page = std::make_unique<QWidget>();
+        page->setObjectName(u"work"_s);
+        auto *inner = new QWidget(page.get());
+        new LeaveGuard(inner,
+            [&questions](LeaveGuard::Decide decide) { questions.push_back(std::move(decide)); });
+        return page;
+    };
+    Navigator navigator(std::move(table));
+    const auto answer = [&questions](bool mayLeave) {
+        ASSERT_EQ(questions.size(), 1U);
+        LeaveGuard::Decide decide = std::move(questions.front());
+        questions.clear();
+        decide(mayLeave);
+    };
+
+    // A pop waits for the answer, and no second removal slips under the open question.
+    navigator.pushNamed(u"home"_s);
+    std::optional<QVariant> result;
+    navigator.pushNamed(u"work"_s, {}, [&](const QVariant &r) { result = r; });
+    EXPECT_FALSE(navigator.pop(7));
+    EXPECT_EQ(navigator.pageNames(), QStringList({u"home"_s, u"work"_s}));
+    EXPECT_FALSE(navigator.pop());
+    EXPECT_TRUE(navigator.back()) << "the back was not taken while its question is open";
+    navigator.pushNamedAndRemoveAll(u"mapping"_s);
+    EXPECT_EQ(navigator.pageNames(), QStringList({u"home"_s, u"work"_s}));
+    answer(false);
+    EXPECT_EQ(navigator.pageNames(), QStringList({u"home"_s, u"work"_s}));
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(navigator.pop());
+    answer(true);
+    EXPECT_EQ(navigator.pageNames(), QStringList {u"home"_s});
+    EXPECT_EQ(result, QVariant());
+
+    // The back gesture asks the same.
+    navigator.pushNamed(u"work"_s);
+    EXPECT_TRUE(navigator.back());
+    answer(false);
+    EXPECT_EQ(navigator.currentName(), u"work"_s);
+    EXPECT_TRUE(navigator.back());
+    answer(true);
+    EXPECT_EQ(navigator.pageNames(), QStringList {u"home"_s});
+
+    // A push that removes the page from under another one: nothing is built nor removed before
+    // the answer, and a no keeps every page.
+    navigator.pushNamed(u"work"_s);
+    navigator.pushNamed(u"mapping"_s);
+    const auto keepHome = [](const QString &name) { return name == u"home"_s; };
+    navigator.pushNamedAndRemoveUntil(u"mapping"_s, keepHome);
+    EXPECT_EQ(navigator.pageNames(), QStringList({u"home"_s, u"work"_s, u"mapping"_s}));
+    answer(false);
+    EXPECT_EQ(navigator.pageNames(), QStringList({u"home"_s, u"work"_s, u"mapping"_s}));
+    navigator.pushNamedAndRemoveUntil(u"mapping"_s, keepHome);
+    answer(true);
+    EXPECT_EQ(navigator.pageNames(), QStringList({u"home"_s, u"mapping"_s}));
+
+    // A removal the stack outgrew while it was asked about is not carried out on other pages.
+    navigator.pushNamed(u"work"_s);
+    EXPECT_FALSE(navigator.pop());
+    navigator.pushNamed(u"home"_s);
+    answer(true);
+    EXPECT_EQ(navigator.pageNames(), QStringList({u"home"_s, u"mapping"_s, u"work"_s, u"home"_s}));
+
+    // An answer given at once removes at once; a page without guards is never asked.
+    navigator.pushNamedAndRemoveAll(u"home"_s);
+    answer(true);
+    EXPECT_EQ(navigator.pageNames(), QStringList {u"home"_s});
+    navigator.pushNamed(u"mapping"_s);
+    EXPECT_TRUE(navigator.pop());
+    EXPECT_TRUE(questions.empty());
+    navigator.pushNamed(u"work"_s);
+    auto *page = navigator.currentPage();
+    new LeaveGuard(page, [](const LeaveGuard::Decide &decide) { decide(true); });
+    EXPECT_FALSE(navigator.pop());
+    answer(true);
+    EXPECT_EQ(navigator.pageNames(), QStringList {u"home"_s});
+}

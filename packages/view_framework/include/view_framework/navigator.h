@@ -61,10 +61,34 @@ private:
     Handler _handler;
 };
 
+/// Stands between the navigator and the removal of the page its widget (its parent) is on, so
+/// that work held there is not dropped unasked: a pop, the back gesture's pop and a push that
+/// removes the pages below all ask it first. The handler answers through `decide`, at once or
+/// later (after a question to the user): true lets the removal go on, false keeps every page.
+/// While one removal waits for its answer, the navigator turns down every other.
+class LeaveGuard final : public QObject
+{
+    Q_OBJECT
+public:
+    using Decide = std::function<void(bool mayLeave)>;
+    using Handler = std::function<void(Decide decide)>;
+
+    LeaveGuard(QWidget *owner, Handler handler);
+    ~LeaveGuard() override;
+    Q_DISABLE_COPY_MOVE(LeaveGuard)
+
+    /// Hands the question to the handler; no handler lets the page go at once.
+    void ask(Decide decide) const;
+
+private:
+    Handler _handler;
+};
+
 /// A stack of pages over a QStackedWidget; the top page is the one shown. Each page gets a
 /// Scope of its own, and a page is found by Scope::find() through the navigator's parents, so
 /// what a page's ancestors publish reaches it. Removed pages are deleted with their scopes on
-/// the next turn of the event loop, which lets a page pop itself from its own handler.
+/// the next turn of the event loop, which lets a page pop itself from its own handler. A page
+/// that holds a LeaveGuard is asked before any removal of it.
 /// The desktop's back gesture (QKeySequence::Back in the navigator's window, the mouse's back
 /// button over the navigator) goes back(): the top page's interceptors first, then a pop.
 class Navigator final : public QWidget
@@ -90,7 +114,8 @@ public:
     void pushNamed(
         const QString &name, const QVariant &arguments = {}, ResultCallback onResult = {});
     /// Pushes the named route's page, then removes the pages below it from the top down until
-    /// `keep` accepts one by its route name (unnamed pages have an empty name).
+    /// `keep` accepts one by its route name (unnamed pages have an empty name). When a page
+    /// to be removed is asked about, nothing is built or removed before its answer.
     void pushNamedAndRemoveUntil(
         const QString &name, const PagePredicate &keep, const QVariant &arguments = {});
     /// Pushes the named route's page as the only page.
@@ -98,10 +123,12 @@ public:
     /// Pushes a page that no route names.
     void push(std::unique_ptr<QWidget> page, ResultCallback onResult = {});
     /// Removes the top page and hands `result` to its pusher. The last page stays: returns
-    /// false then.
+    /// false then, and also while the page's LeaveGuard has not answered (it goes once it
+    /// lets it) or another removal waits for an answer.
     bool pop(const QVariant &result = {});
     /// The user's back: a shown BackInterceptor on the top page (the innermost first) that goes
-    /// back inside its widget, else pop(). False when neither went anywhere.
+    /// back inside its widget, else pop(). False when neither went anywhere; true while the
+    /// pop waits for the page's LeaveGuard.
     bool back();
 
     /// Lets the top page's guard act now; call it when the state its guard reads has changed.
@@ -114,6 +141,8 @@ public:
     [[nodiscard]] int pageCount() const { return int(_pages.size()); }
     /// The route names from the bottom page to the top one.
     [[nodiscard]] QStringList pageNames() const;
+    /// Whether a removal waits for the answer of a page's LeaveGuard.
+    [[nodiscard]] bool isAskingToLeave() const { return _isAskingToLeave; }
 
 Q_SIGNALS:
     void currentChanged();
@@ -130,6 +159,15 @@ private:
         RouteGuard guard;
     };
 
+    enum class Removal { done, asking, refused };
+
+    /// Runs `remove` once every LeaveGuard on the `leaving` pages lets them go, unless the stack
+    /// changed while they were asked.
+    Removal removeAfterAsking(const std::vector<QWidget *> &leaving, std::function<void()> remove);
+    Removal popAfterAsking(const QVariant &result);
+    void popNow(const QVariant &result);
+    void pushNamedAndRemoveUntilNow(
+        const QString &name, const PagePredicate &keep, const QVariant &arguments);
     [[nodiscard]] Route routeFor(const QString &name) const;
     [[nodiscard]] std::unique_ptr<QWidget> build(
         const QString &name, const PageBuilder &builder, const QVariant &arguments);
@@ -144,4 +182,8 @@ private:
     QStackedWidget *_stack = nullptr;
     std::vector<Page> _pages;
     bool _isCheckingGuard = false;
+    bool _isAskingToLeave = false;
+    // Counts the changes of the stack, so that a removal asked about is not carried out on
+    // pages pushed or removed meanwhile.
+    quint64 _stackChanges = 0;
 };
