@@ -243,8 +243,11 @@ void IngestedDataDetailsView::_onExecuteAction(FieldsController &fieldsControlle
         const bool hasScreen = navigator->pageNames().contains(ingestedDataRoute);
         while (navigator->canPop()
             && (hasScreen ? navigator->currentName() != ingestedDataRoute
-                          : navigator->currentName().isEmpty()))
-            navigator->pop();
+                          : navigator->currentName().isEmpty())) {
+            // A page that asks before it goes stops the loop until it has its answer.
+            if (!navigator->pop())
+                break;
+        }
         return;
     }
     MappedValuesController *next = fieldsController.valueControllers().value(index);

@@ -13,6 +13,7 @@
 #include <qor_core_support/detach.h>
 #include <qor_elements/file_read_error_card.h>
 #include <qor_language/qor_language.h>
+#include <qor_shipments/unsaved_changes_guard.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/navigator.h>
 #include <view_framework/post_frame.h>
@@ -28,6 +29,28 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+QCoro::Task<> settleThenDecide(QPointer<QWidget> screen, LeaveGuard::Decide decide)
+{
+    bool mayLeave = false;
+    try {
+        if (screen) {
+            auto settle = qor_shipments::UnsavedChangesGuard::settleBeforeLeaving(screen);
+            mayLeave = co_await std::move(settle);
+        } else {
+            mayLeave = true;
+        }
+    } catch (...) {
+        // The navigator waits for an answer; the edits stay when none could be had.
+        decide(false);
+        throw;
+    }
+    decide(mayLeave);
+}
+
+} // namespace
+
 IngestedDataListView::IngestedDataListView(QWidget *parent)
     : QWidget(parent)
 {
@@ -42,6 +65,17 @@ IngestedDataListView::IngestedDataListView(QWidget *parent)
         },
         this);
     _titleBar->trailingButton()->setToolTip(u"Column mapping"_s);
+    // The navigator may take the whole screen away from under a correction not yet saved (a
+    // "map" on the column mapping opened from here brings a new screen in its place): it asks
+    // the question the viewer's own ways out ask first.
+    QPointer<QWidget> self = this;
+    new LeaveGuard(this, [self](LeaveGuard::Decide decide) {
+        if (!self || qor_shipments::UnsavedChangesGuard::unsavedShipments(self).isEmpty()) {
+            decide(true);
+            return;
+        }
+        detach(settleThenDecide(self, std::move(decide)));
+    });
     _titleBar->setTitle(u"Mapping progress overview"_s);
     _column->addWidget(_titleBar);
 
