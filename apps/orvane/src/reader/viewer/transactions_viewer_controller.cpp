@@ -416,6 +416,7 @@ QCoro::Task<> TransactionsViewerController::showDetailPageNow(qsizetype index)
     // The group's import may be built again while the tap waits for it (the values were loaded
     // again, a choice changed): the tap goes on with the new one, a few times at most.
     constexpr int attempts = 3;
+    bool movedEarly = false;
     for (int attempt = 1;; ++attempt) {
         ImportedTransaction *import = getImported(index);
         // While the values load the group is not built yet: the tap waits for them.
@@ -453,11 +454,18 @@ QCoro::Task<> TransactionsViewerController::showDetailPageNow(qsizetype index)
             break;
         }
         // The match is decided on the group's settled candidates, so a reply still on its way
-        // does not open the group on the wrong page.
-        if (guardedImport) {
+        // does not open the group on the wrong page. Meanwhile the group shows on its
+        // candidates page, which says it is looking: the slide starts with the tap, not with
+        // the server's answer, and one candidate's answer goes on from there.
+        if (guardedImport && !guardedImport->candidatesSettled()) {
+            if (!movedEarly) {
+                movedEarly = true;
+                setActiveElementId(QString::number(index));
+                setPage(candidatesPage);
+            }
             auto settled = guardedImport->waitForCandidates();
             co_await std::move(settled);
-            if (!self || openNumber != _openNumber)
+            if (!self || openNumber != _openNumber || _activeIndex != index)
                 co_return;
         }
         if (!guardedImport) {
@@ -472,7 +480,10 @@ QCoro::Task<> TransactionsViewerController::showDetailPageNow(qsizetype index)
         _comparisonFailed = false;
         break;
     }
-    setPage(_remoteMatch.isEmpty() ? candidatesPage : comparisonPage);
+    const int page = _remoteMatch.isEmpty() ? candidatesPage : comparisonPage;
+    // A move asked again starts its slide again: the candidates page is on its way already.
+    if (!movedEarly || page != candidatesPage)
+        setPage(page);
     setActiveElementId(QString::number(index));
     notifyListeners();
 }
@@ -483,6 +494,8 @@ void TransactionsViewerController::setRemoteMatch(const Transaction &transaction
         detach(setRemoteMatchAfterAsking(transaction));
         return;
     }
+    // The user's choice wins over an open still waiting for the group's candidates.
+    ++_openNumber;
     _remoteMatch = transaction;
     _comparisonFailed = false;
     setPage(comparisonPage);
@@ -495,6 +508,7 @@ QCoro::Task<> TransactionsViewerController::setRemoteMatchAfterAsking(Transactio
     const bool goOn = co_await std::move(leave);
     if (!self || !goOn)
         co_return;
+    ++_openNumber;
     _remoteMatch = transaction;
     _comparisonFailed = false;
     setPage(comparisonPage);
@@ -525,6 +539,8 @@ bool TransactionsViewerController::goBackNow()
 {
     if (isDisposed())
         return false;
+    // A back wins over an open still waiting for the group's candidates.
+    ++_openNumber;
     // Each page goes back the way its own action came: the pages it leaves are built anew
     // when the user comes back.
     switch (activePage()) {

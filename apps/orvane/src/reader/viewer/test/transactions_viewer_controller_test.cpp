@@ -737,3 +737,46 @@ TEST_F(Viewer, AGroupWhoseTypeDateOrPlaceCannotBeReadSaysWhyAndAsksNothing)
 }
 
 } // namespace
+
+// The tap moves at once: the group shows on its candidates page while its query is out, and
+// the one candidate's answer goes on to the comparison; a back meanwhile is not overridden.
+TEST_F(Viewer, ATapShowsTheCandidatesAtOnceAndGoesOnToTheOneCandidateWhenItComes)
+{
+    readSource({inbound(u"A-1"_s), inbound(u"B-2"_s)});
+    _pages.insert(0, {shipment(u"shp-a"_s)});
+    _pages.insert(1, {shipment(u"shp-b"_s)});
+    for (const bool backMeanwhile : {false, true}) {
+        SCOPED_TRACE(backMeanwhile);
+        run(u"generateTransactions"_s);
+        const qsizetype group = backMeanwhile ? 1 : 0;
+        _fetchDelayMs = 300;
+        bool done = false;
+        auto tap = [](TransactionsViewerController *viewer, qsizetype index,
+                       bool *ended) -> QCoro::Task<> {
+            co_await viewer->showDetailPage(index);
+            *ended = true;
+        };
+        auto opening = tap(&viewer(), group, &done);
+        ASSERT_TRUE(waitUntil(
+            [this] {
+                return viewer().activePage() == TransactionsViewerController::candidatesPage;
+            },
+            1s));
+        EXPECT_FALSE(done);
+        EXPECT_EQ(viewer().activeIndex(), group);
+        EXPECT_EQ(viewer().activeElementId(), QString::number(group));
+        EXPECT_EQ(viewer().getPageCount(), 3);
+        if (backMeanwhile) {
+            EXPECT_TRUE(viewer().goBack());
+        }
+        ASSERT_TRUE(waitUntil([&done] { return done; }, 5s));
+        if (backMeanwhile) {
+            EXPECT_EQ(viewer().activePage(), TransactionsViewerController::groupsPage);
+            EXPECT_TRUE(viewer().remoteMatch().isEmpty());
+        } else {
+            EXPECT_EQ(viewer().activePage(), TransactionsViewerController::comparisonPage);
+            EXPECT_EQ(viewer().remoteMatch().id(), u"shp-a"_s);
+        }
+    }
+    _fetchDelayMs = 0;
+}
