@@ -57,7 +57,8 @@ void TransactionValidationPage::start()
     _started = true;
     // The paged view builds this page again only when the number of pages changes; another
     // group opened while it stays shows here all the same.
-    connect(_controller, &ChangeNotifier::changed, this, &TransactionValidationPage::refresh);
+    connect(
+        _controller, &ChangeNotifier::changed, this, &TransactionValidationPage::followController);
 
     QPointer<TransactionValidationPage> self = this;
     QorContentTile::Inputs card;
@@ -155,6 +156,7 @@ void TransactionValidationPage::start()
     static_cast<QVBoxLayout *>(layout())->setStretchFactor(_frame, 1);
 
     follow(_import);
+    _shownColumns = columnNames();
     showQueryOutcome();
 }
 
@@ -187,6 +189,30 @@ void TransactionValidationPage::follow(ImportedTransaction *import)
     }
 }
 
+QStringList TransactionValidationPage::columnNames() const
+{
+    QStringList names;
+    if (_controller) {
+        for (const DisplayContent &column : _controller->buildContentData())
+            names.append(column.toString() + u' ' + column.label());
+    }
+    return names;
+}
+
+void TransactionValidationPage::followController()
+{
+    if (!_controller)
+        return;
+    // Most of the controller's notices are the pages moving, and one held back falls as the
+    // slide ends: refreshing for them built the table's rows again under the user's eyes. The
+    // page shows the active group's import, which notifies of its own candidates, under the
+    // controller's columns; only a change of either refreshes it.
+    const bool otherGroup
+        = _controller->activeIndex() >= 0 && _controller->activeImport() != _import.data();
+    if (otherGroup || columnNames() != _shownColumns)
+        refresh();
+}
+
 void TransactionValidationPage::refresh()
 {
     if (!_controller)
@@ -197,6 +223,7 @@ void TransactionValidationPage::refresh()
         if (active != _import.data())
             follow(active);
     }
+    _shownColumns = columnNames();
     if (_tile)
         _tile->refresh();
     showQueryOutcome();

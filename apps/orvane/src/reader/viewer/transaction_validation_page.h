@@ -4,6 +4,7 @@
 #include "reader/viewer/transactions_viewer_controller.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class ErrorMessageView;
@@ -40,6 +41,9 @@ protected:
 
 private:
     void start();
+    /// A controller notice: refreshes only when the active group or the columns changed.
+    void followController();
+    [[nodiscard]] QStringList columnNames() const;
     void follow(ImportedTransaction *import);
     void showQueryOutcome();
     [[nodiscard]] QString translate(const QString &key) const;
@@ -53,5 +57,6 @@ private:
     QWidget *_failurePanel = nullptr;
     ErrorMessageView *_failureView = nullptr;
     QPushButton *_failureRefresh = nullptr;
+    QStringList _shownColumns;
     bool _started = false;
 };

@@ -507,6 +507,54 @@ TEST_F(ViewerPages, AGroupOpenedAfterAValidationShowsItsCandidates)
         second);
 }
 
+// The controller's notices while and after the pages move (a held-back one falls as the slide
+// ends) change nothing the candidate page shows: it builds no widget for them, else its table
+// jumps at the slide's end. The group's own candidates arriving still fill it.
+TEST_F(ViewerPages, TheCandidatePageBuildsNothingAgainForNoticesThatChangeNothing)
+{
+    readSource({inbound(u"A-1"_s)});
+    _pages.insert(0, {fullShipment(u"shp-1"_s), fullShipment(u"shp-2"_s)});
+    showViewer();
+    showGroups();
+    ImportedTransaction *import = controller().getImported(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import->candidatesSettled(); }, 3000));
+    await(controller().showDetailPage(0));
+    settleOn(TransactionsViewerController::candidatesPage);
+    auto *candidates
+        = page<TransactionValidationPage>(TransactionsViewerController::candidatesPage);
+    ASSERT_NE(candidates, nullptr);
+    ASSERT_EQ(candidates->table()->listView()->model()->rowCount(), 2);
+    QTest::qWait(0);
+
+    struct Builds final : QObject
+    {
+        QWidget *under = nullptr;
+        int count = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::ChildAdded && watched->isWidgetType()
+                && static_cast<QChildEvent *>(event)->child()->isWidgetType()
+                && (watched == under || under->isAncestorOf(static_cast<QWidget *>(watched))))
+                ++count;
+            return false;
+        }
+    } builds;
+    builds.under = candidates;
+    qApp->installEventFilter(&builds);
+    controller().notifyListeners();
+    controller().setActiveElementId(u"0"_s);
+    QTest::qWait(50);
+    qApp->removeEventFilter(&builds);
+    EXPECT_EQ(builds.count, 0);
+    EXPECT_EQ(candidates->table()->listView()->model()->rowCount(), 2);
+
+    // The group's own notice (its candidates asked again) refreshes the table.
+    _clients.value(0)->setPage({fullShipment(u"shp-3"_s)});
+    import->refreshCandidates();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return candidates->table()->listView()->model()->rowCount() == 1; }, 3000));
+}
+
 TEST_F(ViewerPages, TheComparisonsLinesAreTheDetailModelsBothWays)
 {
     readSource({inbound(u"A-1"_s)});
