@@ -443,7 +443,11 @@ QCoro::Task<> TransactionDetailModel::draft()
 
 QCoro::Task<> TransactionDetailModel::save()
 {
-    return _persist(TransactionStatuses::created);
+    // Saving publishes a new shipment or a draft; a correction of one the server has moved on
+    // (in transit, disputed, ...) keeps that state: sending "created" put it back to the start.
+    const bool publishes
+        = _transaction.isNew() || _transaction.status() == TransactionStatuses::drafted;
+    return _persist(publishes ? TransactionStatuses::created : _transaction.status());
 }
 
 Transaction TransactionDetailModel::_comparedWith(

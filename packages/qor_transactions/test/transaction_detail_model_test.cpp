@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 using qor_editors::EditorValue;
@@ -202,6 +203,29 @@ TEST_F(DetailModelTest, SaveSendsTheEditsAndTakesTheReply)
     EXPECT_FALSE(model->hasError());
     ASSERT_EQ(transactions.size(), 1);
     EXPECT_EQ(transactions.first().note(), u"Dry"_s);
+}
+
+// A save publishes a draft as a created shipment; a correction of a shipment the server has
+// moved on keeps its state (it went back to "created", undoing the transit).
+TEST_F(DetailModelTest, SaveKeepsTheStateOfAShipmentPastItsStart)
+{
+    const std::pair<const char *, TransactionStatuses> cases[] {
+        {"DRAFT", TransactionStatuses::created},
+        {"NEW", TransactionStatuses::created},
+        {"IN_TRANSIT", TransactionStatuses::inTransit},
+        {"DISPUTED", TransactionStatuses::disputed},
+    };
+    for (const auto &[stored, sent] : cases) {
+        SCOPED_TRACE(stored);
+        init(shipment(stored), true);
+        model->editField(EditorElements::otherFields, EditFields::note);
+        setNote(u"Dry"_s);
+        const qsizetype before = client->calls().size();
+        testing_support::await(model->save());
+        ASSERT_EQ(client->calls().size(), before + 1);
+        EXPECT_EQ(client->calls().last().transaction.status(), sent);
+        EXPECT_EQ(client->calls().last().transaction.note(), u"Dry"_s);
+    }
 }
 
 // Each call against each kind of failure: the model ends not busy, with its error shown, and
