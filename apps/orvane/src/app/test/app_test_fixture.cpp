@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
 #include <QStackedWidget>
@@ -488,6 +489,30 @@ void pressAction(const QWidget *within, const QString &columnMark, const QString
 void pressShipmentAction(const QWidget *comparison, const QString &label)
 {
     pressAction(comparison, u"ShipmentActionButton"_s, label);
+}
+
+QuestionAnswerer::QuestionAnswerer(QMessageBox::StandardButton answer)
+{
+    _poll.setInterval(10);
+    QObject::connect(&_poll, &QTimer::timeout, [this, answer] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        _poll.stop();
+        _asked = box->text() + u' ' + box->informativeText();
+        if (QAbstractButton *button = box->button(answer))
+            button->click();
+    });
+    _poll.start();
+}
+
+bool inViewport(const QWidget *widget)
+{
+    for (const QWidget *strip = widget; strip; strip = strip->parentWidget()) {
+        if (strip->inherits("PageView"))
+            return strip->rect().contains(widget->mapTo(strip, widget->rect().center()));
+    }
+    return widget != nullptr;
 }
 
 } // namespace app_test

@@ -11,10 +11,12 @@
 #include <orvane_engine/qt_embedding.h>
 
 #include <QByteArray>
+#include <QMessageBox>
 #include <QModelIndex>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -196,5 +198,23 @@ private:
     std::unique_ptr<QtEmbedding> _embedding;
     std::unique_ptr<QtViewController> _controller;
 };
+
+// Answers the next question box the application shows with `answer`, as the user would click
+// it, and keeps what it asked.
+class QuestionAnswerer
+{
+public:
+    explicit QuestionAnswerer(QMessageBox::StandardButton answer);
+    [[nodiscard]] bool wasAsked() const { return !_asked.isEmpty(); }
+    [[nodiscard]] const QString &question() const { return _asked; }
+
+private:
+    QTimer _poll;
+    QString _asked;
+};
+
+// The viewer's pages sit side by side in a strip that moves: the one shown is the one in the
+// viewport, and the others are visible widgets too.
+[[nodiscard]] bool inViewport(const QWidget *widget);
 
 } // namespace app_test

@@ -26,50 +26,7 @@ namespace {
 
 using namespace app_test;
 
-constexpr std::array<Row, 2> ownLocationRows {{
-    {"SH-1", "Greenfield Naaldwijk", "Harbor Rotterdam", "inboundShipment", "created", "05-03-2024",
-        "Euro pallet", "10", "whole", "balance"},
-    {"SH-2", "Harbor Rotterdam", "Greenfield Delft", "outboundShipment", "created", "06-03-2024",
-        "Euro pallet", "5", "whole", "balance"},
-}};
-
 constexpr const char *seededNumber = "OWN-IN-0";
-
-// Answers the next question box with `answer`, as the user would click it.
-class QuestionAnswerer
-{
-public:
-    explicit QuestionAnswerer(QMessageBox::StandardButton answer)
-    {
-        _poll.setInterval(10);
-        QObject::connect(&_poll, &QTimer::timeout, [this, answer] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            _poll.stop();
-            _asked = box->text() + u' ' + box->informativeText();
-            if (QAbstractButton *button = box->button(answer))
-                button->click();
-        });
-        _poll.start();
-    }
-    [[nodiscard]] bool wasAsked() const { return !_asked.isEmpty(); }
-    [[nodiscard]] const QString &question() const { return _asked; }
-
-private:
-    QTimer _poll;
-    QString _asked;
-};
-
-// The viewer's pages sit side by side in a strip that moves: the one shown is in the viewport.
-bool inViewport(const QWidget *widget)
-{
-    for (const QWidget *strip = widget; strip; strip = strip->parentWidget()) {
-        if (strip->inherits("PageView"))
-            return strip->rect().contains(widget->mapTo(strip, widget->rect().center()));
-    }
-    return widget != nullptr;
-}
 
 class AppUnsavedCorrectionRemovalTest : public AppTest
 {

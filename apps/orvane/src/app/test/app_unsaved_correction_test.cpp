@@ -31,44 +31,6 @@ using namespace app_test;
 
 constexpr const char *seededNumber = "OWN-IN-0";
 
-// Answers the next question box the application shows with `answer`, as the user would click
-// it, and keeps what it asked.
-class QuestionAnswerer
-{
-public:
-    explicit QuestionAnswerer(QMessageBox::StandardButton answer)
-    {
-        _poll.setInterval(10);
-        QObject::connect(&_poll, &QTimer::timeout, [this, answer] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible())
-                return;
-            _poll.stop();
-            _asked = box->text() + u' ' + box->informativeText();
-            if (QAbstractButton *button = box->button(answer))
-                button->click();
-        });
-        _poll.start();
-    }
-    [[nodiscard]] bool wasAsked() const { return !_asked.isEmpty(); }
-    [[nodiscard]] const QString &question() const { return _asked; }
-
-private:
-    QTimer _poll;
-    QString _asked;
-};
-
-// The viewer's pages sit side by side in a strip that moves: the one shown is the one in the
-// viewport, and the others are visible widgets too.
-bool inViewport(const QWidget *widget)
-{
-    for (const QWidget *strip = widget; strip; strip = strip->parentWidget()) {
-        if (strip->inherits("PageView"))
-            return strip->rect().contains(widget->mapTo(strip, widget->rect().center()));
-    }
-    return widget != nullptr;
-}
-
 QWidget *shownPage(QWidget *screen, const char *className)
 {
     return screen ? visibleChild<QWidget>(screen, className, &inViewport) : nullptr;
