@@ -41,6 +41,11 @@ void PageView::setPages(std::vector<QWidget *> pages)
             delete page;
     }
     _pages = std::move(pages);
+    if (_skip && std::max(_skip->target, _skip->slot) >= count()) {
+        const qreal drawn = drawnPosition();
+        _skip.reset();
+        _position = drawn;
+    }
     for (QWidget *page : _pages) {
         if (page->parentWidget() != _strip) {
             page->setParent(_strip);
@@ -79,16 +84,72 @@ void PageView::animateToPage(int page, int durationMs, const QEasingCurve &curve
     _askedCurve = curve;
     const qreal target = clampPosition(page);
     _animation->stop();
+    if (_skip && !qFuzzyCompare(1.0 + target, 1.0 + _skip->target)) {
+        // Another page asked while pages are skipped: the new move starts where the strip is.
+        const qreal drawn = drawnPosition();
+        _skip.reset();
+        _position = drawn;
+    }
     if (durationMs <= 0 || qFuzzyCompare(1.0 + target, 1.0 + _position)) {
+        endSkip();
         setPosition(target);
         forgetAskedPageWhenReached();
         return;
     }
+    if (!_skip)
+        _skip = skipFor(target);
+    startMove(target, durationMs, curve);
+}
+
+void PageView::startMove(qreal target, int durationMs, const QEasingCurve &curve)
+{
     _animation->setDuration(durationMs);
     _animation->setEasingCurve(curve);
     _animation->setStartValue(_position);
     _animation->setEndValue(target);
     _animation->start();
+    layoutPages();
+}
+
+std::optional<PageView::Skip> PageView::skipFor(qreal target) const
+{
+    // The slot next to the page the move leaves, on the target's side. It is taken only while
+    // its own page is hardly in view (a move asked again just after it began): swapping a page
+    // the user sees would change it under their eyes.
+    constexpr qreal hardlyInView = 0.1;
+    const bool forward = target > _position;
+    const qreal start = forward ? std::floor(_position) : std::ceil(_position);
+    const int slot = static_cast<int>(start) + (forward ? 1 : -1);
+    const qreal slotInView = std::abs(_position - start);
+    const int targetPage = static_cast<int>(std::lround(target));
+    if (std::abs(targetPage - slot) < 1 || slotInView > hardlyInView || slot < 0 || slot >= count())
+        return std::nullopt;
+    return Skip{_position, slot, targetPage};
+}
+
+void PageView::endSkip()
+{
+    if (!_skip)
+        return;
+    _skip.reset();
+    layoutPages();
+}
+
+qreal PageView::drawnPosition() const
+{
+    if (!_skip)
+        return _position;
+    const qreal run = _skip->target - _skip->from;
+    return _skip->from + (_position - _skip->from) * (_skip->slot - _skip->from) / run;
+}
+
+int PageView::slotOf(int page) const
+{
+    if (_skip && page == _skip->target)
+        return _skip->slot;
+    if (_skip && page == _skip->slot)
+        return _skip->target;
+    return page;
 }
 
 void PageView::forgetAskedPageWhenReached()
@@ -106,6 +167,7 @@ void PageView::jumpToPosition(qreal position)
 {
     _askedPage.reset();
     _animation->stop();
+    _skip.reset();
     setPosition(clampPosition(position));
 }
 
@@ -139,6 +201,8 @@ qreal PageView::clampPosition(qreal position) const
 
 void PageView::setPosition(qreal position)
 {
+    if (_skip && qFuzzyCompare(1.0 + position, 1.0 + _skip->target))
+        _skip.reset();
     if (position == _position) {
         layoutPages();
         return;
@@ -153,8 +217,8 @@ void PageView::layoutPages()
     const int w = width();
     const int h = height();
     for (int i = 0; i < count(); ++i)
-        _pages[static_cast<size_t>(i)]->setGeometry(i * w, 0, w, h);
-    _strip->setGeometry(qRound(-_position * w), 0, qMax(1, count()) * w, h);
+        _pages[static_cast<size_t>(i)]->setGeometry(slotOf(i) * w, 0, w, h);
+    _strip->setGeometry(qRound(-drawnPosition() * w), 0, qMax(1, count()) * w, h);
 }
 
 void PageView::resizeEvent(QResizeEvent *event)
@@ -187,10 +251,16 @@ void PageView::mouseMoveEvent(QMouseEvent *event)
     if (!_dragging && std::abs(dx) < QApplication::startDragDistance())
         return;
     if (!_dragging) {
-        // Grabbing a moving strip stops it where it is.
+        // Grabbing a moving strip stops it where it is; one that skips pages is put on the
+        // page it was bringing in, as the pages are drawn out of their order until then.
         _dragging = true;
         _askedPage.reset();
         _animation->stop();
+        if (_skip) {
+            const int target = _skip->target;
+            _skip.reset();
+            setPosition(target);
+        }
         _pressPosition = _position;
     }
     setPosition(clampPosition(_pressPosition - qreal(dx) / width()));

@@ -133,4 +133,73 @@ TEST_F(PageViewTest, AMoveGoesOnAcrossNewPages)
     EXPECT_EQ(view.position(), 1.0);
 }
 
+// A move to a page two away slides one page: its page is laid next to the one it leaves, and
+// the page between is not drawn on the way. Where each page's left edge lies: the target beside
+// the page in view, the page between in the target's place; after the move, all in order.
+struct SkipCase
+{
+    int from;
+    int to;
+    int targetXAtStart;
+    int betweenXAtStart;
+};
+
+void PrintTo(const SkipCase &c, std::ostream *os)
+{
+    *os << c.from << " -> " << c.to;
+}
+
+class PageViewSkip : public PageViewTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(PageViewSkip, AMoveToAPageTwoAwayDrawsItNextToThePageItLeaves)
+{
+    const SkipCase c = GetParam();
+    view.jumpToPage(c.from);
+    view.animateToPage(c.to, 20000, QEasingCurve(QEasingCurve::Linear));
+    EXPECT_EQ(pageX(c.to), c.targetXAtStart);
+    EXPECT_EQ(pageX(1), c.betweenXAtStart);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.position() != c.from; }, waitMs));
+    EXPECT_GT(view.position(), std::min(c.from, c.to)) << "the position runs from page to page";
+    EXPECT_LT(view.position(), std::max(c.from, c.to));
+
+    // Asked again to the same page (new pages meanwhile), the move goes on as it was drawn.
+    view.animateToPage(c.to, 30, QEasingCurve(QEasingCurve::Linear));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    EXPECT_EQ(view.position(), c.to);
+    for (int page = 0; page < view.count(); ++page)
+        EXPECT_EQ(pageX(page), (page - c.to) * 200) << "page " << page;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moves, PageViewSkip, ::testing::Values(
+    SkipCase{0, 2, 200, 400},
+    SkipCase{2, 0, -200, -400}));
+
+TEST_F(PageViewTest, AMoveAskedAgainSoonAfterItBeganShowsItsNewPageAtOnce)
+{
+    // On to page 2 while the move to page 1 has hardly begun: page 1 is not passed over.
+    const QEasingCurve linear(QEasingCurve::Linear);
+    view.animateToPage(1, 20000, linear);
+    QTest::qWait(20);
+    view.animateToPage(2, 20000, linear);
+    EXPECT_GT(pageX(2), 0);
+    EXPECT_LE(pageX(2), 200) << "page 2 comes in beside page 0";
+    EXPECT_GE(pageX(1), 200) << "page 1 is out of view";
+
+    // A move begun from between pages passes the page that is in view.
+    view.jumpToPosition(0.5);
+    view.animateToPage(2, 20000, linear);
+    EXPECT_EQ(pageX(1), 100);
+    EXPECT_EQ(pageX(2), 300);
+}
+
+TEST_F(PageViewTest, GrabbingAMoveThatSkipsPagesPutsItOnItsPage)
+{
+    view.animateToPage(2, 20000, QEasingCurve(QEasingCurve::Linear));
+    drag(100, 130);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    EXPECT_EQ(view.position(), 2.0);
+    EXPECT_EQ(pageX(2), 0);
+    EXPECT_EQ(pageX(1), -200);
+}
+
 } // namespace

@@ -11,7 +11,10 @@ class QVariantAnimation;
 
 /// A horizontal strip of pages, one page per viewport. Pages sit side by side in a child
 /// container that moves; a mouse drag moves it and the release settles on the nearest page.
-/// A resize keeps the current page.
+/// A resize keeps the current page. A move to a page more than one page away does not pass
+/// the pages between: while it runs, its page is laid next to the one it leaves and the strip
+/// slides one page, so the page shows from the move's first frame. position() stays the page
+/// asked (it runs from the start to the page), only where the pages are drawn differs.
 class PageView : public QWidget
 {
     Q_OBJECT
@@ -33,6 +36,7 @@ public:
     [[nodiscard]] int currentPage() const;
 
     /// A page past either end moves to the end, and is taken up by a later setPages that has it.
+    /// A move asked while one that skips pages runs starts from where the strip is drawn.
     void animateToPage(int page, int durationMs, const QEasingCurve &curve);
     void jumpToPage(int page);
     /// Shows a fractional position at once (a scroll controller restoring a page, tests).
@@ -54,6 +58,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
+    // A move that skips the pages between: the target page is drawn in the slot next to where
+    // the move started, and the page of that slot in the target's slot, until it ends.
+    struct Skip
+    {
+        qreal from = 0;
+        int slot = 0;
+        int target = 0;
+    };
+
+    void startMove(qreal target, int durationMs, const QEasingCurve &curve);
+    [[nodiscard]] std::optional<Skip> skipFor(qreal target) const;
+    void endSkip();
+    [[nodiscard]] qreal drawnPosition() const;
+    [[nodiscard]] int slotOf(int page) const;
     void setPosition(qreal position);
     void forgetAskedPageWhenReached();
     void layoutPages();
@@ -70,6 +88,7 @@ private:
     qreal _pressPosition = 0;
     // The page the last move was asked for, until a drag or a jump takes over or it is reached.
     std::optional<int> _askedPage;
+    std::optional<Skip> _skip;
     int _askedDurationMs = 0;
     QEasingCurve _askedCurve;
 };
