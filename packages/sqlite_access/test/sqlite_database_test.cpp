@@ -1,4 +1,5 @@
 #include <sqlite_access/sqlite_database.h>
+#include <sqlite_access_test/failing_writes.h>
 
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
@@ -423,3 +424,27 @@ TEST_F(SqliteDatabaseTest, HandleMayGoWhileItsStatementRuns)
 }
 
 } // namespace
+
+TEST_F(SqliteDatabaseTest, AFullDiskFailsWritesWithItsCodeAndTheConnectionWritesOnceFree)
+{
+    sqlite_access_test::DiskFull::install();
+    const SqliteDatabase db = openWithTable();
+    await(db.insert(u"t"_s, {{u"name"_s, u"kept"_s}}));
+
+    sqlite_access_test::DiskFull full;
+    int code = 0;
+    try {
+        await(db.transaction([](SqliteSession &session) {
+            for (int i = 0; i < 200; ++i)
+                session.insert(u"t"_s, {{u"name"_s, QString(500, u'x')}});
+        }));
+    } catch (const SqliteException &e) {
+        code = e.code();
+    }
+    EXPECT_EQ(code & 0xff, SQLITE_FULL);
+    EXPECT_EQ(count(db), 1); // reads go on, and the failed transaction left nothing
+
+    full.end();
+    await(db.insert(u"t"_s, {{u"name"_s, u"later"_s}}));
+    EXPECT_EQ(count(db), 2);
+}
