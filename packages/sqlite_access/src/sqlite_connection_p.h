@@ -32,6 +32,7 @@ struct JobResult
     std::optional<T> value;
     QString error;
     int code = SQLITE_OK;
+    int systemError = 0;
 };
 
 /// The statements a connection has prepared, by their text, for the next run of the same text:
@@ -134,6 +135,7 @@ JobResult<T> captureResult(Produce &&produce)
     } catch (const SqliteException &e) {
         result.error = e.message();
         result.code = e.code();
+        result.systemError = e.systemError();
     } catch (const std::exception &e) {
         result.error = QString::fromUtf8(e.what());
         result.code = SQLITE_ERROR;
@@ -156,7 +158,7 @@ auto SqliteConnection::run(Work work)
             SqliteSession session(_db, &_damaged, &_statements);
             if constexpr (std::is_void_v<Returned>) {
                 work(session);
-                return NoValue{};
+                return NoValue {};
             } else {
                 return work(session);
             }

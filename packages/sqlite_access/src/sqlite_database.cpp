@@ -57,7 +57,7 @@ QCoro::Task<T> awaitJob(std::shared_ptr<SqliteConnection> connection, QFuture<Jo
     JobResult<T> result = co_await future;
     connection.reset();
     if (!result.value)
-        throw SqliteException(result.error, result.code);
+        throw SqliteException(result.error, result.code, result.systemError);
     co_return std::move(*result.value);
 }
 
@@ -159,9 +159,10 @@ QCoro::Task<> createSchema(SqliteDatabase db, int version, SqliteOnCreate onCrea
 
 } // namespace
 
-SqliteException::SqliteException(const QString &message, int code)
+SqliteException::SqliteException(const QString &message, int code, int systemError)
     : std::runtime_error(message.toStdString())
     , _code(code)
+    , _systemError(systemError)
 { }
 
 SqliteConnection::SqliteConnection(QString path)
@@ -201,8 +202,9 @@ int SqliteConnection::openOnWorker()
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+        const int systemError = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
-        throw SqliteException(message, rc);
+        throw SqliteException(message, rc, systemError);
     }
     _db = db;
     sqlite3_extended_result_codes(db, 1);

@@ -6,13 +6,22 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <iterator>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#else
+#include <cerrno>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 [[noreturn]] void fail(sqlite3 *db, int code)
 {
-    throw SqliteException(QString::fromUtf8(sqlite3_errmsg(db)), code);
+    throw SqliteException(QString::fromUtf8(sqlite3_errmsg(db)), code, sqlite3_system_errno(db));
 }
 
 /// One prepared statement, taken from the connection's cache when the same text ran before, and
@@ -216,6 +225,20 @@ bool SqliteException::isBusy() const
 {
     const int primary = _code & 0xff;
     return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+bool SqliteException::isDiskFull() const
+{
+    const int primary = _code & 0xff;
+    if (primary == SQLITE_FULL)
+        return true;
+#ifdef Q_OS_WIN
+    constexpr int diskFull[] = {ERROR_DISK_FULL, ERROR_HANDLE_DISK_FULL};
+#else
+    constexpr int diskFull[] = {ENOSPC, EDQUOT};
+#endif
+    return primary == SQLITE_IOERR
+        && std::find(std::begin(diskFull), std::end(diskFull), _systemError) != std::end(diskFull);
 }
 
 QString SqliteDatabase::quoteIdentifier(const QString &name)

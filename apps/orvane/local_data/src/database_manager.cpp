@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QPointer>
 
+#include <sqlite3.h>
+
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -31,8 +33,8 @@ QString textOf(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-/// A failure of the database as the user is told it: what is wrong with the file, and where it
-/// is, where the file is at fault; else SQLite's own text.
+/// A failure of the database: the engine's text for the log and the repairs keyed on it, and
+/// the reason the user is told.
 struct StoreFailure
 {
     QString error;
@@ -41,20 +43,7 @@ struct StoreFailure
 
 StoreFailure failureOf(const std::exception &e)
 {
-    const QString error = textOf(e);
-    const QString path = ADatabaseManager::databasePath();
-    const auto *sqlite = dynamic_cast<const SqliteException *>(&e);
-    if (sqlite && sqlite->isDamage())
-        return {error,
-            u"The local store %1 is damaged (%2); nothing more is written to it."_s.arg(
-                path, error)};
-    if (sqlite && sqlite->isBusy())
-        return {error,
-            u"The local store %1 is locked by another program (%2). Close it and try again."_s.arg(
-                path, error)};
-    if (sqlite && (sqlite->code() & 0xff) == 8) // SQLITE_READONLY
-        return {error, u"The local store %1 cannot be written (%2)."_s.arg(path, error)};
-    return {error, u"The local store %1 failed: %2."_s.arg(path, error)};
+    return {textOf(e), ADatabaseManager::failureReason(e)};
 }
 
 /// Ends a failed insert: a table that has gone is created again for the next insert, and the
@@ -181,6 +170,12 @@ QCoro::Task<> addMissingColumns(
     }
 }
 
+void logOpenFailure(const std::exception &e)
+{
+    qCWarning(lcLocalData, "opening %ls failed: %s",
+        qUtf16Printable(ADatabaseManager::databasePath()), e.what());
+}
+
 } // namespace
 
 ADatabaseManager::ADatabaseManager(QString tableName, int version, QObject *parent)
@@ -202,6 +197,39 @@ QString ADatabaseManager::databasePath()
         QDir(SqliteDatabase::databasesPath()).filePath(databaseFileName()));
 }
 
+QString ADatabaseManager::failureReason(const std::exception &failure)
+{
+    if (const auto *store = dynamic_cast<const LocalStoreException *>(&failure))
+        return store->reason().isEmpty() ? store->message() : store->reason();
+    const QString path = databasePath();
+    const auto *sqlite = dynamic_cast<const SqliteException *>(&failure);
+    if (!sqlite)
+        return u"The local store %1 failed: %2."_s.arg(path, textOf(failure));
+    if (sqlite->isDiskFull())
+        return u"The disk holding the local store %1 is full. Free some space and try again."_s.arg(
+            path);
+    if (sqlite->isDamage())
+        return u"The local store %1 is damaged; nothing more is written to it."_s.arg(path);
+    if (sqlite->isBusy())
+        return u"The local store %1 is locked by another program. Close it and try again."_s.arg(
+            path);
+    switch (sqlite->code() & 0xff) {
+    case SQLITE_IOERR:
+        return u"The disk holding the local store %1 could not be read or written. Check the "
+               "disk and try again."_s.arg(path);
+    case SQLITE_READONLY:
+        return u"The local store %1 cannot be written: the file or its folder is read-only. "
+               "Allow writing to both and start again."_s.arg(path);
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+        return u"The local store %1 cannot be opened. Check that its folder exists and that you "
+               "may read and write the folder and the file."_s.arg(path);
+    default:
+        // No plain words for a failure of this program's own: the engine's text is the clue.
+        return u"The local store %1 failed: %2."_s.arg(path, textOf(failure));
+    }
+}
+
 QCoro::Task<> ADatabaseManager::initDataBase()
 {
     QPointer<ADatabaseManager> self(this);
@@ -212,6 +240,7 @@ QCoro::Task<> ADatabaseManager::initDataBase()
     try {
         database = co_await openDatabase(databasePath(), _version, std::move(onCreate));
     } catch (const std::exception &e) {
+        logOpenFailure(e);
         // Kept, so that the reads and writes of a store that never opened fail with the reason
         // instead of reading as nothing stored; each of them tries the open again.
         if (self)

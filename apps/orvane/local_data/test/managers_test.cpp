@@ -8,6 +8,7 @@
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
+#include <sqlite_access_test/failing_writes.h>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -17,6 +18,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -464,6 +466,61 @@ TEST_F(StoreTest, ADamagedStoreIsReportedWithItsPathAndNeverWritten)
         }).contains(u"is damaged"_s))
             << damage.name;
         EXPECT_EQ(contentsOf(path), before) << damage.name;
+    }
+}
+
+TEST_F(StoreTest, AFullDiskIsToldAsTheDiskBeingFullAndTheWriteWorksOnceThereIsRoom)
+{
+    const QString path = ADatabaseManager::databasePath();
+    sqlite_access_test::DiskFull::install();
+    {
+        // A new store on a full disk fails its open.
+        sqlite_access_test::DiskFull full;
+        ImportedFilesManager files;
+        EXPECT_ANY_THROW(await(files.initDataBase()));
+        EXPECT_TRUE(files.openFailure().startsWith(
+            u"The disk holding the local store "_s + path + u" is full."_s))
+            << files.openFailure().toStdString();
+    }
+    QFile::remove(path);
+    const auto files = ready<ImportedFilesManager>();
+    const ImportedFile first = ImportedFile::fromXFile(XFile {u"/in/A.xlsx"_s});
+    {
+        sqlite_access_test::DiskFull full;
+        const QString reason = reasonOfFailure([&] { await(files->persist(first)); });
+        EXPECT_TRUE(reason.contains(u"is full. Free some space and try again."_s))
+            << reason.toStdString();
+        EXPECT_FALSE(reason.contains(u"database or disk is full"_s)) << reason.toStdString();
+    }
+    await(files->persist(first));
+    EXPECT_EQ(await(files->importedFiles()).size(), 1);
+}
+
+TEST_F(StoreTest, EachFailureOfTheFileIsToldInPlainWords)
+{
+    struct Case
+    {
+        int code;
+        int systemError;
+        const char *words;
+    };
+    // A full disk often shows as a disk I/O error, the -shm file failing to grow.
+    const Case cases[] = {
+        {SQLITE_IOERR_SHMSIZE, ENOSPC, " is full. Free some space and try again."},
+        {SQLITE_IOERR_WRITE, ENOSPC, " is full."},
+        {SQLITE_FULL, 0, " is full."},
+        {SQLITE_IOERR_READ, EIO, " could not be read or written."},
+        {SQLITE_READONLY, 0, " cannot be written"},
+        {SQLITE_CANTOPEN, EACCES, " cannot be opened."},
+        {SQLITE_NOTADB, 0, " is damaged"},
+        {SQLITE_BUSY, 0, " is locked by another program"},
+    };
+    for (const Case &c : cases) {
+        const QString reason = ADatabaseManager::failureReason(
+            SqliteException(u"engine words"_s, c.code, c.systemError));
+        EXPECT_TRUE(reason.contains(QString::fromLatin1(c.words))) << reason.toStdString();
+        EXPECT_TRUE(reason.contains(ADatabaseManager::databasePath())) << reason.toStdString();
+        EXPECT_FALSE(reason.contains(u"engine words"_s)) << reason.toStdString();
     }
 }
 

@@ -46,7 +46,9 @@ enum class SqliteConflict {
 class SqliteException : public std::runtime_error
 {
 public:
-    explicit SqliteException(const QString &message, int code = 1);
+    /// `systemError` is the operating system's error number behind a failed read or write of
+    /// the file (errno), 0 when there is none.
+    explicit SqliteException(const QString &message, int code = 1, int systemError = 0);
 
     [[nodiscard]] QString message() const { return QString::fromUtf8(what()); }
     /// SQLite's (extended) result code; 1 (SQLITE_ERROR) for failures of this layer.
@@ -57,9 +59,16 @@ public:
     /// Another connection (another process, say) held the file's lock past the busy timeout;
     /// the same statement may well succeed later.
     [[nodiscard]] bool isBusy() const;
+    /// The disk holding the file has no room left: SQLITE_FULL, or a failed read or write
+    /// (SQLITE_IOERR, as a full disk often shows when the -shm or -wal file cannot grow) whose
+    /// system error says so.
+    [[nodiscard]] bool isDiskFull() const;
+    /// The operating system's error number behind the failure, 0 when none was given.
+    [[nodiscard]] int systemError() const { return _systemError; }
 
 private:
     int _code;
+    int _systemError;
 };
 
 /// Synchronous access to an open connection, handed to the work of

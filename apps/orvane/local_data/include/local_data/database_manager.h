@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <exception>
 #include <utility>
 
 /// Base of the managers of the local mapping store, one per table of "excel_mapper.db".
@@ -38,6 +39,12 @@ public:
     [[nodiscard]] static QString databaseFileName();
     /// The database file inside the databases folder of the access layer.
     [[nodiscard]] static QString databasePath();
+    /// Why a failure of the store happened, in the user's words: what is wrong with the store,
+    /// where it is and what to do (a full disk, a disk that cannot be read or written, a file
+    /// that cannot be written or opened, damage, another program). The engine's own text is
+    /// only for the log, but for a failure with no such words, which keeps it. A
+    /// LocalStoreException gives its reason. Every failure the managers raise is told so.
+    [[nodiscard]] static QString failureReason(const std::exception &failure);
 
     [[nodiscard]] int version() const { return _version; }
     [[nodiscard]] const QString &tableName() const { return _tableName; }
