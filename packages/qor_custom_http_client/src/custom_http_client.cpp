@@ -1,6 +1,7 @@
 #include "qor_custom_http_client/custom_http_client.h"
 
 #include "http_reply_p.h"
+#include "qor_custom_http_client/network_proxy.h"
 
 #include <qor_exceptions/exceptions.h>
 #include <qor_shared_dependencies/dependencies.h>
@@ -52,6 +53,9 @@ std::shared_ptr<QNetworkAccessManager> sharedManager()
     if (!manager) {
         manager = std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager, DeleteLater {});
         manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        // Chosen per request, uploads included, so a proxy typed on the server form applies to
+        // the next request of every client.
+        network_proxy::useChosenProxy(*manager);
         current = manager;
     }
     return manager;

@@ -135,7 +135,8 @@ public:
     [[nodiscard]] QCoro::Task<Json> postFile(
         const QString &fileName, const QByteArray &bytes) const;
 
-    /// Awaited before every get, put, post and delete. The stored proxy is not applied.
+    /// Awaited before every get, put, post and delete. The proxy is not chosen here: the
+    /// client's network manager asks network_proxy for it as each request goes out.
     [[nodiscard]] static QCoro::Task<> allowProxy();
 
     /// `id` encoded as one path segment: every byte but letters, digits and "-._~" is
