@@ -14,8 +14,12 @@ PageView::PageView(QWidget *parent)
     , _animation(new QVariantAnimation(this))
 {
     // The strip is wider than the view; the view clips it to the page in view.
-    connect(_animation, &QVariantAnimation::valueChanged, this,
-        [this](const QVariant &value) { setPosition(value.toReal()); });
+    // Only a running move sets the position: a finished animation given new start and end
+    // values tells the value at its old time (the old end) before it starts again.
+    connect(_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        if (isAnimating())
+            setPosition(value.toReal());
+    });
     connect(_animation, &QVariantAnimation::finished, this, [this] {
         setPosition(_animation->endValue().toReal());
         forgetAskedPageWhenReached();

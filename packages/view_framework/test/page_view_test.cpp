@@ -154,7 +154,10 @@ class PageViewSkip : public PageViewTest, public ::testing::WithParamInterface<S
 TEST_P(PageViewSkip, AMoveToAPageTwoAwayDrawsItNextToThePageItLeaves)
 {
     const SkipCase c = GetParam();
-    view.jumpToPage(c.from);
+    // Reached by a move of its own: an animation that ran before must not end the next early.
+    view.jumpToPage(1);
+    view.animateToPage(c.from, 30, QEasingCurve(QEasingCurve::Linear));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
     view.animateToPage(c.to, 20000, QEasingCurve(QEasingCurve::Linear));
     EXPECT_EQ(pageX(c.to), c.targetXAtStart);
     EXPECT_EQ(pageX(1), c.betweenXAtStart);
