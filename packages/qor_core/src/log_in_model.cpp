@@ -6,6 +6,7 @@
 #include <qor_auth_client/authentication.h>
 #include <qor_core_support/detach.h>
 #include <qor_custom_http_client/custom_http_client.h>
+#include <qor_custom_http_client/network_proxy.h>
 #include <qor_entities/json.h>
 #include <qor_exceptions/exceptions.h>
 #include <qor_inputs/text_editing_controller.h>
@@ -59,6 +60,8 @@ QString emailErrorKey(const HttpResponse &response)
     }
     return u"core.internal_error"_s;
 }
+
+const QString proxyRefusedKey = u"error.proxy_invalid"_s;
 
 QString describe(std::exception_ptr error)
 {
@@ -181,7 +184,13 @@ bool LogInModel::hasProxyOption() const
 
 bool LogInModel::hasProxyValue() const
 {
-    return hasProxyOption() && !proxyAddress().isEmpty();
+    return hasProxyOption() && !proxyAddress().isEmpty() && !proxyIsRefused();
+}
+
+bool LogInModel::proxyIsRefused() const
+{
+    return hasProxyOption() && !proxyAddress().isEmpty()
+        && !network_proxy::parseAddress(proxyAddress());
 }
 
 bool LogInModel::canUseBiometrics() const
@@ -377,6 +386,12 @@ void LogInModel::toggleLogin()
         _proxySaveTimer.stop();
         detach(_updateServer());
     }
+    // The form stays until the proxy is an address or is cleared: leaving it would look as if
+    // the typed proxy were in use.
+    if (_formContent == FormContents::server && proxyIsRefused()) {
+        _displayError(proxyRefusedKey);
+        return;
+    }
     _formContent = FormContents::login;
     if (email().isEmpty())
         _emailFocus->requestFocus();
@@ -519,7 +534,9 @@ QCoro::Task<> LogInModel::_updateServer()
     try {
         const QMap<QorServers, QString> urls = serverUrls();
         const QString address = urls.value(_server, urls.value(QorServers::live));
-        QorSharedPreferences().saveBaseEnv(address, proxyAddress(), _server);
+        // A refused text is not kept as the proxy: what is stored is what requests use.
+        QorSharedPreferences().saveBaseEnv(
+            address, proxyIsRefused() ? QString() : proxyAddress(), _server);
         QCoro::Task<> reload = _getAuthModel()->appInit();
         co_await std::move(reload);
     } catch (...) {
@@ -535,7 +552,12 @@ QCoro::Task<> LogInModel::_updateServer()
         _displayError(u"core.internal_error"_s);
         co_return;
     }
-    notifyListeners();
+    if (proxyIsRefused())
+        _displayError(proxyRefusedKey);
+    else if (_errorHeaderKey == proxyRefusedKey)
+        _displayError({});
+    else
+        notifyListeners();
 }
 
 void LogInModel::addToPinCode(const QString &digit)

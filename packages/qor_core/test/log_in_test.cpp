@@ -521,8 +521,9 @@ TEST_F(LogInModelTest, ProxyAddressIsStoredAfterAPauseOrOnSubmit)
 
     _model->dispose();
     start();
-    _model->proxyController()->setText(u" 10.0.0.8 "_s);
-    ASSERT_TRUE(eventually([] { return QorSharedPreferences().getProxyIp() == u"10.0.0.8"_s; }));
+    _model->proxyController()->setText(u" 10.0.0.8:8080 "_s);
+    ASSERT_TRUE(
+        eventually([] { return QorSharedPreferences().getProxyIp() == u"10.0.0.8:8080"_s; }));
 }
 
 TEST_F(LogInModelTest, ChoosingAServerStoresItsAddressAndAsksForAProxyOnlyWhereOneIsTaken)
@@ -801,8 +802,8 @@ TEST_F(AppLogoTest, CaptionsNameTheEnvironmentAndTheProxyInThisOrder)
     host->show();
     EXPECT_TRUE(logo->shownCaptions().isEmpty()) << "production without a proxy";
 
-    _model->proxyController()->setText(u"10.0.0.7"_s);
-    const QString proxyCaption = u"T(core.selected_proxy): 10.0.0.7"_s;
+    _model->proxyController()->setText(u"10.0.0.7:3128"_s);
+    const QString proxyCaption = u"T(core.selected_proxy): 10.0.0.7:3128"_s;
     ASSERT_TRUE(eventually([&] { return logo->shownCaptions() == QStringList {proxyCaption}; }))
         << "shown once the address is stored";
 

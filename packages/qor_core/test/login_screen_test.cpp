@@ -12,6 +12,7 @@
 #include <qor_language/localized_language_model.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/counting_proxy.h>
 #include <qor_test_support/printers.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/animated_height_box.h>
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -205,10 +207,42 @@ TEST_F(LoginScreenTest, TheButtonsAndTheLogoSwitchTheFormsAndTheBoxFollows)
     }
     ASSERT_NE(servers->proxyField(), nullptr);
     EXPECT_EQ(servers->proxyField()->inputs().controller, model()->proxyController());
-    QTest::keyClicks(servers->proxyField()->lineEdit(), u"10.0.0.7"_s);
+    QTest::keyClicks(servers->proxyField()->lineEdit(), u"10.0.0.7:3128"_s);
     QTest::keyClick(servers->proxyField()->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(shows(FormContents::login)) << "submitting the proxy returns to the sign-in";
-    EXPECT_EQ(model()->proxyAddress(), u"10.0.0.7"_s);
+    EXPECT_EQ(model()->proxyAddress(), u"10.0.0.7:3128"_s);
+}
+
+TEST_F(LoginScreenTest, AProxyThatIsNotAHostAndPortIsRefusedOnTheServerFormAndNotStored)
+{
+    start();
+    ASSERT_TRUE(shows(FormContents::login));
+    QTest::mousePress(_screen->logo()->iconSquare(), Qt::LeftButton);
+    ASSERT_TRUE(shows(FormContents::server));
+    QTest::mouseRelease(_screen->logo()->iconSquare(), Qt::LeftButton);
+    ServerForm *servers = form<ServerForm>();
+    click(servers->serverButtons().at(int(QorServers::stage)));
+    ASSERT_TRUE(eventually([&] { return model()->server() == QorServers::stage; }));
+    ASSERT_NE(servers->proxyField(), nullptr);
+
+    // No port: submitting keeps the form, tells why, and neither stores nor shows the text.
+    QTest::keyClicks(servers->proxyField()->lineEdit(), u"10.0.0.7"_s);
+    QTest::keyClick(servers->proxyField()->lineEdit(), Qt::Key_Return);
+    ASSERT_EQ(model()->formContent(), FormContents::server);
+    ASSERT_TRUE(eventually([&] { return servers->errorView()->showsError(); }));
+    EXPECT_EQ(model()->errorHeaderKey(), u"error.proxy_invalid"_s);
+    EXPECT_TRUE(QorSharedPreferences().getProxyIp().isEmpty());
+    EXPECT_FALSE(model()->hasProxyValue());
+    EXPECT_EQ(_screen->logo()->shownCaptions().size(), 1) << "only the environment's caption";
+
+    // Made an address, it is stored, the message goes and the form lets the user on.
+    QTest::keyClicks(servers->proxyField()->lineEdit(), u":3128"_s);
+    QTest::keyClick(servers->proxyField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(shows(FormContents::login));
+    EXPECT_TRUE(
+        eventually([] { return QorSharedPreferences().getProxyIp() == u"10.0.0.7:3128"_s; }));
+    EXPECT_TRUE(model()->errorHeaderKey().isEmpty());
+    EXPECT_EQ(_screen->logo()->shownCaptions().size(), 2);
 }
 
 TEST_F(LoginScreenTest, MainButtonLooksDisabledUntilTheInputFitsButAlwaysPresses)
@@ -491,6 +525,52 @@ TEST_F(LoginScreenOverLoopback, SignsInSetsAPinAndReturnsToTheStart)
         << "a confirmed sign-in returns to the start";
     EXPECT_EQ(navigator->pageCount(), 1);
     EXPECT_EQ(QorSharedPreferences().appPinCode(), u"1357"_s);
+}
+
+TEST_F(LoginScreenOverLoopback, SignsInThroughTheProxyChosenOnTheServerForm)
+{
+    // The stage server of this deployment is the stand-in.
+    {
+        QSettings file(_folder.filePath(u"preferences.ini"_s), QSettings::IniFormat);
+        file.setValue(u"deployment/stageAddress"_s, _service->baseAddress());
+    }
+    testing_support::CountingProxy proxy;
+    ASSERT_TRUE(proxy.isListening());
+    _auth = std::make_unique<AuthModel>();
+    testing_support::await(_auth->appInit());
+    Navigator *navigator = nullptr;
+    _window = loginWindow(_auth.get(), 1000, &navigator);
+    auto *screen = qobject_cast<LoginScreen *>(navigator->currentPage());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(
+        eventually([&] { return qobject_cast<LoginForm *>(screen->userElement()->form()); }));
+
+    QTest::mousePress(screen->logo()->iconSquare(), Qt::LeftButton);
+    ASSERT_TRUE(
+        eventually([&] { return qobject_cast<ServerForm *>(screen->userElement()->form()); }));
+    QTest::mouseRelease(screen->logo()->iconSquare(), Qt::LeftButton);
+    auto *servers = qobject_cast<ServerForm *>(screen->userElement()->form());
+    QTest::mouseClick(servers->serverButtons().at(int(QorServers::stage)), Qt::LeftButton);
+    ASSERT_TRUE(eventually([&] { return servers->proxyField() != nullptr; }));
+    QTest::keyClicks(servers->proxyField()->lineEdit(), proxy.address());
+    QTest::keyClick(servers->proxyField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(
+        eventually([&] { return qobject_cast<LoginForm *>(screen->userElement()->form()); }));
+    ASSERT_TRUE(eventually([&] { return QorSharedPreferences().getProxyIp() == proxy.address(); }));
+
+    auto *login = qobject_cast<LoginForm *>(screen->userElement()->form());
+    QTest::keyClicks(login->emailField()->lineEdit(), u"demo@orvane.test"_s);
+    QTest::keyClicks(login->passwordField()->lineEdit(), u"demo-password"_s);
+    QTest::keyClick(login->passwordField()->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(eventually([&] {
+        return qobject_cast<AuthenticationForm *>(screen->userElement()->form()) != nullptr;
+    })) << screen->model()->errorHeaderKey().toStdString();
+    EXPECT_FALSE(QorSharedPreferences().authToken().isEmpty());
+    // Every request of the sign-in went through the proxy, to the stand-in.
+    ASSERT_GE(proxy.count(), 1);
+    const QByteArray origin = "localhost:" + QByteArray::number(_service->port()) + '/';
+    for (const QByteArray &line : proxy.requestLines())
+        EXPECT_TRUE(line.contains(origin)) << line.toStdString();
 }
 
 } // namespace

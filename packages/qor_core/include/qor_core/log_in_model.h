@@ -110,6 +110,9 @@ public:
     [[nodiscard]] bool canLogIn() const;
     [[nodiscard]] bool hasProxyOption() const;
     [[nodiscard]] bool hasProxyValue() const;
+    /// The proxy text is refused: the chosen server takes a proxy and the text is not a host
+    /// and port. Such a text is never stored as the proxy, and the server form says so.
+    [[nodiscard]] bool proxyIsRefused() const;
     [[nodiscard]] int level() const { return int(_pinCode.size()); }
     [[nodiscard]] bool canUseBiometrics() const;
     [[nodiscard]] QString error() const;
