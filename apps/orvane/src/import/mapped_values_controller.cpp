@@ -4,6 +4,7 @@
 
 #include <local_data/entity_value_map.h>
 #include <local_data/entity_value_maps_manager.h>
+#include <local_data/local_store_exception.h>
 #include <qor_core_support/detach.h>
 
 #include <QCoro/QCoroFuture>
@@ -124,21 +125,13 @@ DataValue lookUp(const std::function<DataValue(const QString &)> &lookup, const 
     return lookup ? lookup(text) : DataValue::empty();
 }
 
-void storeChoice(EntityValueMapsManager *store, const ColumnMapping &column,
-    const QString &sourceNumber, const ValueMapping &mapping)
+/// Why a store failed, in the user's words where the store gives them.
+QString reasonOf(const std::exception &e)
 {
-    if (!store)
-        return;
-    detach(store->persist(
-               EntityValueMap::createNew(mapping.mappedEntity().identifier(), column.entityType(),
-                   column.fieldName(), mapping.rawValue(), sourceNumber, mapping.state())),
-        [](std::exception_ptr error) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception &e) {
-                qCWarning(lcValueMapping, "storing a value choice failed: %s", e.what());
-            }
-        });
+    if (const auto *store = dynamic_cast<const LocalStoreException *>(&e);
+        store && !store->reason().isEmpty())
+        return store->reason();
+    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -258,6 +251,19 @@ struct MappedValuesController::Private
 
     // What each value being edited held before, for a cancel.
     QHash<QString, ValueMapping> beforeEditing;
+
+    // Why the last load's suggestions were not all stored; empty after a load that stored them.
+    QString prefillStoreError;
+    // Choices whose store failed, by raw value: the choice, and the mapping shown in its place
+    // since, which a retry looks for before it stores the choice again.
+    struct FailedChoice
+    {
+        ValueMapping choice = ValueMapping::placeholder();
+        ValueMapping shownInstead = ValueMapping::placeholder();
+        QString reason;
+    };
+    QHash<QString, FailedChoice> failedChoices;
+    QStringList failedOrder;
 
     void noteUserChoice(const ValueMapping &mapping)
     {
@@ -395,6 +401,103 @@ qsizetype MappedValuesController::prefilledCount() const
 const QString &MappedValuesController::loadError() const
 {
     return d->_loadError;
+}
+
+QString MappedValuesController::storeError() const
+{
+    QStringList lines;
+    if (!d->prefillStoreError.isEmpty())
+        lines << d->prefillStoreError;
+    if (!d->failedOrder.isEmpty()) {
+        const Private::FailedChoice &first = d->failedChoices.value(d->failedOrder.constFirst());
+        if (d->failedOrder.size() == 1)
+            lines << u"Your choice for \"%1\" could not be stored. %2"_s.arg(
+                first.choice.rawValue(), first.reason);
+        else
+            lines << u"Your choices for %1 values could not be stored. %2"_s.arg(
+                QString::number(d->failedOrder.size()), first.reason);
+    }
+    return lines.join(u'\n');
+}
+
+void MappedValuesController::retryStore()
+{
+    // Only a choice still shown as it was put back is stored again: one the user has changed
+    // since was stored (or failed) in its own right.
+    const QStringList order = std::exchange(d->failedOrder, {});
+    const QHash<QString, Private::FailedChoice> failed = std::exchange(d->failedChoices, {});
+    for (const QString &rawValue : order) {
+        const Private::FailedChoice &entry = failed.value(rawValue);
+        const qsizetype position = d->positionOf(rawValue);
+        if (position < 0 || !d->_valueMappingList.at(position).isSameObject(entry.shownInstead))
+            continue;
+        const ValueMapping again = d->_valueMappingList.at(position).withChanges(
+            {.mappedEntity = entry.choice.mappedEntity(), .state = entry.choice.state()});
+        applyChoice(again);
+    }
+    if (!d->prefillStoreError.isEmpty()) {
+        d->prefillStoreError.clear();
+        // A load fills what is open again and stores it; a load for these cells that still
+        // runs has its own batches to tell of.
+        if (!d->loadRunning && !(d->isLoading && d->isLoading()) && !fieldName().isEmpty()) {
+            d->_isLoading = true;
+            detach(loadValues());
+        }
+    }
+    notifyListeners();
+}
+
+void MappedValuesController::applyChoice(const ValueMapping &choice)
+{
+    const qsizetype position = d->positionOf(choice.rawValue());
+    ValueMapping before = position >= 0 ? d->_valueMappingList.at(position) : choice;
+    if (before.state() == ValueMapStates::editing)
+        before = d->beforeEditing.value(
+            choice.rawValue(), before.withChanges({.state = ValueMapStates::unset}));
+    // A new choice of the value takes the place of one that failed before it.
+    if (d->failedChoices.remove(choice.rawValue()))
+        d->failedOrder.removeOne(choice.rawValue());
+    d->noteUserChoice(choice);
+    d->put(choice);
+    if (!d->store)
+        return;
+    const ColumnMapping column = columnMapping();
+    QPointer<MappedValuesController> self(this);
+    detach(d->store->persist(
+               EntityValueMap::createNew(choice.mappedEntity().identifier(), column.entityType(),
+                   column.fieldName(), choice.rawValue(), d->sourceNumber(), choice.state())),
+        [self, choice, before](std::exception_ptr error) {
+            QString reason;
+            try {
+                std::rethrow_exception(error);
+            } catch (const std::exception &e) {
+                reason = reasonOf(e);
+            } catch (...) {
+                reason = u"The store failed."_s;
+            }
+            qCWarning(
+                lcValueMapping, "storing a value choice failed: %ls", qUtf16Printable(reason));
+            if (self)
+                self->choiceNotStored(choice, before, reason);
+        });
+}
+
+void MappedValuesController::choiceNotStored(
+    const ValueMapping &choice, const ValueMapping &before, const QString &reason)
+{
+    const qsizetype position = d->positionOf(choice.rawValue());
+    // The user chose again meanwhile: that choice's store decides.
+    if (position < 0 || !d->_valueMappingList.at(position).isSameObject(choice))
+        return;
+    // What shows is what is stored: the value goes back to what it held before the choice.
+    const ValueMapping shown = d->_valueMappingList.at(position).withChanges(
+        {.mappedEntity = before.mappedEntity(), .state = before.state()});
+    d->noteUserChoice(shown);
+    d->put(shown);
+    if (!d->failedChoices.contains(choice.rawValue()))
+        d->failedOrder.append(choice.rawValue());
+    d->failedChoices.insert(choice.rawValue(), {choice, shown, reason});
+    notifyListeners();
 }
 
 ValueMapping MappedValuesController::getMappedValue(const QString &rawValue) const
@@ -608,10 +711,10 @@ QCoro::Task<> MappedValuesController::loadValues()
     // once, so the store's worker always has the next one while its records stay few. A value
     // the user chose before its batch starts is left out of it: the user's own store was
     // started earlier and must stay the last word.
-    std::deque<QCoro::Task<>> storing;
-    qsizetype batches = 0;
-    qsizetype failed = 0;
-    std::string firstFailure;
+    std::deque<std::pair<QCoro::Task<>, qsizetype>> storing;
+    qsizetype storedCount = 0;
+    qsizetype notStored = 0;
+    QString firstFailure;
     for (qsizetype first = 0; d->store && first < prefilled.size(); first += kStoreBatch) {
         if (first > 0 || TurnBudget::isSpent()) {
             co_await TurnBudget::nextTurn();
@@ -620,10 +723,12 @@ QCoro::Task<> MappedValuesController::loadValues()
         }
         if (storing.size() >= kBatchesUnderWay) {
             try {
-                co_await std::move(storing.front());
+                co_await std::move(storing.front().first);
+                storedCount += storing.front().second;
             } catch (const std::exception &e) {
-                if (failed++ == 0)
-                    firstFailure = e.what();
+                if (notStored == 0)
+                    firstFailure = reasonOf(e);
+                notStored += storing.front().second;
             }
             storing.pop_front();
             if (isStale())
@@ -641,27 +746,35 @@ QCoro::Task<> MappedValuesController::loadValues()
                 column.entityType(), column.fieldName(), filled.rawValue(), sourceNumber,
                 ValueMapStates::prefilled));
         }
-        if (!maps.isEmpty()) {
-            storing.push_back(d->store->persistMany(maps));
-            ++batches;
-        }
+        if (!maps.isEmpty())
+            storing.emplace_back(d->store->persistMany(maps), maps.size());
     }
     // Every batch started is awaited, also by a load that has gone stale meanwhile, so none
     // is left running without an owner.
-    for (QCoro::Task<> &batch : storing) {
+    for (auto &[batch, size] : storing) {
         try {
             co_await std::move(batch);
+            storedCount += size;
         } catch (const std::exception &e) {
-            // The pre-filled values stay on the screen; the next load fills them again.
-            if (failed++ == 0)
-                firstFailure = e.what();
+            // The pre-filled values stay on the screen, and the page tells that they are not
+            // stored; its retry, or the next load, fills and stores them again.
+            if (notStored == 0)
+                firstFailure = reasonOf(e);
+            notStored += size;
         }
     }
-    if (failed > 0) {
-        qCWarning(lcValueMapping, "storing %lld of %lld batches of pre-filled values failed: %s",
-            qint64(failed), qint64(batches), firstFailure.c_str());
+    if (notStored > 0) {
+        qCWarning(lcValueMapping, "storing %lld of %lld pre-filled values failed: %ls",
+            qint64(notStored), qint64(notStored + storedCount), qUtf16Printable(firstFailure));
     }
-    if (isStale() || loadAgainIfOutdated())
+    if (isStale())
+        co_return;
+    d->prefillStoreError = notStored == 0
+        ? QString()
+        : (notStored == 1 ? u"1 suggested match could not be stored. "_s
+                          : u"%1 suggested matches could not be stored. "_s.arg(notStored))
+            + firstFailure;
+    if (loadAgainIfOutdated())
         co_return;
 
     d->endLoad();
@@ -713,21 +826,14 @@ void MappedValuesController::startLoading()
 
 void MappedValuesController::setSelectedValue(const ValueMapping &mapping, const DataValue &value)
 {
-    const ValueMapping selected
-        = mapping.withChanges({.mappedEntity = value, .state = ValueMapStates::selected});
-    storeChoice(d->store, columnMapping(), d->sourceNumber(), selected);
-    d->noteUserChoice(selected);
-    d->put(selected);
+    applyChoice(mapping.withChanges({.mappedEntity = value, .state = ValueMapStates::selected}));
     notifyListeners();
 }
 
 void MappedValuesController::ignoreValue(const ValueMapping &mapping)
 {
-    const ValueMapping ignored = mapping.withChanges(
-        {.mappedEntity = DataValue::empty(), .state = ValueMapStates::ignored});
-    storeChoice(d->store, columnMapping(), d->sourceNumber(), ignored);
-    d->noteUserChoice(ignored);
-    d->put(ignored);
+    applyChoice(mapping.withChanges(
+        {.mappedEntity = DataValue::empty(), .state = ValueMapStates::ignored}));
     notifyListeners();
 }
 

@@ -70,6 +70,13 @@ public:
     /// Why the last load ended without binding the stored choices (the store could not be
     /// read); empty once a load starts and after a good load.
     [[nodiscard]] const QString &loadError() const;
+    /// What the user's work asked to store that could not be stored, and why, in the user's
+    /// words: the suggestions of the last load not stored, and the choices whose store failed
+    /// (those show what is stored again). Empty once everything asked for is stored.
+    [[nodiscard]] QString storeError() const;
+    /// Stores again each choice whose store failed and that the user has not changed since,
+    /// and loads the values again when suggestions were not stored, which stores them.
+    void retryStore();
     /// The mapping of exactly that raw text, else ValueMapping::placeholder().
     [[nodiscard]] ValueMapping getMappedValue(const QString &rawValue) const;
     /// Counts the changes of the value mappings that a build reads (a choice of another
@@ -107,6 +114,11 @@ public:
     void dispose(bool isForced);
 
 private:
+    /// Shows the user's choice and stores it; when the store fails the value shows what it
+    /// held before again, and storeError() tells why.
+    void applyChoice(const ValueMapping &choice);
+    void choiceNotStored(
+        const ValueMapping &choice, const ValueMapping &before, const QString &reason);
     /// At the end of a load: starts another one when the column or the cells changed while it
     /// ran; true when it did.
     bool loadAgainIfOutdated();

@@ -15,8 +15,10 @@
 #include <view_framework/progress_ring.h>
 #include <view_framework/scope.h>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -60,6 +62,31 @@ IngestedDataDetailsView::IngestedDataDetailsView(
         this);
     _titleBar->trailingButton()->setToolTip(u"Load the values again"_s);
     column->addWidget(_titleBar);
+
+    _storeFailure = new QWidget(this);
+    auto *failureRow = new QHBoxLayout(_storeFailure);
+    failureRow->setContentsMargins(16, 8, 16, 8);
+    _storeError = new QLabel(_storeFailure);
+    _storeError->setObjectName(u"valuesStoreError"_s);
+    _storeError->setWordWrap(true);
+    _storeError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    {
+        QPalette palette = _storeError->palette();
+        palette.setColor(QPalette::WindowText, currentTheme(this).colorScheme.error);
+        _storeError->setPalette(palette);
+    }
+    failureRow->addWidget(_storeError, 1);
+    auto *retry = new QPushButton(u"Try again"_s, _storeFailure);
+    retry->setObjectName(u"valuesStoreRetry"_s);
+    retry->setToolTip(u"Store again what could not be stored"_s);
+    connect(retry, &QPushButton::clicked, this, [this] {
+        if (_valuesController)
+            _valuesController->retryStore();
+    });
+    _storeRetry = retry;
+    failureRow->addWidget(retry, 0, Qt::AlignVCenter);
+    _storeFailure->hide();
+    column->addWidget(_storeFailure);
 
     _body = new QStackedWidget(this);
     _spinner = new QWidget(_body);
@@ -147,6 +174,9 @@ void IngestedDataDetailsView::refresh()
         return;
     _titleBar->setTitle(u"Mapping \""_s + _valuesController->columnName()
         + u"\" file values to \""_s + _valuesController->fieldName() + u"\""_s);
+    const QString storeError = _valuesController->storeError();
+    _storeError->setText(storeError);
+    _storeFailure->setVisible(!storeError.isEmpty());
     _buildDetailsBody(*_valuesController, _fieldsController->mapper());
     _actions->refresh();
 }
@@ -273,6 +303,16 @@ QStringList IngestedDataDetailsView::explanation() const
 bool IngestedDataDetailsView::showsSpinner() const
 {
     return _body->currentWidget() == _spinner;
+}
+
+QString IngestedDataDetailsView::storeErrorText() const
+{
+    return _storeFailure->isHidden() ? QString() : _storeError->text();
+}
+
+QAbstractButton *IngestedDataDetailsView::storeRetryButton() const
+{
+    return _storeRetry;
 }
 
 QAbstractButton *IngestedDataDetailsView::refreshButton() const

@@ -46,6 +46,11 @@ public:
     [[nodiscard]] QorActionButtonsColumn *actionColumn() const { return _actions; }
     /// The title bar's button that loads the values again.
     [[nodiscard]] QAbstractButton *refreshButton() const;
+    /// What could not be stored and why, as the page shows it above the values; empty while
+    /// everything asked for is stored.
+    [[nodiscard]] QString storeErrorText() const;
+    /// Beside that message: stores again what could not be stored.
+    [[nodiscard]] QAbstractButton *storeRetryButton() const;
 
 private:
     void _buildDetailsBody(
@@ -56,6 +61,10 @@ private:
     QPointer<FieldsController> _fieldsController;
     QPointer<MappedValuesController> _valuesController;
     reader_views::TitleBar *_titleBar = nullptr;
+    // What could not be stored, with its retry; hidden while everything is stored.
+    QWidget *_storeFailure = nullptr;
+    QLabel *_storeError = nullptr;
+    QAbstractButton *_storeRetry = nullptr;
     QStackedWidget *_body = nullptr;
     QWidget *_spinner = nullptr;
     QWidget *_explanation = nullptr;

@@ -21,6 +21,7 @@
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces_test/stub_models.h>
 #include <sqlite_access/sqlite_database.h>
+#include <sqlite_access_test/failing_writes.h>
 #include <view_framework/lazy_column.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
@@ -704,6 +705,146 @@ TEST_F(IngestedViews, ListTitleAndActionColumnFollowCompletion)
     // The settings button leads to the column mapping either way.
     screen->settingsButton()->click();
     EXPECT_EQ(_navigator->currentName(), u"/settings"_s);
+}
+
+// The values page over a store whose disk can fill up: the forwarding file system is in place
+// before the store is opened, and the tables are made while there is space.
+class ValuesPageOnAFullDisk : public IngestedViews
+{
+protected:
+    void SetUp() override
+    {
+        sqlite_access_test::DiskFull::install();
+        IngestedViews::SetUp();
+        _appData.setRelations({Relation::fromWhatever(u"Northway Transport"_s, u"Northway Depot"_s),
+            Relation::fromWhatever(u"Harbor Pallet Pool"_s, u"Harbor Rotterdam"_s)});
+        _mappings = {mapping(u"sender"_s, 3)};
+        ASSERT_TRUE(waitUntil([this] { return _fields->storesAreReady(); }));
+        EntityValueMapsManager tables;
+        testing_support::await(tables.initDataBase());
+    }
+
+    void readSenders()
+    {
+        readSource(rows({{u"A-1"_s, u"01-03-2024"_s, u"created"_s, u"Northway Depot"_s},
+            {u"A-2"_s, u"01-03-2024"_s, u"created"_s, u"Depot Oost"_s},
+            {u"A-3"_s, u"01-03-2024"_s, u"created"_s, u"Transport Zuid BV"_s}}));
+    }
+
+    IngestedDataDetailsView *openValuesPage()
+    {
+        showNavigator();
+        MappedValuesController *values = loaded(u"sender"_s);
+        _navigator->push(std::make_unique<IngestedDataDetailsView>(_fields.get(), values));
+        auto *page = qobject_cast<IngestedDataDetailsView *>(_navigator->currentPage());
+        EXPECT_NE(page, nullptr);
+        QApplication::processEvents();
+        return page;
+    }
+
+    static ValueMapperElement *rowOf(IngestedDataDetailsView *page, const QString &raw)
+    {
+        for (ValueMapperElement *element : page->findChildren<ValueMapperElement *>()) {
+            if (element->rawValue() == raw)
+                return element;
+        }
+        return nullptr;
+    }
+
+    /// raw value → stored state, as a later start would read them.
+    static QHash<QString, ValueMapStates> stored()
+    {
+        EntityValueMapsManager store;
+        testing_support::await(store.initDataBase());
+        QHash<QString, ValueMapStates> states;
+        for (const EntityValueMap &map :
+            testing_support::await(store.valueMaps(EntityTypes::transaction, u"sender"_s, u"7"_s)))
+            states.insert(map.rawValue(), map.state());
+        return states;
+    }
+};
+
+TEST_F(ValuesPageOnAFullDisk, SuggestionsNotStoredAreToldWithTheReasonAndStoredByTheRetry)
+{
+    std::optional<sqlite_access_test::DiskFull> full(std::in_place);
+    readSenders();
+    IngestedDataDetailsView *page = openValuesPage();
+    ASSERT_TRUE(waitUntil([page] { return !page->storeErrorText().isEmpty(); }));
+    const QString error = page->storeErrorText();
+    EXPECT_EQ(error,
+        u"3 suggested matches could not be stored. The disk holding the local store "_s
+            + ADatabaseManager::databasePath() + u" is full. Free some space and try again."_s);
+    EXPECT_TRUE(page->storeRetryButton()->isVisibleTo(page));
+    EXPECT_TRUE(stored().isEmpty());
+
+    // Once there is space, the retry stores them and the message goes.
+    full.reset();
+    page->storeRetryButton()->click();
+    ASSERT_TRUE(waitUntil([page] { return page->storeErrorText().isEmpty(); }));
+    EXPECT_FALSE(page->storeRetryButton()->isVisibleTo(page));
+    const QHash<QString, ValueMapStates> expected {{u"Northway Depot"_s, ValueMapStates::prefilled},
+        {u"Depot Oost"_s, ValueMapStates::prefilled},
+        {u"Transport Zuid BV"_s, ValueMapStates::prefilled}};
+    EXPECT_EQ(stored(), expected);
+}
+
+TEST_F(ValuesPageOnAFullDisk, AValueConfirmedWhileTheDiskIsFullIsNotTickedAndSaysWhy)
+{
+    readSenders();
+    IngestedDataDetailsView *page = openValuesPage();
+    ValueMapperElement *guess = rowOf(page, u"Depot Oost"_s);
+    ASSERT_NE(guess, nullptr);
+    ASSERT_TRUE(guess->stateButton()->isEnabled());
+    ASSERT_EQ(stored().value(u"Depot Oost"_s), ValueMapStates::prefilled);
+
+    std::optional<sqlite_access_test::DiskFull> full(std::in_place);
+    QTest::mouseClick(guess->stateButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return !page->storeErrorText().isEmpty(); }));
+    const QString error = page->storeErrorText();
+    EXPECT_EQ(error,
+        u"Your choice for \"Depot Oost\" could not be stored. The disk holding the local store "_s
+            + ADatabaseManager::databasePath() + u" is full. Free some space and try again."_s);
+    // What shows is what is stored: still a suggestion to confirm.
+    MappedValuesController *values = page->valuesController();
+    EXPECT_EQ(values->getMappedValue(u"Depot Oost"_s).state(), ValueMapStates::prefilled);
+    EXPECT_TRUE(guess->stateButton()->isEnabled());
+    EXPECT_TRUE(guess->suggestionNote()->isVisibleTo(page));
+    EXPECT_EQ(stored().value(u"Depot Oost"_s), ValueMapStates::prefilled);
+
+    // Confirmed again once there is space, it is ticked, stored, and the message goes.
+    full.reset();
+    QTest::mouseClick(guess->stateButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([page] { return page->storeErrorText().isEmpty(); }));
+    EXPECT_EQ(values->getMappedValue(u"Depot Oost"_s).state(), ValueMapStates::selected);
+    EXPECT_FALSE(guess->stateButton()->isEnabled());
+    EXPECT_EQ(stored().value(u"Depot Oost"_s), ValueMapStates::selected);
+}
+
+TEST_F(ValuesPageOnAFullDisk, TheRetryStoresAChoiceThatFailedUnlessAnotherTookItsPlace)
+{
+    readSenders();
+    IngestedDataDetailsView *page = openValuesPage();
+    MappedValuesController *values = page->valuesController();
+    std::optional<sqlite_access_test::DiskFull> full(std::in_place);
+    values->ignoreValue(values->getMappedValue(u"Depot Oost"_s));
+    values->ignoreValue(values->getMappedValue(u"Transport Zuid BV"_s));
+    ASSERT_TRUE(waitUntil([values] {
+        return values->getMappedValue(u"Depot Oost"_s).state() == ValueMapStates::prefilled
+            && values->getMappedValue(u"Transport Zuid BV"_s).state() == ValueMapStates::prefilled;
+    }));
+    ASSERT_FALSE(page->storeErrorText().isEmpty());
+    full.reset();
+    // The user settles one of them otherwise meanwhile; the retry leaves that one alone.
+    const ValueMapping zuid = values->getMappedValue(u"Transport Zuid BV"_s);
+    values->setSelectedValue(zuid, zuid.mappedEntity());
+    page->storeRetryButton()->click();
+    ASSERT_TRUE(waitUntil([page, this] {
+        return page->storeErrorText().isEmpty()
+            && stored().value(u"Depot Oost"_s) == ValueMapStates::ignored;
+    }));
+    EXPECT_EQ(values->getMappedValue(u"Depot Oost"_s).state(), ValueMapStates::ignored);
+    EXPECT_EQ(values->getMappedValue(u"Transport Zuid BV"_s).state(), ValueMapStates::selected);
+    EXPECT_EQ(stored().value(u"Transport Zuid BV"_s), ValueMapStates::selected);
 }
 
 } // namespace
