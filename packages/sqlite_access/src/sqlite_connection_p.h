@@ -94,6 +94,8 @@ public:
     Q_DISABLE_COPY_MOVE(SqliteConnection)
 
     [[nodiscard]] const QString &path() const { return _path; }
+    /// Set by the open on the worker, read once it has finished.
+    [[nodiscard]] bool isReadOnly() const { return _readOnly.load(); }
     /// Finishes when the first open, including the create callback, has ended; openError()
     /// then tells how.
     [[nodiscard]] QFuture<void> opened() { return _openedPromise.future(); }
@@ -114,9 +116,13 @@ public:
 
 private:
     int openOnWorker();
+    /// Opens the file for reading only, when a folder that cannot be written keeps SQLite from
+    /// making the -shm file it needs to read a WAL file.
+    bool openReadOnlyOnWorker();
 
     QString _path;
     std::atomic<bool> _damaged = false;
+    std::atomic<bool> _readOnly = false;
     sqlite3 *_db = nullptr;
     SqliteStatementCache _statements;
     QThreadPool _pool;

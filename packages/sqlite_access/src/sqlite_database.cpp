@@ -11,6 +11,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QStandardPaths>
+#include <QUrl>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -183,6 +184,10 @@ SqliteConnection::~SqliteConnection()
 {
     _pool.waitForDone();
     _statements.clear();
+    // The last connection's close would copy the -wal file's pages into the damaged file and
+    // delete the -wal file: both stay as they are.
+    if (_db && _damaged.load())
+        sqlite3_db_config(_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     if (_db && sqlite3_close_v2(_db) != SQLITE_OK)
         qCWarning(lcSqlite, "closing a database failed: %s", sqlite3_errmsg(_db));
 }
@@ -209,19 +214,52 @@ int SqliteConnection::openOnWorker()
     _db = db;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busyTimeoutMs);
-    SqliteSession session(db, &_damaged, &_statements);
-    // Before the journal mode, which may write the header: a damaged file gets nothing written.
-    const SqliteRows check = session.rawQuery(u"PRAGMA quick_check(1)"_s);
+    SqliteRows check;
+    try {
+        // Before the journal mode, which may write the header: a damaged file gets nothing
+        // written.
+        check = SqliteSession(_db, &_damaged, &_statements).rawQuery(u"PRAGMA quick_check(1)"_s);
+    } catch (const SqliteException &e) {
+        const int primary = e.code() & 0xff;
+        if ((primary != SQLITE_READONLY && primary != SQLITE_CANTOPEN) || !openReadOnlyOnWorker())
+            throw;
+        check = SqliteSession(_db, &_damaged, &_statements).rawQuery(u"PRAGMA quick_check(1)"_s);
+    }
+    SqliteSession session(_db, &_damaged, &_statements);
     const QString verdict = check.isEmpty() ? QString() : check.first().cbegin()->toString();
     if (verdict != u"ok"_s) {
         _damaged.store(true);
         throw SqliteException(
             u"database disk image is malformed ("_s + verdict + u')', SQLITE_CORRUPT);
     }
-    session.execute(u"PRAGMA journal_mode=WAL"_s);
-    session.execute(u"PRAGMA synchronous=NORMAL"_s);
+    _readOnly.store(sqlite3_db_readonly(_db, "main") == 1);
+    if (!_readOnly.load()) {
+        session.execute(u"PRAGMA journal_mode=WAL"_s);
+        session.execute(u"PRAGMA synchronous=NORMAL"_s);
+    }
     const SqliteRows rows = session.rawQuery(u"PRAGMA user_version"_s);
     return rows.isEmpty() ? 0 : rows.first().value(u"user_version"_s).toInt();
+}
+
+bool SqliteConnection::openReadOnlyOnWorker()
+{
+    // Changes in a -wal file would be passed over by a read that takes the file as unchanging.
+    if (QFileInfo(_path + u"-wal"_s).size() > 0)
+        return false;
+    sqlite3 *db = nullptr;
+    const QByteArray uri
+        = QUrl::fromLocalFile(_path).toString(QUrl::FullyEncoded).toUtf8() + "?immutable=1";
+    if (sqlite3_open_v2(uri.constData(), &db,
+            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX, nullptr)
+        != SQLITE_OK) {
+        sqlite3_close_v2(db);
+        return false;
+    }
+    _statements.clear();
+    sqlite3_close_v2(_db);
+    _db = db;
+    sqlite3_extended_result_codes(db, 1);
+    return true;
 }
 
 QFuture<JobResult<NoValue>> SqliteConnection::runTransaction(
@@ -246,6 +284,17 @@ QFuture<JobResult<NoValue>> SqliteConnection::runTransaction(
 QString SqliteDatabase::path() const
 {
     return _connection ? _connection->path() : QString();
+}
+
+bool SqliteDatabase::isReadOnly() const
+{
+    return _connection && _connection->isReadOnly();
+}
+
+bool SqliteDatabase::isInUse(const QString &path)
+{
+    const QString key = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    return !connections().value(key).expired();
 }
 
 QString SqliteDatabase::databasesPath()

@@ -3,8 +3,16 @@
 #include "local_data/local_store_exception.h"
 #include "local_data_log_p.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
+#include <QTimer>
+
+#include <chrono>
+#include <coroutine>
 
 #include <sqlite3.h>
 
@@ -178,13 +186,106 @@ void logOpenFailure(const std::exception &e)
 
 } // namespace
 
+namespace {
+
+/// Every manager alive, so that setting the store aside can make each let its connection go.
+/// Touched on the UI thread only.
+QList<ADatabaseManager *> &liveManagers()
+{
+    static QList<ADatabaseManager *> managers;
+    return managers;
+}
+
+/// The first free name of "<base>-damaged-<date>[-n].db" beside `path`, free also for its
+/// -wal and -shm files.
+QString freeAsideName(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString stem = info.dir().filePath(info.completeBaseName() + u"-damaged-"_s
+        + QDateTime::currentDateTime().toString(u"yyyyMMdd-HHmmss"_s));
+    for (int n = 1;; ++n) {
+        const QString name = stem + (n == 1 ? QString() : u"-%1"_s.arg(n)) + u'.' + info.suffix();
+        if (!QFileInfo::exists(name) && !QFileInfo::exists(name + u"-wal"_s)
+            && !QFileInfo::exists(name + u"-shm"_s))
+            return name;
+    }
+}
+
+/// Resumes the awaiting coroutine a moment later, on the event loop.
+struct Pause
+{
+    [[nodiscard]] bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiting) const
+    {
+        QTimer::singleShot(std::chrono::milliseconds(20), [waiting] { waiting.resume(); });
+    }
+    void await_resume() const noexcept { }
+};
+
+void logSetAside(const QString &from, const QString &to)
+{
+    qCWarning(lcLocalData, "the local store %ls was set aside as %ls", qUtf16Printable(from),
+        qUtf16Printable(to));
+}
+
+} // namespace
+
 ADatabaseManager::ADatabaseManager(QString tableName, int version, QObject *parent)
     : QObject(parent)
     , _version(version)
     , _tableName(std::move(tableName))
-{ }
+{
+    liveManagers().append(this);
+}
 
-ADatabaseManager::~ADatabaseManager() = default;
+ADatabaseManager::~ADatabaseManager()
+{
+    liveManagers().removeOne(this);
+}
+
+QString ADatabaseManager::readOnlyReason()
+{
+    return failureReason(SqliteException(u"the store is read-only"_s, SQLITE_READONLY));
+}
+
+QCoro::Task<QString> ADatabaseManager::setStoreAside()
+{
+    const QString path = QDir::fromNativeSeparators(databasePath());
+    const QString reopen
+        = u"The local store %1 was set aside; it opens again."_s.arg(databasePath());
+    for (ADatabaseManager *manager : std::as_const(liveManagers())) {
+        manager->_database = SqliteDatabase();
+        manager->_dbIsReady = false;
+        // The next operation opens the store again, as after a failed open.
+        manager->_openFailure = reopen;
+        manager->_openFailedOnDamage = false;
+    }
+    // A statement under way holds the connection until it ends; on Windows an open file
+    // cannot be renamed.
+    QDeadlineTimer deadline(10000);
+    while (SqliteDatabase::isInUse(path) && !deadline.hasExpired())
+        co_await Pause {};
+    if (SqliteDatabase::isInUse(path))
+        throw LocalStoreException(u"The damaged store could not be set aside."_s,
+            u"The local store %1 is still in use. Try again in a moment."_s.arg(databasePath()));
+
+    const QString aside = freeAsideName(path);
+    const QString cannotMove
+        = u"The local store %1 could not be moved. Check that you may write its folder."_s.arg(
+            databasePath());
+    if (!QFile::rename(path, aside))
+        throw LocalStoreException(u"The damaged store could not be set aside."_s, cannotMove);
+    // A -wal file left behind would be read into the new store.
+    if (QFileInfo::exists(path + u"-wal"_s)
+        && !QFile::rename(path + u"-wal"_s, aside + u"-wal"_s)) {
+        QFile::rename(aside, path);
+        throw LocalStoreException(u"The damaged store could not be set aside."_s, cannotMove);
+    }
+    if (QFileInfo::exists(path + u"-shm"_s))
+        QFile::rename(path + u"-shm"_s, aside + u"-shm"_s);
+    logSetAside(path, aside);
+    co_return QDir::toNativeSeparators(aside);
+}
 
 QString ADatabaseManager::databaseFileName()
 {
@@ -243,14 +344,18 @@ QCoro::Task<> ADatabaseManager::initDataBase()
         logOpenFailure(e);
         // Kept, so that the reads and writes of a store that never opened fail with the reason
         // instead of reading as nothing stored; each of them tries the open again.
-        if (self)
+        if (self) {
             self->_openFailure = failureOf(e).reason;
+            const auto *sqlite = dynamic_cast<const SqliteException *>(&e);
+            self->_openFailedOnDamage = sqlite && sqlite->isDamage();
+        }
         throw;
     }
     if (!self)
         co_return;
     _database = database;
     _openFailure.clear();
+    _openFailedOnDamage = false;
 
     const bool exists = co_await tableExists();
     if (!self)

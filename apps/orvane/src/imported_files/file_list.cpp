@@ -5,6 +5,7 @@
 
 #include <import/column_mappings_controller.h>
 #include <import/fields_controller.h>
+#include <qor_core_support/detach.h>
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
 #include <view_framework/navigator.h>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -139,6 +141,21 @@ FileList::FileList(QWidget *parent)
     _error->setPalette(errorPalette);
     _error->hide();
     column->addWidget(_error);
+    _setAside = new QPushButton(u"Set the damaged store aside"_s, content);
+    _setAside->setToolTip(u"Keeps the damaged store as a copy beside it and starts with an "
+                          "empty one"_s);
+    _setAside->hide();
+    connect(_setAside, &QPushButton::clicked, this, [this] {
+        if (_controller)
+            detach(_controller->setDamagedStoreAside());
+    });
+    column->addWidget(_setAside, 0, Qt::AlignLeft);
+    _notice = new QLabel(content);
+    _notice->setWordWrap(true);
+    _notice->setTextFormat(Qt::PlainText);
+    _notice->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    _notice->hide();
+    column->addWidget(_notice);
     _rows = new QVBoxLayout;
     _rows->setSpacing(8);
     column->addLayout(_rows);
@@ -171,6 +188,12 @@ void FileList::refresh()
     const QString error = _controller ? _controller->storeError() : QString();
     _error->setText(error);
     _error->setVisible(!error.isEmpty());
+    const bool damaged = _controller && _controller->storeIsDamaged();
+    _setAside->setVisible(damaged);
+    _setAside->setEnabled(damaged && !_controller->isLoading());
+    const QString notice = _controller ? _controller->storeNotice() : QString();
+    _notice->setText(notice);
+    _notice->setVisible(!notice.isEmpty());
     // "0 files" under a store that could not be read would say that none were ever dropped.
     _count->setVisible(error.isEmpty() || !files.isEmpty());
 
@@ -211,6 +234,11 @@ QString FileList::countText() const
 QString FileList::errorText() const
 {
     return _error->isHidden() ? QString() : _error->text();
+}
+
+QString FileList::noticeText() const
+{
+    return _notice->isHidden() ? QString() : _notice->text();
 }
 
 int FileList::rowCount() const

@@ -9,6 +9,7 @@
 class ImportedFilesController;
 class ImportedFileDetails;
 class QLabel;
+class QPushButton;
 class QVBoxLayout;
 
 namespace imported_files_detail {
@@ -30,6 +31,10 @@ public:
     [[nodiscard]] QString countText() const;
     /// What the store could not do, as shown under the count; empty when nothing is shown.
     [[nodiscard]] QString errorText() const;
+    /// What was done to the store (where a damaged one was set aside); empty when nothing.
+    [[nodiscard]] QString noticeText() const;
+    /// Shown under the error of a damaged store: sets it aside and starts with a fresh one.
+    [[nodiscard]] QPushButton *setAsideButton() const { return _setAside; }
     [[nodiscard]] int rowCount() const;
     [[nodiscard]] QWidget *row(int index) const;
     [[nodiscard]] ImportedFileDetails *details(int index) const;
@@ -48,6 +53,8 @@ private:
     QPointer<ImportedFilesController> _controller;
     QLabel *_count = nullptr;
     QLabel *_error = nullptr;
+    QPushButton *_setAside = nullptr;
+    QLabel *_notice = nullptr;
     QVBoxLayout *_rows = nullptr;
     QList<imported_files_detail::FileRow *> _rowWidgets;
 };

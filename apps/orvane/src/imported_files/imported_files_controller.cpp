@@ -2,6 +2,7 @@
 
 #include "imported_files_log_p.h"
 
+#include <local_data/database_manager.h>
 #include <local_data/imported_files_manager.h>
 #include <local_data/local_store_exception.h>
 #include <local_data/mapping_sources_manager.h>
@@ -36,10 +37,8 @@ QString reasonOf(const std::exception_ptr &failure)
 {
     try {
         std::rethrow_exception(failure);
-    } catch (const LocalStoreException &e) {
-        return e.reason().isEmpty() ? e.message() : e.reason();
     } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
+        return ADatabaseManager::failureReason(e);
     } catch (...) { }
     return u"unknown error"_s;
 }
@@ -88,11 +87,52 @@ QCoro::Task<> ImportedFilesController::initialize()
         co_return;
     if (failure) {
         // Shown in place of the list: an empty list would say that nothing was ever dropped.
-        _storeError = u"The dropped files could not be read. "_s + reasonOf(failure);
+        _storeError = u"The list of files could not be read: "_s + reasonOf(failure);
+        qCWarning(lcImportedFiles, "%ls", qUtf16Printable(_storeError));
+    } else if (_filesManager->isReadOnly() || _sourcesManager->isReadOnly()) {
+        // Told before a drop is refused: the list shows, but nothing can join it.
+        _storeError = u"Files cannot be added: "_s + ADatabaseManager::readOnlyReason();
         qCWarning(lcImportedFiles, "%ls", qUtf16Printable(_storeError));
     }
     _isLoading = false;
     notifyListeners();
+}
+
+bool ImportedFilesController::storeIsDamaged() const
+{
+    return _filesManager->openFailedOnDamage() || _sourcesManager->openFailedOnDamage();
+}
+
+QCoro::Task<> ImportedFilesController::setDamagedStoreAside()
+{
+    if (_isLoading || !storeIsDamaged())
+        co_return;
+    _isLoading = true;
+    notifyListeners();
+    QPointer<ImportedFilesController> self(this);
+    QString copy;
+    QString reason;
+    try {
+        copy = co_await ADatabaseManager::setStoreAside();
+    } catch (const std::exception &e) {
+        reason = ADatabaseManager::failureReason(e);
+    }
+    if (!self)
+        co_return;
+    if (copy.isEmpty()) {
+        _storeError = u"The damaged store could not be set aside: "_s + reason;
+        qCWarning(lcImportedFiles, "%ls", qUtf16Printable(_storeError));
+        _isLoading = false;
+        notifyListeners();
+        co_return;
+    }
+    _storeError.clear();
+    _storeNotice
+        = u"The damaged store was set aside as %1; a new, empty store is in use."_s.arg(copy);
+    _importedFiles.clear();
+    _sources.clear();
+    _selectedFile = ImportedFile::placeholder();
+    co_await initialize();
 }
 
 QCoro::Task<> ImportedFilesController::acceptFiles(QList<XFile> files)

@@ -43,6 +43,15 @@ public:
     /// or the dropped file that could not be stored. Empty when all went well; a drop that is
     /// stored clears it.
     [[nodiscard]] const QString &storeError() const { return _storeError; }
+    /// The store could not be opened because its file is damaged: it can be set aside.
+    [[nodiscard]] bool storeIsDamaged() const;
+    /// What was done to the store that the user should know, such as where the damaged store
+    /// was set aside; empty otherwise.
+    [[nodiscard]] const QString &storeNotice() const { return _storeNotice; }
+    /// Sets the damaged store aside as a copy beside it and loads from a fresh, empty store;
+    /// the notice then says where the copy is. Ignored while loading or when the store is not
+    /// damaged. A failure is shown as the store error.
+    [[nodiscard]] QCoro::Task<> setDamagedStoreAside();
     [[nodiscard]] const ImportedFile &selectedFile() const { return _selectedFile; }
 
     /// Stores each file, in order, and ties each to its source, making a source for a name
@@ -79,6 +88,7 @@ private:
     std::unique_ptr<MappingSourcesManager> _sourcesManager;
     bool _isLoading = true;
     QString _storeError;
+    QString _storeNotice;
     QString _storingFileName;
     QList<ImportedFile> _importedFiles;
     QList<MappingSource> _sources;

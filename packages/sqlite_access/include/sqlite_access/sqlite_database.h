@@ -136,6 +136,12 @@ public:
     [[nodiscard]] bool isOpen() const { return _connection != nullptr; }
     /// The cleaned absolute path of the file, or "" when not open.
     [[nodiscard]] QString path() const;
+    /// The file could only be opened for reading (it, or its folder, cannot be written): reads
+    /// work, every write fails with SQLITE_READONLY.
+    [[nodiscard]] bool isReadOnly() const;
+    /// Whether a connection to the file at `path` is open or opening: a handle, or a statement
+    /// still running, holds it. Once false the file is closed and may be moved.
+    [[nodiscard]] static bool isInUse(const QString &path);
 
     /// The folder for the application's databases (created when missing, owner-only): the
     /// application data folder's "databases" unless setDatabasesPath() chose another.
@@ -193,7 +199,9 @@ private:
 /// The file, and the -wal and -shm files SQLite makes beside it, are owner-only (a file made
 /// here is created so; an existing one loses any access of others), and so is the databases
 /// folder. The file's integrity is checked before anything is written: a damaged file fails
-/// the open with a SqliteException whose isDamage() is true.
+/// the open with a SqliteException whose isDamage() is true. A file that cannot be written
+/// opens for reading (isReadOnly()), also in a folder that cannot be written as long as no
+/// -wal file of unsaved changes lies beside it.
 /// All opens of one path (after cleaning it to an absolute path) share one connection, also
 /// while the first open is still running. When the file's user_version is 0 and `version` is
 /// above 0, `onCreate` runs and user_version becomes `version`. A failure arrives as

@@ -45,12 +45,26 @@ public:
     /// only for the log, but for a failure with no such words, which keeps it. A
     /// LocalStoreException gives its reason. Every failure the managers raise is told so.
     [[nodiscard]] static QString failureReason(const std::exception &failure);
+    /// Why nothing can be stored in a store that opened for reading only, as failureReason().
+    [[nodiscard]] static QString readOnlyReason();
+
+    /// Moves the store's file, and its -wal and -shm files, to a free name beside it that tells
+    /// the date ("excel_mapper-damaged-20260131-142501.db"), so that the next open makes a fresh
+    /// store; nothing is deleted or overwritten. Every manager lets its connection go first and
+    /// opens the new store at its next operation; the move waits (a few seconds at most) for
+    /// statements still running. Yields the copy's path; fails with LocalStoreException when
+    /// the file stays in use or cannot be moved, the store then left where it was.
+    [[nodiscard]] static QCoro::Task<QString> setStoreAside();
 
     [[nodiscard]] int version() const { return _version; }
     [[nodiscard]] const QString &tableName() const { return _tableName; }
     [[nodiscard]] bool dbIsReady() const { return _dbIsReady; }
     /// Why the last open failed, for the user; empty once an open succeeded.
     [[nodiscard]] const QString &openFailure() const { return _openFailure; }
+    /// The last open failed on a damaged file.
+    [[nodiscard]] bool openFailedOnDamage() const { return _openFailedOnDamage; }
+    /// The store opened for reading only: its rows are read, every write fails.
+    [[nodiscard]] bool isReadOnly() const { return _database.isReadOnly(); }
 
     /// The CREATE statement of this manager's table.
     [[nodiscard]] virtual QString createTableQuery() const = 0;
@@ -145,4 +159,5 @@ private:
     SqliteDatabase _database;
     bool _dbIsReady = false;
     QString _openFailure;
+    bool _openFailedOnDamage = false;
 };

@@ -6,6 +6,7 @@
 
 #include <import/column_mappings_controller.h>
 #include <import/entity_fields_values_mapper.h>
+#include <local_data/imported_files_manager.h>
 #include <local_data/mapping_sources_manager.h>
 #include <orvane_engine/messenger.h>
 #include <qor_inputs/searchable_dropdown.h>
@@ -14,6 +15,7 @@
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 #include <sqlite_access/sqlite_database.h>
+#include <sqlite_access_test/failing_writes.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
@@ -24,12 +26,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 using testing_support::await;
@@ -170,8 +174,9 @@ TEST_F(FilesPageTest, ADamagedStoreIsShownWithItsPathAndADropIsNotWrittenIntoIt)
     FilesListView *page = openHome();
     const QString error = page->fileList()->errorText();
     EXPECT_TRUE(error.startsWith(
-        u"The dropped files could not be read. The local store "_s + path + u" is damaged"_s))
+        u"The list of files could not be read: The local store "_s + path + u" is damaged"_s))
         << error.toStdString();
+    EXPECT_TRUE(page->fileList()->setAsideButton()->isVisible());
 
     sendDrop(u"dropped"_s, {u"/data/orders.xlsx"_s});
     ASSERT_TRUE(QTest::qWaitFor([&] {
@@ -180,6 +185,101 @@ TEST_F(FilesPageTest, ADamagedStoreIsShownWithItsPathAndADropIsNotWrittenIntoIt)
     EXPECT_TRUE(page->fileList()->errorText().contains(u"is damaged"_s));
     EXPECT_EQ(page->fileList()->rowCount(), 0);
     EXPECT_EQ(contentsOf(path), QByteArray(16384, '\x5a'));
+}
+
+TEST_F(FilesPageTest, ADamagedStoreIsSetAsideAsACopyBesideItAndAFreshStoreTakesFiles)
+{
+    const QString path = ADatabaseManager::databasePath();
+    const QByteArray damaged(16384, '\x5a');
+    for (const QString &name : QStringList {path, path + u"-wal"_s}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    const QDir folder = QFileInfo(path).dir();
+    FilesListView *page = openHome();
+    QPushButton *setAside = page->fileList()->setAsideButton();
+    ASSERT_TRUE(setAside->isVisible());
+
+    setAside->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->fileList()->noticeText().isEmpty(); }));
+    EXPECT_FALSE(setAside->isVisible());
+    EXPECT_TRUE(page->fileList()->errorText().isEmpty())
+        << page->fileList()->errorText().toStdString();
+    const QStringList copies = folder.entryList({u"excel_mapper-damaged-*.db"_s}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1) << folder.entryList(QDir::Files).join(u' ').toStdString();
+    const QString copy = folder.filePath(copies.first());
+    EXPECT_EQ(contentsOf(copy), damaged);
+    EXPECT_EQ(contentsOf(copy + u"-wal"_s), damaged);
+    EXPECT_TRUE(page->fileList()->noticeText().contains(QDir::toNativeSeparators(copy)))
+        << page->fileList()->noticeText().toStdString();
+
+    EXPECT_EQ(page->fileList()->rowCount(), 0);
+    sendDrop(u"dropped"_s, {u"/data/orders.xlsx"_s});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->fileList()->rowCount() == 1; }));
+    EXPECT_TRUE(page->fileList()->errorText().isEmpty());
+    EXPECT_NE(contentsOf(path), damaged);
+}
+
+TEST_F(FilesPageTest, AStoreThatCannotBeWrittenShowsItsFilesAndSaysWhyADropIsNotStored)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "the superuser writes a read-only file";
+    const QString path = ADatabaseManager::databasePath();
+    const QString folder = QFileInfo(path).path();
+    struct Case
+    {
+        const char *name;
+        QString target;
+        QFileDevice::Permissions mode;
+    };
+    const Case cases[] = {
+        {"file", path, QFileDevice::ReadOwner},
+        {"folder", folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner},
+    };
+    for (const Case &c : cases) {
+        for (const QString &name : QStringList {path, path + u"-wal"_s, path + u"-shm"_s})
+            QFile::remove(name);
+        {
+            ImportedFilesManager files;
+            await(files.initDataBase());
+            await(files.persist(ImportedFile::fromXFile(XFile {u"/data/orders.xlsx"_s})));
+        }
+        const QFileDevice::Permissions mode = QFile::permissions(c.target);
+        ASSERT_TRUE(QFile::setPermissions(c.target, c.mode));
+
+        FilesListView *page = openHome();
+        EXPECT_EQ(page->fileList()->rowCount(), 1) << c.name;
+        const QString error = page->fileList()->errorText();
+        EXPECT_TRUE(error.startsWith(
+            u"Files cannot be added: The local store "_s + path + u" cannot be written"_s))
+            << c.name << ": " << error.toStdString();
+        EXPECT_FALSE(page->fileList()->setAsideButton()->isVisible()) << c.name;
+
+        sendDrop(u"dropped"_s, {u"/data/stock.xlsx"_s});
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return page->fileList()->errorText().startsWith(
+                u"\"stock.xlsx\" could not be stored."_s);
+        })) << c.name
+            << ": " << page->fileList()->errorText().toStdString();
+        EXPECT_TRUE(page->fileList()->errorText().contains(u"cannot be written"_s))
+            << c.name << ": " << page->fileList()->errorText().toStdString();
+        EXPECT_EQ(page->fileList()->rowCount(), 1) << c.name;
+        _host.reset();
+        QFile::setPermissions(c.target, mode);
+    }
+}
+
+TEST_F(FilesPageTest, AFullDiskAtTheStartIsToldAsTheDiskBeingFull)
+{
+    sqlite_access_test::DiskFull full;
+    FilesListView *page = openHome();
+    const QString error = page->fileList()->errorText();
+    EXPECT_TRUE(error.startsWith(u"The list of files could not be read: The disk holding the "
+                                 "local store "_s
+        + ADatabaseManager::databasePath() + u" is full. Free some space and try again."_s))
+        << error.toStdString();
+    EXPECT_FALSE(page->fileList()->setAsideButton()->isVisible());
 }
 
 TEST_F(FilesPageTest, FilesArriveByTheDropChannelAndByTheFileSelector)
