@@ -2,6 +2,8 @@
 
 #include "qor_attachments_log_p.h"
 
+#include <qor_custom_http_client/network_proxy.h>
+
 #include <QCoroNetworkReply>
 
 #include <QNetworkAccessManager>
@@ -28,6 +30,9 @@ constexpr qsizetype maxValueLength = 200;
 QNetworkAccessManager &network()
 {
     static QNetworkAccessManager manager;
+    // The attachments are the server's: they take the proxy its requests take.
+    static const bool proxied = (network_proxy::useChosenProxy(manager), true);
+    Q_UNUSED(proxied)
     return manager;
 }
 

@@ -2,14 +2,17 @@
 // attachment once and only while a developer has them on.
 #include <qor_attachments/attachments_model.h>
 #include <qor_attachments/exif_diagnostics.h>
+#include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <qor_test_support/await.h>
+#include <qor_test_support/counting_proxy.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
 #include <QImage>
+#include <QTemporaryDir>
 
 // exiv2 0.27 hands images out in std::auto_ptr.
 #pragma GCC diagnostic push
@@ -130,6 +133,23 @@ TEST_F(ExifReads, FetchEachAttachmentOnceAndNothingOffTheServer)
     EXPECT_EQ(_fetches->addresses,
         (QList<QUrl> {
             QUrl(u"https://api.example/files/a1"_s), QUrl(u"https://api.example/files/a3"_s)}));
+}
+
+TEST(ExifFetch, GoesThroughTheProxyChosenForTheServer)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString previous = QorSharedPreferences::storageDirectory();
+    QorSharedPreferences::setStorageDirectory(folder.path());
+    testing_support::CountingProxy proxy;
+    QorSharedPreferences().saveBaseEnv(u"https://api.example"_s, proxy.address(), QorServers::live);
+
+    // Nothing listens behind the proxy: it answers 502, and the read ends without lines.
+    ExifDiagnostics diagnostics;
+    await(diagnostics.read(QUrl(u"http://127.0.0.1:9/files/a1"_s)));
+    QorSharedPreferences::setStorageDirectory(previous);
+    EXPECT_EQ(proxy.countOf("GET", u"/files/a1"_s), 1)
+        << proxy.requestLines().join('\n').toStdString();
 }
 
 } // namespace

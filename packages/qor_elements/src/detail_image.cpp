@@ -3,6 +3,7 @@
 #include "detail_style_p.h"
 #include "qor_elements_log_p.h"
 
+#include <qor_custom_http_client/network_proxy.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/progress_ring.h>
@@ -99,6 +100,8 @@ QNetworkAccessManager *DetailImage::networkAccessManager()
         manager->setTransferTimeout(transferTimeoutMs);
         // A redirect may not take the request to another server either.
         manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+        // The pictures are the server's: they take the proxy its requests take.
+        network_proxy::useChosenProxy(*manager);
     }
     return manager;
 }

@@ -1,5 +1,6 @@
 #include <qor_elements/detail_image.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
+#include <qor_test_support/counting_proxy.h>
 #include <qor_test_support/printers.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/progress_ring.h>
@@ -372,6 +373,24 @@ TEST_F(DetailImageTest, WithoutABaseAddressTheStoredServerIsAsked)
     QorSharedPreferences::setStorageDirectory(previous);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(image.url().toString(), server.base() + path);
+}
+
+TEST_F(DetailImageTest, ThePictureComesThroughTheProxyChosenForTheServer)
+{
+    QTemporaryDir folder;
+    const QString previous = QorSharedPreferences::storageDirectory();
+    QorSharedPreferences::setStorageDirectory(folder.path());
+    testing_support::CountingProxy proxy;
+    QorSharedPreferences().saveBaseEnv(server.base(), proxy.address(), QorServers::stage);
+
+    const QString path = freshPath(u"proxied.png"_s);
+    server.route(path, {200, pngOf(8, 8)});
+    DetailImage image(path, 50, 50);
+    const bool loaded = waitUntil([&] { return image.hasImage(); });
+    QorSharedPreferences::setStorageDirectory(previous);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(proxy.countOf("GET", path), 1) << proxy.requestLines().join('\n').toStdString();
+    EXPECT_EQ(server.requests(), QStringList {path});
 }
 
 TEST_F(DetailImageTest, AReplyLargerThanTheLimitIsCutOff)

@@ -128,9 +128,10 @@ private:
             *answer += upstream->readAll();
             relay();
         });
-        connect(upstream, &QTcpSocket::errorOccurred, upstream, [upstream](auto error) {
+        // A server that cannot be reached is answered with 502, as a proxy does.
+        connect(upstream, &QTcpSocket::errorOccurred, upstream, [relay](auto error) {
             if (error != QAbstractSocket::RemoteHostClosedError)
-                upstream->disconnectFromHost();
+                relay();
         });
         upstream->connectToHost(target.host(), quint16(target.port(80)));
     }
