@@ -230,6 +230,36 @@ TEST_F(SqliteDatabaseTest, DamagedFileFailsTheOpenAndIsNotWritten)
     }
 }
 
+TEST_F(SqliteDatabaseTest, ADamagedFileKeepsItsWalAndGetsNoneOfItWhenTheConnectionCloses)
+{
+    {
+        SqliteDatabase db = openWithTable();
+        for (int i = 0; i < 200; ++i)
+            await(db.insert(u"t"_s, {{u"name"_s, QString(100, u'x')}}));
+    }
+    {
+        // A change still in the -wal file, as a crash leaves it; it touches the last page only.
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(
+            sqlite3_open_v2(file().toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE, nullptr),
+            SQLITE_OK);
+        sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        EXPECT_EQ(sqlite3_exec(raw, "UPDATE t SET name = 'changed' WHERE id = 200", nullptr,
+                      nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close_v2(raw);
+    }
+    const QString wal = file() + u"-wal"_s;
+    ASSERT_GT(contentsOf(wal).size(), 0);
+    writeAt(file(), 2 * 4096, QByteArray(4096, '\x5a'));
+    const QByteArray before = contentsOf(file());
+    const QByteArray walBefore = contentsOf(wal);
+
+    EXPECT_TRUE(failsAsDamaged([&] { (void)await(openDatabase(file(), 1)); }));
+    EXPECT_EQ(contentsOf(file()), before);
+    EXPECT_EQ(contentsOf(wal), walBefore);
+}
+
 struct ValueCase
 {
     QVariant written;
@@ -308,8 +338,8 @@ TEST_F(SqliteDatabaseTest, AStatementRunAgainSeesTheCurrentTableAndFailsAsBefore
     SqliteDatabase db = openWithTable();
     const QString all = u"SELECT * FROM t ORDER BY id"_s;
     await(db.insert(u"t"_s, {{u"id"_s, 1}, {u"name"_s, u"a"_s}}));
-    EXPECT_EQ(await(db.rawQuery(all)).first().keys(),
-        (QStringList {u"id"_s, u"name"_s, u"value"_s}));
+    EXPECT_EQ(
+        await(db.rawQuery(all)).first().keys(), (QStringList {u"id"_s, u"name"_s, u"value"_s}));
 
     // A statement kept from an earlier run reads the table as it is now.
     await(db.execute(u"ALTER TABLE t ADD COLUMN extra TEXT"_s));
@@ -327,7 +357,9 @@ TEST_F(SqliteDatabaseTest, AStatementRunAgainSeesTheCurrentTableAndFailsAsBefore
     // Failures repeat as they are, and the statement that failed runs again.
     const QString insert = u"INSERT INTO t (id, other) VALUES (?, ?)"_s;
     for (int run = 0; run < 2; ++run) {
-        EXPECT_EQ(errorOf([&] { await(db.execute(insert, {3, u"again"_s})); }),
+        EXPECT_EQ(errorOf([&] {
+            await(db.execute(insert, {3, u"again"_s}));
+        }),
             u"UNIQUE constraint failed: t.id"_s);
         EXPECT_EQ(errorOf([&] { await(db.execute(insert, {4})); }),
             u"the statement takes 2 arguments, 1 were given"_s);
