@@ -190,6 +190,12 @@ TEST_F(ProxyChoice, WithoutAStoredProxyTheSystemsProxyIsUsedButNotForThisMachine
     ASSERT_EQ(proxy.count(), 1);
     EXPECT_TRUE(proxy.requestLines().first().startsWith("CONNECT api.orvane-test.invalid:443 "));
 
+    // A host the system's settings exempt is reached directly too (and is unknown here).
+    qputenv("no_proxy", "localhost,.orvane-test.invalid");
+    choose(QorServers::live, QString(), u"https://api.orvane-test.invalid"_s);
+    EXPECT_THROW(testing_support::await(client.get(u"/me"_s)), std::exception);
+    EXPECT_EQ(proxy.count(), 1) << proxy.requestLines().join('\n').toStdString();
+
     // This machine's own server is reached directly.
     choose(QorServers::live, QString());
     server.enqueue({.body = R"({"_id":"u1"})"});
