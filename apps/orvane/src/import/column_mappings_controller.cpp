@@ -309,10 +309,38 @@ QCoro::Task<> ColumnMappingsController::toggleActiveMapping(QString text)
     }
 
     QPointer<ColumnMappingsController> self(this);
-    auto storing = _persistMapping(changed);
-    ColumnMapping stored = co_await std::move(storing);
+    std::exception_ptr failure;
+    ColumnMapping stored = ColumnMapping::placeholder();
+    try {
+        auto storing = _persistMapping(changed);
+        stored = co_await std::move(storing);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     if (!self)
         co_return;
+    if (failure) {
+        // The mapping stays as stored, and the screen that asked says why; the same action
+        // again tries anew.
+        QString reason;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const LocalStoreException &e) {
+            reason = e.reason().isEmpty() ? e.message() : e.reason();
+        } catch (const std::exception &e) {
+            reason = QString::fromUtf8(e.what());
+        } catch (...) { }
+        _assignFailure = changed.isAssigned()
+            ? u"The column \"%1\" could not be stored for \"%2\". %3"_s.arg(
+                changed.header(), changed.fieldName(), reason)
+            : u"The column of \"%1\" could not be cleared. %2"_s.arg(changed.fieldName(), reason);
+        _storeError = _assignFailure;
+        notifyListeners();
+        std::rethrow_exception(failure);
+    }
+    if (!_assignFailure.isEmpty() && _storeError == _assignFailure)
+        _storeError.clear();
+    _assignFailure.clear();
     _activeColumnMapping = stored;
     auto validating = _validateMappings();
     co_await std::move(validating);

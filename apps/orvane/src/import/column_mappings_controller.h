@@ -197,6 +197,8 @@ private:
     bool _hasReadSources = false;
     QString _loadError;
     QString _storeError;
+    // The last assignment that could not be stored, as storeError() told it.
+    QString _assignFailure;
 
     // The current load (one per source chosen) and the newest restore; work that finds its
     // number outdated applies nothing.

@@ -23,6 +23,8 @@
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
+#include <sqlite_access_test/failing_writes.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -102,6 +104,8 @@ protected:
     void SetUp() override
     {
         TempDirTest::SetUp();
+        // Before the store opens, so that a test can fill its disk.
+        sqlite_access_test::DiskFull::install();
         SqliteDatabase::setDatabasesPath(tempPath(u"databases"_s));
         MappingSourcesManager sources;
         await(sources.initDataBase());
@@ -363,6 +367,35 @@ TEST_F(SettingsScreenTest, TheCheckBoxGivesTheHeaderToTheMappingChosenByATap)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkBoxRect(2).center());
     ASSERT_TRUE(waitUntil([&] { return receiver->state().mapping.header() == u"To"_s; }));
     EXPECT_FALSE(listed(*_view->mapper()).contains(u"To"_s));
+}
+
+TEST_F(SettingsScreenTest, AColumnAssignedWhileTheDiskIsFullStaysUnassignedAndSaysWhy)
+{
+    ColumnMappingRow *receiver = rowOf(u"receiver"_s);
+    QTest::mouseClick(receiver, Qt::LeftButton, {}, QPoint(20, 10));
+    HeaderValuesList *list = _view->mapper()->headerList();
+    const auto tapTo = [&] {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->checkBoxRect(2).center());
+    };
+
+    std::optional<sqlite_access_test::DiskFull> full(std::in_place);
+    tapTo();
+    ASSERT_TRUE(waitUntil([&] { return !_view->storeErrorText().isEmpty(); }));
+    EXPECT_TRUE(_view->storeErrorText().contains(
+        u"The disk holding the local store "_s + ADatabaseManager::databasePath() + u" is full"_s))
+        << _view->storeErrorText().toStdString();
+    EXPECT_TRUE(receiver->state().mapping.header().isEmpty());
+    EXPECT_TRUE(listed(*_view->mapper()).contains(u"To"_s));
+
+    // The same tap once there is space assigns it, and the message goes.
+    full.reset();
+    tapTo();
+    ASSERT_TRUE(waitUntil([&] { return receiver->state().mapping.header() == u"To"_s; }));
+    EXPECT_TRUE(_view->storeErrorText().isEmpty());
+    ColumnMappingsController again(_mapper);
+    ASSERT_TRUE(waitUntil([&] { return !again.isLoadingFromFile(); }));
+    again.setSource(_source);
+    ASSERT_TRUE(waitUntil([&] { return again.hasMapping(u"receiver"_s); }));
 }
 
 TEST_F(SettingsScreenTest, TheNamePanelAndTheSelectorsCloseEachOther)
