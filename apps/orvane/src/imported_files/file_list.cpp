@@ -144,6 +144,13 @@ FileList::FileList(QWidget *parent)
     _setAside = new QPushButton(u"Set the damaged store aside"_s, content);
     _setAside->setToolTip(u"Keeps the damaged store as a copy beside it and starts with an "
                           "empty one"_s);
+    _setAside->setCursor(Qt::PointingHandCursor);
+    // The outlined look of the app's other buttons on a message.
+    const QColor primary = currentTheme(this).colorScheme.primary;
+    _setAside->setStyleSheet(u"QPushButton { border: 1px solid %1; border-radius: 4px; color: %1;"
+                             " padding: 8px 20px; background: transparent; }"
+                             " QPushButton:pressed { background: %2; }"_s.arg(primary.name(),
+                                 currentTheme(this).highlightColor.name(QColor::HexArgb)));
     _setAside->hide();
     connect(_setAside, &QPushButton::clicked, this, [this] {
         if (_controller)
