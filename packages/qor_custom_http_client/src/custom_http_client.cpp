@@ -182,7 +182,8 @@ QNetworkRequest makeRequest(
     return request;
 }
 
-HttpTransportException transportError(QNetworkReply::NetworkError error, const QString &detail)
+HttpTransportException transportError(
+    QNetworkReply::NetworkError error, const QString &detail, std::chrono::milliseconds idleLimit)
 {
     using Reason = HttpTransportException::Reason;
     switch (error) {
@@ -191,8 +192,10 @@ HttpTransportException transportError(QNetworkReply::NetworkError error, const Q
     case QNetworkReply::HostNotFoundError:
         return {Reason::hostNotFound, u"Host not found: "_s + detail};
     case QNetworkReply::TimeoutError:
-    case QNetworkReply::OperationCanceledError: // how a transfer timeout ends the reply
-        return {Reason::timeout, u"The server did not answer in time: "_s + detail};
+    // How a transfer timeout ends the reply. The client's own aborts (the deadline, a reply
+    // too large) are told before a reply's error is looked at, so none arrives here.
+    case QNetworkReply::OperationCanceledError:
+        return {u"The server did not answer in time: "_s + detail, idleLimit};
     case QNetworkReply::SslHandshakeFailedError:
         return {Reason::tls, u"The secure connection failed: "_s + detail};
     case QNetworkReply::RemoteHostClosedError:
@@ -245,13 +248,16 @@ QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimi
     // take longer than the limit to go up a slow link, and what the system has taken of it
     // goes on leaving after the last progress Qt reports; so for such a request the clock
     // starts when the answer begins. Until then a stalled upload, or a server that never
-    // answers, ends by the transfer timeout, which every request has.
+    // answers, ends by the transfer timeout, which every request has. A small body (a
+    // sign-in's) leaves in one write: its request is bounded as one without a body, or a
+    // silent server would hold the sign-in for the transfer timeout, past the limit.
+    constexpr qint64 oneWriteBytes = 64 * 1024;
     auto answerClock = std::make_shared<QElapsedTimer>();
     answerClock->start();
     auto hasBody = std::make_shared<bool>(false);
     auto answering = std::make_shared<bool>(false);
     QObject::connect(raw, &QNetworkReply::uploadProgress, raw,
-        [hasBody](qint64, qint64 total) { *hasBody = *hasBody || total > 0; });
+        [hasBody](qint64, qint64 total) { *hasBody = *hasBody || total > oneWriteBytes; });
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [answerClock, hasBody, answering] {
         if (*hasBody && !*answering)
             answerClock->start();
@@ -270,9 +276,9 @@ QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimi
     }
     if (!finished) {
         raw->abort();
-        throw HttpTransportException(HttpTransportException::Reason::timeout,
-            u"No complete reply from %1 within %2 ms"_s.arg(
-                urlText(raw->url()), QString::number(deadline.count())));
+        throw HttpTransportException(u"No complete reply from %1 within %2 ms"_s.arg(
+                                         urlText(raw->url()), QString::number(deadline.count())),
+            deadline);
     }
     const auto tooLargeError = [&] {
         return BadApiResponseException(
@@ -288,7 +294,7 @@ QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimi
     // another code than the closed connection, but it is no answer of the server's either.
     if (isTransportError(error) || !status.isValid()
         || (error != QNetworkReply::NoError && status.toInt() < 300))
-        throw transportError(error, raw->errorString());
+        throw transportError(error, raw->errorString(), limits.transferTimeout);
     // Qt may also end such a reply without an error: the body is then shorter than the length
     // the server announced (a compressed body is announced at its compressed length, so only
     // a plain one is measured).
@@ -397,6 +403,13 @@ QByteArray quotedFileName(const QString &fileName)
 HttpTransportException::HttpTransportException(Reason reason, const QString &message)
     : std::runtime_error(message.toStdString())
     , _reason(reason)
+{ }
+
+HttpTransportException::HttpTransportException(
+    const QString &message, std::chrono::milliseconds limit)
+    : std::runtime_error(message.toStdString())
+    , _reason(Reason::timeout)
+    , _limit(limit)
 { }
 
 ResponseFormatException::ResponseFormatException(const QString &message)

@@ -14,6 +14,7 @@
 #include <QHostInfo>
 #include <QSettings>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -573,6 +574,46 @@ TEST_F(HttpClientTest, ASilentServerTimesOut)
     server.enqueue({.body = R"({"slow":true})", .dropAfterBodyBytes = -1, .trickleMs = 100000});
     EXPECT_EQ(reasonOf(errorOf(client.deleteResource(u"/me"_s))),
         HttpTransportException::Reason::timeout);
+}
+
+TEST_F(HttpClientTest, ATimeOutCarriesTheLimitItRanInto)
+{
+    // A server that takes the connection and never says a word.
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    QList<QTcpSocket *> held;
+    QObject::connect(&silent, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket *socket = silent.nextPendingConnection())
+            held << socket;
+    });
+    storeServer(u"http://127.0.0.1:%1"_s.arg(silent.serverPort()), u"L1"_s);
+    const CustomHttpClient client(u"T"_s);
+
+    struct Case
+    {
+        const char *name;
+        bool withBody;
+        std::chrono::milliseconds idle, deadline, told;
+    };
+    // A request with a body (the sign-in) waits for its answer under the transfer timeout, which
+    // must not outlast the whole request's limit.
+    for (const Case &c : {Case {"idle timeout first", false, 600ms, 3s, 600ms},
+             Case {"deadline first", false, 5s, 1s, 1s}, Case {"with a body", true, 5s, 1s, 1s}}) {
+        HttpClientLimits limits;
+        limits.transferTimeout = c.idle;
+        limits.requestDeadline = c.deadline;
+        CustomHttpClient::setLimits(limits);
+        const std::exception_ptr error
+            = errorOf(c.withBody ? client.post(u"/login"_s, Json {{"email", "a@b.c"}})
+                                 : client.get(u"/me"_s));
+        ASSERT_EQ(reasonOf(error), HttpTransportException::Reason::timeout) << c.name;
+        try {
+            std::rethrow_exception(error);
+        } catch (const HttpTransportException &timeout) {
+            EXPECT_EQ(timeout.limit(), c.told) << c.name;
+        }
+    }
+    qDeleteAll(held);
 }
 
 TEST_F(HttpClientTest, ATricklingReplyEndsAtTheDeadline)

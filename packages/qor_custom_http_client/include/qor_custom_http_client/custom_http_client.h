@@ -46,11 +46,17 @@ public:
     };
 
     HttpTransportException(Reason reason, const QString &message);
+    /// A timeout, with the limit the request ran into.
+    HttpTransportException(const QString &message, std::chrono::milliseconds limit);
 
     [[nodiscard]] Reason reason() const noexcept { return _reason; }
+    /// The limit a timeout ran into (the transfer timeout or the request's deadline); zero
+    /// for any other failure.
+    [[nodiscard]] std::chrono::milliseconds limit() const noexcept { return _limit; }
 
 private:
     Reason _reason;
+    std::chrono::milliseconds _limit {0};
 };
 
 /// A successful reply whose body is not JSON, or not JSON of the kind the operation returns.
