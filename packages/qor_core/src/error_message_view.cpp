@@ -94,8 +94,12 @@ void ErrorMessageView::refresh()
         return;
     if (_errorLabel)
         _errorLabel->setText(core_detail::translated(this, _error, true));
+    // A key is one word ("error.server_timeout_descr"); a description in words already (one
+    // that names a number, such as a time limit) is shown as it is.
     if (_descriptionLabel)
-        _descriptionLabel->setText(core_detail::translated(this, _description, true));
+        _descriptionLabel->setText(_description.contains(u' ')
+                ? _description
+                : core_detail::translated(this, _description, true));
 }
 
 QString ErrorMessageView::shownError() const

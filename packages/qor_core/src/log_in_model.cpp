@@ -223,7 +223,7 @@ QString LogInModel::error() const
 
 QString LogInModel::errorDescription() const
 {
-    return translate(_errorMessageKey);
+    return _errorDescriptionText.isEmpty() ? translate(_errorMessageKey) : _errorDescriptionText;
 }
 
 QString LogInModel::authenticationHeaderMessage() const
@@ -261,6 +261,9 @@ QString LogInModel::failureKey(std::exception_ptr error)
         case HttpTransportException::Reason::invalidRequest:
             // The address could not even be sent: nothing a connection would change.
             return {};
+        case HttpTransportException::Reason::timeout:
+            // Reached, but silent: unlike a refused connection, trying again may well work.
+            return u"error.server_timeout"_s;
         default:
             return u"error.network_connection"_s;
         }
@@ -271,6 +274,24 @@ QString LogInModel::failureKey(std::exception_ptr error)
     } catch (const APIException &failure) {
         if (failure.statusCode() >= 500)
             return u"error.server_error"_s;
+    } catch (...) { }
+    return {};
+}
+
+QString LogInModel::timeoutDescription(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(std::move(error));
+    } catch (const HttpTransportException &failure) {
+        if (failure.reason() != HttpTransportException::Reason::timeout)
+            return {};
+        const qint64 ms = failure.limit().count();
+        if (ms <= 0)
+            return u"The server did not answer in time."_s;
+        // Whole seconds as they are set; a limit a test shortened below that keeps its tenths.
+        const QString seconds = ms % 1000 == 0 ? QString::number(ms / 1000)
+                                               : QString::number(double(ms) / 1000, 'g', 3);
+        return u"The server did not answer within %1 s."_s.arg(seconds);
     } catch (...) { }
     return {};
 }
@@ -322,6 +343,10 @@ QString LogInModel::resetErrorKey(std::exception_ptr error)
         return u"core.internal_error"_s;
     } catch (const APIException &) {
         return u"core.internal_error"_s;
+    } catch (const HttpTransportException &failure) {
+        return failure.reason() == HttpTransportException::Reason::timeout
+            ? u"error.server_timeout"_s
+            : u"error.network_connection"_s;
     } catch (...) {
         return u"error.network_connection"_s;
     }
@@ -371,10 +396,11 @@ void LogInModel::_checkEmail()
     notifyListeners();
 }
 
-void LogInModel::_displayError(const QString &key)
+void LogInModel::_displayError(const QString &key, const QString &description)
 {
     _errorHeaderKey = key;
     _errorMessageKey = key.isEmpty() ? QString() : key + u"_descr"_s;
+    _errorDescriptionText = key.isEmpty() ? QString() : description;
     notifyListeners();
 }
 
@@ -457,6 +483,7 @@ QCoro::Task<> LogInModel::login()
     const QPointer<LogInModel> self(this);
     const QorServers server = _server;
     QString errorKey;
+    QString errorText;
     try {
         QCoro::Task<QString> request = _client->startSession(email(), password());
         QString token = co_await std::move(request);
@@ -479,13 +506,18 @@ QCoro::Task<> LogInModel::login()
         }
     } catch (...) {
         errorKey = signInErrorKey(std::current_exception());
+        errorText = timeoutDescription(std::current_exception());
         qCWarning(lcCore) << "Signing in failed; showing" << errorKey;
     }
     if (!self)
         co_return;
     _isAuthenticating = false;
+    // The login button shows the wait while the flag holds: its end is told even without an
+    // error to show.
     if (!errorKey.isEmpty())
-        _displayError(errorKey);
+        _displayError(errorKey, errorText);
+    else
+        notifyListeners();
 }
 
 QCoro::Task<> LogInModel::reset()
@@ -497,15 +529,17 @@ QCoro::Task<> LogInModel::reset()
     }
     const QPointer<LogInModel> self(this);
     QString key;
+    QString text;
     try {
         QCoro::Task<> request = _client->resetPassword(email());
         co_await std::move(request);
         key = u"core.password_reset_success"_s;
     } catch (...) {
         key = resetErrorKey(std::current_exception());
+        text = timeoutDescription(std::current_exception());
     }
     if (self)
-        _displayError(key);
+        _displayError(key, text);
 }
 
 QCoro::Task<> LogInModel::setServer(QorServers server)

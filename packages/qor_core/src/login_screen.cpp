@@ -23,6 +23,7 @@
 #include <view_framework/animated_height_box.h>
 #include <view_framework/cross_fade_switcher.h>
 #include <view_framework/navigator.h>
+#include <view_framework/progress_ring.h>
 #include <view_framework/scope.h>
 
 #include <QApplication>
@@ -622,8 +623,19 @@ public:
                 QString(), [this] { pressMain(); }, this);
             main->setButtonHeight(60);
             // Its label is a translation, so whoever drives the page finds it by this name.
-            if (form == FormContents::login)
+            if (form == FormContents::login) {
                 main->setObjectName(u"logInButton"_s);
+                // A sign-in may wait for the whole time limit: the button shows it runs, in
+                // place of its label, and takes no second press meanwhile.
+                auto *inside = new QHBoxLayout(main);
+                inside->setContentsMargins(0, 0, 0, 0);
+                busyRing = new ProgressRing(main);
+                busyRing->setObjectName(u"logInBusyRing"_s);
+                busyRing->setFixedSize(32, 32);
+                busyRing->setStrokeWidth(3);
+                busyRing->hide();
+                inside->addWidget(busyRing, 0, Qt::AlignCenter);
+            }
             column->addWidget(main);
         }
         secondary = new QorActionButton(
@@ -639,10 +651,18 @@ public:
         if (main) {
             const bool holds = model
                 && (_formContent == FormContents::login ? model->canLogIn() : model->validEmail());
-            main->setLabel(tr_(this,
-                _formContent == FormContents::login ? u"core.login_btn_log_in"_s
-                                                    : u"core.button_password_reset"_s,
-                true));
+            const bool busy = busyRing && model && model->isAuthenticating();
+            main->setLabel(busy
+                    ? QString()
+                    : tr_(this,
+                        _formContent == FormContents::login ? u"core.login_btn_log_in"_s
+                                                            : u"core.button_password_reset"_s,
+                        true));
+            main->setEnabled(!busy);
+            if (busyRing) {
+                busyRing->setColor(theme.colorScheme.onPrimary);
+                busyRing->setVisible(busy);
+            }
             const QColor fill = holds ? primary : theme.disabledColor;
             main->setBackgroundColor(fill);
             main->setBorderColor(fill);
@@ -671,6 +691,7 @@ public:
 
     QorActionButton *main = nullptr;
     QorActionButton *secondary = nullptr;
+    ProgressRing *busyRing = nullptr;
 
 private:
     void pressMain()

@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, SignInErrors,
             "error.network_connection"},
         ErrorCase {"silent server",
             raising<HttpTransportException>(HttpTransportException::Reason::timeout, u"late"_s),
-            "error.network_connection"},
+            "error.server_timeout"},
         ErrorCase {"certificate",
             raising<HttpTransportException>(HttpTransportException::Reason::tls, u"untrusted"_s),
             "error.certificate_refused"},
@@ -251,8 +251,29 @@ INSTANTIATE_TEST_SUITE_P(Failures, ResetErrors,
         ErrorCase {
             "server failed", raising<InternalServerException>(u"500"_s), "core.internal_error"},
         ErrorCase {"network",
+            raising<HttpTransportException>(
+                HttpTransportException::Reason::connectionRefused, u"refused"_s),
+            "error.network_connection"},
+        ErrorCase {"silent server",
             raising<HttpTransportException>(HttpTransportException::Reason::timeout, u"late"_s),
-            "error.network_connection"}));
+            "error.server_timeout"}));
+
+TEST(TimeoutDescription, NamesTheLimitInSecondsForATimeOutOnly)
+{
+    using namespace std::chrono_literals;
+    const auto timedOut = [](std::chrono::milliseconds limit) {
+        return std::make_exception_ptr(HttpTransportException(u"late"_s, limit));
+    };
+    EXPECT_EQ(
+        LogInModel::timeoutDescription(timedOut(30s)), u"The server did not answer within 30 s."_s);
+    EXPECT_EQ(LogInModel::timeoutDescription(timedOut(1500ms)),
+        u"The server did not answer within 1.5 s."_s);
+    EXPECT_EQ(LogInModel::timeoutDescription(std::make_exception_ptr(HttpTransportException(
+                  HttpTransportException::Reason::connectionRefused, u"refused"_s))),
+        QString());
+    EXPECT_EQ(LogInModel::timeoutDescription(std::make_exception_ptr(std::runtime_error("x"))),
+        QString());
+}
 
 struct FirstFormCase
 {

@@ -20,7 +20,8 @@ public:
     ~ErrorMessageView() override;
     Q_DISABLE_COPY_MOVE(ErrorMessageView)
 
-    /// Keys or texts already translated; an empty error means none.
+    /// Keys or texts already translated; an empty error means none. A description with a space
+    /// is words already and is shown untranslated.
     void setError(const QString &error, const QString &description);
     /// Translates the texts again (the language model may have changed).
     void refresh();

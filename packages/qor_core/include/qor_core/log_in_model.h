@@ -125,10 +125,15 @@ public:
     /// lower-case domains only.
     [[nodiscard]] static bool isValidEmail(const QString &text);
     /// The key of a failure that is no answer to what the user sent: the server failing
-    /// ("error.server_error"), no connection ("error.network_connection"), a certificate
+    /// ("error.server_error"), no connection ("error.network_connection"), no answer within
+    /// the time limit ("error.server_timeout"), a certificate
     /// refused ("error.certificate_refused"), stored settings that cannot be read or written
     /// ("error.settings_unreadable"). Empty for any other failure.
     [[nodiscard]] static QString failureKey(std::exception_ptr error);
+    /// For a request that ran out of time: "The server did not answer within N s.", N the
+    /// limit it ran into; empty for any other failure. Shown as the description of
+    /// "error.server_timeout", since a translation cannot carry the number.
+    [[nodiscard]] static QString timeoutDescription(std::exception_ptr error);
     /// The error key a failed sign-in shows; empty for none.
     [[nodiscard]] static QString signInErrorKey(std::exception_ptr error);
     /// The error key the sign-in page shows after a failed start: failureKey(), else
@@ -171,7 +176,7 @@ public:
 
 private:
     [[nodiscard]] QString translate(const QString &key, bool withParams = false) const;
-    void _displayError(const QString &key);
+    void _displayError(const QString &key, const QString &description = {});
     void _checkEmail();
     [[nodiscard]] bool _validateInput();
     void _scheduleProxySave();
@@ -205,4 +210,6 @@ private:
     bool _validEmail = false;
     QString _errorHeaderKey;
     QString _errorMessageKey;
+    // Said in place of the description key's translation when set.
+    QString _errorDescriptionText;
 };

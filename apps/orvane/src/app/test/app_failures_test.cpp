@@ -13,6 +13,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -136,6 +138,45 @@ INSTANTIATE_TEST_SUITE_P(Faults, AppSignInFailures,
         SignInCase {"serverDown", SignInFault::serverDown, "error.network_connection"},
         SignInCase {"certificate", SignInFault::certificate, "error.certificate_refused"}),
     [](const ::testing::TestParamInfo<SignInCase> &info) { return std::string(info.param.name); });
+
+TEST_F(AppFailuresTest, ASignInToAServerThatNeverAnswersShowsItWaitsThenTellsTheTimeOut)
+{
+    // The deployment allows a request 2 s; the sign-in's answer would take twice that.
+    QSettings(
+        QorSharedPreferences::storageDirectory() + u"/preferences.ini"_s, QSettings::IniFormat)
+        .setValue(u"deployment/requestTimeLimitSeconds"_s, 2);
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return shownOnTopPage(view(), "LoginForm") != nullptr; }, waitLimitMs));
+    ASSERT_TRUE(service().setNextFailure({{"delayMs", 4000}, {"path", "/login"}}));
+
+    submitSignIn();
+    ASSERT_FALSE(HasFatalFailure());
+    const auto logInButton
+        = [&] { return topPage(view())->findChild<QAbstractButton *>(u"logInButton"_s); };
+    QPointer<QAbstractButton> logIn = logInButton();
+    ASSERT_NE(logIn, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return visibleChild<QWidget>(logIn, "ProgressRing") != nullptr; }, 1000))
+        << "the login button does not show that the sign-in runs";
+    EXPECT_FALSE(logIn->isEnabled()) << "the login button takes a second press while it waits";
+
+    const auto toldTimeOut = [&] {
+        QWidget *error = shownOnTopPage(view(), "ErrorMessageView");
+        const QStringList texts = error ? labelTexts(error) : QStringList();
+        return texts.contains(u"ErrorServerTimeout"_s)
+            && texts.contains(u"The server did not answer within 2 s."_s);
+    };
+    EXPECT_TRUE(QTest::qWaitFor(toldTimeOut, waitLimitMs))
+        << shownError(view()).toStdString() << " on "
+        << labelTexts(topPage(view())).join(u" | "_s).toStdString();
+    EXPECT_FALSE(showsErrorPair(view(), u"error.network_connection"_s));
+    logIn = logInButton();
+    ASSERT_NE(logIn, nullptr);
+    EXPECT_EQ(visibleChild<QWidget>(logIn, "ProgressRing"), nullptr);
+    EXPECT_TRUE(logIn->isEnabled());
+}
 
 // --- starting ----------------------------------------------------------------------------------
 
