@@ -138,9 +138,14 @@ DataLoadErrorBanner::DataLoadErrorBanner(QWidget *parent)
 {
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 8, 12, 8);
+    _ring = new ProgressRing(this);
+    _ring->setFixedSize(24, 24);
+    _ring->setStrokeWidth(2);
+    _ring->hide();
     _text = new QLabel(this);
     _text->setWordWrap(true);
     _retry = outlinedButton(this);
+    row->addWidget(_ring);
     row->addWidget(_text, 1);
     row->addWidget(_retry);
     connect(_retry, &QPushButton::clicked, this, [this] {
@@ -169,9 +174,16 @@ void DataLoadErrorBanner::refresh()
 {
     auto *core = Scope::watch<QorCoreModel>(this, &DataLoadErrorBanner::refresh);
     const QString error = core ? core->dataLoadError() : QString();
-    _text->setText(error.isEmpty() ? QString() : tr_(this, error));
+    // A retry may wait for the whole time limit: the banner stays and shows that it loads
+    // until the answer, rather than vanishing as if the data had come.
+    const bool retrying = core && core->isRetryingDataLoad();
+    const QString shown = retrying ? u"core.splash_loading_data"_s : error;
+    _text->setText(shown.isEmpty() ? QString() : tr_(this, shown));
     _retry->setText(tr_(this, u"error.app_data_load_retry"_s));
-    setVisible(!error.isEmpty());
+    _retry->setEnabled(!retrying);
+    _ring->setColor(palette().color(QPalette::WindowText));
+    _ring->setVisible(retrying);
+    setVisible(!shown.isEmpty());
 }
 
 QString DataLoadErrorBanner::shownText() const

@@ -207,16 +207,32 @@ void QorCoreModel::_startDataLoad()
 {
     const quint64 load = ++_dataLoadGeneration;
     _dataLoadError.clear();
+    _isRetryingDataLoad = false;
+    detach(_awaitDataLoad(
+        _appData->initAppData(_session->currentLocationId(), _session->sessionToken()), load));
+}
+
+QCoro::Task<> QorCoreModel::_awaitDataLoad(QCoro::Task<> loading, quint64 load)
+{
     QPointer<QorCoreModel> self = this;
-    detach(_appData->initAppData(_session->currentLocationId(), _session->sessionToken()),
-        [self, load](std::exception_ptr error) {
-            qCWarning(lcCore) << "the application data could not be loaded:" << describe(error);
-            // Only the latest load speaks for the lists the user sees.
-            if (!self || self->isDisposed() || load != self->_dataLoadGeneration)
-                return;
-            self->_dataLoadError = u"error.app_data_load_failed"_s;
-            self->notifyListeners();
-        });
+    std::exception_ptr failure;
+    try {
+        co_await std::move(loading);
+    } catch (...) {
+        failure = std::current_exception();
+        qCWarning(lcCore) << "the application data could not be loaded:" << describe(failure);
+    }
+    // Only the latest load speaks for the lists the user sees.
+    if (!self || self->isDisposed() || load != self->_dataLoadGeneration)
+        co_return;
+    // Only a retry is told of its success: at start the decision waits for the load itself,
+    // and a notice while deciding would send the guarded pages to "/" again.
+    const bool retried = _isRetryingDataLoad;
+    _isRetryingDataLoad = false;
+    if (failure)
+        _dataLoadError = u"error.app_data_load_failed"_s;
+    if (failure || retried)
+        notifyListeners();
 }
 
 void QorCoreModel::retryDataLoad()
@@ -224,6 +240,7 @@ void QorCoreModel::retryDataLoad()
     if (!_appData || !_session->isLoggedIn())
         return;
     _startDataLoad();
+    _isRetryingDataLoad = true;
     notifyListeners();
 }
 

@@ -9,6 +9,7 @@
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/navigator.h>
+#include <view_framework/progress_ring.h>
 #include <view_framework/scope.h>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,10 @@ public:
     {
         loads.append(locationId + u'|' + token);
         _lastLoad = {};
+        if (initGate) {
+            const Completion gate = *initGate;
+            co_await gate.wait();
+        }
         if (fails) {
             // As the application's model does: whoever waits on the load hears of its failure.
             _lastLoad = std::make_exception_ptr(std::runtime_error("relations unreachable"));
@@ -102,6 +107,8 @@ public:
     }
     // While set and not completed, waiting on the load waits for it.
     std::optional<Completion> loadGate;
+    // While set and not completed, the load itself waits.
+    std::optional<Completion> initGate;
 
     QCoro::Task<> loadingData() override
     {
@@ -295,11 +302,28 @@ TEST_F(CoreModelTest, FailedDataLoadIsToldAndCanBeRetried)
     banner->refresh();
     EXPECT_EQ(banner->shownText(), u"error.app_data_load_failed"_s);
 
-    _appData.fails = false;
+    // A retry that fails again: the banner shows the wait, then the failure once more.
+    _appData.initGate = Completion();
     QTest::mouseClick(banner->retryButton(), Qt::LeftButton);
     EXPECT_EQ(_appData.loads.size(), 2);
     EXPECT_EQ(model.dataLoadError(), QString());
-    EXPECT_EQ(banner->shownText(), QString());
+    EXPECT_EQ(banner->shownText(), u"core.splash_loading_data"_s);
+    EXPECT_TRUE(banner->busyRing()->isVisibleTo(banner));
+    EXPECT_FALSE(banner->retryButton()->isEnabled()) << "a second press would load twice";
+    _appData.initGate->complete();
+    ASSERT_TRUE(eventually([&] { return banner->shownText() == u"error.app_data_load_failed"_s; }));
+    EXPECT_FALSE(banner->busyRing()->isVisibleTo(banner));
+    EXPECT_TRUE(banner->retryButton()->isEnabled());
+
+    // One that succeeds: the wait, then the banner goes.
+    _appData.fails = false;
+    _appData.initGate = Completion();
+    QTest::mouseClick(banner->retryButton(), Qt::LeftButton);
+    EXPECT_EQ(_appData.loads.size(), 3);
+    EXPECT_TRUE(banner->busyRing()->isVisibleTo(banner));
+    _appData.initGate->complete();
+    ASSERT_TRUE(eventually([&] { return banner->shownText().isEmpty(); }));
+    EXPECT_FALSE(model.isRetryingDataLoad());
 }
 
 TEST_F(CoreModelTest, TheSplashSaysWhatStartUpWaitsFor)

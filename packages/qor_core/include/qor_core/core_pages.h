@@ -15,6 +15,7 @@
 class AuthActionButton;
 class CoreAppBar;
 class CrossFadeSwitcher;
+class ProgressRing;
 class QPushButton;
 class QSpacerItem;
 class QorCoreModel;
@@ -51,11 +52,14 @@ public:
     void refresh();
     [[nodiscard]] QString shownText() const;
     [[nodiscard]] QPushButton *retryButton() const { return _retry; }
+    /// Spins while a retry runs.
+    [[nodiscard]] ProgressRing *busyRing() const { return _ring; }
 
 protected:
     bool event(QEvent *event) override;
 
 private:
+    ProgressRing *_ring = nullptr;
     QLabel *_text = nullptr;
     QPushButton *_retry = nullptr;
 };

@@ -91,8 +91,10 @@ public:
     /// load succeeded or is running.
     [[nodiscard]] const QString &dataLoadError() const { return _dataLoadError; }
     /// Loads the application data of the current location again; notifies when it starts
-    /// and, on failure, when it fails.
+    /// and when it ends.
     void retryDataLoad();
+    /// A retry of the data load runs (its banner shows the wait).
+    [[nodiscard]] bool isRetryingDataLoad() const { return _isRetryingDataLoad; }
 
     /// What the decision under way waits for, as a translation key ("core.splash_starting",
     /// "core.splash_checking_session", "core.splash_loading_data"); empty once decided.
@@ -110,6 +112,7 @@ private:
     QCoro::Task<> _loadUserData(quint64 generation);
     void _setLandingPage(const QString &routeName);
     void _startDataLoad();
+    QCoro::Task<> _awaitDataLoad(QCoro::Task<> loading, quint64 load);
     void _setProgress(const QString &key);
     [[nodiscard]] bool _isCurrent(quint64 generation) const
     {
@@ -125,6 +128,7 @@ private:
     QString _landingPage;
     QString _activePage;
     QString _dataLoadError;
+    bool _isRetryingDataLoad = false;
     QString _progress;
     QString _startUpError;
     quint64 _generation = 0;

@@ -82,4 +82,38 @@ TEST_F(AppSlowServerTest, ADataLoadThatTricklesEndsInTheHomePagesBannerAndItsRet
     EXPECT_NE(shownOnTopPage(view(), "FilesListView"), nullptr);
 }
 
+TEST_F(AppSlowServerTest, ARetryOfTheDataLoadShowsThatItLoadsUntilTheAnswer)
+{
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    stopApp();
+
+    ASSERT_TRUE(service().setNextFailure({{"status", 500}, {"path", "/locations/"}}));
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    unlockToHome();
+    ASSERT_FALSE(HasFatalFailure());
+    QWidget *banner = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (banner = shownOnTopPage(view(), "DataLoadErrorBanner")) != nullptr; },
+        waitLimitMs))
+        << "no data-load banner after a failed load";
+
+    // The retry's answer takes a while.
+    ASSERT_TRUE(service().setNextFailure({{"delayMs", 1500}, {"path", "/locations/"}}));
+    auto *retry = banner->findChild<QAbstractButton *>();
+    ASSERT_NE(retry, nullptr);
+    click(retry);
+    EXPECT_TRUE(banner->isVisible() && visibleChild<QWidget>(banner, "ProgressRing"))
+        << "the retry shows nothing while it loads";
+    EXPECT_FALSE(retry->isEnabled()) << "the retry takes a second press while it loads";
+    EXPECT_NE(bannerText(banner), u"errorAppDataLoadFailed"_s);
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return shownOnTopPage(view(), "DataLoadErrorBanner") == nullptr; }, waitLimitMs))
+        << "the banner stayed after the retry's answer";
+}
+
 } // namespace
