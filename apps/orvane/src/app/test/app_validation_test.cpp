@@ -651,6 +651,39 @@ QObject *cardOf(QWidget *groups, int group)
 // A server that fails the candidate queries: no card counts the failure as no match, the
 // candidate page says so instead of an empty table, and the refresh, once the server answers
 // again, asks each group's own query (its day, type and place) and shows what it finds.
+TEST_F(AppValidationTest, ASlowCandidateQuerySaysItIsLookingUntilItsAnswerAndNeverShowsNoMatch)
+{
+    seedAndMap();
+    ASSERT_FALSE(HasFatalFailure());
+    // The groups' queries reach a server that takes its time.
+    ASSERT_TRUE(service().setNextFailure(
+        {{"delayMs", 2500}, {"path", "/locations/loc-northway-depot/shipments"}, {"count", 50}}));
+    QWidget *groups = openGroups();
+    ASSERT_NE(groups, nullptr);
+    tapGroup(groups, 0);
+    ASSERT_FALSE(HasFatalFailure());
+
+    QWidget *candidates = nullptr;
+    QWidget *looking = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            candidates = visibleChild<QWidget>(topPage(view()), "TransactionValidationPage");
+            looking
+                = candidates ? candidates->findChild<QWidget *>(u"candidatesLooking"_s) : nullptr;
+            return looking && looking->isVisible();
+        },
+        waitLimitMs))
+        << "the candidate page does not say it is looking while the query waits";
+    QWidget *ring = visibleChild<QWidget>(looking, "ProgressRing");
+    EXPECT_NE(ring, nullptr) << "no spinner while the query is out";
+    EXPECT_EQ(visibleChild<QWidget>(candidates, "QorTableView"), nullptr)
+        << "an empty candidate table while the query is out reads as no match";
+
+    // The answer names the seeded shipment: the sign goes and the match is the server's.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return looking->isHidden(); }, waitLimitMs))
+        << "the candidate page still says it is looking after the answer";
+}
+
 TEST_F(AppValidationTest, AFailedCandidateQueryIsShownAsAFailureAndItsRefreshAsksItAgain)
 {
     seedAndMap();

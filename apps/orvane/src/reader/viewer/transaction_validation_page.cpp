@@ -11,10 +11,12 @@
 #include <qor_language/qor_language.h>
 #include <qor_themes/app_theme.h>
 #include <qor_transactions/transactions_model.h>
+#include <view_framework/progress_ring.h>
 #include <view_framework/scope.h>
 
 #include <QEvent>
 #include <QFrame>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -152,6 +154,24 @@ void TransactionValidationPage::start()
     _failurePanel->hide();
     frameLayout->addWidget(_failurePanel);
 
+    _lookingPanel = new QWidget(_frame);
+    _lookingPanel->setObjectName(u"candidatesLooking"_s);
+    auto *lookingColumn = new QVBoxLayout(_lookingPanel);
+    _lookingRing = new ProgressRing(_lookingPanel);
+    _lookingRing->setFixedSize(50, 50);
+    _lookingRing->setStrokeWidth(3);
+    _lookingRing->setColor(theme.colorScheme.primary);
+    auto *lookingText
+        = new QLabel(u"Looking for matching shipments on the server"_s, _lookingPanel);
+    lookingText->setAlignment(Qt::AlignCenter);
+    lookingText->setWordWrap(true);
+    lookingColumn->addStretch(1);
+    lookingColumn->addWidget(_lookingRing, 0, Qt::AlignHCenter);
+    lookingColumn->addWidget(lookingText, 0, Qt::AlignHCenter);
+    lookingColumn->addStretch(1);
+    _lookingPanel->hide();
+    frameLayout->addWidget(_lookingPanel);
+
     layout()->addWidget(_frame);
     static_cast<QVBoxLayout *>(layout())->setStretchFactor(_frame, 1);
 
@@ -162,9 +182,12 @@ void TransactionValidationPage::start()
 
 void TransactionValidationPage::showQueryOutcome()
 {
-    if (!_table || !_failurePanel)
+    if (!_table || !_failurePanel || !_lookingPanel)
         return;
-    const bool failed = _import && _import->queryFailed();
+    // Until the answer: read from the group, which also waits in the queue or for its stored
+    // progress before its request goes out; the list model alone knows only the request.
+    const bool looking = _import && _import->queryState() != ImportedTransaction::QueryStates::done;
+    const bool failed = !looking && _import && _import->queryFailed();
     if (failed) {
         const qor_transactions::TransactionsModel &model = _import->transactionsModel();
         _failureView->setError(model.failureKey(), model.failureDescriptionKey());
@@ -172,7 +195,8 @@ void TransactionValidationPage::showQueryOutcome()
         _failureView->setError(QString(), QString());
     }
     _failurePanel->setVisible(failed);
-    _table->setVisible(!failed);
+    _lookingPanel->setVisible(looking);
+    _table->setVisible(!failed && !looking);
 }
 
 void TransactionValidationPage::follow(ImportedTransaction *import)

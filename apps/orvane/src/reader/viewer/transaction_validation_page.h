@@ -8,7 +8,9 @@
 #include <QWidget>
 
 class ErrorMessageView;
+class ProgressRing;
 class QFrame;
+class QLabel;
 class QPushButton;
 class QorContentTile;
 class QorTableView;
@@ -16,8 +18,9 @@ class QorTableView;
 /// The active group's built transaction in a card above a table of its server candidates; a
 /// tap on a candidate makes it the group's match. The page follows the controller: when
 /// another group becomes the active one it shows that group, and the table follows the
-/// group's candidates as they arrive. When the group's query failed, the frame shows why and a
-/// refresh in place of the table, which would read as "no match".
+/// group's candidates as they arrive. Until the group's query has its answer the frame says it
+/// is looking, with a spinning ring; when the query failed, it shows why and a refresh. Either
+/// takes the place of the table, whose empty rows would read as "no match".
 class TransactionValidationPage final : public QWidget
 {
     Q_OBJECT
@@ -35,6 +38,8 @@ public:
     /// The failure of the group's query, shown in place of the table.
     [[nodiscard]] ErrorMessageView *failureView() const { return _failureView; }
     [[nodiscard]] QPushButton *failureRefreshButton() const { return _failureRefresh; }
+    /// Shown in place of the table while the group's query waits for its answer.
+    [[nodiscard]] QWidget *lookingPanel() const { return _lookingPanel; }
 
 protected:
     bool event(QEvent *event) override;
@@ -57,6 +62,8 @@ private:
     QWidget *_failurePanel = nullptr;
     ErrorMessageView *_failureView = nullptr;
     QPushButton *_failureRefresh = nullptr;
+    QWidget *_lookingPanel = nullptr;
+    ProgressRing *_lookingRing = nullptr;
     QStringList _shownColumns;
     bool _started = false;
 };
