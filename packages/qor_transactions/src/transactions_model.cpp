@@ -194,6 +194,9 @@ QString TransactionsModel::failureKeyOf(std::exception_ptr error)
     } catch (const HttpTransportException &failure) {
         if (failure.reason() == HttpTransportException::Reason::tls)
             return u"error.certificate_refused"_s;
+        // Reached but silent is not "no connection": the sign-in tells it the same way.
+        if (failure.reason() == HttpTransportException::Reason::timeout)
+            return u"error.server_timeout"_s;
         return u"error.network_connection"_s;
     } catch (const AccessForbiddenException &) {
         return u"error.session_ended"_s;

@@ -3,6 +3,7 @@
 #include <qor_transactions/transactions_model.h>
 
 #include <local_service_test/signed_in_service_test.h>
+#include <qor_custom_http_client/custom_http_client.h>
 #include <qor_entities/core_item.h>
 #include <qor_entities/item.h>
 #include <qor_exceptions/exceptions.h>
@@ -13,6 +14,7 @@
 #include <qor_test_support/log_capture.h>
 #include <qor_test_support/printers.h>
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -376,7 +378,13 @@ TEST_F(TransactionsModelServiceTest, AFailedPageNamesWhyAndTheNextFetchClearsIt)
         {{{"status", 401}}, "error.session_ended"},
         {{{"status", 403}}, "error.access_denied"},
         {{{"dropConnection", true}}, "error.network_connection"},
+        // Past the client's limit (set below).
+        {{{"delayMs", 1500}}, "error.server_timeout"},
     };
+    HttpClientLimits limits;
+    limits.requestDeadline = std::chrono::milliseconds(700);
+    CustomHttpClient::setLimits(limits);
+    const auto restore = qScopeGuard([] { CustomHttpClient::setLimits({}); });
     Host host;
     TransactionsModel model(host.getter(), host.persister(), host.refresher(), _token);
     model.setLocation(u"loc-harbor-rotterdam"_s);
