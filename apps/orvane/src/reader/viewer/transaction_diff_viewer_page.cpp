@@ -12,10 +12,13 @@
 #include <qor_shipments/item_contents_lookup.h>
 #include <qor_shipments/shipment_detail_model.h>
 #include <qor_shipments/transaction_detail.h>
+#include <qor_themes/app_theme.h>
 #include <view_framework/post_frame.h>
 #include <view_framework/scope.h>
 
 #include <QEvent>
+#include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -144,6 +147,19 @@ TransactionDiffViewerPage::TransactionDiffViewerPage(ClientFactory clientFactory
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Above the comparison: why the group's validation or ignoring could not be stored.
+    _storeFailure = new QLabel(this);
+    _storeFailure->setObjectName(u"comparisonStoreFailure"_s);
+    _storeFailure->setWordWrap(true);
+    _storeFailure->setTextFormat(Qt::PlainText);
+    _storeFailure->setContentsMargins(8, 8, 8, 8);
+    {
+        QPalette palette = _storeFailure->palette();
+        palette.setColor(QPalette::WindowText, currentTheme(this).colorScheme.error);
+        _storeFailure->setPalette(palette);
+    }
+    _storeFailure->hide();
+    layout->addWidget(_storeFailure);
     // Under the detail's error: the shipment is asked for again.
     _retry = new QPushButton(u"Try again"_s, this);
     _retry->setObjectName(u"comparisonRetry"_s);
@@ -186,6 +202,8 @@ void TransactionDiffViewerPage::refresh()
 {
     if (!_controller)
         return;
+    _storeFailure->setText(_controller->storeFailure());
+    _storeFailure->setVisible(!_controller->storeFailure().isEmpty());
     // Without a match the page is about to go; it keeps what it shows until then.
     if (_controller->remoteMatch().isEmpty())
         return;

@@ -11,6 +11,7 @@
 #include <memory>
 
 class ImportedTransaction;
+class QLabel;
 class QPushButton;
 class TransactionClient;
 
@@ -67,6 +68,7 @@ private:
     QPointer<TransactionsViewerController> _controller;
     QPointer<Comparison> _comparison;
     QPushButton *_retry = nullptr;
+    QLabel *_storeFailure = nullptr;
     qsizetype _builtIndex = -1;
     Transaction _builtMatch = Transaction::placeholder();
     int _buildCount = 0;

@@ -4,12 +4,14 @@
 
 #include <import/column_mappings_controller.h>
 #include <import/fields_controller.h>
+#include <local_data/database_manager.h>
 #include <qor_core_support/detach.h>
 
 #include <QPointer>
 #include <QSet>
 
 #include <algorithm>
+#include <exception>
 #include <utility>
 #include <vector>
 
@@ -169,10 +171,9 @@ QCoro::Task<> TransactionsViewerController::executeAction(QString name)
             // rows or choices has it compared again.
             const MappingProgress uploaded = MappingProgress::withChanges(
                 progress, MappingProgressStates::uploaded, matchId, import->fingerprint());
-            FieldsController *fields = _getFieldsController();
-            auto store = fields->persistMappingProgress(uploaded);
-            co_await std::move(store);
-            if (!self)
+            auto store = storeProgress(uploaded, u"validated"_s);
+            const bool stored = co_await std::move(store);
+            if (!self || !stored)
                 co_return;
             dropCandidateEverywhere(matchId);
         }
@@ -188,10 +189,9 @@ QCoro::Task<> TransactionsViewerController::executeAction(QString name)
         if (progress.state() != MappingProgressStates::mapped) {
             const MappingProgress ignored
                 = MappingProgress::withChanges(progress, MappingProgressStates::ignored);
-            FieldsController *fields = _getFieldsController();
-            auto store = fields->persistMappingProgress(ignored);
-            co_await std::move(store);
-            if (!self)
+            auto store = storeProgress(ignored, u"ignored"_s);
+            const bool stored = co_await std::move(store);
+            if (!self || !stored)
                 co_return;
         }
         setPage(groupsPage);
@@ -498,6 +498,7 @@ void TransactionsViewerController::setRemoteMatch(const Transaction &transaction
     ++_openNumber;
     _remoteMatch = transaction;
     _comparisonFailed = false;
+    _storeFailure.clear();
     setPage(comparisonPage);
 }
 
@@ -511,6 +512,7 @@ QCoro::Task<> TransactionsViewerController::setRemoteMatchAfterAsking(Transactio
     ++_openNumber;
     _remoteMatch = transaction;
     _comparisonFailed = false;
+    _storeFailure.clear();
     setPage(comparisonPage);
 }
 
@@ -658,6 +660,42 @@ void TransactionsViewerController::resetRemoteMatch()
 {
     _remoteMatch = Transaction::placeholder();
     _comparisonFailed = false;
+    // The failure was told about the comparison being left.
+    _storeFailure.clear();
+}
+
+QCoro::Task<bool> TransactionsViewerController::storeProgress(
+    MappingProgress progress, QString outcome)
+{
+    QPointer<TransactionsViewerController> self(this);
+    std::exception_ptr failure;
+    try {
+        FieldsController *fields = _getFieldsController();
+        auto store = fields->persistMappingProgress(progress);
+        co_await std::move(store);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return false;
+    if (!failure) {
+        if (!_storeFailure.isEmpty()) {
+            _storeFailure.clear();
+            notifyListeners();
+        }
+        co_return true;
+    }
+    // Nothing of the outcome is applied: the page stays on the comparison and says why, and
+    // the same action tries anew. The engine's text goes on to the log.
+    QString reason;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        reason = ADatabaseManager::failureReason(e);
+    } catch (...) { }
+    _storeFailure = u"The group could not be marked as %1. %2"_s.arg(outcome, reason).trimmed();
+    notifyListeners();
+    std::rethrow_exception(failure);
 }
 
 void TransactionsViewerController::dropCandidateEverywhere(const QString &transactionId)

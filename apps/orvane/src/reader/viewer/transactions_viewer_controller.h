@@ -4,6 +4,7 @@
 
 #include <a_qor_package/package_controller.h>
 #include <general_entities/display_content.h>
+#include <local_data/mapping_progress.h>
 #include <qor_entities/transaction.h>
 
 #include <QCoro/QCoroTask>
@@ -82,6 +83,9 @@ public:
     /// not offered then, since nothing of it is known.
     void setComparisonFailed(bool failed);
     [[nodiscard]] bool comparisonFailed() const { return _comparisonFailed; }
+    /// Why the active group's validation or ignoring could not be stored, in the user's words;
+    /// empty once a later store succeeds or the comparison is left.
+    [[nodiscard]] const QString &storeFailure() const { return _storeFailure; }
     /// The user's back inside the viewer: the comparison goes back to the candidates, they to
     /// the groups, the groups to the mapping progress. False on the first page, which the
     /// viewer leaves.
@@ -141,6 +145,9 @@ private:
     void letGoOfOldImports();
     void letGoOfOutdatedImports();
     void resetRemoteMatch();
+    /// Stores the active group's outcome ("validated", "ignored"): true once stored; else
+    /// storeFailure() tells why and the failure is thrown on.
+    QCoro::Task<bool> storeProgress(MappingProgress progress, QString outcome);
     void dropCandidateEverywhere(const QString &transactionId);
 
     GetColumnMappingsController _getColumnMappingsController;
@@ -168,6 +175,7 @@ private:
     // While the question is open, another way out waits for nothing: it is dropped.
     bool _isSettling = false;
     bool _comparisonFailed = false;
+    QString _storeFailure;
     qsizetype _visibleFirst = 0;
     qsizetype _visibleLast = -1;
 };

@@ -6,12 +6,16 @@
 
 #include <import/column_mappings_controller.h>
 #include <qor_core_support/completion.h>
+#include <sqlite_access_test/failing_writes.h>
 #include <view_framework/page_view.h>
 
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
+
+#include <array>
+#include <optional>
 
 using namespace viewer_test;
 using testing_support::await;
@@ -779,4 +783,86 @@ TEST_F(Viewer, ATapShowsTheCandidatesAtOnceAndGoesOnToTheOneCandidateWhenItComes
         }
     }
     _fetchDelayMs = 0;
+}
+
+namespace {
+
+// Every write of the store fails as on a full disk while a DiskFull lives.
+class ViewerOnAFullDisk : public Viewer
+{
+protected:
+    void SetUp() override
+    {
+        // The store's connections open after this, so that a DiskFull reaches them.
+        sqlite_access_test::DiskFull::install();
+        Viewer::SetUp();
+    }
+};
+
+} // namespace
+
+// An outcome the store cannot take is told in its words and applied nowhere: the comparison
+// stays, the group keeps its progress, the shipment stays a candidate elsewhere. Leaving the
+// comparison takes the message away, and the same action once there is space stores it.
+TEST_F(ViewerOnAFullDisk, AnOutcomeTheStoreRefusesIsToldAndNotAppliedAndTheSameActionStoresItLater)
+{
+    struct Case
+    {
+        const char *action;
+        MappingProgressStates from;
+        MappingProgressStates to;
+        const char *told;
+        const char *match;
+    };
+    const std::array<Case, 2> cases {{
+        {"validateTransaction", MappingProgressStates::mapped, MappingProgressStates::uploaded,
+            "The group could not be marked as validated. ", "shp-a"},
+        {"ignoreTransaction", MappingProgressStates::uploaded, MappingProgressStates::ignored,
+            "The group could not be marked as ignored. ", "shp-b"},
+    }};
+    readSource({inbound(u"A-1"_s), inbound(u"B-2"_s), inbound(u"C-3"_s)});
+    const QList<Transaction> both {shipment(u"shp-a"_s), shipment(u"shp-b"_s)};
+    for (qsizetype group = 0; group < 3; ++group)
+        _pages.insert(group, both);
+    storeState(1, MappingProgressStates::uploaded, u"shp-b"_s);
+    ImportedTransaction *other = viewer().getImported(2);
+    ASSERT_TRUE(await(other->waitForCandidates(5s)));
+    const auto candidatesOfOther = [other] {
+        QStringList ids;
+        for (const Transaction &candidate : other->remoteTransactions())
+            ids << candidate.id();
+        return ids;
+    };
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case &expected = cases[i];
+        const auto group = qsizetype(i);
+        const QString action = QString::fromUtf8(expected.action);
+        const QString match = QString::fromUtf8(expected.match);
+        SCOPED_TRACE(expected.action);
+        open(group);
+        viewer().setRemoteMatch(shipment(match));
+
+        std::optional<sqlite_access_test::DiskFull> full(std::in_place);
+        EXPECT_ANY_THROW(run(action));
+        EXPECT_EQ(viewer().activePage(), TransactionsViewerController::comparisonPage);
+        EXPECT_TRUE(viewer().storeFailure().startsWith(QString::fromUtf8(expected.told)))
+            << viewer().storeFailure().toStdString();
+        EXPECT_TRUE(viewer().storeFailure().contains(u"is full. Free some space and try again."_s))
+            << viewer().storeFailure().toStdString();
+        // A validated shipment would have left the other groups' candidates.
+        if (expected.to == MappingProgressStates::uploaded) {
+            EXPECT_TRUE(candidatesOfOther().contains(match));
+        }
+        full.reset();
+        EXPECT_EQ(await(storedProgress(group)).state(), expected.from);
+
+        EXPECT_TRUE(viewer().goBack());
+        EXPECT_TRUE(viewer().storeFailure().isEmpty());
+        viewer().setRemoteMatch(shipment(match));
+        run(action);
+        EXPECT_EQ(viewer().activePage(), TransactionsViewerController::groupsPage);
+        EXPECT_EQ(await(storedProgress(group)).state(), expected.to);
+        EXPECT_TRUE(viewer().storeFailure().isEmpty());
+    }
 }
