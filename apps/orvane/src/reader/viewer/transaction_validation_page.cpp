@@ -164,7 +164,6 @@ void TransactionValidationPage::start()
     auto *lookingText
         = new QLabel(u"Looking for matching shipments on the server"_s, _lookingPanel);
     lookingText->setAlignment(Qt::AlignCenter);
-    lookingText->setWordWrap(true);
     lookingColumn->addStretch(1);
     lookingColumn->addWidget(_lookingRing, 0, Qt::AlignHCenter);
     lookingColumn->addWidget(lookingText, 0, Qt::AlignHCenter);
