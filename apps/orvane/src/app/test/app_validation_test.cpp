@@ -684,6 +684,42 @@ TEST_F(AppValidationTest, ASlowCandidateQuerySaysItIsLookingUntilItsAnswerAndNev
         << "the candidate page still says it is looking after the answer";
 }
 
+// While the groups' queries wait for a slow server, no card shows a count of matches: a count
+// that changes when the answer comes ("0 entries" first) reads as no match in the meantime.
+TEST_F(AppValidationTest, WhileTheirQueriesWaitTheGroupsCardsSayTheyLookAndShowNoCountYet)
+{
+    seedAndMap();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(service().setNextFailure(
+        {{"delayMs", 1500}, {"path", "/locations/loc-northway-depot/shipments"}, {"count", 50}}));
+    QWidget *groups = openGroups();
+    ASSERT_NE(groups, nullptr);
+
+    // Each card's texts in the order they showed, until every card has a count.
+    std::map<int, QStringList> shown;
+    const auto counted = [](const QString &text) {
+        return text.contains(u"entries in QOR Dashboard match"_s);
+    };
+    const auto everyCardCounted = [&] {
+        for (const auto &[group, text] : cardTexts(groups)) {
+            QStringList &texts = shown[group];
+            if (texts.isEmpty() || texts.constLast() != text)
+                texts.append(text);
+        }
+        return shown.size() >= rows.size()
+            && std::all_of(shown.cbegin(), shown.cend(),
+                [&](const auto &card) { return counted(card.second.constLast()); });
+    };
+    ASSERT_TRUE(QTest::qWaitFor(everyCardCounted, waitLimitMs));
+    for (const auto &[group, texts] : shown) {
+        EXPECT_TRUE(texts.contains(u"Loading matches"_s))
+            << "group " << group << " showed " << texts.join(u" | "_s).toStdString();
+        EXPECT_EQ(std::count_if(texts.cbegin(), texts.cend(), counted), 1)
+            << "group " << group << " showed a count before its answer: "
+            << texts.join(u" | "_s).toStdString();
+    }
+}
+
 TEST_F(AppValidationTest, AFailedCandidateQueryIsShownAsAFailureAndItsRefreshAsksItAgain)
 {
     seedAndMap();
