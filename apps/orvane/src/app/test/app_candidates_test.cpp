@@ -23,12 +23,7 @@ using namespace app_test;
 
 // The server holds two shipments for the first group's day, type and receiver, none for the
 // second's.
-constexpr std::array<Row, 2> rows {{
-    {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
-        "Euro pallet", "10", "whole", "balance"},
-    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
-        "Euro pallet", "5", "whole", "balance"},
-}};
+constexpr std::array<Row, 2> rows = knownGroups;
 
 class AppCandidatesTest : public AppTest
 {

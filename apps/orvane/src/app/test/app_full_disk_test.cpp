@@ -31,14 +31,8 @@ namespace {
 
 using namespace app_test;
 
-// Two groups whose every value the demo data names; the server holds one shipment for the
-// first: the same day, type and receiving location.
-constexpr std::array<Row, 2> rows {{
-    {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
-        "Euro pallet", "10", "whole", "balance"},
-    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
-        "Euro pallet", "5", "whole", "balance"},
-}};
+// The server holds one shipment for the first group: the same day, type and receiving location.
+constexpr std::array<Row, 2> rows = knownGroups;
 
 class AppFullDiskTest : public AppTest
 {

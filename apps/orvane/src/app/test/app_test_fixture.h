@@ -76,6 +76,15 @@ inline constexpr std::array<ColumnCase, 10> columns {{
 /// A workbook row in the order of `columns`.
 using Row = std::array<const char *, columns.size()>;
 
+/// Two groups received at Northway Depot whose every value the demo data names, so no value
+/// waits for the user: SH-1 on 5 March 2024, SH-2 on the day after.
+inline constexpr std::array<Row, 2> knownGroups {{
+    {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
+        "Euro pallet", "10", "whole", "balance"},
+    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
+        "Euro pallet", "5", "whole", "balance"},
+}};
+
 /// Groups the demo user's own location receives (the day, type and receiver of the shipments
 /// seedOwnLocationShipments() seeds by default) and sends.
 inline constexpr std::array<Row, 2> ownLocationRows {{

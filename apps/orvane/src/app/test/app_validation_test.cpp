@@ -44,14 +44,8 @@ namespace {
 
 using namespace app_test;
 
-// Two groups whose every value the demo data names, so no value waits for the user. The
-// server holds a shipment for the first: the same day, type and receiving location.
-constexpr std::array<Row, 2> rows {{
-    {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
-        "Euro pallet", "10", "whole", "balance"},
-    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
-        "Euro pallet", "5", "whole", "balance"},
-}};
+// The server holds a shipment for the first group: the same day, type and receiving location.
+constexpr std::array<Row, 2> rows = knownGroups;
 
 // Groups that name the demo user's own location: received there, and sent from there. The
 // demo data relates the location to its own company, whose locations are then candidates.
@@ -697,9 +691,8 @@ TEST_F(AppValidationTest, WhileTheirQueriesWaitTheGroupsCardsSayTheyLookAndShowN
 
     // Each card's texts in the order they showed, until every card has a count.
     std::map<int, QStringList> shown;
-    const auto counted = [](const QString &text) {
-        return text.contains(u"entries in QOR Dashboard match"_s);
-    };
+    const auto counted
+        = [](const QString &text) { return text.contains(u"entries in QOR Dashboard match"_s); };
     const auto everyCardCounted = [&] {
         for (const auto &[group, text] : cardTexts(groups)) {
             QStringList &texts = shown[group];
@@ -715,8 +708,8 @@ TEST_F(AppValidationTest, WhileTheirQueriesWaitTheGroupsCardsSayTheyLookAndShowN
         EXPECT_TRUE(texts.contains(u"Loading matches"_s))
             << "group " << group << " showed " << texts.join(u" | "_s).toStdString();
         EXPECT_EQ(std::count_if(texts.cbegin(), texts.cend(), counted), 1)
-            << "group " << group << " showed a count before its answer: "
-            << texts.join(u" | "_s).toStdString();
+            << "group " << group
+            << " showed a count before its answer: " << texts.join(u" | "_s).toStdString();
     }
 }
 
