@@ -106,7 +106,14 @@ QCoro::Task<> ValidationHeader::readProgress(quint64 generation)
 
 bool ValidationHeader::isLoadingMatches() const
 {
-    return _import && _import->transactionsModel().hasCallInProgress();
+    if (!_import)
+        return false;
+    if (_import->transactionsModel().hasCallInProgress())
+        return true;
+    // A group that asks counts its candidates once each was checked against the store: between
+    // the reply and the last check the count read "0 entries", then the real one.
+    const bool asks = _progress == Progress::mapped || _progress == Progress::changed;
+    return asks && !_import->candidatesSettled();
 }
 
 bool ValidationHeader::queryFailed() const
