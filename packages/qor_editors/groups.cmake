@@ -1,6 +1,5 @@
 # The field-group views: fixed fields and values, optional fields, select values and lists, the
 # display list, the date, reference, QR code and core item details.
-find_package(ZXing REQUIRED)
 target_sources(qor_editors PRIVATE
   include/qor_editors/core_item_detail.h
   include/qor_editors/detail_date.h
@@ -32,6 +31,11 @@ target_sources(qor_editors PRIVATE
   src/groups/select_list.cpp
   src/groups/select_values.cpp)
 # The QR encoder stays behind the view's source; no public header names it.
-target_link_libraries(qor_editors PRIVATE ZXing::ZXing)
-list(APPEND QOR_EDITORS_TEST_SOURCES
-  test/field_groups_test.cpp)
+if(ZXing_FOUND)
+  target_sources(qor_editors PRIVATE src/groups/qr_encoding.cpp)
+  target_link_libraries(qor_editors PRIVATE ZXing::ZXing)
+  list(APPEND QOR_EDITORS_TEST_SOURCES
+    test/field_groups_test.cpp)
+else()
+  target_sources(qor_editors PRIVATE src/groups/qr_encoding_none.cpp)
+endif()

@@ -153,7 +153,7 @@ void BarcodeScanner::paintEvent(QPaintEvent *)
 void BarcodeScanner::initController()
 {
     const QList<QCameraDevice> inputs = QMediaDevices::videoInputs();
-    if (inputs.isEmpty()) {
+    if (inputs.isEmpty() || !canDecodeBarcodes()) {
         showNoCamera();
         return;
     }

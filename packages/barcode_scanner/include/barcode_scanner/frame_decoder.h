@@ -12,6 +12,10 @@
 
 namespace barcode_scanner {
 
+/// Whether this build reads barcodes at all; a build without the barcode library does not, and
+/// its scanner offers no camera.
+[[nodiscard]] bool canDecodeBarcodes();
+
 /// The texts of every barcode found in `image`, in the decoder's order; results without a text
 /// are left out. Safe to call from any thread.
 [[nodiscard]] QStringList decodeBarcodes(const QImage &image);
