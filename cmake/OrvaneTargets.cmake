@@ -79,7 +79,10 @@ set(ORVANE_TEST_PRECOMPILED_HEADERS ${ORVANE_PRODUCT_PRECOMPILED_HEADERS} <gtest
 function(orvane_add_precompiled_headers_host name)
   add_library(${name} STATIC ${CMAKE_SOURCE_DIR}/cmake/pch/empty.cpp)
   orvane_target_defaults(${name})
-  target_compile_definitions(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
+  # Qt's platform settings too: on Windows they define UNICODE, the WIN32 macros and mingw's
+  # secure API, which every target that links Qt compiles with.
+  target_compile_definitions(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>
+    $<TARGET_PROPERTY:Qt6::Platform,INTERFACE_COMPILE_DEFINITIONS>)
   target_include_directories(${name} SYSTEM PRIVATE
     $<TARGET_PROPERTY:Qt6::Widgets,INTERFACE_INCLUDE_DIRECTORIES>
     $<TARGET_PROPERTY:QCoro6::Core,INTERFACE_INCLUDE_DIRECTORIES>
@@ -107,7 +110,8 @@ function(orvane_share_precompiled_headers dir)
       continue()
     endif()
     get_target_property(definitions ${target} COMPILE_DEFINITIONS)
-    if(NOT definitions OR NOT "QT_NO_KEYWORDS" IN_LIST definitions)
+    get_target_property(without_qt ${target} ORVANE_WITHOUT_QT)
+    if(NOT definitions OR NOT "QT_NO_KEYWORDS" IN_LIST definitions OR without_qt)
       continue()
     endif()
     if(ORVANE_BUILD_TESTS AND ((type STREQUAL "EXECUTABLE" AND target MATCHES "_tests$")

@@ -32,7 +32,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+#ifndef Q_OS_WIN
+// The developer log's lines; Windows sends them to the debugger's output instead.
 Q_LOGGING_CATEGORY(lcCurl, "orvane.http.curl")
+#endif
 
 using Manager = std::shared_ptr<QNetworkAccessManager>;
 
@@ -348,12 +351,14 @@ ReplyPtr start(QNetworkAccessManager &manager, const QNetworkRequest &request,
 /// process would stay at the peak of its largest reply for the rest of the session.
 void releaseBigBody(QByteArray &body)
 {
+#if defined(__GLIBC__)
     constexpr qsizetype big = 8 * 1024 * 1024;
     const bool wasBig = body.size() >= big;
     body = QByteArray();
-#if defined(__GLIBC__)
     if (wasBig)
         malloc_trim(0);
+#else
+    body = QByteArray();
 #endif
 }
 

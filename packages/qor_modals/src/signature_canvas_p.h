@@ -27,7 +27,10 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+#if QT_CONFIG(tabletevent)
+    // A Qt built without tablet events (the Windows cross build's) hands the pen on as a mouse.
     void tabletEvent(QTabletEvent *event) override;
+#endif
 
 private:
     void begin(const QPointF &point, qreal width, quint64 timestamp);

@@ -9,7 +9,9 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#if QT_CONFIG(tabletevent)
 #include <QTabletEvent>
+#endif
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -69,6 +71,7 @@ void SignatureCanvas::mouseReleaseEvent(QMouseEvent *event)
         end();
 }
 
+#if QT_CONFIG(tabletevent)
 void SignatureCanvas::tabletEvent(QTabletEvent *event)
 {
     const qreal pressure = std::clamp(event->pressure(), 0.0, 1.0);
@@ -91,6 +94,7 @@ void SignatureCanvas::tabletEvent(QTabletEvent *event)
     // Accepted, so Qt does not replay the pen as a mouse and draw every point twice.
     event->accept();
 }
+#endif
 
 void SignatureCanvas::begin(const QPointF &point, qreal width, quint64 timestamp)
 {

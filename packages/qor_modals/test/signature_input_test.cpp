@@ -3,7 +3,9 @@
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#if QT_CONFIG(tabletevent)
 #include <QTabletEvent>
+#endif
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -41,6 +43,7 @@ protected:
         return input.strokes().back().widths;
     }
 
+#if QT_CONFIG(tabletevent)
     void pen(QEvent::Type type, QPointF pos, qreal pressure)
     {
         QTabletEvent event(type, &_stylus, pos, area()->mapToGlobal(pos), pressure, 0, 0, 0, 0, 0,
@@ -48,6 +51,7 @@ protected:
             type == QEvent::TabletRelease ? Qt::NoButton : Qt::LeftButton);
         QCoreApplication::sendEvent(area(), &event);
     }
+#endif
 
     [[nodiscard]] QWidget *area() const { return input.drawingArea(); }
 
@@ -74,6 +78,7 @@ TEST_F(SignatureInputTest, FastStrokesAreThinnerThanSlowOnesAndStayWithinBounds)
     }
 }
 
+#if QT_CONFIG(tabletevent)
 TEST_F(SignatureInputTest, PenPressureSetsTheWidth)
 {
     pen(QEvent::TabletPress, {50, 50}, 0);
@@ -85,6 +90,8 @@ TEST_F(SignatureInputTest, PenPressureSetsTheWidth)
     EXPECT_EQ(widths.front(), minimumStrokeWidth);
     EXPECT_NEAR(widths.back(), maximumStrokeWidth, 0.01);
 }
+
+#endif
 
 TEST_F(SignatureInputTest, RefreshIconClearsEveryStroke)
 {

@@ -332,7 +332,7 @@ public:
                 _stream->wantText(false);
                 // A text's characters are decoded as each run ends, so the texts made of
                 // them, and the tables of recent ones, hold what the cell says.
-                if (_capture == &_inline || _type == CellType::FormulaString
+                if (_capture == &_inlineText || _type == CellType::FormulaString
                     || _type == CellType::InlineString)
                     decodeEscapes(*_capture, _runStart);
             } else if (depth == _skipDepth) {
@@ -382,7 +382,7 @@ private:
                 capture(&_value, depth);
             } else if (std::strcmp(local, "is") == 0) {
                 _hasInline = true;
-                _inline.clear();
+                _inlineText.clear();
                 _inlineDepth = depth;
             } else {
                 _skipDepth = depth; // a formula's text or an extension, never the value
@@ -392,7 +392,7 @@ private:
             if (std::strcmp(local, "rPh") == 0)
                 _skipDepth = depth;
             else if (std::strcmp(local, "t") == 0 && _textDepth == 0)
-                capture(&_inline, depth);
+                capture(&_inlineText, depth);
         }
     }
 
@@ -582,7 +582,7 @@ private:
     [[nodiscard]] StoredValue storedValue() const
     {
         if (_hasInline)
-            return {_inline, _column, _type, _kind, true, true};
+            return {_inlineText, _column, _type, _kind, true, true};
         return {_value, _column, _type, _kind, false, _hasValue};
     }
 
@@ -1014,7 +1014,7 @@ private:
     bool _hasValue = false;
     bool _hasInline = false;
     std::string _value;
-    std::string _inline;
+    std::string _inlineText;
     std::string *_capture = &_value;
     std::size_t _runStart = 0; // where the text being captured began in *_capture
     // Cells of the row whose texts are made when it ends, their stored bytes one after the

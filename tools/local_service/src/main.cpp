@@ -69,8 +69,10 @@ int main(int argc, char **argv)
         std::cout << usageText();
         return 0;
     }
+#ifdef SIGPIPE
     // A client that hangs up while a reply is written must not end the process.
     std::signal(SIGPIPE, SIG_IGN);
+#endif
 
     std::unique_ptr<ServiceStore> store;
     const std::string dataFile = options.dataFile.empty() ? defaultDataFile() : options.dataFile;
