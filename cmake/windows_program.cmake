@@ -68,7 +68,9 @@ add_custom_command(OUTPUT ${package_zip}
     "-DRUNTIME_DIRS=${ORVANE_WINDOWS_RUNTIME_DIRS}"
     -DOBJDUMP=${ORVANE_OBJDUMP}
     -P ${CMAKE_SOURCE_DIR}/cmake/windows_deploy.cmake
-  DEPENDS windows_program ${CMAKE_SOURCE_DIR}/cmake/windows_deploy.cmake
+  # The files themselves, so that a rebuilt program is packed again.
+  DEPENDS windows_program ${package_files} $<TARGET_FILE:app>
+    ${CMAKE_SOURCE_DIR}/cmake/windows_deploy.cmake
   COMMENT "Packing orvane-windows-x64.zip"
   VERBATIM)
 add_custom_target(windows_package DEPENDS ${package_zip})

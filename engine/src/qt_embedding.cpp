@@ -14,6 +14,7 @@
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTimer>
+#include <QWindow>
 
 #include <exception>
 
@@ -56,6 +57,24 @@ NativeWindow QtEngineView::nativeWindow() const
 #else
     // Elsewhere the host's window base is Qt too and takes the widget itself.
     return reinterpret_cast<NativeWindow>(static_cast<const QWidget *>(this));
+#endif
+}
+
+void QtEngineView::adoptHostWindow()
+{
+#ifdef _WIN32
+    if (_hostWindow)
+        return;
+    const HWND parent = GetAncestor(reinterpret_cast<HWND>(winId()), GA_PARENT);
+    if (!parent || parent == GetDesktopWindow())
+        return;
+    // The host made the view's window a child of its own with the system's call; Qt is told,
+    // or it would take the view for a hidden window of its own and never draw it there.
+    // The stand-in for the host's window goes with the view (after the view's own window).
+    _hostWindow = QWindow::fromWinId(reinterpret_cast<WId>(parent));
+    static_cast<QObject *>(_hostWindow)->setParent(this);
+    windowHandle()->setParent(_hostWindow);
+    show();
 #endif
 }
 
@@ -207,11 +226,14 @@ void QtEngine::drawFrame()
     _framePending = false;
     if (!_view || !_entryRan)
         return;
-    if (_view->isVisible()) {
+    _view->adoptHostWindow();
+    // A view on screen draws when the system asks. One that is not (hidden, or shown inside a
+    // host window that itself waits for the first frame to show) is drawn off screen, so the
+    // first frame exists before the window shows.
+    if (_view->isVisible() && _view->windowHandle() && _view->windowHandle()->isExposed()) {
         _view->update();
         return;
     }
-    // A hidden view is drawn off screen, so the first frame exists before the window shows.
     QImage frame(_view->size().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     _view->render(&frame);
 }

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QApplication;
+class QWindow;
 
 /// The widget in which the engine runs the application module.
 class ORVANE_ENGINE_EXPORT QtEngineView : public QWidget, public UiView
@@ -24,6 +25,10 @@ class ORVANE_ENGINE_EXPORT QtEngineView : public QWidget, public UiView
 public:
     explicit QtEngineView(QWidget *parent = nullptr);
     [[nodiscard]] NativeWindow nativeWindow() const override;
+    /// Shows the view inside the host's window once the host has made its native window a
+    /// child of that window; until then it stays hidden (and is drawn off screen). Elsewhere
+    /// the host shows it itself.
+    void adoptHostWindow();
 
 Q_SIGNALS:
     /// After the view has been painted, on the next turn of the event loop.
@@ -38,6 +43,7 @@ protected:
 
 private:
     bool _answeringHostClose = false;
+    QWindow *_hostWindow = nullptr;
 #endif
 };
 

@@ -135,6 +135,11 @@ void Win32Window::Close()
 void Win32Window::EmbedContent(HWND content)
 {
     _contentHandle = content;
+    // A window made a child with SetParent must carry the child style itself, or the system
+    // (and the content's own toolkit) still takes it for a top-level window.
+    const LONG_PTR style = GetWindowLongPtrW(content, GWL_STYLE);
+    SetWindowLongPtrW(content, GWL_STYLE,
+        (style & ~LONG_PTR(WS_POPUP | WS_OVERLAPPEDWINDOW)) | WS_CHILD | WS_CLIPSIBLINGS);
     SetParent(content, _windowHandle);
     const Rect frame = ClientBounds();
     MoveWindow(
