@@ -185,10 +185,14 @@ QNetworkRequest makeRequest(
     return request;
 }
 
-HttpTransportException transportError(
-    QNetworkReply::NetworkError error, const QString &detail, std::chrono::milliseconds idleLimit)
+HttpTransportException transportError(QNetworkReply::NetworkError error, const QString &detail,
+    std::chrono::milliseconds idleLimit, bool secureChannelFailed)
 {
     using Reason = HttpTransportException::Reason;
+    // A TLS back end may tell a handshake that the server broke off (a server that does not
+    // speak TLS) as a closed connection; before the secure channel stood it is a TLS failure.
+    if (secureChannelFailed && error == QNetworkReply::RemoteHostClosedError)
+        return {Reason::tls, u"The secure connection failed: "_s + detail};
     switch (error) {
     case QNetworkReply::ConnectionRefusedError:
         return {Reason::connectionRefused, u"Connection refused: "_s + detail};
@@ -266,6 +270,10 @@ QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimi
             answerClock->start();
         *answering = true;
     });
+    auto secured = std::make_shared<bool>(false);
+#if QT_CONFIG(ssl)
+    QObject::connect(raw, &QNetworkReply::encrypted, raw, [secured] { *secured = true; });
+#endif
     bool finished = false;
     for (;;) {
         const bool bounded = !*hasBody || *answering;
@@ -297,7 +305,8 @@ QCoro::Task<RawResponse> receive(Manager manager, ReplyPtr reply, HttpClientLimi
     // another code than the closed connection, but it is no answer of the server's either.
     if (isTransportError(error) || !status.isValid()
         || (error != QNetworkReply::NoError && status.toInt() < 300))
-        throw transportError(error, raw->errorString(), limits.transferTimeout);
+        throw transportError(error, raw->errorString(), limits.transferTimeout,
+            raw->url().scheme() == u"https" && !*secured);
     // Qt may also end such a reply without an error: the body is then shorter than the length
     // the server announced (a compressed body is announced at its compressed length, so only
     // a plain one is measured).

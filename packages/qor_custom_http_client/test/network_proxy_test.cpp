@@ -178,6 +178,9 @@ INSTANTIATE_TEST_SUITE_P(Table, ProxyNotTaken,
 
 TEST_F(ProxyChoice, WithoutAStoredProxyTheSystemsProxyIsUsedButNotForThisMachine)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows' proxy comes from its Internet settings, not from the environment";
+#endif
     const QByteArray systemProxy = QByteArray("http://") + proxy.address().toLatin1();
     qputenv("http_proxy", systemProxy);
     qputenv("https_proxy", systemProxy);

@@ -179,6 +179,9 @@ TEST_F(SqliteDatabaseTest, RunsInWalModeWithNormalSync)
 
 TEST_F(SqliteDatabaseTest, FilesAndFolderAreOwnerOnly)
 {
+#ifdef Q_OS_WIN
+    GTEST_SKIP() << "Windows keeps a profile's folders to their user by their access lists";
+#endif
     SqliteDatabase::setDatabasesPath(tempPath(u"databases"_s));
     const QString folder = SqliteDatabase::databasesPath();
     SqliteDatabase::setDatabasesPath({});

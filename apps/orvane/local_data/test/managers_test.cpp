@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 #include <functional>
 #include <memory>
 
@@ -138,7 +142,8 @@ TEST_F(StoreTest, FreshFileGetsAllFiveTables)
         EXPECT_TRUE(manager->dbIsReady());
     EXPECT_EQ(await(shared().rawQuery(u"PRAGMA user_version"_s)).first().value(u"user_version"_s),
         QVariant(qint64(1)));
-    EXPECT_EQ(ADatabaseManager::databasePath(), tempPath(u"databases/excel_mapper.db"_s));
+    EXPECT_EQ(ADatabaseManager::databasePath(),
+        QDir::toNativeSeparators(tempPath(u"databases/excel_mapper.db"_s)));
 }
 
 TEST_F(StoreTest, PersistOfAFieldOverwritesItsColumnAndKeepsTheId)
@@ -504,10 +509,18 @@ TEST_F(StoreTest, EachFailureOfTheFileIsToldInPlainWords)
         int systemError;
         const char *words;
     };
-    // A full disk often shows as a disk I/O error, the -shm file failing to grow.
+    // A full disk often shows as a disk I/O error, the -shm file failing to grow; the system's
+    // code says why (Windows' own codes there, errno elsewhere).
+#ifdef Q_OS_WIN
+    const int noSpace = ERROR_DISK_FULL;
+    const int noSpaceLeft = ERROR_HANDLE_DISK_FULL;
+#else
+    const int noSpace = ENOSPC;
+    const int noSpaceLeft = ENOSPC;
+#endif
     const Case cases[] = {
-        {SQLITE_IOERR_SHMSIZE, ENOSPC, " is full. Free some space and try again."},
-        {SQLITE_IOERR_WRITE, ENOSPC, " is full."},
+        {SQLITE_IOERR_SHMSIZE, noSpace, " is full. Free some space and try again."},
+        {SQLITE_IOERR_WRITE, noSpaceLeft, " is full."},
         {SQLITE_FULL, 0, " is full."},
         {SQLITE_IOERR_READ, EIO, " could not be read or written."},
         {SQLITE_READONLY, 0, " cannot be written"},
