@@ -74,6 +74,12 @@ void QtEngineView::adoptHostWindow()
     _hostWindow = QWindow::fromWinId(reinterpret_cast<WId>(parent));
     static_cast<QObject *>(_hostWindow)->setParent(this);
     windowHandle()->setParent(_hostWindow);
+    // It fills the host's client area, which may differ from the size it was made with.
+    RECT client {};
+    GetClientRect(parent, &client);
+    const qreal ratio = devicePixelRatioF();
+    setGeometry(0, 0, qRound((client.right - client.left) / ratio),
+        qRound((client.bottom - client.top) / ratio));
     show();
 #endif
 }
