@@ -31,8 +31,19 @@ set(ORVANE_WINDOWS_TEST_TARGETS
 add_custom_target(windows_tests)
 add_dependencies(windows_tests ${ORVANE_WINDOWS_TEST_TARGETS})
 # scripts/test reads which programs to run from here.
-string(JOIN "\n" windows_tests ${ORVANE_WINDOWS_TEST_TARGETS})
-file(WRITE ${CMAKE_BINARY_DIR}/windows_tests.txt "${windows_tests}\n")
+# One line per program, with the filter of what it runs there: the workbook reader's tests of
+# damaged and hostile workbooks exercise no code of Windows' own and take minutes under wine.
+set(xlsx_reader_tests_filter
+  "-DamagedWorkbook.*:HostileShape.LongAttribute*:HostileShape.AHighlyCompressible*:*ZipBomb")
+set(windows_tests "")
+foreach(target IN LISTS ORVANE_WINDOWS_TEST_TARGETS)
+  if(DEFINED ${target}_filter)
+    string(APPEND windows_tests "${target} --gtest_filter=${${target}_filter}\n")
+  else()
+    string(APPEND windows_tests "${target}\n")
+  endif()
+endforeach()
+file(WRITE ${CMAKE_BINARY_DIR}/windows_tests.txt "${windows_tests}")
 
 # The Qt libraries and plugins the program loads, the compiler's runtime and the package.
 get_target_property(qt_core_location Qt6::Core IMPORTED_LOCATION_RELEASE)

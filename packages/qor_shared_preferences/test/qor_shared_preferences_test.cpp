@@ -5,6 +5,7 @@
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSettings>
@@ -235,6 +236,38 @@ TEST_F(PreferencesTest, StoreThatCannotBeReadFailsTheOperation)
     ASSERT_TRUE(QDir(tempPath()).mkdir(u"preferences.ini"_s));
     EXPECT_THROW(QorSharedPreferences(), PreferencesError);
 }
+
+// On every system: the secrets are stored protected (the system's data protection on Windows, a
+// key of the profile's own elsewhere), read back as they were, and a damaged form reads as none.
+TEST_F(PreferencesTest, ASecretIsStoredProtectedReadBackAndRefusedWhenDamaged)
+{
+    const QString token = u"tok-91c3-clear"_s;
+    QorSharedPreferences().saveAuthToken(token);
+    EXPECT_FALSE(fileBytes(u"preferences.ini"_s).contains(token.toUtf8()));
+    const QString stored = raw()->value(u"authToken"_s).toString();
+    ASSERT_TRUE(stored.startsWith(u"v1:"_s)) << stored.toStdString();
+    EXPECT_EQ(QorSharedPreferences().authToken(), token);
+
+    QString flipped = stored;
+    flipped[12] = flipped[12] == u'A' ? u'B' : u'A';
+    for (const QString &damaged : {flipped, stored.left(stored.size() - 8), u"v1:%%%"_s}) {
+        SCOPED_TRACE(damaged.toStdString());
+        raw()->setValue(u"authToken"_s, damaged);
+        EXPECT_EQ(QorSharedPreferences().authToken(), QString());
+    }
+}
+
+#ifdef Q_OS_WIN
+// Without a folder set, the preferences live in the user's local application data.
+TEST(PreferencesFolder, IsTheUsersLocalApplicationData)
+{
+    QorSharedPreferences::setStorageDirectory({});
+    const QString local = QDir::fromNativeSeparators(qEnvironmentVariable("LOCALAPPDATA"));
+    ASSERT_FALSE(local.isEmpty());
+    EXPECT_EQ(QorSharedPreferences::storageDirectory().toLower(),
+        (local + u"/"_s + QCoreApplication::applicationName()).toLower());
+}
+#endif
 
 #ifndef Q_OS_WIN
 

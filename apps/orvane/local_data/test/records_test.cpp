@@ -87,6 +87,7 @@ TEST_P(DroppedFile, TakesNameAndExtensionFromTheLastSegment)
 INSTANTIATE_TEST_SUITE_P(Paths, DroppedFile,
     ::testing::Values(
         DroppedFileCase {u"C:\\Users\\me\\Orders.XLSX"_s, u"Orders.XLSX"_s, u".XLSX"_s},
+        DroppedFileCase {u"\\\\server\\share\\in\\week 2.xlsx"_s, u"week 2.xlsx"_s, u".xlsx"_s},
         DroppedFileCase {u"/home/me/orders.v2.xlsx"_s, u"orders.v2.xlsx"_s, u".xlsx"_s},
         DroppedFileCase {u"C:\\data/in\\book.csv"_s, u"book.csv"_s, u".csv"_s},
         DroppedFileCase {u"/home/me.d/README"_s, u"README"_s, u""_s},

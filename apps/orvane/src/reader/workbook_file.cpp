@@ -9,6 +9,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_WIN
+#include <QDir>
+
+#include <qt_windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include <cerrno>
 #include <optional>
@@ -22,7 +30,7 @@ namespace {
 struct Version
 {
     qint64 size = 0;
-    qint64 modified = 0; // nanoseconds (Unix) or milliseconds since the epoch
+    qint64 modified = 0; // nanoseconds (Unix) or 100-nanosecond steps (Windows)
     quint64 identity = 0;
     bool operator==(const Version &) const = default;
 };
@@ -48,6 +56,44 @@ Version versionOf(const struct stat &info)
 {
     return {qint64(info.st_size),
         qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec, quint64(info.st_ino)};
+}
+#endif
+
+#ifdef Q_OS_WIN
+QString systemErrorText()
+{
+    return qt_error_string(int(GetLastError()));
+}
+
+/// What an open handle is, when it is not a file that can be read.
+std::optional<QString> notAFile(HANDLE handle)
+{
+    switch (GetFileType(handle)) {
+    case FILE_TYPE_DISK:
+        break;
+    case FILE_TYPE_CHAR:
+        return u"it is a device, not a file"_s;
+    case FILE_TYPE_PIPE:
+        return u"it is a pipe, not a file"_s;
+    default:
+        return u"it is not a file"_s;
+    }
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (GetFileInformationByHandle(handle, &info)
+        && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        return u"it is a folder, not a file"_s;
+    return std::nullopt;
+}
+
+std::optional<Version> versionOf(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info {};
+    if (!GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    const auto join = [](DWORD high, DWORD low) { return (quint64(high) << 32) | quint64(low); };
+    return Version {qint64(join(info.nFileSizeHigh, info.nFileSizeLow)),
+        qint64(join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime)),
+        join(info.nFileIndexHigh, info.nFileIndexLow) ^ (quint64(info.dwVolumeSerialNumber) << 32)};
 }
 #endif
 
@@ -87,17 +133,39 @@ Result<QByteArray> readWorkbookFile(
             return std::nullopt;
         return versionOf(now);
     };
+#elif defined(Q_OS_WIN)
+    // Opened first and looked at through the handle, so what is checked is what is read: a
+    // folder opens too (with the backup flag), a device (NUL, COM1) or a pipe (\\.\pipe\...)
+    // opens as what it is. Others may go on writing the file; a change is told at the end.
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return Result<QByteArray>::failure(
+            u"cannot open \""_s + path + u"\": "_s + systemErrorText());
+    if (const std::optional<QString> what = notAFile(handle)) {
+        CloseHandle(handle);
+        return failure(path, *what);
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd < 0) {
+        CloseHandle(handle);
+        return failure(path, u"the system gave no descriptor for it"_s);
+    }
+    if (!input.open(
+            fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        _close(fd);
+        return failure(path, input.errorString());
+    }
+    const auto version = [handle]() { return versionOf(handle); };
 #else
-    // Devices and pipes have names of their own here (NUL, \\.\pipe\...), none of them a file.
     input.setFileName(path);
-    if (!QFileInfo(path).isFile() && QFileInfo::exists(path))
-        return failure(path, u"it is not a file"_s);
     if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return Result<QByteArray>::failure(
             u"cannot open \""_s + path + u"\": "_s + input.errorString());
-    const auto version = [&input, &path]() -> std::optional<Version> {
-        const QFileInfo info(path);
-        return Version {input.size(), info.lastModified().toMSecsSinceEpoch(), 0};
+    const auto version = [&input]() -> std::optional<Version> {
+        return Version {input.size(), 0, 0};
     };
 #endif
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 
 #include <functional>
@@ -67,6 +68,32 @@ TEST_F(WorkbookFileTest, AFileChangedWhileItIsReadFailsInWords)
         EXPECT_EQ(read.error(),
             u'"' + path + QStringLiteral("\" cannot be read: the file changed while it was read"))
             << c.name;
+    }
+}
+
+// A dropped path may name something that is no file; it is refused for what it is, unread.
+TEST_F(WorkbookFileTest, APathThatIsNoFileIsRefusedForWhatItIs)
+{
+    ASSERT_TRUE(QDir(tempPath()).mkdir(QStringLiteral("folder.xlsx")));
+    struct Case
+    {
+        QString path;
+        QString reason;
+    };
+    const Case cases[] = {
+        {tempPath(QStringLiteral("folder.xlsx")), QStringLiteral("it is a folder, not a file")},
+#ifdef Q_OS_WIN
+        {QStringLiteral("NUL"), QStringLiteral("it is a device, not a file")},
+#else
+        {QStringLiteral("/dev/null"), QStringLiteral("it is a device, not a file")},
+#endif
+    };
+    for (const Case &c : cases) {
+        bool opened = false;
+        const Result<QByteArray> read = readWorkbookFile(c.path, 1 << 20, [&] { opened = true; });
+        ASSERT_FALSE(read) << c.path.toStdString();
+        EXPECT_EQ(read.error(), u'"' + c.path + QStringLiteral("\" cannot be read: ") + c.reason);
+        EXPECT_FALSE(opened) << c.path.toStdString();
     }
 }
 
