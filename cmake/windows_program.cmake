@@ -35,7 +35,8 @@ add_dependencies(windows_tests ${ORVANE_WINDOWS_TEST_TARGETS})
 # damaged and hostile workbooks exercise no code of Windows' own and take minutes under wine.
 set(xlsx_reader_tests_filter
   "-DamagedWorkbook.*:HostileShape.LongAttribute*:HostileShape.AHighlyCompressible*:*ZipBomb")
-set(windows_tests "")
+# The engine's tests once more with Qt's Windows platform, for the view inside a host's window.
+set(windows_tests "orvane_engine_tests --gtest_filter=*WindowsHost* -platform windows\n")
 foreach(target IN LISTS ORVANE_WINDOWS_TEST_TARGETS)
   if(DEFINED ${target}_filter)
     string(APPEND windows_tests "${target} --gtest_filter=${${target}_filter}\n")

@@ -60,6 +60,19 @@ NativeWindow QtEngineView::nativeWindow() const
 #endif
 }
 
+QtEngineView::~QtEngineView()
+{
+#ifdef _WIN32
+    // The stand-in for the host's window is Qt's parent of this view's window: the view's window
+    // leaves it before either goes, and it goes with the view (the host's window stays).
+    if (_hostWindow) {
+        if (QWindow *own = windowHandle())
+            own->setParent(nullptr);
+        delete _hostWindow;
+    }
+#endif
+}
+
 void QtEngineView::adoptHostWindow()
 {
 #ifdef _WIN32
@@ -70,9 +83,7 @@ void QtEngineView::adoptHostWindow()
         return;
     // The host made the view's window a child of its own with the system's call; Qt is told,
     // or it would take the view for a hidden window of its own and never draw it there.
-    // The stand-in for the host's window goes with the view (after the view's own window).
     _hostWindow = QWindow::fromWinId(reinterpret_cast<WId>(parent));
-    static_cast<QObject *>(_hostWindow)->setParent(this);
     windowHandle()->setParent(_hostWindow);
     // It fills the host's client area, which may differ from the size it was made with.
     RECT client {};

@@ -5,9 +5,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 using namespace Qt::StringLiterals;
 using engine_test_support::askModule;
@@ -137,3 +144,44 @@ TEST_F(EngineTest, TheMonitorDpiOfAScreenAndOfAnUnknownHandle)
 }
 
 } // namespace
+
+#ifdef _WIN32
+// The view inside a host's own window, as the Windows host has it: the host makes the view's
+// window a child of its window and shows its window once the first frame is drawn. Runs with
+// Qt's Windows platform (scripts/test runs it so under wine); the offscreen one has no windows.
+TEST_F(EngineTest, InAWindowsHostTheViewShowsInTheHostsWindowOnceThatShows)
+{
+    (void)embedding.createViewController(1, 1, projectIn(u"missing"_s)); // starts Qt
+    if (QGuiApplication::platformName() != u"windows"_s)
+        GTEST_SKIP() << "needs Qt's Windows platform, not " << QGuiApplication::platformName().toStdString();
+    const HWND host = CreateWindowExW(0, L"STATIC", L"host", WS_OVERLAPPEDWINDOW, 0, 0, 640, 480,
+        nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(host, nullptr);
+    {
+        const auto controller = embedding.createQtViewController(320, 200, projectIn(u"data"_s));
+        ASSERT_NE(controller->engine(), nullptr);
+        const auto view = reinterpret_cast<HWND>(controller->view()->nativeWindow());
+        const LONG_PTR style = GetWindowLongPtrW(view, GWL_STYLE);
+        SetWindowLongPtrW(
+            view, GWL_STYLE, (style & ~LONG_PTR(WS_POPUP | WS_OVERLAPPEDWINDOW)) | WS_CHILD);
+        SetParent(view, host);
+        RECT client {};
+        GetClientRect(host, &client);
+        MoveWindow(view, 0, 0, client.right, client.bottom, TRUE);
+        bool revealed = false;
+        controller->engine()->setNextFrameCallback([&] {
+            revealed = true;
+            ShowWindow(host, SW_SHOWNORMAL);
+        });
+        controller->forceRedraw();
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return revealed; }, 5000));
+        QtEngineView *qtView = controller->qtView();
+        EXPECT_TRUE(qtView->isVisible());
+        EXPECT_EQ(qtView->size(), QSize(int(client.right), int(client.bottom)));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return qtView->windowHandle() && qtView->windowHandle()->isExposed(); }, 5000));
+    }
+    DestroyWindow(host);
+}
+#endif

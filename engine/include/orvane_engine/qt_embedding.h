@@ -24,6 +24,7 @@ class ORVANE_ENGINE_EXPORT QtEngineView : public QWidget, public UiView
 
 public:
     explicit QtEngineView(QWidget *parent = nullptr);
+    ~QtEngineView() override;
     [[nodiscard]] NativeWindow nativeWindow() const override;
     /// Shows the view inside the host's window once the host has made its native window a
     /// child of that window; until then it stays hidden (and is drawn off screen). Elsewhere
