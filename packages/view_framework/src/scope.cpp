@@ -2,7 +2,37 @@
 
 #include "view_framework_log_p.h"
 
+#include <QEvent>
+
 Q_LOGGING_CATEGORY(lcViews, "orvane.views")
+
+namespace {
+
+// Sees the events of the widget it is a child of and reports its placements.
+class PlacementWatch final : public QObject
+{
+public:
+    PlacementWatch(QWidget *widget, std::function<void()> placed)
+        : QObject(widget)
+        , _placed(std::move(placed))
+    {
+        widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent()
+            && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)) {
+            _placed();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> _placed;
+};
+
+} // namespace
 
 Scope::Scope(QWidget *widget)
     : QObject(widget)
@@ -88,4 +118,10 @@ void Scope::keep(const void *identity, std::function<void()> end)
 {
     _ends.push_back(std::move(end));
     _owned.insert(identity);
+}
+
+void Scope::onPlaced(QWidget *widget, std::function<void()> placed)
+{
+    if (widget && placed)
+        new PlacementWatch(widget, std::move(placed));
 }

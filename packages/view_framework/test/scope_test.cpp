@@ -178,3 +178,23 @@ TEST(Scope, LookupsFindNothingWithoutAScope)
     EXPECT_EQ(Scope::find<Counter>(&lone), nullptr);
     EXPECT_EQ(Scope::watch<Model>(&watcher, &Watcher::refresh), nullptr);
 }
+
+TEST(Scope, APlacedWidgetFindsWhatItsNewParentsPublish)
+{
+    QWidget root;
+    Counter counter;
+    Scope::of(&root)->publish(&counter);
+    auto *widget = new QWidget;
+    std::vector<Counter *> found;
+    Scope::onPlaced(widget, [&] { found.push_back(Scope::find<Counter>(widget)); });
+
+    widget->setParent(&root);
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found.back(), &counter);
+    root.show();
+    EXPECT_EQ(found.size(), 2U);
+    // Events of its children are theirs: the watch reports only its own widget's.
+    auto *child = new QWidget(widget);
+    child->show();
+    EXPECT_EQ(found.size(), 2U);
+}

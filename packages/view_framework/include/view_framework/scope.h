@@ -122,6 +122,12 @@ public:
         return model;
     }
 
+    /// Calls `placed` each time `widget` is placed in the view tree: when its parent changes and
+    /// when it is shown, before the widget's own handling of the event. A widget made before it
+    /// is placed finds what the scopes above it publish only from then on, so this is where it
+    /// looks them up. The watch is a child of `widget` and ends with it.
+    static void onPlaced(QWidget *widget, std::function<void()> placed);
+
 private:
     struct Entry
     {
