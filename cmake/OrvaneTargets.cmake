@@ -9,25 +9,47 @@ function(orvane_target_defaults target)
   endif()
 endfunction()
 
-# orvane_add_package(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...])
-# A static library with its public headers under include/<name>/.
+# orvane_add_package(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE_DIR dir]
+#                    [TESTS ...] [TEST_LIBS ...] [GUI] [TEST_DATA_DIR dir])
+# A static library with its public headers under include/<name>/ (or below INCLUDE_DIR, which
+# the library's users then include from) and its own sources' private headers under src/. With
+# TESTS, its test executable <name>_tests as well, made by orvane_add_test from those sources,
+# the library and TEST_LIBS; GUI gives it the widgets test main.
 function(orvane_add_package name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "INCLUDE_DIR;TEST_DATA_DIR"
+    "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;TESTS;TEST_LIBS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name}
-    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
-    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  if(ARG_INCLUDE_DIR)
+    target_include_directories(${name} PUBLIC ${ARG_INCLUDE_DIR})
+  else()
+    target_include_directories(${name}
+      PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+      PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+  endif()
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   orvane_target_defaults(${name})
+  if(ORVANE_BUILD_TESTS AND ARG_TESTS)
+    set(gui)
+    if(ARG_GUI)
+      set(gui GUI)
+    endif()
+    orvane_add_test(${name}_tests ${gui} SOURCES ${ARG_TESTS} LIBS ${name} ${ARG_TEST_LIBS}
+      DATA_DIR "${ARG_TEST_DATA_DIR}")
+  endif()
 endfunction()
 
-# orvane_add_test(<name> SOURCES ... [LIBS ...] [DATA_DIR dir])
-# One GoogleTest executable per package, with the shared test main.
+# orvane_add_test(<name> SOURCES ... [LIBS ...] [GUI] [DATA_DIR dir])
+# A GoogleTest executable with the shared test main (GUI: the one that runs a QApplication, for
+# tests of widgets), its tests run on Qt's offscreen platform.
 function(orvane_add_test name)
-  cmake_parse_arguments(ARG "" "DATA_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "DATA_DIR" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE qor_test_support ${ARG_LIBS})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE qor_test_support_gui ${ARG_LIBS})
+  else()
+    target_link_libraries(${name} PRIVATE qor_test_support ${ARG_LIBS})
+  endif()
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   orvane_target_defaults(${name})
   if(ARG_DATA_DIR)
