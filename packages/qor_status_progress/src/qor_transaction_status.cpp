@@ -1,6 +1,10 @@
 #include <qor_status_progress/qor_transaction_status.h>
 
+#include <qor_status_progress/deleted_path.h>
+#include <qor_status_progress/disputed_path.h>
 #include <qor_status_progress/status_tracks.h>
+#include <qor_status_progress/three_stops_path.h>
+#include <qor_status_progress/two_stops_path.h>
 
 #include <QVBoxLayout>
 

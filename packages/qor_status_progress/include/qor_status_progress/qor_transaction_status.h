@@ -1,7 +1,7 @@
 #pragma once
 
 #include <qor_status_progress/color_map.h>
-#include <qor_status_progress/status_track_views.h>
+#include <qor_status_progress/status_track_view.h>
 
 #include <qor_themes/app_theme.h>
 

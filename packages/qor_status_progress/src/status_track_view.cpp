@@ -1,4 +1,4 @@
-#include <qor_status_progress/status_track_views.h>
+#include <qor_status_progress/status_track_view.h>
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -99,38 +99,4 @@ void StatusTrackView::paintEvent(QPaintEvent *)
             painter.drawText(cell, Qt::AlignHCenter | Qt::AlignTop, labelLines(i).join(u'\n'));
         }
     }
-}
-
-DeletedPath::DeletedPath(
-    const TextStyle &textStyle, const ColorMap &colorMap, const QString &label, QWidget *parent)
-    : StatusTrackView(textStyle, colorMap, {label}, deletedTrackColors(colorMap), parent)
-{ }
-
-DisputedPath::DisputedPath(const TextStyle &textStyle, const ColorMap &colorMap,
-    const QString &firstLabel, const QString &secondLabel, QWidget *parent)
-    : StatusTrackView(
-        textStyle, colorMap, {firstLabel, secondLabel}, disputedTrackColors(colorMap), parent)
-{ }
-
-ThreeStopsPath::ThreeStopsPath(const TextStyle &textStyle, const ColorMap &colorMap,
-    const QStringList &labels, bool isCreated, bool isInTransit, bool isCompleted, QWidget *parent)
-    : StatusTrackView(textStyle, colorMap, labels,
-        threeStopsTrackColors(colorMap, isCreated, isInTransit, isCompleted), parent)
-    , isCreated(isCreated)
-    , isInTransit(isInTransit)
-    , isCompleted(isCompleted)
-{ }
-
-TwoStopsPath::TwoStopsPath(const TextStyle &textStyle, const ColorMap &colorMap,
-    const QStringList &labels, bool isCreated, bool isReached, QWidget *parent)
-    : StatusTrackView(
-        textStyle, colorMap, labels, twoStopsTrackColors(colorMap, isCreated, isReached), parent)
-    , isCreated(isCreated)
-    , isReached(isReached)
-{ }
-
-QColor TwoStopsPath::background() const
-{
-    const ColorScheme &scheme = currentTheme(this).colorScheme;
-    return scheme.surfaceTint.isValid() ? scheme.surfaceTint : scheme.primary;
 }
