@@ -1,13 +1,16 @@
 #include "qor_attachments/attachment_buttons.h"
 
 #include "qor_attachments_log_p.h"
-#include "view_support_p.h"
 
 #include <qor_core_support/detach.h>
+#include <qor_language/translate_in_view.h>
 #include <qor_modals/full_screen_draw_pad.h>
+#include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/navigator.h>
+#include <view_framework/scope.h>
 
 #include <QCameraDevice>
 #include <QEvent>
@@ -23,8 +26,6 @@ using namespace Qt::StringLiterals;
 
 namespace qor_attachments {
 
-using namespace view_detail;
-
 namespace {
 
 constexpr int buttonSize = 56;
@@ -33,7 +34,7 @@ QString pickFromPictures(QWidget *parent)
 {
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     return QFileDialog::getOpenFileName(parent,
-        translate(parent, u"attachments.open_gallery"_s, true), pictures,
+        translateInView(parent, u"attachments.open_gallery"_s, true), pictures,
         u"Images (*.png *.jpg *.jpeg *.bmp *.gif *.webp *.heic *.tif *.tiff)"_s);
 }
 
@@ -79,6 +80,7 @@ QorAttachmentButtons::QorAttachmentButtons(FileCallback onFile, QWidget *parent)
     , _onFile(std::move(onFile))
     , _pickPicture(&pickFromPictures)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(15, 10, 15, 10);
@@ -92,13 +94,13 @@ QorAttachmentButtons::QorAttachmentButtons(FileCallback onFile, QWidget *parent)
         row->addLayout(column, 2);
     };
     _gallery = makeRoundButton(this, u"openGallery"_s);
-    _galleryText = makeLabel(this, 2);
+    _galleryText = makeThemedLabel(this, 2);
     addColumn(_gallery, _galleryText);
     _camera = makeRoundButton(this, u"openCamera"_s);
-    _cameraText = makeLabel(this, 2);
+    _cameraText = makeThemedLabel(this, 2);
     addColumn(_camera, _cameraText);
     _drawPad = makeRoundButton(this, u"openDrawPad"_s);
-    _drawPadText = makeLabel(this, 2);
+    _drawPadText = makeThemedLabel(this, 2);
     addColumn(_drawPad, _drawPadText);
     row->addStretch(1);
 
@@ -143,7 +145,7 @@ void QorAttachmentButtons::openCamera()
 
 void QorAttachmentButtons::openDrawPad()
 {
-    QPointer<Navigator> navigator = navigatorOf(this);
+    QPointer<Navigator> navigator = Navigator::of(this);
     if (!navigator)
         return;
     auto page = std::make_shared<QPointer<QWidget>>();
@@ -153,10 +155,11 @@ void QorAttachmentButtons::openDrawPad()
                   detach(submitSignature(onFile, file, navigator, *page), &logFailure);
           };
     auto pad = std::make_unique<FullScreenDrawPad>(
-        translate(this, u"attachments.header_add_signature"_s, true),
-        translate(this, u"attachments.button_cancel_signature"_s, true),
-        translate(this, u"attachments.button_save_signature"_s, true),
-        translate(this, u"attachments.file_name_signature"_s), std::move(onSubmit), [navigator] {
+        translateInView(this, u"attachments.header_add_signature"_s, true),
+        translateInView(this, u"attachments.button_cancel_signature"_s, true),
+        translateInView(this, u"attachments.button_save_signature"_s, true),
+        translateInView(this, u"attachments.file_name_signature"_s), std::move(onSubmit),
+        [navigator] {
             if (navigator)
                 navigator->pop();
         });
@@ -185,18 +188,19 @@ void QorAttachmentButtons::refresh()
     for (const auto &entry : buttons) {
         entry.button->setStyleSheet(look);
         entry.button->setIcon(materialIcon(entry.icon, onPrimary, 28));
-        entry.text->setText(translate(this, entry.key, true));
+        entry.text->setText(translateInView(this, entry.key, true));
         styleLabel(entry.text, theme.textTheme.bodySmall);
     }
     const bool camera = hasCamera();
     _camera->setEnabled(camera);
-    _camera->setToolTip(camera ? QString() : translate(this, u"attachments.no_camera"_s, true));
+    _camera->setToolTip(
+        camera ? QString() : translateInView(this, u"attachments.no_camera"_s, true));
 }
 
 bool QorAttachmentButtons::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
-    if (placesView(event) || event->type() == QEvent::PaletteChange)
+    if (event->type() == QEvent::PaletteChange)
         refresh();
     return handled;
 }

@@ -1,15 +1,17 @@
 #include "qor_attachments/attachment_list.h"
 
 #include "qor_attachments_log_p.h"
-#include "view_support_p.h"
 
 #include <qor_attachments/attachments_model.h>
 
 #include <qor_attachment_logic/attachment_logic.h>
 #include <qor_core_support/detach.h>
 #include <qor_elements/thin_divider.h>
+#include <qor_language/translate_in_view.h>
 #include <qor_modals/full_screen_media.h>
+#include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
@@ -25,8 +27,6 @@ using namespace Qt::StringLiterals;
 
 namespace qor_attachments {
 
-using namespace view_detail;
-
 namespace {
 
 QString twoDigits(int value)
@@ -40,6 +40,7 @@ QorAttachment::QorAttachment(const Attachment &attachment, QWidget *parent)
     : QWidget(parent)
     , _attachment(attachment)
 {
+    Scope::onPlaced(this, [this] { findModel(); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(15, 10, 15, 0);
@@ -47,7 +48,7 @@ QorAttachment::QorAttachment(const Attachment &attachment, QWidget *parent)
 
     auto *header = new QHBoxLayout;
     header->setContentsMargins(0, 0, 0, 0);
-    _fileNameTitle = makeLabel(this, 1);
+    _fileNameTitle = makeThemedLabel(this, 1);
     _delete = new QToolButton(this);
     _delete->setObjectName(u"deleteAttachment"_s);
     _delete->setAutoRaise(true);
@@ -56,7 +57,7 @@ QorAttachment::QorAttachment(const Attachment &attachment, QWidget *parent)
     header->addWidget(_delete);
     column->addLayout(header);
 
-    _name = makeLabel(this, 1);
+    _name = makeThemedLabel(this, 1);
     _name->setCursor(Qt::PointingHandCursor);
     _name->installEventFilter(this);
     column->addWidget(_name);
@@ -65,15 +66,15 @@ QorAttachment::QorAttachment(const Attachment &attachment, QWidget *parent)
     details->setContentsMargins(0, 0, 0, 0);
     details->setSpacing(12);
     auto *position = new QVBoxLayout;
-    _locationTitle = makeLabel(this, 1);
-    _location = makeLabel(this, 1);
+    _locationTitle = makeThemedLabel(this, 1);
+    _location = makeThemedLabel(this, 1);
     _location->setCursor(Qt::PointingHandCursor);
     _location->installEventFilter(this);
     position->addWidget(_locationTitle);
     position->addWidget(_location);
     auto *time = new QVBoxLayout;
-    _timeTitle = makeLabel(this, 1);
-    _time = makeLabel(this, 1);
+    _timeTitle = makeThemedLabel(this, 1);
+    _time = makeThemedLabel(this, 1);
     time->addWidget(_timeTitle);
     time->addWidget(_time);
     // The time takes the right half of the tile.
@@ -103,25 +104,25 @@ void QorAttachment::refresh()
 {
     const AppTheme &theme = currentTheme(this);
     const QColor primary = theme.colorScheme.primary;
-    _fileNameTitle->setText(translate(this, u"attachments.file_name"_s));
+    _fileNameTitle->setText(translateInView(this, u"attachments.file_name"_s));
     styleLabel(_fileNameTitle, theme.textTheme.titleMedium);
     _delete->setIcon(materialIcon(u"delete", primary, 24));
-    _delete->setToolTip(translate(this, u"attachments.delete"_s, true));
+    _delete->setToolTip(translateInView(this, u"attachments.delete"_s, true));
     _delete->setVisible(_model && _model->canEdit());
 
     _name->setText(_attachment.name());
     styleLabel(_name, theme.textTheme.displayMedium.withColor(primary));
 
-    _locationTitle->setText(translate(this, u"location"_s));
+    _locationTitle->setText(translateInView(this, u"location"_s));
     styleLabel(_locationTitle, theme.textTheme.titleMedium);
     if (_attachment.isLocationValid()) {
-        _location->setText(translate(this, u"show_location_details"_s));
+        _location->setText(translateInView(this, u"show_location_details"_s));
         styleLabel(_location, theme.textTheme.bodyMedium.withColor(primary));
     } else {
         _location->setText(u"-"_s);
         styleLabel(_location, theme.textTheme.bodyMedium.withColor(Qt::black));
     }
-    _timeTitle->setText(translate(this, u"attachments.date_time"_s));
+    _timeTitle->setText(translateInView(this, u"attachments.date_time"_s));
     styleLabel(_timeTitle, theme.textTheme.titleMedium);
     _time->setText(uploadTimeText(_attachment));
     styleLabel(_time, theme.textTheme.bodyMedium);
@@ -129,7 +130,7 @@ void QorAttachment::refresh()
 
 void QorAttachment::openMedia()
 {
-    Navigator *navigator = navigatorOf(this);
+    Navigator *navigator = Navigator::of(this);
     if (!navigator || !_model)
         return;
     const QString path = _model->imagePath(_attachment);
@@ -154,23 +155,25 @@ void QorAttachment::openLocation()
     });
 }
 
+void QorAttachment::findModel()
+{
+    if (!_model) {
+        _model = Scope::find<AttachmentsModel>(this);
+        if (_model)
+            refresh();
+    }
+    // The diagnostic read goes with the tile's first placement, never with a refresh.
+    if (_model && !_readStarted) {
+        _readStarted = true;
+        detach(_model->read(_attachment));
+    }
+}
+
 bool QorAttachment::event(QEvent *event)
 {
     const bool handled = QWidget::event(event);
-    if (placesView(event)) {
-        if (!_model) {
-            _model = Scope::find<AttachmentsModel>(this);
-            if (_model)
-                refresh();
-        }
-        // The diagnostic read goes with the tile's first placement, never with a refresh.
-        if (_model && !_readStarted) {
-            _readStarted = true;
-            detach(_model->read(_attachment));
-        }
-    } else if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange) {
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
         refresh();
-    }
     return handled;
 }
 
@@ -195,13 +198,14 @@ void QorAttachment::paintEvent(QPaintEvent *)
 QorAttachmentList::QorAttachmentList(QWidget *parent)
     : QWidget(parent)
 {
+    Scope::onPlaced(this, [this] { findModel(); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto *errorRow = new QHBoxLayout;
     errorRow->setContentsMargins(15, 8, 15, 8);
-    _error = makeLabel(this);
+    _error = makeThemedLabel(this);
     _error->setObjectName(u"uploadError"_s);
     _error->hide();
     errorRow->addWidget(_error);
@@ -264,17 +268,9 @@ void QorAttachmentList::refresh()
 
     const AppTheme &theme = currentTheme(this);
     const QString error = _model ? _model->uploadError() : QString();
-    _error->setText(error.isEmpty() ? QString() : translate(this, error, true));
+    _error->setText(error.isEmpty() ? QString() : translateInView(this, error, true));
     styleLabel(_error, theme.textTheme.bodyMedium.withColor(theme.colorScheme.error));
     _error->setVisible(!error.isEmpty());
-}
-
-bool QorAttachmentList::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (placesView(event))
-        findModel();
-    return handled;
 }
 
 } // namespace qor_attachments

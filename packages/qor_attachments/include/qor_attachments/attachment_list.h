@@ -48,6 +48,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void findModel();
+
     Attachment _attachment;
     QPointer<AttachmentsModel> _model;
     bool _readStarted = false;
@@ -76,9 +78,6 @@ public:
     [[nodiscard]] ElidingLabel *errorLabel() const { return _error; }
 
     void refresh();
-
-protected:
-    bool event(QEvent *event) override;
 
 private:
     void findModel();
