@@ -5,7 +5,6 @@
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -112,6 +111,11 @@ TextInputFormatter TextInputFormatter::digitsOnly()
 TextFieldWidget::TextFieldWidget(const TextFieldInputs &inputs, QWidget *parent)
     : QWidget(parent)
 {
+    // The theme is found through the parents, so it is known only once the field is placed.
+    Scope::onPlaced(this, [this] {
+        Scope::watch<ActiveTheme>(this, &TextFieldWidget::applyTheme);
+        applyTheme();
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
@@ -305,14 +309,4 @@ void TextFieldWidget::applyTheme()
     if (_box->styleSheet() != sheet)
         _box->setStyleSheet(sheet);
     placeTrailing();
-}
-
-bool TextFieldWidget::event(QEvent *event)
-{
-    // The theme is found through the parents, so it is known only once the field is placed.
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show) {
-        Scope::watch<ActiveTheme>(this, &TextFieldWidget::applyTheme);
-        applyTheme();
-    }
-    return QWidget::event(event);
 }

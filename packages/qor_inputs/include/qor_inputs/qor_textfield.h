@@ -96,9 +96,6 @@ public:
     [[nodiscard]] QLabel *valueView() const { return _value; }
     [[nodiscard]] QFrame *underline() const { return _underline; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void bindController(TextEditingController *controller);
     void applyFormatters();
