@@ -7,44 +7,6 @@
 
 #include <stdexcept>
 
-void RequestChannel::send(const ExcelWorkerMessage &message) const
-{
-    QMutexLocker lock(&_mailbox->mutex);
-    if (_mailbox->closed || !_mailbox->receiver)
-        return;
-    _mailbox->messages.push_back(message);
-    // The receiver cannot be destroyed while the mutex is held: its destructor takes it too.
-    QCoreApplication::postEvent(_mailbox->receiver, new QEvent(ExcelWorkerBackend::kDrainEvent));
-}
-
-WorkerHandle::WorkerHandle(QThread *thread, std::shared_ptr<std::atomic_bool> cancelled,
-    std::shared_ptr<RequestChannel::Mailbox> mailbox)
-    : _thread(thread)
-    , _cancelled(std::move(cancelled))
-    , _mailbox(std::move(mailbox))
-{ }
-
-QThread *WorkerHandle::thread() const
-{
-    return _thread;
-}
-
-void WorkerHandle::kill()
-{
-    _cancelled->store(true);
-    // The thread finishes once a decode in progress has seen the cancel flag and the backend
-    // has let go of its values; it deletes itself then, so killing never blocks the UI thread.
-    QMutexLocker lock(&_mailbox->mutex);
-    _mailbox->closed = true;
-    _mailbox->messages.clear();
-    // The receiver cannot be destroyed while the mutex is held: its destructor takes it too.
-    if (_mailbox->receiver)
-        QMetaObject::invokeMethod(
-            _mailbox->receiver, &ExcelWorkerBackend::stop, Qt::QueuedConnection);
-    else if (_thread)
-        _thread->quit();
-}
-
 ExcelWorker::ExcelWorker(Callback callback, ErrorCallback errorCallback, QObject *parent)
     : QObject(parent)
     , AnImportWorker(std::move(callback), std::move(errorCallback))

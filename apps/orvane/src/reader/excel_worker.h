@@ -1,70 +1,17 @@
 #pragma once
 
 #include "reader/an_import_worker.h"
+#include "reader/request_channel.h"
+#include "reader/worker_handle.h"
 
 #include <qor_core_support/completion.h>
-#include <qor_core_support/x_file.h>
 
 #include <QObject>
-#include <QPointer>
 #include <QStringList>
 
-#include <atomic>
 #include <memory>
 #include <optional>
 #include <variant>
-
-class QThread;
-class ExcelWorkerBackend;
-
-/// Asks the worker for the header row of every sheet.
-struct ExcelWorkerMessageHeaders
-{
-    XFile file;
-};
-
-/// Asks the worker for every data row of every sheet.
-struct ExcelWorkerMessageCells
-{
-    XFile file;
-};
-
-using ExcelWorkerMessage = std::variant<ExcelWorkerMessageHeaders, ExcelWorkerMessageCells>;
-
-/// The sending end of a worker's request channel. Sending after the worker has ended does
-/// nothing. Copies send to the same worker.
-class RequestChannel
-{
-public:
-    void send(const ExcelWorkerMessage &message) const;
-
-    struct Mailbox;
-    explicit RequestChannel(std::shared_ptr<Mailbox> mailbox)
-        : _mailbox(std::move(mailbox))
-    {
-    }
-
-private:
-    std::shared_ptr<Mailbox> _mailbox;
-};
-
-/// The handle of a running background worker.
-class WorkerHandle
-{
-public:
-    WorkerHandle(QThread *thread, std::shared_ptr<std::atomic_bool> cancelled,
-                 std::shared_ptr<RequestChannel::Mailbox> mailbox);
-    /// Ends the worker at once: a decode in progress stops, no further message is handled.
-    void kill();
-    [[nodiscard]] bool isKilled() const { return _cancelled->load(); }
-    /// The worker's thread, until it has finished and deleted itself.
-    [[nodiscard]] QThread *thread() const;
-
-private:
-    QPointer<QThread> _thread;
-    std::shared_ptr<std::atomic_bool> _cancelled;
-    std::shared_ptr<RequestChannel::Mailbox> _mailbox;
-};
 
 /// A reply from the worker: its request channel (first, once), a list of values per request,
 /// or the reason a request failed.

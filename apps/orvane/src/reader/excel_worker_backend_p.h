@@ -13,6 +13,8 @@
 #include <mutex>
 #include <optional>
 
+class ExcelWorkerBackend;
+
 struct RequestChannel::Mailbox
 {
     QMutex mutex;
