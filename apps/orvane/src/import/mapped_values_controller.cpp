@@ -16,6 +16,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <memory>
 #include <optional>
@@ -133,6 +134,31 @@ QString reasonOf(const std::exception &e)
         return store->reason();
     return QString::fromUtf8(e.what());
 }
+
+/// What became of the pre-filled values a load stored.
+struct PrefillTally
+{
+    qsizetype stored = 0;
+    qsizetype notStored = 0;
+    QString firstFailure;
+
+    void failed(qsizetype count, const std::exception &e)
+    {
+        if (notStored == 0)
+            firstFailure = reasonOf(e);
+        notStored += count;
+    }
+
+    /// In the user's words; empty when every value was stored.
+    [[nodiscard]] QString message() const
+    {
+        if (notStored == 0)
+            return {};
+        return (notStored == 1 ? u"1 suggested match could not be stored. "_s
+                               : u"%1 suggested matches could not be stored. "_s.arg(notStored))
+            + firstFailure;
+    }
+};
 
 } // namespace
 
@@ -280,6 +306,11 @@ struct MappedValuesController::Private
         return column.isAssigned() && column.mappingType() != MappingTypes::notSet
             && column.mappingType() != MappingTypes::string;
     }
+
+    /// The maps of one batch of a load's pre-filled values, from `first` on. A value the user
+    /// chose before its batch starts is left out: the user's own store was started earlier and
+    /// must stay the last word.
+    [[nodiscard]] QList<EntityValueMap> prefillBatch(const LoadRun &run, qsizetype first) const;
 
     void endLoad()
     {
@@ -511,39 +542,76 @@ quint64 MappedValuesController::changeCount() const
     return d->changes;
 }
 
+/// One run of loadValues: the column and source every step works on, and what the steps hand
+/// on to the next ones.
+struct MappedValuesController::LoadRun
+{
+    QPointer<MappedValuesController> self;
+    quint64 load = 0;
+    ColumnMapping column;
+    QString sourceNumber;
+    /// The stored choices of this field and source.
+    QList<EntityValueMap> stored {};
+    /// The raw values a stored choice binds by its own row.
+    QSet<QString> ownRow {};
+    /// By lower-case text: the stored choice that suggests the most for a value without a row
+    /// of its own.
+    QHash<QString, qsizetype> suggestionByLowerCase {};
+    /// Values this load pre-fills, to be stored.
+    QList<ValueMapping> prefilled {};
+
+    /// A load that is no longer the newest leaves everything to the newest one.
+    [[nodiscard]] bool isStale() const { return !self || self->d->lastLoad != load; }
+};
+
 QCoro::Task<> MappedValuesController::loadValues()
 {
     QPointer<MappedValuesController> self(this);
     const quint64 load = ++d->lastLoad;
     d->loadRunning = true;
     d->_loadError.clear();
-    // A load that is no longer the newest leaves everything to the newest one.
-    const auto isStale = [self, load] { return !self || self->d->lastLoad != load; };
-
-    // Every step of one load works on the same column and source.
-    const ColumnMapping column = columnMapping();
-    const QString sourceNumber = d->sourceNumber();
+    LoadRun run {std::move(self), load, columnMapping(), d->sourceNumber()};
     d->loadedFor = Private::LoadedFor {
-        column.header(), column.columnIndex(), column.mappingType(), d->cells()};
+        run.column.header(), run.column.columnIndex(), run.column.mappingType(), d->cells()};
 
-    // The loops left here draw on the budget that every cooperative loop of the import shares
-    // per turn of the event loop, so controllers loaded together never stack their stretches.
-    // Cheap steps ask after a batch of them; a lookup may be slow and asks before each one.
+    // The loops of the steps draw on the budget that every cooperative loop of the import
+    // shares per turn of the event loop, so controllers loaded together never stack their
+    // stretches. Cheap steps ask after a batch of them; a lookup may be slow and asks before
+    // each one.
+    using Step = QCoro::Task<bool> (MappedValuesController::*)(LoadRun &);
+    static constexpr std::array<Step, 7> steps {&MappedValuesController::listValues,
+        &MappedValuesController::prepareCandidates, &MappedValuesController::readStoredChoices,
+        &MappedValuesController::bindStoredChoices,
+        &MappedValuesController::suggestFromOtherLetterCase,
+        &MappedValuesController::prefillOpenValues, &MappedValuesController::storePrefilled};
+    for (const Step step : steps) {
+        if (!co_await (this->*step)(run))
+            co_return;
+    }
+    if (loadAgainIfOutdated())
+        co_return;
 
+    d->endLoad();
+    notifyListeners();
+}
+
+QCoro::Task<bool> MappedValuesController::listValues(LoadRun &run)
+{
     // The list of a large column is built on a pool thread, from cells that no one changes: it
     // takes a while, and the controllers of every column build theirs side by side. A small
     // one is built at once, and is there as soon as the load has begun.
     DistinctValues listed;
-    if (column.mappingType() != MappingTypes::string) {
+    if (run.column.mappingType() != MappingTypes::string) {
         const ImportedCellsPointer cells = d->cells();
+        const ColumnMapping column = run.column;
         if (cells->dataCellsOfColumn(column.columnIndex()).size() < kBuiltAtOnce) {
             listed = distinctValuesOf(*cells, column);
         } else {
             QFuture<DistinctValues> building
                 = QtConcurrent::run([cells, column] { return distinctValuesOf(*cells, column); });
             listed = co_await building;
-            if (isStale())
-                co_return;
+            if (run.isStale())
+                co_return false;
         }
     }
     d->replaceList(std::move(listed.list), std::move(listed.byRawValue), listed.invalid);
@@ -554,126 +622,140 @@ QCoro::Task<> MappedValuesController::loadValues()
                             : d->_valueMappingList.at(position).withChanges(
                                 {.mappedEntity = choice.mappedEntity(), .state = choice.state()}));
     }
+    co_return true;
+}
 
-    if (prepareEntityDataValues && column.mappingType() != MappingTypes::string
+QCoro::Task<bool> MappedValuesController::prepareCandidates(LoadRun &run)
+{
+    if (prepareEntityDataValues && run.column.mappingType() != MappingTypes::string
         && !d->_valueMappingList.isEmpty()) {
         auto preparing = prepareEntityDataValues();
         co_await std::move(preparing);
-        if (isStale())
-            co_return;
+        if (run.isStale())
+            co_return false;
     }
+    co_return true;
+}
 
-    // Binding the stored choices of this field and source.
-    QList<EntityValueMap> stored;
-    if (d->store) {
-        QString fetchError;
-        try {
-            auto fetch = d->store->valueMaps(column.entityType(), column.fieldName(), sourceNumber);
-            stored = co_await std::move(fetch);
-        } catch (const std::exception &e) {
-            fetchError = QString::fromUtf8(e.what());
-        }
-        if (isStale())
-            co_return;
-        if (!fetchError.isEmpty()) {
-            // Without the stored choices a pre-fill would be stored over them, so the load
-            // ends here with the list unbound; a reload tries again.
-            qCWarning(lcValueMapping, "reading the stored value choices failed: %ls",
-                qUtf16Printable(fetchError));
-            d->_loadError = u"The stored choices could not be read: "_s + fetchError;
-            if (!loadAgainIfOutdated()) {
-                d->endLoad();
-                notifyListeners();
-            }
-            co_return;
-        }
+QCoro::Task<bool> MappedValuesController::readStoredChoices(LoadRun &run)
+{
+    if (!d->store)
+        co_return true;
+    QString fetchError;
+    try {
+        auto fetch = d->store->valueMaps(
+            run.column.entityType(), run.column.fieldName(), run.sourceNumber);
+        run.stored = co_await std::move(fetch);
+    } catch (const std::exception &e) {
+        fetchError = QString::fromUtf8(e.what());
     }
-    // Values this load pre-fills, to be stored: suggestions from a stored choice of the same
-    // text in other letters, then the mapper's.
-    QList<ValueMapping> prefilled;
-    if (!stored.isEmpty()) {
-        // A stored choice binds the value of exactly its raw value: the store keeps a row per
-        // raw value, and texts that differ in letter case are values of their own. Matched
-        // ignoring case, a later file holding both texts gave the choice to the other one,
-        // and the pre-fill of the one it was made for was stored over the user's choice.
-        QSet<QString> ownRow;
-        // For a value without a row of its own: the row of the same text in other letters
-        // that suggests the most, the user's choice before a suggestion; an ignored value or
-        // one without an entity suggests nothing.
-        QHash<QString, qsizetype> suggestionByLowerCase;
-        for (qsizetype i = 0; i < stored.size(); ++i) {
-            if ((i & 63) == 0 && TurnBudget::isSpent()) {
-                co_await TurnBudget::nextTurn();
-                if (isStale())
-                    co_return;
-            }
-            const EntityValueMap &map = stored.at(i);
-            if (map.state() != ValueMapStates::ignored && !map.entityId().isEmpty()) {
-                const QString key = map.rawValue().toLower();
-                const auto best = suggestionByLowerCase.constFind(key);
-                if (best == suggestionByLowerCase.cend()
-                    || (map.state() == ValueMapStates::selected
-                        && stored.at(*best).state() != ValueMapStates::selected))
-                    suggestionByLowerCase.insert(key, i);
-            }
-            const QString &rawValue = map.rawValue();
-            // The store's answer was asked for before the user's choice of that value was
-            // stored, so it is older than what the user sees.
-            if (d->positionOf(rawValue) < 0 || d->chosenDuringLoad.contains(rawValue))
-                continue;
-            ownRow.insert(rawValue);
-            const DataValue entity = lookUp(getEntityDataValue, map.entityId().toLower());
-            if (isStale())
-                co_return;
-            d->put(d->_valueMappingList.at(d->positionOf(rawValue))
-                       .withChanges({.mappedEntity = entity, .state = map.state()}));
-        }
-        if (!suggestionByLowerCase.isEmpty()) {
-            // Raw values, not positions, from one copy of the list: the user may change the
-            // list between two steps.
-            const QList<ValueMapping> listed = d->_valueMappingList;
-            QStringList suggested;
-            for (qsizetype i = 0; i < listed.size(); ++i) {
-                const QString &rawValue = listed.at(i).rawValue();
-                if (!ownRow.contains(rawValue)
-                    && suggestionByLowerCase.contains(rawValue.toLower()))
-                    suggested.append(rawValue);
-                if ((i & 255) == 255 && TurnBudget::isSpent()) {
-                    co_await TurnBudget::nextTurn();
-                    if (isStale())
-                        co_return;
-                }
-            }
-            for (const QString &rawValue : std::as_const(suggested)) {
-                if (TurnBudget::isSpent()) {
-                    co_await TurnBudget::nextTurn();
-                    if (isStale())
-                        co_return;
-                }
-                const qsizetype position = d->positionOf(rawValue);
-                if (position < 0 || d->chosenDuringLoad.contains(rawValue))
-                    continue;
-                const ValueMapping &current = d->_valueMappingList.at(position);
-                if (current.state() != ValueMapStates::unset || current.mappedEntity().isNotEmpty())
-                    continue;
-                const EntityValueMap &map
-                    = stored.at(suggestionByLowerCase.value(rawValue.toLower()));
-                const DataValue entity = lookUp(getEntityDataValue, map.entityId().toLower());
-                if (isStale())
-                    co_return;
-                if (entity.isEmpty())
-                    continue;
-                const ValueMapping filled = d->_valueMappingList.at(d->positionOf(rawValue))
-                                                .withChanges({.mappedEntity = entity,
-                                                    .state = ValueMapStates::prefilled});
-                d->put(filled);
-                prefilled.append(filled);
-            }
-        }
+    if (run.isStale())
+        co_return false;
+    if (fetchError.isEmpty())
+        co_return true;
+    // Without the stored choices a pre-fill would be stored over them, so the load ends here
+    // with the list unbound; a reload tries again.
+    qCWarning(lcValueMapping, "reading the stored value choices failed: %ls",
+        qUtf16Printable(fetchError));
+    d->_loadError = u"The stored choices could not be read: "_s + fetchError;
+    if (!loadAgainIfOutdated()) {
+        d->endLoad();
+        notifyListeners();
     }
+    co_return false;
+}
 
-    // Pre-filling what is still open. The user may choose between two steps, so each value
-    // is read again right before it is filled.
+QCoro::Task<bool> MappedValuesController::bindStoredChoices(LoadRun &run)
+{
+    // A stored choice binds the value of exactly its raw value: the store keeps a row per raw
+    // value, and texts that differ in letter case are values of their own. Matched ignoring
+    // case, a later file holding both texts gave the choice to the other one, and the pre-fill
+    // of the one it was made for was stored over the user's choice.
+    const QList<EntityValueMap> &stored = run.stored;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if ((i & 63) == 0 && TurnBudget::isSpent()) {
+            co_await TurnBudget::nextTurn();
+            if (run.isStale())
+                co_return false;
+        }
+        const EntityValueMap &map = stored.at(i);
+        // For a value without a row of its own: the row of the same text in other letters that
+        // suggests the most, the user's choice before a suggestion; an ignored value or one
+        // without an entity suggests nothing.
+        if (map.state() != ValueMapStates::ignored && !map.entityId().isEmpty()) {
+            const QString key = map.rawValue().toLower();
+            const auto best = run.suggestionByLowerCase.constFind(key);
+            if (best == run.suggestionByLowerCase.cend()
+                || (map.state() == ValueMapStates::selected
+                    && stored.at(*best).state() != ValueMapStates::selected))
+                run.suggestionByLowerCase.insert(key, i);
+        }
+        const QString &rawValue = map.rawValue();
+        // The store's answer was asked for before the user's choice of that value was stored,
+        // so it is older than what the user sees.
+        if (d->positionOf(rawValue) < 0 || d->chosenDuringLoad.contains(rawValue))
+            continue;
+        run.ownRow.insert(rawValue);
+        const DataValue entity = lookUp(getEntityDataValue, map.entityId().toLower());
+        if (run.isStale())
+            co_return false;
+        d->put(d->_valueMappingList.at(d->positionOf(rawValue))
+                   .withChanges({.mappedEntity = entity, .state = map.state()}));
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> MappedValuesController::suggestFromOtherLetterCase(LoadRun &run)
+{
+    if (run.suggestionByLowerCase.isEmpty())
+        co_return true;
+    // Raw values, not positions, from one copy of the list: the user may change the list
+    // between two steps.
+    const QList<ValueMapping> listed = d->_valueMappingList;
+    QStringList suggested;
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        const QString &rawValue = listed.at(i).rawValue();
+        if (!run.ownRow.contains(rawValue)
+            && run.suggestionByLowerCase.contains(rawValue.toLower()))
+            suggested.append(rawValue);
+        if ((i & 255) == 255 && TurnBudget::isSpent()) {
+            co_await TurnBudget::nextTurn();
+            if (run.isStale())
+                co_return false;
+        }
+    }
+    for (const QString &rawValue : std::as_const(suggested)) {
+        if (TurnBudget::isSpent()) {
+            co_await TurnBudget::nextTurn();
+            if (run.isStale())
+                co_return false;
+        }
+        const qsizetype position = d->positionOf(rawValue);
+        if (position < 0 || d->chosenDuringLoad.contains(rawValue))
+            continue;
+        const ValueMapping &current = d->_valueMappingList.at(position);
+        if (current.state() != ValueMapStates::unset || current.mappedEntity().isNotEmpty())
+            continue;
+        const EntityValueMap &map
+            = run.stored.at(run.suggestionByLowerCase.value(rawValue.toLower()));
+        const DataValue entity = lookUp(getEntityDataValue, map.entityId().toLower());
+        if (run.isStale())
+            co_return false;
+        if (entity.isEmpty())
+            continue;
+        const ValueMapping filled
+            = d->_valueMappingList.at(d->positionOf(rawValue))
+                  .withChanges({.mappedEntity = entity, .state = ValueMapStates::prefilled});
+        d->put(filled);
+        run.prefilled.append(filled);
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> MappedValuesController::prefillOpenValues(LoadRun &run)
+{
+    // The user may choose between two steps, so each value is read again right before it is
+    // filled.
     QStringList open;
     for (const ValueMapping &mapping : std::as_const(d->_valueMappingList)) {
         if (mapping.state() == ValueMapStates::unset)
@@ -682,8 +764,8 @@ QCoro::Task<> MappedValuesController::loadValues()
     for (qsizetype i = 0; i < open.size(); ++i) {
         if (TurnBudget::isSpent()) {
             co_await TurnBudget::nextTurn();
-            if (isStale())
-                co_return;
+            if (run.isStale())
+                co_return false;
         }
         const QString &rawValue = open.at(i);
         const qsizetype position = d->positionOf(rawValue);
@@ -694,58 +776,45 @@ QCoro::Task<> MappedValuesController::loadValues()
             continue;
         const DataValue candidate = lookUp(getEntityDataValue, rawValue.toLower());
         // The lookup is the owner's code; it may have started a newer load.
-        if (isStale())
-            co_return;
+        if (run.isStale())
+            co_return false;
         const ValueMapping &now = d->_valueMappingList.at(d->positionOf(rawValue));
         if (candidate.isNotEmpty() && now.state() == ValueMapStates::unset
             && now.mappedEntity().isEmpty()) {
             const ValueMapping filled
                 = now.withChanges({.mappedEntity = candidate, .state = ValueMapStates::prefilled});
             d->put(filled);
-            prefilled.append(filled);
+            run.prefilled.append(filled);
         }
     }
+    co_return true;
+}
 
+QCoro::Task<bool> MappedValuesController::storePrefilled(LoadRun &run)
+{
     // Stored in batches of one transaction each, at most one batch started per turn, so a long
     // list never holds the event loop for the records it makes. Two batches may be under way at
-    // once, so the store's worker always has the next one while its records stay few. A value
-    // the user chose before its batch starts is left out of it: the user's own store was
-    // started earlier and must stay the last word.
+    // once, so the store's worker always has the next one while its records stay few.
     std::deque<std::pair<QCoro::Task<>, qsizetype>> storing;
-    qsizetype storedCount = 0;
-    qsizetype notStored = 0;
-    QString firstFailure;
-    for (qsizetype first = 0; d->store && first < prefilled.size(); first += kStoreBatch) {
+    PrefillTally tally;
+    for (qsizetype first = 0; d->store && first < run.prefilled.size(); first += kStoreBatch) {
         if (first > 0 || TurnBudget::isSpent()) {
             co_await TurnBudget::nextTurn();
-            if (isStale())
+            if (run.isStale())
                 break;
         }
         if (storing.size() >= kBatchesUnderWay) {
             try {
                 co_await std::move(storing.front().first);
-                storedCount += storing.front().second;
+                tally.stored += storing.front().second;
             } catch (const std::exception &e) {
-                if (notStored == 0)
-                    firstFailure = reasonOf(e);
-                notStored += storing.front().second;
+                tally.failed(storing.front().second, e);
             }
             storing.pop_front();
-            if (isStale())
+            if (run.isStale())
                 break;
         }
-        QList<EntityValueMap> maps;
-        const qsizetype last = std::min(prefilled.size(), first + kStoreBatch);
-        maps.reserve(last - first);
-        for (qsizetype i = first; i < last; ++i) {
-            const ValueMapping &filled = prefilled.at(i);
-            const qsizetype position = d->positionOf(filled.rawValue());
-            if (position < 0 || !d->_valueMappingList.at(position).isSameObject(filled))
-                continue;
-            maps.append(EntityValueMap::createNew(filled.mappedEntity().identifier(),
-                column.entityType(), column.fieldName(), filled.rawValue(), sourceNumber,
-                ValueMapStates::prefilled));
-        }
+        const QList<EntityValueMap> maps = d->prefillBatch(run, first);
         if (!maps.isEmpty())
             storing.emplace_back(d->store->persistMany(maps), maps.size());
     }
@@ -754,31 +823,40 @@ QCoro::Task<> MappedValuesController::loadValues()
     for (auto &[batch, size] : storing) {
         try {
             co_await std::move(batch);
-            storedCount += size;
+            tally.stored += size;
         } catch (const std::exception &e) {
             // The pre-filled values stay on the screen, and the page tells that they are not
             // stored; its retry, or the next load, fills and stores them again.
-            if (notStored == 0)
-                firstFailure = reasonOf(e);
-            notStored += size;
+            tally.failed(size, e);
         }
     }
-    if (notStored > 0) {
+    if (tally.notStored > 0) {
         qCWarning(lcValueMapping, "storing %lld of %lld pre-filled values failed: %ls",
-            qint64(notStored), qint64(notStored + storedCount), qUtf16Printable(firstFailure));
+            qint64(tally.notStored), qint64(tally.notStored + tally.stored),
+            qUtf16Printable(tally.firstFailure));
     }
-    if (isStale())
-        co_return;
-    d->prefillStoreError = notStored == 0
-        ? QString()
-        : (notStored == 1 ? u"1 suggested match could not be stored. "_s
-                          : u"%1 suggested matches could not be stored. "_s.arg(notStored))
-            + firstFailure;
-    if (loadAgainIfOutdated())
-        co_return;
+    if (run.isStale())
+        co_return false;
+    d->prefillStoreError = tally.message();
+    co_return true;
+}
 
-    d->endLoad();
-    notifyListeners();
+QList<EntityValueMap> MappedValuesController::Private::prefillBatch(
+    const LoadRun &run, qsizetype first) const
+{
+    QList<EntityValueMap> maps;
+    const qsizetype last = std::min(run.prefilled.size(), first + kStoreBatch);
+    maps.reserve(last - first);
+    for (qsizetype i = first; i < last; ++i) {
+        const ValueMapping &filled = run.prefilled.at(i);
+        const qsizetype position = positionOf(filled.rawValue());
+        if (position < 0 || !_valueMappingList.at(position).isSameObject(filled))
+            continue;
+        maps.append(EntityValueMap::createNew(filled.mappedEntity().identifier(),
+            run.column.entityType(), run.column.fieldName(), filled.rawValue(), run.sourceNumber,
+            ValueMapStates::prefilled));
+    }
+    return maps;
 }
 
 bool MappedValuesController::loadAgainIfOutdated()

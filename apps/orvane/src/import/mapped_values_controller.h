@@ -123,6 +123,20 @@ private:
     /// ran; true when it did.
     bool loadAgainIfOutdated();
 
+    struct LoadRun;
+    // The steps of loadValues, in order. Each tells whether the load goes on: false when it
+    // went stale (the controller may be gone then) or ended in the step.
+    QCoro::Task<bool> listValues(LoadRun &run);
+    QCoro::Task<bool> prepareCandidates(LoadRun &run);
+    /// Ends the load when the stored choices cannot be read.
+    QCoro::Task<bool> readStoredChoices(LoadRun &run);
+    QCoro::Task<bool> bindStoredChoices(LoadRun &run);
+    /// Pre-fills a value without a stored row of its own from a stored choice of the same
+    /// text in other letters.
+    QCoro::Task<bool> suggestFromOtherLetterCase(LoadRun &run);
+    QCoro::Task<bool> prefillOpenValues(LoadRun &run);
+    QCoro::Task<bool> storePrefilled(LoadRun &run);
+
     struct Private;
     std::unique_ptr<Private> d;
 };
