@@ -463,46 +463,32 @@ struct CustomHttpClient::Requests
         }
     }
 
-    static QCoro::Task<Json> put(Manager manager, HttpHeaders headers, QString path, Json body)
-    {
-        try {
-            QCoro::Task<> proxy = allowProxy();
-            co_await std::move(proxy);
-            const QUrl url = constructUri(path);
-            const HttpClientLimits limits = limitsOfRequest();
-            QCoro::Task<RawResponse> pending = receive(manager,
-                start(*manager, makeRequest(url, headers, limits), "PUT", encodedBody(body)),
-                limits);
-            const RawResponse response = co_await std::move(pending);
-            noticeRefusedSession(headers, response.status);
-            if (!http_reply::isSuccess(response.status))
-                Curl::curlOf(headers, urlText(url), body);
-            co_return http_reply::ofPut(response, limits);
-        } catch (const std::exception &error) {
-            qorLogger().error(u"Error: "_s + errorText(error));
-            throw;
-        }
-    }
+    enum class BodyVerb { put, post };
 
-    static QCoro::Task<Json> post(Manager manager, HttpHeaders headers, QString path, Json body)
+    /// PUT or POST of `body` as JSON. A post's failure status reaches its caller with the
+    /// response, for the caller to tell of; every other failure is logged here.
+    static QCoro::Task<Json> withBody(
+        Manager manager, HttpHeaders headers, QString path, Json body, BodyVerb verb)
     {
+        const bool isPut = verb == BodyVerb::put;
         try {
             QCoro::Task<> proxy = allowProxy();
             co_await std::move(proxy);
             const QUrl url = constructUri(path);
             const HttpClientLimits limits = limitsOfRequest();
             QCoro::Task<RawResponse> pending = receive(manager,
-                start(*manager, makeRequest(url, headers, limits), "POST", encodedBody(body)),
+                start(*manager, makeRequest(url, headers, limits), isPut ? "PUT" : "POST",
+                    encodedBody(body)),
                 limits);
             const RawResponse response = co_await std::move(pending);
             noticeRefusedSession(headers, response.status);
             if (!http_reply::isSuccess(response.status))
                 Curl::curlOf(headers, urlText(url), body);
-            co_return http_reply::ofPost(response, limits);
-        } catch (const BadApiResponseException &) {
-            throw;
+            co_return isPut ? http_reply::ofPut(response, limits)
+                            : http_reply::ofPost(response, limits);
         } catch (const std::exception &error) {
-            qorLogger().error(u"Error: "_s + errorText(error));
+            if (isPut || !dynamic_cast<const BadApiResponseException *>(&error))
+                qorLogger().error(u"Error: "_s + errorText(error));
             throw;
         }
     }
@@ -630,13 +616,15 @@ QCoro::Task<Json> CustomHttpClient::getEach(
 
 QCoro::Task<Json> CustomHttpClient::put(const QString &path, const Json &body) const
 {
-    return Requests::put(_client, _buildHeaders({}, u"PUT"_s), path, body);
+    return Requests::withBody(
+        _client, _buildHeaders({}, u"PUT"_s), path, body, Requests::BodyVerb::put);
 }
 
 QCoro::Task<Json> CustomHttpClient::post(
     const QString &path, const Json &body, const HttpHeaders &headers) const
 {
-    return Requests::post(_client, _buildHeaders(headers, u"POST"_s), path, body);
+    return Requests::withBody(
+        _client, _buildHeaders(headers, u"POST"_s), path, body, Requests::BodyVerb::post);
 }
 
 QCoro::Task<Json> CustomHttpClient::deleteResource(const QString &path) const
