@@ -1,7 +1,13 @@
 #include "qor_core/core_routes.h"
 
-#include "qor_core/core_pages.h"
+#include "qor_core/choose_location_screen.h"
+#include "qor_core/home_screen.h"
 #include "qor_core/login_screen.h"
+#include "qor_core/no_internet_screen.h"
+#include "qor_core/not_found_page.h"
+#include "qor_core/settings_screen.h"
+#include "qor_core/splash_screen.h"
+#include "qor_core/welcome_screen.h"
 
 #include <memory>
 

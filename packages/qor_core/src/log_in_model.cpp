@@ -76,6 +76,8 @@ QString describe(std::exception_ptr error)
 
 } // namespace
 
+namespace qor_core {
+
 FocusHandle::FocusHandle(QObject *parent)
     : QObject(parent)
 { }
@@ -87,6 +89,8 @@ void FocusHandle::requestFocus()
     ++_requests;
     Q_EMIT focusRequested();
 }
+
+} // namespace qor_core
 
 std::unique_ptr<BiometricAuthenticator> BiometricAuthenticator::unavailable()
 {
@@ -106,9 +110,9 @@ LogInModel::LogInModel(AuthModelLookup getAuthModel, LanguageModelLookup getLang
     , _emailController(new TextEditingController({}, this))
     , _passwordController(new TextEditingController({}, this))
     , _proxyController(new TextEditingController({}, this))
-    , _emailFocus(new FocusHandle(this))
-    , _passwordFocus(new FocusHandle(this))
-    , _proxyFocus(new FocusHandle(this))
+    , _emailFocus(new qor_core::FocusHandle(this))
+    , _passwordFocus(new qor_core::FocusHandle(this))
+    , _proxyFocus(new qor_core::FocusHandle(this))
 {
     _server = _getAuthModel()->activeDomain().server();
     for (QTimer *timer : {&_pinResetTimer, &_confirmationTimer, &_proxySaveTimer})

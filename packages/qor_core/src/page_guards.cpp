@@ -4,7 +4,6 @@
 
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -41,6 +40,8 @@ LocalizedPage::~LocalizedPage() = default;
 AuthorizedPage::AuthorizedPage(std::unique_ptr<QWidget> page, QWidget *parent)
     : QWidget(parent)
 {
+    // The navigator adds the page after building it, so the models are found only then.
+    Scope::onPlaced(this, [this] { watchModels(); });
     _localized = new LocalizedPage(std::move(page), this);
     bareColumn(this)->addWidget(_localized);
 }
@@ -50,14 +51,6 @@ AuthorizedPage::~AuthorizedPage() = default;
 QWidget *AuthorizedPage::page() const
 {
     return _localized->page();
-}
-
-bool AuthorizedPage::event(QEvent *event)
-{
-    // The navigator adds the page after building it, so the models are found only then.
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        watchModels();
-    return QWidget::event(event);
 }
 
 void AuthorizedPage::watchModels()

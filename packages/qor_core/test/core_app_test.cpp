@@ -1,9 +1,11 @@
-#include <qor_core/core_pages.h>
 #include <qor_core/core_routes.h>
 #include <qor_core/login_screen.h>
+#include <qor_core/not_found_page.h>
 #include <qor_core/page_guards.h>
 #include <qor_core/qor_core_app.h>
 #include <qor_core/qor_core_model.h>
+#include <qor_core/settings_screen.h>
+#include <qor_core/splash_screen.h>
 
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces/app_settings_model_interface.h>

@@ -1,6 +1,9 @@
-#include <qor_core/core_pages.h>
+#include <qor_core/home_screen.h>
+#include <qor_core/not_found_page.h>
 #include <qor_core/page_guards.h>
+#include <qor_core/page_texts.h>
 #include <qor_core/qor_core_model.h>
+#include <qor_core/splash_screen.h>
 
 #include <qor_core_support/completion.h>
 #include <qor_core_support/detach.h>

@@ -1,8 +1,11 @@
 // The pages around one decision each (the location choice, the greeting, the lost connection)
 // over a session signed in at the local stand-in of the service and the start-up model the
 // application publishes.
-#include <qor_core/core_pages.h>
+#include <qor_core/choose_location_screen.h>
+#include <qor_core/no_internet_screen.h>
+#include <qor_core/page_texts.h>
 #include <qor_core/qor_core_model.h>
+#include <qor_core/welcome_screen.h>
 
 #include <local_service_test/signed_in_service_test.h>
 #include <qor_app_settings/location.h>
@@ -189,7 +192,7 @@ TEST_F(CorePagesTest, AUserWithoutLocationsSeesOnlyTheNoticeAndTheSignOut)
     EXPECT_FALSE(page->showsLocations());
     EXPECT_EQ(page->submitButton(), nullptr);
     EXPECT_EQ(page->findChild<QorLocationSettings *>(), nullptr);
-    EXPECT_EQ(page->findChildren<Header *>().size(), 0);
+    EXPECT_EQ(page->findChildren<qor_core::Header *>().size(), 0);
     EXPECT_TRUE(texts(page).contains(u"T(error.no_access_to_any_location)"_s));
     const QList<QPushButton *> buttons = page->findChildren<QPushButton *>();
     ASSERT_EQ(buttons.size(), 1);

@@ -1,7 +1,14 @@
 #include <qor_core/app_logo.h>
+#include <qor_core/authentication_form.h>
+#include <qor_core/buttons.h>
 #include <qor_core/error_message_view.h>
 #include <qor_core/log_in_model.h>
+#include <qor_core/login_form.h>
 #include <qor_core/login_screen.h>
+#include <qor_core/pin_code_digit.h>
+#include <qor_core/reset_form.h>
+#include <qor_core/server_form.h>
+#include <qor_core/user_element.h>
 
 #include <local_service_test/signed_in_service_test.h>
 #include <qor_auth_client/authentication.h>

@@ -4,7 +4,7 @@
 #include "imported_files/file_list.h"
 #include "imported_files/imported_files_controller.h"
 
-#include <qor_core/core_pages.h>
+#include <qor_core/page_texts.h>
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
 #include <view_framework/scope.h>

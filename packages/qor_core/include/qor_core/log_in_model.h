@@ -20,6 +20,8 @@ class AuthV1;
 class LanguageModel;
 class TextEditingController;
 
+namespace qor_core {
+
 /// A request to move the keyboard focus to one field of a form. The model asks; the view that
 /// shows the field connects focusRequested() to its input, so the model needs no widget.
 class FocusHandle final : public QObject
@@ -40,6 +42,8 @@ Q_SIGNALS:
 private:
     int _requests = 0;
 };
+
+} // namespace qor_core
 
 /// The platform's check of a fingerprint or face.
 class BiometricAuthenticator
@@ -86,9 +90,9 @@ public:
     [[nodiscard]] TextEditingController *emailController() const { return _emailController; }
     [[nodiscard]] TextEditingController *passwordController() const { return _passwordController; }
     [[nodiscard]] TextEditingController *proxyController() const { return _proxyController; }
-    [[nodiscard]] FocusHandle *emailFocus() const { return _emailFocus; }
-    [[nodiscard]] FocusHandle *passwordFocus() const { return _passwordFocus; }
-    [[nodiscard]] FocusHandle *proxyFocus() const { return _proxyFocus; }
+    [[nodiscard]] qor_core::FocusHandle *emailFocus() const { return _emailFocus; }
+    [[nodiscard]] qor_core::FocusHandle *passwordFocus() const { return _passwordFocus; }
+    [[nodiscard]] qor_core::FocusHandle *proxyFocus() const { return _proxyFocus; }
 
     /// The servers that go through a proxy address when one is given.
     [[nodiscard]] static const QList<QorServers> &proxyServers();
@@ -194,9 +198,9 @@ private:
     TextEditingController *_emailController;
     TextEditingController *_passwordController;
     TextEditingController *_proxyController;
-    FocusHandle *_emailFocus;
-    FocusHandle *_passwordFocus;
-    FocusHandle *_proxyFocus;
+    qor_core::FocusHandle *_emailFocus;
+    qor_core::FocusHandle *_passwordFocus;
+    qor_core::FocusHandle *_proxyFocus;
 
     QorServers _server = QorServers::live;
     FormContents _formContent = FormContents::login;

@@ -48,9 +48,6 @@ public:
     /// "/login" without a token or without the confirmed PIN, else stay.
     [[nodiscard]] static RouteGuard guard(CoreModelLookup coreModel);
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void watchModels();
 
