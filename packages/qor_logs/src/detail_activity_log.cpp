@@ -13,7 +13,6 @@
 #include <view_framework/lazy_column.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -64,6 +63,10 @@ DetailActivityLog::DetailActivityLog(EditorElements element, bool startCollapsed
     , _element(element)
     , _controller(new CustomExpansionController(!startCollapsed, this))
 {
+    Scope::onPlaced(this, [this] {
+        if (!_model)
+            refresh();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -76,14 +79,6 @@ DetailActivityLog::~DetailActivityLog()
     // The field only borrows the controller; let it go before the controller does.
     delete _card;
     _card = nullptr;
-}
-
-bool DetailActivityLog::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (!_model && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
-        refresh();
-    return handled;
 }
 
 QString DetailActivityLog::translate(const QString &key, bool capitalize) const

@@ -1,58 +1,27 @@
 #include <qor_logs/detail_log_builder.h>
 
-#include "qor_logs_log_p.h"
+#include <qor_logs/detail_log_company_event.h>
+#include <qor_logs/detail_log_content.h>
+#include <qor_logs/detail_log_header.h>
+#include <qor_logs/detail_log_identifiers.h>
+#include <qor_logs/detail_log_linked_data.h>
+#include <qor_logs/detail_log_linked_event.h>
+#include <qor_logs/detail_log_value_event.h>
 
-#include <qor_core_support/date_time.h>
-#include <qor_entities/transaction.h>
-#include <qor_themes/app_theme.h>
+#include <qor_entities/company.h>
+#include <qor_entities/item_contents.h>
+#include <qor_entities/location.h>
 
-#include <QEvent>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 
 using namespace Qt::StringLiterals;
 
-Q_LOGGING_CATEGORY(lcLogs, "orvane.logs")
-
 namespace qor_logs {
 
 namespace {
-
-constexpr int lineHeight = 20;
-
-QString colorName(QRgb rgb)
-{
-    return QColor::fromRgba(rgb).name(QColor::HexRgb);
-}
-
-/// Server texts go into rich text escaped, so a name with markup shows as written.
-QString span(const QString &plain, QRgb rgb)
-{
-    return u"<span style=\"color:"_s + colorName(rgb) + u"\">"_s + plain.toHtmlEscaped()
-        + u"</span>"_s;
-}
-
-/// Rich text keeps the blanks of the texts it joins, as the plain lines do.
-QString preserved(const QString &html)
-{
-    return u"<span style=\"white-space:pre-wrap\">"_s + html + u"</span>"_s;
-}
-
-void setPlain(QLabel *label, const QString &text, QRgb rgb)
-{
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor::fromRgba(rgb));
-    label->setPalette(palette);
-}
-
-QString verb(bool added, const LogTranslate &translate)
-{
-    return translate(added ? u"added"_s : u"removed"_s);
-}
 
 /// A text value as the log shows it; a value of another kind in its JSON form.
 QString textOf(const Json &value)
@@ -73,223 +42,7 @@ const Json &memberOf(const Json &value, const char *key)
     return it == value.end() ? none : *it;
 }
 
-void makeLink(QLabel *label)
-{
-    label->setTextFormat(Qt::RichText);
-    label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    label->setOpenExternalLinks(false);
-    label->setCursor(Qt::PointingHandCursor);
-    QObject::connect(label, &QLabel::linkActivated, label,
-        [](const QString &link) { qCInfo(lcLogs) << "history link pressed:" << link; });
-}
-
 } // namespace
-
-// --- DetailLogHeader ---
-
-DetailLogHeader::DetailLogHeader(const QString &key, const QString &newValue,
-    const QString &oldValue, const LogTranslate &translate, QWidget *parent)
-    : QLabel(parent)
-{
-    const QString lead
-        = translate(u"changed"_s) + u' ' + translate(key) + u' ' + translate(u"from"_s) + u' ';
-    const QString middle = u' ' + translate(u"to"_s) + u' ';
-    setTextFormat(Qt::RichText);
-    setText(preserved(span(lead, log_colors::neutral)
-        + span(displayValue(key, oldValue), log_colors::red) + span(middle, log_colors::neutral)
-        + span(displayValue(key, newValue), log_colors::green)));
-    // May shrink below its text in a narrow column.
-    setMinimumWidth(1);
-}
-
-QString DetailLogHeader::displayValue(const QString &key, const QString &value)
-{
-    if (key != u"date"_s)
-        return value;
-    if (const std::optional<DateTime> date = DateTime::tryParse(value))
-        return Transaction::parseDate(date->toLocal());
-    return value;
-}
-
-// --- DetailLogValueEvent ---
-
-DetailLogValueEvent::DetailLogValueEvent(bool added, bool updated, const QString &key,
-    const QString &value, const LogTranslate &translate, QWidget *parent)
-    : QLabel(parent)
-{
-    setFixedHeight(lineHeight);
-    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    if (updated) {
-        setTextFormat(Qt::PlainText);
-        hide();
-        return;
-    }
-    setPlain(this, verb(added, translate) + u' ' + translate(key) + u' ' + value,
-        added ? log_colors::green : log_colors::red);
-}
-
-// --- DetailLogLinkedEvent and DetailLogLinkedData ---
-
-DetailLogLinkedEvent::DetailLogLinkedEvent(bool added, const QString &key, const QString &qord,
-    const LogTranslate &translate, QWidget *parent)
-    : QLabel(parent)
-    , _lead(span(verb(added, translate) + u' ' + translate(key) + u' ',
-          added ? log_colors::green : log_colors::red))
-    , _target(qord)
-{
-    setFixedHeight(lineHeight);
-    makeLink(this);
-    restyle();
-}
-
-bool DetailLogLinkedEvent::event(QEvent *event)
-{
-    const bool handled = QLabel::event(event);
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        restyle();
-    return handled;
-}
-
-void DetailLogLinkedEvent::restyle()
-{
-    const QColor primary = currentTheme(this).colorScheme.primary;
-    const QString text = _lead + u"<a href=\"log:qord\" style=\"color:"_s + primary.name()
-        + u"; text-decoration:none\">"_s + _target.toHtmlEscaped() + u"</a>"_s;
-    if (preserved(text) != QLabel::text())
-        setText(preserved(text));
-}
-
-DetailLogLinkedData::DetailLogLinkedData(bool added, const QString &key, const QString &name,
-    const LogTranslate &translate, QWidget *parent)
-    : QLabel(parent)
-    , _lead(span(verb(added, translate) + u' ' + translate(key) + u' ',
-          added ? log_colors::green : log_colors::red))
-    , _target(name)
-{
-    makeLink(this);
-    restyle();
-}
-
-bool DetailLogLinkedData::event(QEvent *event)
-{
-    const bool handled = QLabel::event(event);
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        restyle();
-    return handled;
-}
-
-void DetailLogLinkedData::restyle()
-{
-    const QColor primary = currentTheme(this).colorScheme.primary;
-    const QString text = _lead + u"<a href=\"log:attachment\" style=\"color:"_s + primary.name()
-        + u"; text-decoration:none\">"_s + _target.toHtmlEscaped() + u"</a>"_s;
-    if (preserved(text) != QLabel::text())
-        setText(preserved(text));
-}
-
-// --- DetailLogCompanyEvent ---
-
-DetailLogCompanyEvent::DetailLogCompanyEvent(bool added, const QString &key, const Company &company,
-    const Location &location, const LogTranslate &translate, QWidget *parent)
-    : QLabel(parent)
-{
-    setFixedHeight(lineHeight);
-    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    const QString text = verb(added, translate) + u' ' + translate(key) + u' ' + company.name()
-        + u' ' + location.name();
-    setPlain(this, text.trimmed(), added ? log_colors::green : log_colors::red);
-}
-
-// --- DetailLogContent ---
-
-namespace {
-
-QScrollArea *prepareRow(QScrollArea *area, QLabel *label)
-{
-    area->setFrameShape(QFrame::NoFrame);
-    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    area->setWidgetResizable(true);
-    area->setBackgroundRole(QPalette::NoRole);
-    area->viewport()->setAutoFillBackground(false);
-    label->setFixedHeight(lineHeight);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    label->setAutoFillBackground(false);
-    area->setWidget(label);
-    label->setAutoFillBackground(false);
-    area->setFixedHeight(lineHeight);
-    return area;
-}
-
-} // namespace
-
-DetailLogContent::DetailLogContent(bool added, bool updated, const ItemContents &newLine,
-    const ItemContents &oldLine, const LogTranslate &translate, QWidget *parent)
-    : QScrollArea(parent)
-    , _label(new QLabel)
-{
-    prepareRow(this, _label);
-    QString lead;
-    QRgb rgb = log_colors::red;
-    if (added) {
-        lead = translate(u"added"_s) + u' ' + QString::number(lineQuantity(newLine)) + u'x';
-        rgb = log_colors::green;
-    } else if (updated) {
-        lead = translate(u"changed"_s) + u' ' + QString::number(lineQuantity(oldLine)) + u'x';
-        rgb = log_colors::orange;
-    } else {
-        lead = translate(u"removed"_s) + u' ' + QString::number(lineQuantity(newLine)) + u'x';
-    }
-    const QString text = lead + u' '
-        + translate(u"item_contents_"_s + enumNameView(newLine.balance())) + u' '
-        + translate(u"item_contents_"_s + enumNameView(newLine.condition())) + u' '
-        + newLine.item().getName(u"en"_s);
-    setPlain(_label, text, rgb);
-}
-
-QString DetailLogContent::text() const
-{
-    return _label->text();
-}
-
-QColor DetailLogContent::color() const
-{
-    return _label->palette().color(QPalette::WindowText);
-}
-
-qsizetype DetailLogContent::lineQuantity(const ItemContents &line)
-{
-    return line.getQuantity({.excludeInternal = false});
-}
-
-// --- DetailLogIdentifiers ---
-
-DetailLogIdentifiers::DetailLogIdentifiers(
-    bool updated, const QStringList &numbers, const LogTranslate &translate, QWidget *parent)
-    : QScrollArea(parent)
-    , _label(new QLabel)
-{
-    prepareRow(this, _label);
-    if (!showsNumbers(updated, numbers)) {
-        hide();
-        return;
-    }
-    setPlain(_label,
-        translate(u"item_contents.unique_identifiers"_s) + u": "_s + numbers.join(u", "_s),
-        log_colors::neutral);
-}
-
-QString DetailLogIdentifiers::text() const
-{
-    return _label->text();
-}
-
-bool DetailLogIdentifiers::showsNumbers(bool updated, const QStringList &numbers)
-{
-    return updated && !numbers.isEmpty();
-}
-
-// --- DetailLogBuilder ---
 
 bool DetailLogBuilder::isHeaderKey(const QString &key)
 {

@@ -4,7 +4,7 @@
 #include <view_framework/eliding_label.h>
 
 #include <QHBoxLayout>
-#include <QPainter>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -14,7 +14,6 @@ namespace qor_logs {
 
 namespace {
 
-constexpr QRgb timelineColor = 0xFF24247C;
 constexpr int baseHeight = 124;
 constexpr int recordHeight = 20;
 
@@ -57,48 +56,6 @@ QLabel *plainLabel(const QString &text)
 }
 
 } // namespace
-
-// --- LogPainter ---
-
-LogPainter::LogPainter(bool last, bool first, int height, QWidget *parent)
-    : QWidget(parent)
-    , _marks(marks(last, first, height))
-    , _height(height)
-{
-    setFixedSize(stripWidth, height);
-}
-
-LogPainter::Marks LogPainter::marks(bool last, bool first, int height)
-{
-    Marks marks {.dotCentre = QPointF(19, 29), .dotRadius = 4, .upper = {}, .lower = {}};
-    if (first && last)
-        return marks;
-    if (!first)
-        marks.upper = QRectF(18, 0, 2, 32);
-    if (!last)
-        marks.lower = QRectF(18, 32, 2, height - 32);
-    return marks;
-}
-
-QSize LogPainter::sizeHint() const
-{
-    return {stripWidth, _height};
-}
-
-void LogPainter::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor::fromRgba(timelineColor));
-    painter.drawEllipse(_marks.dotCentre, _marks.dotRadius, _marks.dotRadius);
-    if (_marks.upper)
-        painter.drawRect(*_marks.upper);
-    if (_marks.lower)
-        painter.drawRect(*_marks.lower);
-}
-
-// --- QorTransactionLog ---
 
 int QorTransactionLog::changeHeight(const TransactionLog &entry)
 {

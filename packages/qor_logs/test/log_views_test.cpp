@@ -2,6 +2,9 @@
 // mark, the body's height, and the element builder making the view.
 #include <qor_logs/detail_activity_log.h>
 #include <qor_logs/detail_log_builder.h>
+#include <qor_logs/detail_log_content.h>
+#include <qor_logs/detail_log_header.h>
+#include <qor_logs/detail_log_identifiers.h>
 #include <qor_logs/qor_transaction_log.h>
 
 #include <qor_editors/builder/editor_element.h>

@@ -44,9 +44,6 @@ public:
     /// The entry views made now, in the list's order: only those near the view exist.
     [[nodiscard]] QList<QorTransactionLog *> entryViews() const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void rebuildEntries();
     [[nodiscard]] QWidget *makeEntry(int index, QWidget *parent);

@@ -1,46 +1,15 @@
 #pragma once
 
 #include <qor_logs/detail_log_builder.h>
+#include <qor_logs/log_painter.h>
 
 #include <qor_entities/transaction_log.h>
 
-#include <QRectF>
+#include <QList>
+#include <QStringList>
 #include <QWidget>
 
-#include <optional>
-
 namespace qor_logs {
-
-/// The timeline mark at the left of a history entry: a dot, joined to the entry above and the
-/// one below by segments.
-class LogPainter final : public QWidget
-{
-    Q_OBJECT
-public:
-    static constexpr int stripWidth = 40;
-
-    struct Marks
-    {
-        QPointF dotCentre;
-        qreal dotRadius = 0;
-        std::optional<QRectF> upper;
-        std::optional<QRectF> lower;
-    };
-
-    LogPainter(bool last, bool first, int height, QWidget *parent = nullptr);
-
-    /// What is painted, in the strip's coordinates; the widget's size does not change it.
-    [[nodiscard]] static Marks marks(bool last, bool first, int height);
-    [[nodiscard]] const Marks &marks() const { return _marks; }
-    [[nodiscard]] QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    Marks _marks;
-    int _height;
-};
 
 /// One history entry: the timeline mark beside the code and reason, the company and location,
 /// the change lines, the transporter's note, the user and the date. An entry whose code names
