@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, LightScheme,
         ROLE(0xFF5C4EE1, surfaceVariant, 0xFFE5E1EC),
         ROLE(0xFF5C4EE1, onSurfaceVariant, 0xFF47464F), ROLE(0xFF5C4EE1, outline, 0xFF787680),
         ROLE(0xFF5C4EE1, inverseSurface, 0xFF313034),
-        ROLE(0xFF5C4EE1, inversePrimary, 0xFFC5C0FF)));
+        ROLE(0xFF5C4EE1, inversePrimary, 0xFFC5C0FF)),
+    [](const auto &info) { return info.param.role + ("_" + hex(info.param.seed)); });
 
 struct SolveCase
 {
@@ -94,7 +95,12 @@ INSTANTIATE_TEST_SUITE_P(Requests, HctSolve,
         SolveCase {120, 48, 90, 0xFFD9EC7B}, SolveCase {0, 0, 50, 0xFF777777},
         // Beyond the gamut: the most chromatic colour.
         SolveCase {300, 200, 60, 0xFFA078FF}, SolveCase {0, 50, 0, 0xFF000000},
-        SolveCase {0, 50, 100, 0xFFFFFFFF}));
+        SolveCase {0, 50, 100, 0xFFFFFFFF}),
+    [](const auto &info) {
+        const auto whole = [](double value) { return std::to_string(int(value)); };
+        return "hue_" + whole(info.param.hue) + "_chroma_" + whole(info.param.chroma) + "_tone_"
+            + whole(info.param.tone);
+    });
 
 TEST(Hct, ReadsHueChromaAndToneOfAColour)
 {
@@ -209,6 +215,9 @@ INSTANTIATE_TEST_SUITE_P(Pairs, Harmonize,
     ::testing::Values(HarmonizeCase {0xFFE65050, 0xFF5C4EE1, 0xFFE44D78},
         HarmonizeCase {0xFF4CAF50, 0xFF5C4EE1, 0xFF00B171},
         HarmonizeCase {0xFF5C4EE1, 0xFF5C4EE1, 0xFF5C4EE1},
-        HarmonizeCase {0xFF6750A4, 0xFF6750A4, 0xFF6750A4}));
+        HarmonizeCase {0xFF6750A4, 0xFF6750A4, 0xFF6750A4}),
+    [](const auto &info) {
+        return hex(info.param.design) + "_towards_" + hex(info.param.source);
+    });
 
 } // namespace

@@ -17,6 +17,7 @@
 #include <qor_language/localized_language_model.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <view_framework/scope.h>
 
@@ -315,4 +316,5 @@ INSTANTIATE_TEST_SUITE_P(Locales, FlagCodes,
         FlagCase {QLocale(QLocale::French, QLocale::Belgium), u"BE"_s},
         FlagCase {QLocale(QLocale::Ukrainian, QLocale::Ukraine), u"UA"_s},
         FlagCase {QLocale(QLocale::Arabic, QLocale::Egypt), u"AE"_s},
-        FlagCase {QLocale(QLocale::Chinese, QLocale::Taiwan), std::nullopt}));
+        FlagCase {QLocale(QLocale::Chinese, QLocale::Taiwan), std::nullopt}),
+    [](const auto &info) { return qor_test::testName(info.param.locale.name()); });

@@ -6,6 +6,7 @@
 #include <qor_constants/qor_constants.h>
 
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -121,6 +122,7 @@ protected:
 
 struct MapCase
 {
+    const char *name;
     double latitude;
     double longitude;
     const char *address;
@@ -139,10 +141,14 @@ TEST_P(MapPlaces, OpenThePlacePageOfThePosition)
 }
 
 INSTANTIATE_TEST_SUITE_P(Positions, MapPlaces,
-    ::testing::Values(MapCase {52.37, 4.9, "https://www.google.com/maps/place/52.37,4.9"},
-        MapCase {52, 5, "https://www.google.com/maps/place/52.0,5.0"},
-        MapCase {-33.8688, 151.2093, "https://www.google.com/maps/place/-33.8688,151.2093"},
-        MapCase {0.1 + 0.2, 0, "https://www.google.com/maps/place/0.30000000000000004,0.0"}));
+    ::testing::Values(MapCase {"amsterdam",
+        52.37, 4.9, "https://www.google.com/maps/place/52.37,4.9"},
+        MapCase {"whole_degrees", 52, 5, "https://www.google.com/maps/place/52.0,5.0"},
+        MapCase {"sydney",
+            -33.8688, 151.2093, "https://www.google.com/maps/place/-33.8688,151.2093"},
+        MapCase {"float_noise",
+            0.1 + 0.2, 0, "https://www.google.com/maps/place/0.30000000000000004,0.0"}),
+    qor_test::CaseName());
 
 TEST_F(MapPages, AFailedLaunchReachesTheCaller)
 {

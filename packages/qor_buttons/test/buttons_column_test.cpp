@@ -105,7 +105,8 @@ TEST_P(ColumnToggle, ShowsOnlyWhenTheFullListHasMoreThanOneAction)
 
 INSTANTIATE_TEST_SUITE_P(FullLists, ColumnToggle,
     ::testing::Values(
-        ToggleCase {0, 0}, ToggleCase {1, 0}, ToggleCase {2, 50}, ToggleCase {5, 50}));
+        ToggleCase {0, 0}, ToggleCase {1, 0}, ToggleCase {2, 50}, ToggleCase {5, 50}),
+    [](const auto &info) { return std::to_string(info.param.fullListSize) + "_actions"; });
 
 TEST_F(ColumnTest, ThePressOfAnActionThatDoesNotKeepTheStateTogglesFirst)
 {

@@ -94,7 +94,11 @@ TEST_P(SelectorGrid, RowsHoldTheWindowWidthOverTheMaximumRoundedUp)
 
 INSTANTIATE_TEST_SUITE_P(Widths, SelectorGrid,
     ::testing::Values(GridCase {1000, 5, 4, 2}, GridCase {900, 4, 3, 2}, GridCase {901, 4, 4, 1},
-        GridCase {200, 2, 1, 2}));
+        GridCase {200, 2, 1, 2}),
+    [](const auto &info) {
+        return std::to_string(info.param.buttonCount) + "_buttons_in_"
+            + std::to_string(info.param.windowWidth);
+    });
 
 TEST(SelectorGrid, ARowIsCutAgainWhenTheWindowIsResized)
 {

@@ -1,6 +1,7 @@
 #include <qor_constants/endpoints.h>
 #include <qor_constants/qor_constants.h>
 
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Names, ServerByName,
         ServerCase {u"proxy"_s, QorServers::proxy},
         ServerCase {u"localhost"_s, QorServers::localhost},
         ServerCase {u"Stage"_s, QorServers::live}, ServerCase {QString(), QorServers::live},
-        ServerCase {u"staging"_s, QorServers::live}));
+        ServerCase {u"staging"_s, QorServers::live}),
+    qor_test::CaseName());
 
 TEST(Endpoints, PathsJoinAsTheServiceExpects)
 {

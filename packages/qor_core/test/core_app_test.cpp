@@ -15,6 +15,8 @@
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
+#include <qor_test_support/param_names.h>
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
@@ -162,6 +164,7 @@ protected:
 
 struct PushCase
 {
+    const char *name;
     const char *pushed;
     // Where the navigator stands once the guard has acted.
     const char *shown;
@@ -212,17 +215,19 @@ TEST_P(Resolution, NamedRoutesFirstThenTheGenerator)
 INSTANTIATE_TEST_SUITE_P(Routes, Resolution,
     ::testing::Values(
         // The application cannot take the start page.
-        PushCase {"/", "/", "SplashScreen", false},
-        PushCase {"/chooseLocation", "/chooseLocation", "app:/chooseLocation", false},
-        PushCase {"/files", "/login", "LoginScreen", false},
-        PushCase {"/welcome", "/login", "LoginScreen", false},
-        PushCase {"/home", "/login", "LoginScreen", false},
-        PushCase {"/authenticate", "/login", "LoginScreen", false},
-        PushCase {"/settings", "/settings", "SettingsScreen", false},
-        PushCase {"/404", "/404", "notFound:\"\"", false},
+        PushCase {"start_page", "/", "/", "SplashScreen", false},
+        PushCase {"choose_location",
+            "/chooseLocation", "/chooseLocation", "app:/chooseLocation", false},
+        PushCase {"files", "/files", "/login", "LoginScreen", false},
+        PushCase {"welcome", "/welcome", "/login", "LoginScreen", false},
+        PushCase {"home", "/home", "/login", "LoginScreen", false},
+        PushCase {"authenticate", "/authenticate", "/login", "LoginScreen", false},
+        PushCase {"settings", "/settings", "/settings", "SettingsScreen", false},
+        PushCase {"not_found", "/404", "/404", "notFound:\"\"", false},
         // A name nobody knows stands behind the session guard, so a signed-out user is sent
         // to sign-in from it; "/404" above needs no session.
-        PushCase {"/nowhere", "/login", "LoginScreen", false}));
+        PushCase {"unknown_route", "/nowhere", "/login", "LoginScreen", false}),
+    qor_test::CaseName());
 
 TEST_F(CoreAppTest, TheStartPageIsTheSplashWhateverTheApplicationBrings)
 {

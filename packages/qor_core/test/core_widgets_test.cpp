@@ -106,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Bounds, ScreenSizes,
     ::testing::Values(SizeCase {0, ScreenSize::small}, SizeCase {500, ScreenSize::small},
         SizeCase {501, ScreenSize::normal}, SizeCase {1000, ScreenSize::normal},
         SizeCase {1001, ScreenSize::large}, SizeCase {1500, ScreenSize::large},
-        SizeCase {1501, ScreenSize::extraLarge}));
+        SizeCase {1501, ScreenSize::extraLarge}),
+    [](const auto &info) { return "width_" + std::to_string(info.param.width); });
 
 struct ShareCase
 {
@@ -140,7 +141,8 @@ TEST_P(AdaptiveRowShares, GiveTheChildItsShareOfTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AdaptiveRowShares,
     ::testing::Values(ShareCase {400, {0, 1, 0}}, ShareCase {800, {1, 10, 1}},
-        ShareCase {1200, {1, 6, 1}}, ShareCase {1600, {1, 2, 1}}));
+        ShareCase {1200, {1, 6, 1}}, ShareCase {1600, {1, 2, 1}}),
+    [](const auto &info) { return "width_" + std::to_string(info.param.width); });
 
 TEST(AdaptiveContainers, FollowTheWindowAsItIsResizedAndFormsStandOnACard)
 {

@@ -12,6 +12,7 @@
 #include <qor_shared_preferences/deployment_settings.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
@@ -103,6 +104,7 @@ protected:
 
 struct EmailCase
 {
+    const char *name;
     const char *text;
     bool valid;
 
@@ -119,12 +121,18 @@ TEST_P(EmailValidity, FollowsTheGeneralPatternAnywhereInTheText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, EmailValidity,
-    ::testing::Values(EmailCase {"ada@example.com", true}, EmailCase {"  ada@example.com ", true},
-        EmailCase {"a.b+c@mail.example.co", true}, EmailCase {"Ada.Lovelace@example.com", true},
-        EmailCase {"ADA1@example.com", true}, EmailCase {"ADA@example.com", false},
-        EmailCase {"ada@Example.com", false}, EmailCase {"ada@example", false},
-        EmailCase {"ada@[192.168.0.1]", true}, EmailCase {"ada.@example.com", false},
-        EmailCase {"ada", false}, EmailCase {"", false}));
+    ::testing::Values(EmailCase {"plain", "ada@example.com", true},
+        EmailCase {"surrounding_spaces", "  ada@example.com ", true},
+        EmailCase {"dots_and_plus", "a.b+c@mail.example.co", true},
+        EmailCase {"capitalised_name", "Ada.Lovelace@example.com", true},
+        EmailCase {"capitals_and_digit", "ADA1@example.com", true},
+        EmailCase {"capitals_only", "ADA@example.com", false},
+        EmailCase {"capitalised_domain", "ada@Example.com", false},
+        EmailCase {"no_top_level_domain", "ada@example", false},
+        EmailCase {"address_literal", "ada@[192.168.0.1]", true},
+        EmailCase {"dot_before_at", "ada.@example.com", false},
+        EmailCase {"no_at", "ada", false}, EmailCase {"empty", "", false}),
+    qor_test::CaseName());
 
 struct ErrorCase
 {
@@ -194,7 +202,8 @@ INSTANTIATE_TEST_SUITE_P(Failures, SignInErrors,
             raising<HttpTransportException>(
                 HttpTransportException::Reason::invalidRequest, u"bad address"_s),
             "core.internal_error"},
-        ErrorCase {"store", raising<PreferencesError>("locked"), "error.settings_unreadable"}));
+        ErrorCase {"store", raising<PreferencesError>("locked"), "error.settings_unreadable"}),
+    qor_test::CaseName());
 
 class StartUpErrors : public ::testing::TestWithParam<ErrorCase>
 {
@@ -222,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Failures, StartUpErrors,
         ErrorCase {"damaged settings", raising<PreferencesError>("malformed"),
             "error.settings_unreadable"},
         ErrorCase {"anything else", raising<std::runtime_error>("no language model"),
-            "core.internal_error"}));
+            "core.internal_error"}),
+    qor_test::CaseName());
 
 class ResetErrors : public ::testing::TestWithParam<ErrorCase>
 {
@@ -256,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Failures, ResetErrors,
             "error.network_connection"},
         ErrorCase {"silent server",
             raising<HttpTransportException>(HttpTransportException::Reason::timeout, u"late"_s),
-            "error.server_timeout"}));
+            "error.server_timeout"}),
+    qor_test::CaseName());
 
 TEST(TimeoutDescription, NamesTheLimitInSecondsForATimeOutOnly)
 {
@@ -306,7 +317,8 @@ INSTANTIATE_TEST_SUITE_P(Sessions, FirstForm,
     ::testing::Values(FirstFormCase {"no token", false, true, true, FormContents::login},
         FirstFormCase {"no PIN yet", true, false, false, FormContents::authentication},
         FirstFormCase {"PIN to enter", true, true, true, FormContents::authentication},
-        FirstFormCase {"PIN not in use", true, true, false, FormContents::login}));
+        FirstFormCase {"PIN not in use", true, true, false, FormContents::login}),
+    qor_test::CaseName());
 
 TEST_F(LogInModelTest, FirstPinIsStoredBeforeTheUserIsToldAndMustBeConfirmedNext)
 {

@@ -83,7 +83,11 @@ INSTANTIATE_TEST_SUITE_P(Heights, LoginScreenLayout,
         LayoutCase {900, 300, {100, 40, false}}, LayoutCase {899, 0, {80, 35, true}},
         LayoutCase {600, 0, {80, 35, true}}, LayoutCase {600, 250, {80, 35, false}},
         LayoutCase {599, 0, {0, 30, true}}, LayoutCase {599, 200, {0, 12, false}},
-        LayoutCase {300, 1, {0, 12, false}}));
+        LayoutCase {300, 1, {0, 12, false}}),
+    [](const auto &info) {
+        return "window_" + std::to_string(info.param.windowHeight) + "_keyboard_"
+            + std::to_string(info.param.keyboardHeight);
+    });
 
 QCoro::Task<Json> noTranslations(QLocale)
 {
@@ -338,7 +342,12 @@ TEST_P(LogoFit, TheLogoFitsItsShareAboveTheCard)
 
 INSTANTIATE_TEST_SUITE_P(Windows, LogoFit,
     ::testing::Values(FitCase {{1280, 720}, false}, FitCase {{1280, 720}, true},
-        FitCase {{1400, 900}, false}, FitCase {{1400, 900}, true}, FitCase {{1024, 640}, false}));
+        FitCase {{1400, 900}, false}, FitCase {{1400, 900}, true}, FitCase {{1024, 640}, false}),
+    [](const auto &info) {
+        const QSize window = info.param.window;
+        return std::to_string(window.width()) + "x" + std::to_string(window.height())
+            + (info.param.pin ? "_pin" : "_sign_in");
+    });
 
 TEST_F(LoginScreenTest, KeypadFillsTheDotsAndEraseKeysEmptyThem)
 {

@@ -1,4 +1,5 @@
 #include <qor_core_support/date_time.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -7,6 +8,7 @@
 
 struct ParseCase
 {
+    const char *name;
     const char *text;
     bool ok;
     const char *utcIso; // the parsed instant in UTC, when ok
@@ -27,18 +29,25 @@ TEST_P(DateTimeParse, ReadsIsoTexts)
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, DateTimeParse,
-    ::testing::Values(ParseCase{"2024-05-06T13:45:12.123456Z", true, "2024-05-06T13:45:12.123456Z"},
-                      ParseCase{"2024-05-06T13:45:12.1234567Z", true, "2024-05-06T13:45:12.123456Z"},
-                      ParseCase{"2024-05-06 13:45:12+02:00", true, "2024-05-06T11:45:12.000Z"},
-                      ParseCase{"20240506T134512Z", true, "2024-05-06T13:45:12.000Z"},
-                      ParseCase{"2024-02-29T00:00Z", true, "2024-02-29T00:00:00.000Z"},
-                      ParseCase{"0000-01-01T00:00:00Z", true, "0000-01-01T00:00:00.000Z"},
-                      ParseCase{"2023-02-29", false, nullptr},
-                      ParseCase{"2024-13-01", false, nullptr},
-                      ParseCase{"2024-05-06T24:00:00", false, nullptr},
-                      ParseCase{"06-05-2024", false, nullptr},
-                      ParseCase{"", false, nullptr},
-                      ParseCase{"2024-05-06Tnoon", false, nullptr}));
+    ::testing::Values(ParseCase{"microseconds",
+                                "2024-05-06T13:45:12.123456Z", true, "2024-05-06T13:45:12.123456Z"},
+                      ParseCase{"beyond_microseconds",
+                                "2024-05-06T13:45:12.1234567Z", true, "2024-05-06T13:45:12.123456Z"},
+                      ParseCase{"space_and_offset",
+                                "2024-05-06 13:45:12+02:00", true, "2024-05-06T11:45:12.000Z"},
+                      ParseCase{"basic_format",
+                                "20240506T134512Z", true, "2024-05-06T13:45:12.000Z"},
+                      ParseCase{"leap_day_minutes",
+                                "2024-02-29T00:00Z", true, "2024-02-29T00:00:00.000Z"},
+                      ParseCase{"year_zero",
+                                "0000-01-01T00:00:00Z", true, "0000-01-01T00:00:00.000Z"},
+                      ParseCase{"not_a_leap_year", "2023-02-29", false, nullptr},
+                      ParseCase{"month_thirteen", "2024-13-01", false, nullptr},
+                      ParseCase{"hour_24", "2024-05-06T24:00:00", false, nullptr},
+                      ParseCase{"day_first", "06-05-2024", false, nullptr},
+                      ParseCase{"empty", "", false, nullptr},
+                      ParseCase{"word_for_time", "2024-05-06Tnoon", false, nullptr}),
+    qor_test::CaseName());
 
 TEST(DateTime, TextFormsKeepMicrosecondsOnlyWhenPresent)
 {

@@ -6,6 +6,7 @@
 
 #include <qor_test_support/await.h>
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 
@@ -160,6 +161,7 @@ TEST_F(UriBuilding, RefusesAnAddressWithoutHost)
 
 struct SegmentCase
 {
+    const char *name;
     QString id;
     QString encoded;
 };
@@ -174,11 +176,12 @@ TEST_P(PathSegment, KeepsTheIdInOneSegment)
 }
 
 INSTANTIATE_TEST_SUITE_P(Ids, PathSegment,
-    ::testing::Values(SegmentCase {u"64a1f0c2e4b0"_s, u"64a1f0c2e4b0"_s},
-        SegmentCase {u"new_relation_2024-05-01 10:20:30.123456"_s,
+    ::testing::Values(SegmentCase {"plain_id", u"64a1f0c2e4b0"_s, u"64a1f0c2e4b0"_s},
+        SegmentCase {"spaces_and_colons", u"new_relation_2024-05-01 10:20:30.123456"_s,
             u"new_relation_2024-05-01%2010%3A20%3A30.123456"_s},
-        SegmentCase {u"../x/y?z#w%"_s, u"..%2Fx%2Fy%3Fz%23w%25"_s},
-        SegmentCase {u"é"_s, u"%C3%A9"_s}));
+        SegmentCase {"reserved_characters", u"../x/y?z#w%"_s, u"..%2Fx%2Fy%3Fz%23w%25"_s},
+        SegmentCase {"non_ascii", u"é"_s, u"%C3%A9"_s}),
+    qor_test::CaseName());
 
 HttpTransportException::Reason reasonOf(const std::exception_ptr &error)
 {

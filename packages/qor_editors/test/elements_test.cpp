@@ -17,6 +17,7 @@
 #include <qor_language/qor_language.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <view_framework/cross_fade_switcher.h>
 #include <view_framework/keyed_slot.h>
@@ -188,7 +189,8 @@ INSTANTIATE_TEST_SUITE_P(EveryKind, ElementDispatch,
         DispatchCase {EditorElements::templates, "TemplateSelector"},
         DispatchCase {EditorElements::transporter, "SimpleAddress"},
         DispatchCase {EditorElements::selectList, "SelectList"},
-        DispatchCase {EditorElements::multiSelectList, "SelectList"}));
+        DispatchCase {EditorElements::multiSelectList, "SelectList"}),
+    [](const auto &info) { return qor_test::testName(enumName(info.param.element)); });
 
 TEST(ElementDispatchTable, HasAViewForEveryKind)
 {

@@ -32,6 +32,7 @@
 #include <qor_language/qor_language.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/time_zone.h>
 #include <qor_themes/app_theme.h>
@@ -92,7 +93,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldRowPacking,
         RowsCase {4, 3, false, {{0, 3, 0}, {3, 1, 0}}},
         RowsCase {5, 3, true, {{0, 3, 0}, {3, 2, 1}}}, RowsCase {0, 2, true, {}},
         // A column count below one still gives one field a row.
-        RowsCase {2, 0, true, {{0, 1, 0}, {1, 1, 0}}}));
+        RowsCase {2, 0, true, {{0, 1, 0}, {1, 1, 0}}}),
+    [](const auto &info) {
+        return std::to_string(info.param.items) + "_items_" + std::to_string(info.param.columns)
+            + "_columns";
+    });
 
 // --- the views in a window with a model and a language ---
 
@@ -491,7 +496,8 @@ TEST_P(DetailDateInZone, ShowsAndPicksTheSameCalendarDay)
 
 INSTANTIATE_TEST_SUITE_P(Zones, DetailDateInZone,
     ::testing::Values("America/Los_Angeles", "Pacific/Pago_Pago", "Asia/Tokyo",
-        "Pacific/Kiritimati", "America/Santiago"));
+        "Pacific/Kiritimati", "America/Santiago"),
+    qor_test::TextName());
 
 TEST(DetailDateDays, CrossTheBodyBoundaryUnmoved)
 {
@@ -599,6 +605,7 @@ TEST(QrCode, EncodesTextThatReadsBackAndNothingItCannotHold)
 
 struct QrCase
 {
+    const char *name;
     bool startCollapsed;
     bool headerShown;
     bool expanded;
@@ -633,7 +640,9 @@ TEST_P(DetailQrCodeStart, StartsCollapsedWithoutHeaderOrOpenUnderIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, DetailQrCodeStart,
-    ::testing::Values(QrCase {true, false, false}, QrCase {false, true, true}));
+    ::testing::Values(QrCase {"start_collapsed", true, false, false},
+                      QrCase {"start_expanded", false, true, true}),
+    qor_test::CaseName());
 
 // --- the core item ---
 

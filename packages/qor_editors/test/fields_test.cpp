@@ -7,6 +7,7 @@
 #include <qor_entities/location.h>
 #include <qor_entities/template.h>
 #include <qor_entities/transaction.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/time_zone.h>
 
@@ -250,6 +251,7 @@ TEST(FieldValues, EveryTextIsANewController)
 // The date text names a day; the editor must show that day wherever the machine is.
 struct ZoneCase
 {
+    const char *name;
     const char *zone;
     const char *dateText;
 };
@@ -267,9 +269,12 @@ TEST_P(DateValue, IsTheDayTheTextNames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Zones, DateValue,
-    ::testing::Values(ZoneCase {"XXX+11", "05-03-2024"}, ZoneCase {"XXX+11", "2024-03-05"},
-        ZoneCase {"XXX-13", "05-03-2024"}, ZoneCase {"XXX-13", "2024-03-05"},
-        ZoneCase {"UTC", "05-03-2024"}));
+    ::testing::Values(ZoneCase {"east_day_first", "XXX+11", "05-03-2024"},
+        ZoneCase {"east_year_first", "XXX+11", "2024-03-05"},
+        ZoneCase {"west_day_first", "XXX-13", "05-03-2024"},
+        ZoneCase {"west_year_first", "XXX-13", "2024-03-05"},
+        ZoneCase {"utc", "UTC", "05-03-2024"}),
+    qor_test::CaseName());
 
 TEST(DateValue, UnreadableTextGivesToday)
 {

@@ -156,7 +156,8 @@ TEST_P(SelectBodyHeights, FiftyPixelsAnOptionUpToFourHundred)
 
 INSTANTIATE_TEST_SUITE_P(Counts, SelectBodyHeights,
     ::testing::Values(HeightCase {0, 0}, HeightCase {3, 150}, HeightCase {8, 400},
-        HeightCase {12, 400}, HeightCase {10'000, 400}));
+        HeightCase {12, 400}, HeightCase {10'000, 400}),
+    [](const auto &info) { return std::to_string(info.param.options) + "_options"; });
 
 class DetailBodySelectTest : public ::testing::Test
 {

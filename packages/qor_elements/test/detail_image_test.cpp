@@ -1,6 +1,7 @@
 #include <qor_elements/detail_image.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/counting_proxy.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/progress_ring.h>
@@ -238,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Paths, ImageUrls,
 
 struct CaptionCase
 {
+    const char *name;
     qint64 received;
     qint64 total;
     const char *caption;
@@ -254,8 +256,10 @@ TEST_P(DownloadCaptions, WholeKibibytesRoundedDown)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bytes, DownloadCaptions,
-    ::testing::Values(CaptionCase {1'000'000, 2'560'000, "976 / 2500 kb"},
-        CaptionCase {1023, 1023, "0 / 0 kb"}, CaptionCase {1024, 2047, "1 / 1 kb"}));
+    ::testing::Values(CaptionCase {"megabytes", 1'000'000, 2'560'000, "976 / 2500 kb"},
+        CaptionCase {"below_a_kilobyte", 1023, 1023, "0 / 0 kb"},
+        CaptionCase {"one_kilobyte", 1024, 2047, "1 / 1 kb"}),
+    qor_test::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include <qor_entities/transaction_cc.h>
 
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -97,14 +98,20 @@ TEST(CompanyReader, FromDynamicKinds)
     EXPECT_EQ(capture.count(), 0);
 }
 
-class CompanyBadRecord : public ::testing::TestWithParam<const char *>
+struct CompanyRecordCase
+{
+    const char *name;
+    const char *record;
+};
+
+class CompanyBadRecord : public ::testing::TestWithParam<CompanyRecordCase>
 {
 };
 
 TEST_P(CompanyBadRecord, GivesThePlaceholderAndLogsOnce)
 {
     LogCapture capture;
-    const Json record = Json::parse(GetParam());
+    const Json record = Json::parse(GetParam().record);
     EXPECT_TRUE(Company::fromDynamic(record).isSameObject(Company::placeholder()));
     EXPECT_TRUE(capture.loggedOnce(
         u"Unable to parse company data: \""_s + json_read::textForm(record) + u"\"."_s))
@@ -112,8 +119,12 @@ TEST_P(CompanyBadRecord, GivesThePlaceholderAndLogsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, CompanyBadRecord,
-    ::testing::Values(R"({"_id": "C1", "name": 5})", R"({"_id": 7})", R"({"useUniqueIds": "yes"})",
-        R"({"country": false})", R"({"locations": {"_id": "L1"}})"));
+    ::testing::Values(CompanyRecordCase {"numeric_name", R"({"_id": "C1", "name": 5})"},
+        CompanyRecordCase {"numeric_id", R"({"_id": 7})"},
+        CompanyRecordCase {"text_flag", R"({"useUniqueIds": "yes"})"},
+        CompanyRecordCase {"bool_country", R"({"country": false})"},
+        CompanyRecordCase {"object_locations", R"({"locations": {"_id": "L1"}})"}),
+    qor_test::CaseName());
 
 TEST(CompanyReader, BadLocationBecomesThePlaceholderLocation)
 {
@@ -263,22 +274,32 @@ TEST(LocationReader, FromDynamicOfATypedName)
     EXPECT_EQ(capture.count(), 0);
 }
 
-class LocationBadRecord : public ::testing::TestWithParam<const char *>
+struct LocationRecordCase
+{
+    const char *name;
+    const char *record;
+};
+
+class LocationBadRecord : public ::testing::TestWithParam<LocationRecordCase>
 {
 };
 
 TEST_P(LocationBadRecord, GivesThePlaceholderAndLogsOnce)
 {
     LogCapture capture;
-    const Json record = Json::parse(GetParam());
+    const Json record = Json::parse(GetParam().record);
     EXPECT_TRUE(Location::fromDynamic(record).isSameObject(Location::placeholder()));
     EXPECT_TRUE(capture.loggedOnce(u"Failed to map Location: "_s + json_read::textForm(record)))
         << capture.messages().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, LocationBadRecord,
-    ::testing::Values(R"({"_id": 5})", R"({"name": ["x"]})", R"({"_deleted": "no"})",
-        R"({"autoRelation": 1})", R"({"visibility": null, "country": 3})"));
+    ::testing::Values(LocationRecordCase {"numeric_id", R"({"_id": 5})"},
+        LocationRecordCase {"list_name", R"({"name": ["x"]})"},
+        LocationRecordCase {"text_deleted", R"({"_deleted": "no"})"},
+        LocationRecordCase {"numeric_auto_relation", R"({"autoRelation": 1})"},
+        LocationRecordCase {"numeric_country", R"({"visibility": null, "country": 3})"}),
+    qor_test::CaseName());
 
 TEST(LocationReader, BadCompanyOrRelatedDoesNotFailTheLocation)
 {
@@ -346,6 +367,7 @@ TEST(LocationFactories, WithChangesMakesTheLocationPublicAndKeepsTheRest)
 
 struct SearchCase
 {
+    const char *name;
     const char *record;
     QString search;
 };
@@ -361,13 +383,16 @@ TEST_P(LocationSearch, NameStreetAndReferences)
 
 INSTANTIATE_TEST_SUITE_P(Records, LocationSearch,
     ::testing::Values(
-        SearchCase {
+        SearchCase {"ref_numbers",
             R"({"name": "Hub", "streetAddress": "Main 1", "related": {"refNumber": [7, 8]}})",
             u"hub main 1 7 8"_s},
-        SearchCase {R"({"name": "Hub", "streetAddress": "Main 1", "related": {"refName": "RN"}})",
+        SearchCase {"ref_name",
+            R"({"name": "Hub", "streetAddress": "Main 1", "related": {"refName": "RN"}})",
             u"hub main 1 rn"_s},
-        SearchCase {R"({"name": "HUB", "related": {}})", u"hub "_s},
-        SearchCase {R"({"name": "Hub", "streetAddress": "Main 1"})", u"hub main 1"_s}));
+        SearchCase {"capitals_and_empty_related", R"({"name": "HUB", "related": {}})", u"hub "_s},
+        SearchCase {"no_related",
+            R"({"name": "Hub", "streetAddress": "Main 1"})", u"hub main 1"_s}),
+    qor_test::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // LocationSettings and UserRole
@@ -405,14 +430,20 @@ TEST(LocationSettingsReader, ReadsEveryFieldAndWritesWithoutTheId)
         LocationSettings::fromDynamic(Json("S1")).isSameObject(LocationSettings::placeholder()));
 }
 
-class LocationSettingsBadRecord : public ::testing::TestWithParam<const char *>
+struct SettingsRecordCase
+{
+    const char *name;
+    const char *record;
+};
+
+class LocationSettingsBadRecord : public ::testing::TestWithParam<SettingsRecordCase>
 {
 };
 
 TEST_P(LocationSettingsBadRecord, GivesThePlaceholderAndLogsOnce)
 {
     LogCapture capture;
-    const Json record = Json::parse(GetParam());
+    const Json record = Json::parse(GetParam().record);
     EXPECT_TRUE(
         LocationSettings::fromDynamic(record).isSameObject(LocationSettings::placeholder()));
     EXPECT_TRUE(capture.loggedOnce(u"Can not map Related: "_s + json_read::textForm(record)))
@@ -420,9 +451,13 @@ TEST_P(LocationSettingsBadRecord, GivesThePlaceholderAndLogsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, LocationSettingsBadRecord,
-    ::testing::Values(R"({"refNumber": 5})", R"({"refName": []})",
-        R"({"canInstructToShip": "true"})", R"({"cc": {}})", R"({"cc": [{"item": "I1"}]})",
-        R"({"cc": [{"auto": "yes"}]})"));
+    ::testing::Values(SettingsRecordCase {"numeric_ref_number", R"({"refNumber": 5})"},
+        SettingsRecordCase {"list_ref_name", R"({"refName": []})"},
+        SettingsRecordCase {"text_flag", R"({"canInstructToShip": "true"})"},
+        SettingsRecordCase {"object_cc", R"({"cc": {}})"},
+        SettingsRecordCase {"cc_without_auto", R"({"cc": [{"item": "I1"}]})"},
+        SettingsRecordCase {"cc_text_auto", R"({"cc": [{"auto": "yes"}]})"}),
+    qor_test::CaseName());
 
 TEST(LocationSettingsReader, BadDefaultTransporterIsLoggedAndDropped)
 {

@@ -2,6 +2,7 @@
 #include <qor_entities/item_contents.h>
 
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -143,13 +144,19 @@ TEST(ItemContentsJson, ConditionAndBalanceNames)
     EXPECT_EQ(line.toJson()["balanceType"], "BALANCE_CORRECTION");
 }
 
-class ItemContentsFailures : public ::testing::TestWithParam<const char *>
+struct ContentsRecordCase
+{
+    const char *name;
+    const char *record;
+};
+
+class ItemContentsFailures : public ::testing::TestWithParam<ContentsRecordCase>
 {
 };
 
 TEST_P(ItemContentsFailures, GivePlaceholderAndOneLogLine)
 {
-    const Json value = Json::parse(GetParam());
+    const Json value = Json::parse(GetParam().record);
     LogCapture capture;
     const ItemContents line = ItemContents::fromDynamic(value, kReadTime);
     EXPECT_TRUE(line.isSameObject(ItemContents::placeholder()));
@@ -160,12 +167,21 @@ TEST_P(ItemContentsFailures, GivePlaceholderAndOneLogLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ItemContentsFailures,
-    ::testing::Values(R"({"_id": "L", "quantity": "2"})", R"({"_id": "L", "quantity": 2.5})",
-                      R"({"_id": "L", "status": 5})", R"({"_id": "L", "balanceType": true})",
-                      R"({"_id": "L", "coreItem": 5})", R"({"_id": "L", "children": {}})",
-                      R"({"_id": "L", "compoundItems": "x"})",
-                      R"({"_id": "L", "uniqueIds": ["a", 1]})", R"({"_id": 4})",
-                      R"({"_id": "L", "quantity": 10001})"));
+    ::testing::Values(ContentsRecordCase{"text_quantity", R"({"_id": "L", "quantity": "2"})"},
+                      ContentsRecordCase{"decimal_quantity", R"({"_id": "L", "quantity": 2.5})"},
+                      ContentsRecordCase{"numeric_status", R"({"_id": "L", "status": 5})"},
+                      ContentsRecordCase{"bool_balance_type",
+                                         R"({"_id": "L", "balanceType": true})"},
+                      ContentsRecordCase{"numeric_core_item", R"({"_id": "L", "coreItem": 5})"},
+                      ContentsRecordCase{"object_children", R"({"_id": "L", "children": {}})"},
+                      ContentsRecordCase{"text_compound_items",
+                                         R"({"_id": "L", "compoundItems": "x"})"},
+                      ContentsRecordCase{"numeric_unique_id",
+                                         R"({"_id": "L", "uniqueIds": ["a", 1]})"},
+                      ContentsRecordCase{"numeric_id", R"({"_id": 4})"},
+                      ContentsRecordCase{"quantity_beyond_limit",
+                                         R"({"_id": "L", "quantity": 10001})"}),
+    qor_test::CaseName());
 
 TEST(ItemContentsJson, NestedAndItemFailuresKeepTheLine)
 {

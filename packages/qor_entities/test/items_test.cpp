@@ -4,6 +4,7 @@
 #include <qor_entities/item_uid.h>
 
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -75,6 +76,7 @@ TEST(CoreItemJson, ConditionsStartWithWholeDirtyBroken)
 
 struct TextListCase
 {
+    const char *name;
     const char *value;
     QStringList expected;
 };
@@ -94,10 +96,11 @@ TEST_P(CoreItemTextLists, MaterialAndTypeTakeTextOrTexts)
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CoreItemTextLists,
-    ::testing::Values(TextListCase{R"("wood")", {u"wood"_s}},
-                      TextListCase{R"(["wood", "steel"])", {u"wood"_s, u"steel"_s}},
-                      TextListCase{"5", {}}, TextListCase{"null", {}},
-                      TextListCase{R"({"a": "wood"})", {}}));
+    ::testing::Values(TextListCase{"text", R"("wood")", {u"wood"_s}},
+                      TextListCase{"texts", R"(["wood", "steel"])", {u"wood"_s, u"steel"_s}},
+                      TextListCase{"number", "5", {}}, TextListCase{"null", "null", {}},
+                      TextListCase{"object", R"({"a": "wood"})", {}}),
+    qor_test::CaseName());
 
 TEST(CoreItemDynamic, ShapesAndFailures)
 {
@@ -199,6 +202,7 @@ TEST(ItemJson, ReadsEveryPartAndWritesSevenKeysInOrder)
 
 struct ItemValueCase
 {
+    const char *name;
     const char *record;
     const char16_t *value;
 };
@@ -218,14 +222,20 @@ TEST_P(ItemValueText, KeepsTheValueInItsTextForm)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, ItemValueText,
-    ::testing::Values(ItemValueCase{R"({"_id": "i", "coreItem": "c", "value": 12.5})", u"12.5"},
-                      ItemValueCase{R"({"_id": "i", "coreItem": "c", "value": 12})", u"12"},
-                      ItemValueCase{R"({"_id": "i", "coreItem": "c", "value": "7,50"})", u"7,50"},
-                      ItemValueCase{R"({"_id": "i", "coreItem": "c"})", u"0"},
-                      ItemValueCase{R"({"_id": null, "coreItem": {"_id": "c", "value": 3}})",
+    ::testing::Values(ItemValueCase{"number",
+                                    R"({"_id": "i", "coreItem": "c", "value": 12.5})", u"12.5"},
+                      ItemValueCase{"whole_number",
+                                    R"({"_id": "i", "coreItem": "c", "value": 12})", u"12"},
+                      ItemValueCase{"text",
+                                    R"({"_id": "i", "coreItem": "c", "value": "7,50"})", u"7,50"},
+                      ItemValueCase{"missing", R"({"_id": "i", "coreItem": "c"})", u"0"},
+                      ItemValueCase{"core_item_whole",
+                                    R"({"_id": null, "coreItem": {"_id": "c", "value": 3}})",
                                     u"3.0"},
-                      ItemValueCase{R"({"coreItem": {"_id": "c", "value": 0.1}})", u"0.1"},
-                      ItemValueCase{R"({"coreItem": {"_id": "c"}})", u"0.0"}));
+                      ItemValueCase{"core_item_decimal",
+                                    R"({"coreItem": {"_id": "c", "value": 0.1}})", u"0.1"},
+                      ItemValueCase{"core_item_missing", R"({"coreItem": {"_id": "c"}})", u"0.0"}),
+    qor_test::CaseName());
 
 TEST(ItemJson, RecordWithoutIdStandsForItsCoreItem)
 {
@@ -251,13 +261,19 @@ TEST(ItemJson, RecordWithoutIdStandsForItsCoreItem)
     EXPECT_TRUE(made.value().isEmpty());
 }
 
-class ItemFailures : public ::testing::TestWithParam<const char *>
+struct ItemFailureCase
+{
+    const char *name;
+    const char *record;
+};
+
+class ItemFailures : public ::testing::TestWithParam<ItemFailureCase>
 {
 };
 
 TEST_P(ItemFailures, GivePlaceholderAndOneLogLine)
 {
-    const Json value = Json::parse(GetParam());
+    const Json value = Json::parse(GetParam().record);
     LogCapture capture;
     const Item item = Item::fromDynamic(value);
     EXPECT_TRUE(item.isSameObject(Item::placeholder()));
@@ -267,21 +283,36 @@ TEST_P(ItemFailures, GivePlaceholderAndOneLogLine)
 
 INSTANTIATE_TEST_SUITE_P(
     Records, ItemFailures,
-    ::testing::Values(R"({"_id": "i"})", R"({"_id": 5, "coreItem": "c"})",
-                      R"({"_id": "i", "coreItem": {"items": [{"item": null, "quantity": 2.5}]}})",
-                      R"({"_id": "i", "coreItem": {"items": [{"item": "k", "quantity": "2"}]}})",
-                      R"({"_id": "i", "coreItem": {"items": [{"item": {"_id": "k",
-                          "coreItem": "c"}}]}})",
-                      R"({"_id": "i", "coreItem": {"items": [{"quantity": null}]}})",
-                      R"({"_id": "i", "coreItem": {"items": [{"item": "k", "quantity": 2},
-                          "k"]}})",
-                      R"({"_id": "i", "coreItem": {"items": [[{"item": "k", "quantity": 2}]]}})",
-                      R"({"_id": "i", "coreItem": "c", "uniqueIds": ["a", 1]})",
-                      R"({"_id": "i", "coreItem": "c", "quantity": {"value": 3}})",
-                      R"({"_id": "i", "coreItem": "c", "quantity": [{"value": "3"}]})",
-                      R"({"_id": "i", "coreItem": "c", "itemPreferences": {}})",
-                      R"({"_id": "i", "coreItem": "c", "name": 7})",
-                      R"({"coreItem": "c"})", R"({"coreItem": {"_id": "c", "qord": 1}})"));
+    ::testing::Values(
+        ItemFailureCase{"no_core_item", R"({"_id": "i"})"},
+        ItemFailureCase{"numeric_id", R"({"_id": 5, "coreItem": "c"})"},
+        ItemFailureCase{
+            "content_item_null",
+            R"({"_id": "i", "coreItem": {"items": [{"item": null, "quantity": 2.5}]}})"},
+        ItemFailureCase{"content_quantity_text",
+                        R"({"_id": "i", "coreItem": {"items": [{"item": "k", "quantity": "2"}]}})"},
+        ItemFailureCase{"content_without_quantity",
+                        R"({"_id": "i", "coreItem": {"items": [{"item": {"_id": "k",
+                          "coreItem": "c"}}]}})"},
+        ItemFailureCase{"content_quantity_null",
+                        R"({"_id": "i", "coreItem": {"items": [{"quantity": null}]}})"},
+        ItemFailureCase{"content_entry_text",
+                        R"({"_id": "i", "coreItem": {"items": [{"item": "k", "quantity": 2},
+                          "k"]}})"},
+        ItemFailureCase{"content_entry_list",
+                        R"({"_id": "i", "coreItem": {"items": [[{"item": "k", "quantity": 2}]]}})"},
+        ItemFailureCase{"unique_id_number",
+                        R"({"_id": "i", "coreItem": "c", "uniqueIds": ["a", 1]})"},
+        ItemFailureCase{"quantity_object",
+                        R"({"_id": "i", "coreItem": "c", "quantity": {"value": 3}})"},
+        ItemFailureCase{"quantity_list",
+                        R"({"_id": "i", "coreItem": "c", "quantity": [{"value": "3"}]})"},
+        ItemFailureCase{"preferences_object",
+                        R"({"_id": "i", "coreItem": "c", "itemPreferences": {}})"},
+        ItemFailureCase{"name_number", R"({"_id": "i", "coreItem": "c", "name": 7})"},
+        ItemFailureCase{"core_item_id_only", R"({"coreItem": "c"})"},
+        ItemFailureCase{"core_item_qord_number", R"({"coreItem": {"_id": "c", "qord": 1}})"}),
+    qor_test::CaseName());
 
 TEST(ItemJson, NonRecordsGiveThePlaceholderSilently)
 {
@@ -366,6 +397,7 @@ TEST(ItemName, TranslationThenOwnNameThenCoreItemName)
 
 struct RangeFlagsCase
 {
+    const char *name;
     const char16_t *from;
     const char16_t *to;
     bool numerical;
@@ -387,20 +419,22 @@ TEST_P(RangeFlags, AreFixedWhenTheRangeIsMade)
 
 INSTANTIATE_TEST_SUITE_P(
     Bounds, RangeFlags,
-    ::testing::Values(RangeFlagsCase{u"100", u"200", true, true},
-                      RangeFlagsCase{u"AB100", u"AB200", false, true},
-                      RangeFlagsCase{u"A1B00", u"AB200", false, true},
-                      RangeFlagsCase{u"AB100", u"AC200", false, false},
-                      RangeFlagsCase{u"0x1F", u"0xff", true, false},
-                      RangeFlagsCase{u" -5 ", u"+5", true, false},
-                      RangeFlagsCase{u"", u"200", false, false},
-                      RangeFlagsCase{u"100", u"", false, false},
-                      RangeFlagsCase{u"ABC", u"ABC", false, false},
-                      RangeFlagsCase{u"0x", u"0x1", false, true},
-                      RangeFlagsCase{u"1 0", u"20", false, false}));
+    ::testing::Values(RangeFlagsCase{"numbers", u"100", u"200", true, true},
+                      RangeFlagsCase{"same_prefix", u"AB100", u"AB200", false, true},
+                      RangeFlagsCase{"letters_within", u"A1B00", u"AB200", false, true},
+                      RangeFlagsCase{"different_prefixes", u"AB100", u"AC200", false, false},
+                      RangeFlagsCase{"hex_lower_and_upper", u"0x1F", u"0xff", true, false},
+                      RangeFlagsCase{"signs_and_spaces", u" -5 ", u"+5", true, false},
+                      RangeFlagsCase{"empty_lower", u"", u"200", false, false},
+                      RangeFlagsCase{"empty_upper", u"100", u"", false, false},
+                      RangeFlagsCase{"no_digits", u"ABC", u"ABC", false, false},
+                      RangeFlagsCase{"bare_hex_prefix", u"0x", u"0x1", false, true},
+                      RangeFlagsCase{"inner_space", u"1 0", u"20", false, false}),
+    qor_test::CaseName());
 
 struct RangeCodeCase
 {
+    const char *name;
     const char16_t *from;
     const char16_t *to;
     const char16_t *code;
@@ -425,62 +459,74 @@ TEST_P(RangeCodes, HoldCodesBetweenTheirBounds)
 
 INSTANTIATE_TEST_SUITE_P(
     Numerical, RangeCodes,
-    ::testing::Values(RangeCodeCase{u"100", u"200", u"150", true},
-                      RangeCodeCase{u"100", u"200", u"0150", true},
-                      RangeCodeCase{u"100", u"200", u"+150", true},
-                      RangeCodeCase{u"100", u"200", u" 150\t", true},
-                      RangeCodeCase{u"100", u"200", u"100", true},
-                      RangeCodeCase{u"100", u"200", u"200", true},
-                      RangeCodeCase{u"100", u"200", u"201", false},
-                      RangeCodeCase{u"100", u"200", u"99", false},
-                      RangeCodeCase{u"100", u"200", u"15A", false},
-                      RangeCodeCase{u"100", u"200", u"", false},
-                      RangeCodeCase{u"100", u"200", u"1 50", false},
-                      RangeCodeCase{u"-5", u"5", u"-0", true},
-                      RangeCodeCase{u"-5", u"5", u"-6", false},
-                      RangeCodeCase{u"-10", u"-5", u"-7", true},
-                      RangeCodeCase{u"-10", u"-5", u"-4", false}));
+    ::testing::Values(RangeCodeCase{"inside", u"100", u"200", u"150", true},
+                      RangeCodeCase{"leading_zero", u"100", u"200", u"0150", true},
+                      RangeCodeCase{"plus_sign", u"100", u"200", u"+150", true},
+                      RangeCodeCase{"surrounding_space", u"100", u"200", u" 150\t", true},
+                      RangeCodeCase{"lower_bound", u"100", u"200", u"100", true},
+                      RangeCodeCase{"upper_bound", u"100", u"200", u"200", true},
+                      RangeCodeCase{"above", u"100", u"200", u"201", false},
+                      RangeCodeCase{"below", u"100", u"200", u"99", false},
+                      RangeCodeCase{"letter_in_code", u"100", u"200", u"15A", false},
+                      RangeCodeCase{"empty_code", u"100", u"200", u"", false},
+                      RangeCodeCase{"inner_space", u"100", u"200", u"1 50", false},
+                      RangeCodeCase{"minus_zero", u"-5", u"5", u"-0", true},
+                      RangeCodeCase{"below_negative_bound", u"-5", u"5", u"-6", false},
+                      RangeCodeCase{"negative_bounds_inside", u"-10", u"-5", u"-7", true},
+                      RangeCodeCase{"negative_bounds_above", u"-10", u"-5", u"-4", false}),
+    qor_test::CaseName());
 
 // Bounds beyond any machine integer must neither wrap nor saturate.
 INSTANTIATE_TEST_SUITE_P(
     Long, RangeCodes,
     ::testing::Values(
-        RangeCodeCase{u"18446744073709551615", u"18446744073709551617", u"18446744073709551616",
+        RangeCodeCase{"beyond_64_bits_inside",
+                      u"18446744073709551615", u"18446744073709551617", u"18446744073709551616",
                       true},
-        RangeCodeCase{u"18446744073709551615", u"18446744073709551617", u"1", false},
-        RangeCodeCase{u"9223372036854775807", u"9223372036854775809", u"-9223372036854775808",
+        RangeCodeCase{"beyond_64_bits_small",
+                      u"18446744073709551615", u"18446744073709551617", u"1", false},
+        RangeCodeCase{"around_signed_limit_negative",
+                      u"9223372036854775807", u"9223372036854775809", u"-9223372036854775808",
                       false},
-        RangeCodeCase{u"1000000000000000000000000000000", u"2000000000000000000000000000000",
+        RangeCodeCase{"thirty_one_digits_inside",
+                      u"1000000000000000000000000000000", u"2000000000000000000000000000000",
                       u"1999999999999999999999999999999", true},
-        RangeCodeCase{u"1000000000000000000000000000000", u"2000000000000000000000000000000",
+        RangeCodeCase{"thirty_two_digits_beyond",
+                      u"1000000000000000000000000000000", u"2000000000000000000000000000000",
                       u"20000000000000000000000000000000", false},
-        RangeCodeCase{u"0xFFFFFFFFFFFFFFFFFF", u"4722366482869645213696",
+        RangeCodeCase{"hex_beyond_64_bits_inside",
+                      u"0xFFFFFFFFFFFFFFFFFF", u"4722366482869645213696",
                       u"4722366482869645213695", true},
-        RangeCodeCase{u"0xFFFFFFFFFFFFFFFFFF", u"4722366482869645213696",
-                      u"4722366482869645213694", false}));
+        RangeCodeCase{"hex_beyond_64_bits_below",
+                      u"0xFFFFFFFFFFFFFFFFFF", u"4722366482869645213696",
+                      u"4722366482869645213694", false}),
+    qor_test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Hexadecimal, RangeCodes,
-    ::testing::Values(RangeCodeCase{u"0x10", u"0x20", u"0x1a", true},
-                      RangeCodeCase{u"0x10", u"0x20", u"0x1A", true},
-                      RangeCodeCase{u"0x10", u"0x20", u"26", true},
-                      RangeCodeCase{u"0x10", u"0x20", u"0x21", false},
-                      RangeCodeCase{u"0x10", u"0x20", u"-0x18", false},
-                      RangeCodeCase{u"0x10", u"0x20", u"0x", false},
-                      RangeCodeCase{u"16", u"32", u"0x10", true}));
+    ::testing::Values(RangeCodeCase{"hex_lower", u"0x10", u"0x20", u"0x1a", true},
+                      RangeCodeCase{"hex_upper", u"0x10", u"0x20", u"0x1A", true},
+                      RangeCodeCase{"decimal_inside_hex", u"0x10", u"0x20", u"26", true},
+                      RangeCodeCase{"hex_beyond", u"0x10", u"0x20", u"0x21", false},
+                      RangeCodeCase{"negative_hex", u"0x10", u"0x20", u"-0x18", false},
+                      RangeCodeCase{"hex_prefix_only", u"0x10", u"0x20", u"0x", false},
+                      RangeCodeCase{"hex_in_decimal_bounds", u"16", u"32", u"0x10", true}),
+    qor_test::CaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Alphanumerical, RangeCodes,
-    ::testing::Values(RangeCodeCase{u"AB100", u"AB200", u"AB150", true},
-                      RangeCodeCase{u"AB100", u"AB200", u"A1B50", true},
-                      RangeCodeCase{u"AB100", u"AB200", u"AB100", true},
-                      RangeCodeCase{u"AB100", u"AB200", u"AC150", false},
-                      RangeCodeCase{u"AB100", u"AB200", u"AB250", false},
-                      RangeCodeCase{u"AB100", u"AB200", u"ab150", false},
-                      RangeCodeCase{u"AB100", u"AB200", u"AB", false},
-                      RangeCodeCase{u"AB100", u"AC200", u"AB150", false},
-                      RangeCodeCase{u"AB100", u"AC200", u"AC150", false},
-                      RangeCodeCase{u"", u"AB200", u"AB150", false}));
+    ::testing::Values(RangeCodeCase{"inside", u"AB100", u"AB200", u"AB150", true},
+                      RangeCodeCase{"digit_among_letters", u"AB100", u"AB200", u"A1B50", true},
+                      RangeCodeCase{"lower_bound", u"AB100", u"AB200", u"AB100", true},
+                      RangeCodeCase{"other_prefix", u"AB100", u"AB200", u"AC150", false},
+                      RangeCodeCase{"beyond_upper", u"AB100", u"AB200", u"AB250", false},
+                      RangeCodeCase{"lower_case", u"AB100", u"AB200", u"ab150", false},
+                      RangeCodeCase{"prefix_only", u"AB100", u"AB200", u"AB", false},
+                      RangeCodeCase{"bounds_differ_in_prefix", u"AB100", u"AC200", u"AB150", false},
+                      RangeCodeCase{"upper_prefix_of_differing_bounds",
+                                    u"AB100", u"AC200", u"AC150", false},
+                      RangeCodeCase{"empty_lower_bound", u"", u"AB200", u"AB150", false}),
+    qor_test::CaseName());
 
 TEST(ItemRange, LooksAtEveryRangeInOrder)
 {

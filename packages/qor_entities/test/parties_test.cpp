@@ -7,6 +7,7 @@
 #include <qor_entities/transporter.h>
 
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -103,6 +104,7 @@ TEST(BaseAddressWriter, ToJsonAndBothAltAddressForms)
 
 struct AddressCase
 {
+    const char *name;
     QString companyId;
     QString companyName;
     QString locationId;
@@ -134,17 +136,23 @@ TEST_P(BaseAddressDerived, Values)
 }
 
 INSTANTIATE_TEST_SUITE_P(Addresses, BaseAddressDerived,
-    ::testing::Values(AddressCase {u"C1"_s, u"Acme"_s, u"L1"_s, u"Acme"_s, false, true, u"Acme"_s,
-                          u"Acme - Acme"_s},
-        AddressCase {u"C1"_s, u"Acme"_s, u"L1"_s, u"Depot"_s, false, true, u"Acme: Depot"_s,
+    ::testing::Values(
+        AddressCase {"same_names", u"C1"_s, u"Acme"_s, u"L1"_s, u"Acme"_s, false, true, u"Acme"_s,
+            u"Acme - Acme"_s},
+        AddressCase {"company_and_location",
+            u"C1"_s, u"Acme"_s, u"L1"_s, u"Depot"_s, false, true, u"Acme: Depot"_s,
             u"Acme - Depot"_s},
-        AddressCase {u"C1"_s, u"Acme"_s, {}, {}, false, true, u"Acme"_s, u"Acme - "_s},
-        AddressCase {{}, {}, u"L1"_s, u"Depot"_s, false, true, u": Depot"_s, u" - Depot"_s},
-        AddressCase {
+        AddressCase {"company_only",
+            u"C1"_s, u"Acme"_s, {}, {}, false, true, u"Acme"_s, u"Acme - "_s},
+        AddressCase {"location_only",
+            {}, {}, u"L1"_s, u"Depot"_s, false, true, u": Depot"_s, u" - Depot"_s},
+        AddressCase {"new_company",
             u"new_company_1"_s, u"Acme"_s, u"L1"_s, {}, false, false, u"Acme"_s, u"Acme - "_s},
-        AddressCase {
+        AddressCase {"new_location",
             u"C1"_s, u"Acme"_s, u"new_location_1"_s, {}, false, false, u"Acme"_s, u"Acme - "_s},
-        AddressCase {{}, u"Acme"_s, {}, u"Depot"_s, true, false, u"Acme: Depot"_s, u"Empty"_s}));
+        AddressCase {"no_ids",
+            {}, u"Acme"_s, {}, u"Depot"_s, true, false, u"Acme: Depot"_s, u"Empty"_s}),
+    qor_test::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // BaseAddressIds and TransactionContract
@@ -229,22 +237,30 @@ TEST(TransporterReader, ReadsAndWritesTheIds)
     EXPECT_EQ(fromAddress.note(), QString());
 }
 
-class TransporterBadRecord : public ::testing::TestWithParam<const char *>
+struct TransporterRecordCase
+{
+    const char *name;
+    const char *record;
+};
+
+class TransporterBadRecord : public ::testing::TestWithParam<TransporterRecordCase>
 {
 };
 
 TEST_P(TransporterBadRecord, GivesThePlaceholderAndLogsOnce)
 {
     LogCapture capture;
-    const Json record = Json::parse(GetParam());
+    const Json record = Json::parse(GetParam().record);
     EXPECT_TRUE(Transporter::fromDynamic(record).isSameObject(Transporter::placeholder()));
     EXPECT_TRUE(capture.loggedOnce(u"Failed to map Transporter: "_s + json_read::textForm(record)))
         << capture.messages().join(u'|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, TransporterBadRecord,
-    ::testing::Values(R"({"company": "C1", "_id": 5})", R"({"company": "C1", "note": 7})",
-        R"({"company": null, "note": ["n"]})"));
+    ::testing::Values(TransporterRecordCase {"numeric_id", R"({"company": "C1", "_id": 5})"},
+        TransporterRecordCase {"numeric_note", R"({"company": "C1", "note": 7})"},
+        TransporterRecordCase {"list_note", R"({"company": null, "note": ["n"]})"}),
+    qor_test::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // TransactionReference
@@ -315,6 +331,7 @@ TEST(TransactionCCReader, ReadsEveryFieldAndWritesWithoutTheId)
 
 struct CCItemsCase
 {
+    const char *name;
     const char *record;
     std::optional<QStringList> items; // none: the read raises
 };
@@ -335,16 +352,20 @@ TEST_P(TransactionCCItems, ItemsAreReadOrRaise)
 
 INSTANTIATE_TEST_SUITE_P(Records, TransactionCCItems,
     ::testing::Values(
-        CCItemsCase {R"({"item": "I1", "items": ["I1", "I2"]})", QStringList {u"I1"_s, u"I2"_s}},
-        CCItemsCase {R"({"item": "I1"})", std::nullopt},
-        CCItemsCase {R"({"item": "I1", "items": null})", std::nullopt},
-        CCItemsCase {R"({"item": "I1", "items": "I1"})", std::nullopt},
-        CCItemsCase {R"({"item": "I1", "items": ["I1", 2]})", std::nullopt},
+        CCItemsCase {"item_and_items",
+            R"({"item": "I1", "items": ["I1", "I2"]})", QStringList {u"I1"_s, u"I2"_s}},
+        CCItemsCase {"item_without_items", R"({"item": "I1"})", std::nullopt},
+        CCItemsCase {"null_items", R"({"item": "I1", "items": null})", std::nullopt},
+        CCItemsCase {"text_items", R"({"item": "I1", "items": "I1"})", std::nullopt},
+        CCItemsCase {"numeric_entry", R"({"item": "I1", "items": ["I1", 2]})", std::nullopt},
         // Entries for the whole transaction keep the item ids they name.
-        CCItemsCase {R"({"items": ["I1", "I2"]})", QStringList {u"I1"_s, u"I2"_s}},
-        CCItemsCase {R"({"item": null, "items": ["I3"]})", QStringList {u"I3"_s}},
-        CCItemsCase {R"({"items": "I1"})", QStringList {}},
-        CCItemsCase {R"({"items": [1]})", QStringList {}}, CCItemsCase {R"({})", QStringList {}}));
+        CCItemsCase {"whole_transaction",
+            R"({"items": ["I1", "I2"]})", QStringList {u"I1"_s, u"I2"_s}},
+        CCItemsCase {"null_item", R"({"item": null, "items": ["I3"]})", QStringList {u"I3"_s}},
+        CCItemsCase {"text_items_for_all", R"({"items": "I1"})", QStringList {}},
+        CCItemsCase {"numeric_entry_for_all", R"({"items": [1]})", QStringList {}},
+        CCItemsCase {"empty_record", R"({})", QStringList {}}),
+    qor_test::CaseName());
 
 TEST(TransactionCCReader, OtherBadFieldsRaise)
 {
@@ -440,6 +461,7 @@ TEST(GeolocationReader, NumbersOnly)
 
 struct PositionCase
 {
+    const char *name;
     double longitude;
     double latitude;
     bool valid;
@@ -459,10 +481,14 @@ constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinite = std::numeric_limits<double>::infinity();
 
 INSTANTIATE_TEST_SUITE_P(Positions, GeolocationValidity,
-    ::testing::Values(PositionCase {5.1, 52.1, true}, PositionCase {0, 0, true},
+    ::testing::Values(PositionCase {"europe", 5.1, 52.1, true}, PositionCase {"origin", 0, 0, true},
         // East of 90 degrees is still on the globe.
-        PositionCase {151.2, -33.9, true}, PositionCase {-180, 90, true},
-        PositionCase {180.5, 0, false}, PositionCase {0, -90.5, false},
-        PositionCase {999, 999, false}, PositionCase {5, 999, false},
-        PositionCase {notANumber, 0, false}, PositionCase {0, notANumber, false},
-        PositionCase {infinite, 0, false}));
+        PositionCase {"east_of_90", 151.2, -33.9, true}, PositionCase {"corner", -180, 90, true},
+        PositionCase {"longitude_beyond", 180.5, 0, false},
+        PositionCase {"latitude_beyond", 0, -90.5, false},
+        PositionCase {"both_beyond", 999, 999, false},
+        PositionCase {"latitude_far_beyond", 5, 999, false},
+        PositionCase {"longitude_nan", notANumber, 0, false},
+        PositionCase {"latitude_nan", 0, notANumber, false},
+        PositionCase {"longitude_infinite", infinite, 0, false}),
+    qor_test::CaseName());

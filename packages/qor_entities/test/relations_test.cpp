@@ -4,6 +4,7 @@
 #include <qor_entities/transporter.h>
 
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -81,23 +82,34 @@ TEST(RelationReader, FromDynamicOfOtherValues)
     EXPECT_TRUE(empty.defaultTransport().isSameObject(Transporter::placeholder()));
 }
 
-class RelationBadRecord : public ::testing::TestWithParam<const char *>
+struct RelationRecordCase
+{
+    const char *name;
+    const char *record;
+};
+
+class RelationBadRecord : public ::testing::TestWithParam<RelationRecordCase>
 {
 };
 
 TEST_P(RelationBadRecord, RaisesToTheCaller)
 {
     LogCapture capture;
-    EXPECT_THROW((void)Relation::fromDynamic(Json::parse(GetParam())), EntityMappingError);
+    EXPECT_THROW((void)Relation::fromDynamic(Json::parse(GetParam().record)), EntityMappingError);
     EXPECT_EQ(capture.count(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RelationBadRecord,
-    ::testing::Values(R"({"_id": 5})", R"({"relatedLocations": {}})",
-        R"({"relatedLocations": [{"_id": 1}]})", R"({"relatedLocations": [{"refNumber": [1]}]})",
-        R"({"relatedLocations": [{"autoAcceptInboundShipments": 1}]})",
-        R"({"relatedLocations": [{"cc": "x"}]})",
-        R"({"relatedLocations": [{"cc": [{"item": "I1"}]}]})"));
+    ::testing::Values(RelationRecordCase {"numeric_id", R"({"_id": 5})"},
+        RelationRecordCase {"object_locations", R"({"relatedLocations": {}})"},
+        RelationRecordCase {"numeric_location_id", R"({"relatedLocations": [{"_id": 1}]})"},
+        RelationRecordCase {"numeric_ref_numbers", R"({"relatedLocations": [{"refNumber": [1]}]})"},
+        RelationRecordCase {"numeric_auto_accept",
+            R"({"relatedLocations": [{"autoAcceptInboundShipments": 1}]})"},
+        RelationRecordCase {"text_cc", R"({"relatedLocations": [{"cc": "x"}]})"},
+        RelationRecordCase {"cc_without_auto",
+            R"({"relatedLocations": [{"cc": [{"item": "I1"}]}]})"}),
+    qor_test::CaseName());
 
 TEST(RelationReader, BadCompanyAndTransporterFallBackAndLog)
 {
@@ -202,6 +214,7 @@ TEST(RelationLocations, GetAndContains)
 
 struct FindCase
 {
+    const char *label;
     QString streetAddress;
     QString name;
     QString foundId; // empty: a new location
@@ -226,11 +239,15 @@ TEST_P(RelationFindLocation, StreetOrNameElseNew)
 }
 
 INSTANTIATE_TEST_SUITE_P(Inputs, RelationFindLocation,
-    ::testing::Values(FindCase {u"Dock 2"_s, {}, u"L2"_s}, FindCase {{}, u"Hub"_s, u"L2"_s},
+    ::testing::Values(FindCase {"street", u"Dock 2"_s, {}, u"L2"_s},
+        FindCase {"name", {}, u"Hub"_s, u"L2"_s},
         // The first location matching either wins.
-        FindCase {u"Dock 2"_s, u"Depot"_s, u"L1"_s}, FindCase {u"Nowhere 3"_s, u"Hub"_s, u"L2"_s},
-        FindCase {u"dock 2"_s, {}, {}}, FindCase {u"Nowhere 3"_s, u"Shed"_s, {}},
-        FindCase {{}, {}, {}}));
+        FindCase {"street_before_name", u"Dock 2"_s, u"Depot"_s, u"L1"_s},
+        FindCase {"name_when_street_unknown", u"Nowhere 3"_s, u"Hub"_s, u"L2"_s},
+        FindCase {"street_case_differs", u"dock 2"_s, {}, {}},
+        FindCase {"neither_known", u"Nowhere 3"_s, u"Shed"_s, {}},
+        FindCase {"empty", {}, {}, {}}),
+    qor_test::NameBy<&FindCase::label>());
 
 TEST(RelationChangedDetails, SingleLocationIsChangedWhateverTheStreet)
 {

@@ -3,6 +3,7 @@
 #include <qor_entities/template.h>
 
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -105,7 +106,8 @@ INSTANTIATE_TEST_SUITE_P(Ids, TemplateKind,
         KindCase {"OutboundShipment", false, false, true},
         KindCase {"edit_65f0a1", true, false, false},
         KindCase {"draft_2024-05-06T13:45:12.123", true, false, false},
-        KindCase {"65f0a1", false, false, true}, KindCase {"", false, false, false}));
+        KindCase {"65f0a1", false, false, true}, KindCase {"", false, false, false}),
+    qor_test::NameBy<&KindCase::id>());
 
 // ---------------------------------------------------------------------------------------------
 // Reading

@@ -1,6 +1,7 @@
 #include <qor_entities/transaction_log.h>
 
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -51,6 +52,7 @@ Json entry(const char *json)
 
 struct CodeCase
 {
+    const char *name;
     QString code;
     TransactionLogCodes expected;
     bool notMapped;
@@ -73,15 +75,17 @@ TEST_P(LogCodeByName, LowerCasesThenCamelCases)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, LogCodeByName,
-    ::testing::Values(CodeCase {u"TO_TRANSIT"_s, TransactionLogCodes::toTransit, false},
-        CodeCase {u"CREATED"_s, TransactionLogCodes::created, false},
-        CodeCase {u"to transit"_s, TransactionLogCodes::toTransit, false},
-        CodeCase {u"UN_MAPPED"_s, TransactionLogCodes::unMapped, false},
-        CodeCase {u"rejected"_s, TransactionLogCodes::rejected, false},
+    ::testing::Values(
+        CodeCase {"to_transit", u"TO_TRANSIT"_s, TransactionLogCodes::toTransit, false},
+        CodeCase {"created", u"CREATED"_s, TransactionLogCodes::created, false},
+        CodeCase {"words_with_space", u"to transit"_s, TransactionLogCodes::toTransit, false},
+        CodeCase {"un_mapped", u"UN_MAPPED"_s, TransactionLogCodes::unMapped, false},
+        CodeCase {"lower_case", u"rejected"_s, TransactionLogCodes::rejected, false},
         // Lower-cased first, so a code already in camel case loses its word boundary.
-        CodeCase {u"toTransit"_s, TransactionLogCodes::unMapped, true},
-        CodeCase {u"IN_TRANSIT"_s, TransactionLogCodes::unMapped, true},
-        CodeCase {QString(), TransactionLogCodes::unMapped, true}));
+        CodeCase {"camel_case", u"toTransit"_s, TransactionLogCodes::unMapped, true},
+        CodeCase {"unknown_code", u"IN_TRANSIT"_s, TransactionLogCodes::unMapped, true},
+        CodeCase {"empty", QString(), TransactionLogCodes::unMapped, true}),
+    qor_test::CaseName());
 
 TEST(TransactionLogReader, UnknownCodeKeepsTheTextAndCountsAsEmpty)
 {
@@ -137,7 +141,13 @@ TEST(TransactionLogDate, UnparsableTextIsNow)
 
 // A missing, mistyped or impossible date fails the whole entry: the placeholder, dated now,
 // with one log line.
-class UnreadableDate : public ::testing::TestWithParam<const char *>
+struct UnreadableDateCase
+{
+    const char *name;
+    const char *record;
+};
+
+class UnreadableDate : public ::testing::TestWithParam<UnreadableDateCase>
 {
 };
 
@@ -145,7 +155,7 @@ TEST_P(UnreadableDate, GivesThePlaceholder)
 {
     LogCapture capture;
     const DateTime before = DateTime::now();
-    const TransactionLog log = TransactionLog::fromDynamic(entry(GetParam()));
+    const TransactionLog log = TransactionLog::fromDynamic(entry(GetParam().record));
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(log.code(), QString());
     EXPECT_FALSE(log.date().isBefore(before));
@@ -155,11 +165,17 @@ TEST_P(UnreadableDate, GivesThePlaceholder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, UnreadableDate,
-    ::testing::Values(R"({"code": "CREATED"})", R"({"date": null, "code": "CREATED"})",
-        R"({"date": 12.5, "code": "CREATED"})", R"({"date": true, "code": "CREATED"})",
-        R"({"date": 9223372036854776, "code": "CREATED"})",
-        R"({"date": -9223372036854776, "code": "CREATED"})",
-        R"({"date": 18446744073709551615, "code": "CREATED"})"));
+    ::testing::Values(UnreadableDateCase {"no_date", R"({"code": "CREATED"})"},
+        UnreadableDateCase {"null_date", R"({"date": null, "code": "CREATED"})"},
+        UnreadableDateCase {"decimal_date", R"({"date": 12.5, "code": "CREATED"})"},
+        UnreadableDateCase {"bool_date", R"({"date": true, "code": "CREATED"})"},
+        UnreadableDateCase {"beyond_milliseconds_range",
+            R"({"date": 9223372036854776, "code": "CREATED"})"},
+        UnreadableDateCase {"before_milliseconds_range",
+            R"({"date": -9223372036854776, "code": "CREATED"})"},
+        UnreadableDateCase {"beyond_signed_range",
+            R"({"date": 18446744073709551615, "code": "CREATED"})"}),
+    qor_test::CaseName());
 
 TEST(TransactionLogDate, LargestMillisecondCountIsKept)
 {
@@ -222,24 +238,35 @@ TEST(TransactionLogReader, BadLocationKeepsTheRestOfTheEntry)
 }
 
 // Errors outside the location fail the whole entry.
-class MistypedEntry : public ::testing::TestWithParam<const char *>
+struct EntryCase
+{
+    const char *name;
+    const char *record;
+};
+
+class MistypedEntry : public ::testing::TestWithParam<EntryCase>
 {
 };
 
 TEST_P(MistypedEntry, GivesThePlaceholder)
 {
     LogCapture capture;
-    const TransactionLog log = TransactionLog::fromDynamic(entry(GetParam()));
+    const TransactionLog log = TransactionLog::fromDynamic(entry(GetParam().record));
     EXPECT_TRUE(log.isEmpty());
     EXPECT_EQ(log.reason(), QString());
     EXPECT_TRUE(capture.loggedOnce(u"Transaction log: mapping failed: "_s));
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, MistypedEntry,
-    ::testing::Values(R"({"date": 0, "code": "CREATED", "reason": 5})", R"({"date": 0, "code": 1})",
-        R"({"date": 0, "code": "CREATED", "company": {"name": 1}})",
-        R"({"date": 0, "code": "CREATED", "changes": {"added": "note"}})",
-        R"({"date": 0, "code": "CREATED", "user": {"_id": 1}})"));
+    ::testing::Values(EntryCase {"numeric_reason",
+        R"({"date": 0, "code": "CREATED", "reason": 5})"},
+        EntryCase {"numeric_code", R"({"date": 0, "code": 1})"},
+        EntryCase {"numeric_company_name",
+                  R"({"date": 0, "code": "CREATED", "company": {"name": 1}})"},
+        EntryCase {"text_change",
+            R"({"date": 0, "code": "CREATED", "changes": {"added": "note"}})"},
+        EntryCase {"numeric_user_id", R"({"date": 0, "code": "CREATED", "user": {"_id": 1}})"}),
+    qor_test::CaseName());
 
 TEST(TransactionLogReader, NonRecordsGiveThePlaceholderQuietly)
 {
@@ -254,6 +281,7 @@ TEST(TransactionLogReader, NonRecordsGiveThePlaceholderQuietly)
 
 struct CountCase
 {
+    const char *name;
     const char *changes;
     qint64 records;
 };
@@ -269,22 +297,28 @@ TEST_P(ChangedRecords, CountsOnePerKeyAndPerListElement)
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangedRecords,
-    ::testing::Values(CountCase {R"({})", 0},
-        CountCase {R"({"added": {"note": "x"}, "updated": {"cc": [1, 2, 3]}})", 4},
-        CountCase {R"({"deleted": {"cc": []}})", 0},
-        CountCase {R"({"added": {"attachments": [1, 2], "linkedShipments": [1], "note": 1},
+    ::testing::Values(CountCase {"none", R"({})", 0},
+        CountCase {"added_and_updated",
+            R"({"added": {"note": "x"}, "updated": {"cc": [1, 2, 3]}})", 4},
+        CountCase {"empty_list", R"({"deleted": {"cc": []}})", 0},
+        CountCase {"lists_and_note",
+            R"({"added": {"attachments": [1, 2], "linkedShipments": [1], "note": 1},
                        "deleted": {"content": [1, 2]}})",
             6},
-        CountCase {R"({"updated": {"content": [{"new": {"uniqueIds": ["U1"]}},
+        CountCase {"unique_ids_of_new_and_old",
+            R"({"updated": {"content": [{"new": {"uniqueIds": ["U1"]}},
                                                {"old": {"uniqueIds": ["U2"]}}]}})",
             3},
-        CountCase {R"({"updated": {"content": [{"new": {"uniqueIds": []}}, 7,
+        CountCase {"entries_without_unique_ids",
+            R"({"updated": {"content": [{"new": {"uniqueIds": []}}, 7,
                                                {"new": "x"}]}})",
             3},
         // Unique ids gained outside the updated map are no extra record.
-        CountCase {R"({"added": {"content": [{"new": {"uniqueIds": ["U1"]}}]}})", 1},
+        CountCase {"unique_ids_outside_updated",
+            R"({"added": {"content": [{"new": {"uniqueIds": ["U1"]}}]}})", 1},
         // A list key holding something else is a plain key.
-        CountCase {R"({"updated": {"cc": "x", "content": null}})", 2}));
+        CountCase {"list_key_of_other_value", R"({"updated": {"cc": "x", "content": null}})", 2}),
+    qor_test::CaseName());
 
 TEST(LogUser, ToJsonGolden)
 {

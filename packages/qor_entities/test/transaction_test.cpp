@@ -3,6 +3,7 @@
 #include <qor_entities/transaction.h>
 
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -210,10 +211,12 @@ INSTANTIATE_TEST_SUITE_P(Words, TransactionStatusRead,
         StatusReadCase {"draft", TransactionStatuses::drafted},
         StatusReadCase {"drafted", TransactionStatuses::frozen},
         StatusReadCase {"open", TransactionStatuses::frozen},
-        StatusReadCase {"", TransactionStatuses::frozen}));
+        StatusReadCase {"", TransactionStatuses::frozen}),
+    qor_test::NameBy<&StatusReadCase::word>());
 
 struct TypeReadCase
 {
+    const char *name;
     std::optional<ApiResources> resource;
     const char *word; // nullptr: no "type" member
     TransactionTypes type;
@@ -234,19 +237,30 @@ TEST_P(TransactionTypeRead, DependsOnTheResourceKind)
 
 INSTANTIATE_TEST_SUITE_P(Words, TransactionTypeRead,
     ::testing::Values(
-        TypeReadCase {ApiResources::shipment, "INBOUND", TransactionTypes::inboundShipment},
-        TypeReadCase {ApiResources::shipment, "outbound", TransactionTypes::outboundShipment},
-        TypeReadCase {ApiResources::shipment, nullptr, TransactionTypes::outboundShipment},
-        TypeReadCase {ApiResources::request, "INBOUND", TransactionTypes::shipRequest},
-        TypeReadCase {ApiResources::request, "Request", TransactionTypes::pickUpRequest},
-        TypeReadCase {ApiResources::request, "outbound", TransactionTypes::receiveRequest},
-        TypeReadCase {ApiResources::request, nullptr, TransactionTypes::receiveRequest},
-        TypeReadCase {ApiResources::marketPlace, "OFFER", TransactionTypes::marketPlaceOffer},
-        TypeReadCase {ApiResources::marketPlace, "inbound", TransactionTypes::marketPlaceRequest},
-        TypeReadCase {std::nullopt, "inbound", TransactionTypes::placeholder}));
+        TypeReadCase {"shipment_inbound",
+                      ApiResources::shipment, "INBOUND", TransactionTypes::inboundShipment},
+        TypeReadCase {"shipment_outbound",
+                      ApiResources::shipment, "outbound", TransactionTypes::outboundShipment},
+        TypeReadCase {"shipment_without_type",
+                      ApiResources::shipment, nullptr, TransactionTypes::outboundShipment},
+        TypeReadCase {"request_inbound",
+                      ApiResources::request, "INBOUND", TransactionTypes::shipRequest},
+        TypeReadCase {"request_request",
+                      ApiResources::request, "Request", TransactionTypes::pickUpRequest},
+        TypeReadCase {"request_outbound",
+                      ApiResources::request, "outbound", TransactionTypes::receiveRequest},
+        TypeReadCase {"request_without_type",
+                      ApiResources::request, nullptr, TransactionTypes::receiveRequest},
+        TypeReadCase {"marketplace_offer",
+                      ApiResources::marketPlace, "OFFER", TransactionTypes::marketPlaceOffer},
+        TypeReadCase {"marketplace_inbound",
+                      ApiResources::marketPlace, "inbound", TransactionTypes::marketPlaceRequest},
+        TypeReadCase {"no_resource", std::nullopt, "inbound", TransactionTypes::placeholder}),
+    qor_test::CaseName());
 
 struct MeCase
 {
+    const char *name;
     const char *me;
     QList<TransactionPermissions> permissions;
     QList<TransactionRoles> roles;
@@ -268,17 +282,22 @@ TEST_P(TransactionMe, ReadsTrueEntriesInOrder)
 INSTANTIATE_TEST_SUITE_P(Records, TransactionMe,
     ::testing::Values(
         // Capitals match, false and non-bool entries are skipped, unknown keys give unknown.
-        MeCase {R"({"can": {"ACCEPT": true, "delete": false, "reopen": true, "confirm": 1}})",
+        MeCase {"permissions",
+                R"({"can": {"ACCEPT": true, "delete": false, "reopen": true, "confirm": 1}})",
             {TransactionPermissions::accept, TransactionPermissions::unknown}, {}},
         // Duplicates stay: two unknown keys, and one key written in two ways.
-        MeCase {R"({"can": {"x": true, "y": true, "toTransit": true, "totransit": true}})",
+        MeCase {"duplicate_permissions",
+                R"({"can": {"x": true, "y": true, "toTransit": true, "totransit": true}})",
             {TransactionPermissions::unknown, TransactionPermissions::unknown,
                 TransactionPermissions::toTransit, TransactionPermissions::toTransit},
             {}},
-        MeCase {R"({"is": {"Receiver": true, "creatorEqualSender": true, "boss": true}})", {},
+        MeCase {"roles",
+                R"({"is": {"Receiver": true, "creatorEqualSender": true, "boss": true}})", {},
             {TransactionRoles::receiver, TransactionRoles::creatorEqualSender,
                 TransactionRoles::unknown}},
-        MeCase {R"("admin")", {}, {}}, MeCase {R"({"can": ["accept"], "is": null})", {}, {}}));
+        MeCase {"text", R"("admin")", {}, {}},
+        MeCase {"wrong_shapes", R"({"can": ["accept"], "is": null})", {}, {}}),
+    qor_test::CaseName());
 
 struct MalformedCase
 {
@@ -585,6 +604,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransactionReturnIds,
 
 struct StatusWriteCase
 {
+    const char *name;
     TransactionStatuses status;
     const char *word;
 };
@@ -601,19 +621,21 @@ TEST_P(TransactionStatusWrite, WritesTheUpperCasedWord)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, TransactionStatusWrite,
-    ::testing::Values(StatusWriteCase {TransactionStatuses::active, "ACTIVE"},
-        StatusWriteCase {TransactionStatuses::drafted, "DRAFT"},
-        StatusWriteCase {TransactionStatuses::created, "NEW"},
-        StatusWriteCase {TransactionStatuses::inTransit, "IN_TRANSIT"},
-        StatusWriteCase {TransactionStatuses::completed, "COMPLETED"},
-        StatusWriteCase {TransactionStatuses::disputed, "DISPUTED"},
-        StatusWriteCase {TransactionStatuses::deleted, "DELETED"},
-        StatusWriteCase {TransactionStatuses::accepted, "FROZEN"},
-        StatusWriteCase {TransactionStatuses::rejected, "FROZEN"},
-        StatusWriteCase {TransactionStatuses::frozen, "FROZEN"}));
+    ::testing::Values(StatusWriteCase {"active", TransactionStatuses::active, "ACTIVE"},
+        StatusWriteCase {"drafted", TransactionStatuses::drafted, "DRAFT"},
+        StatusWriteCase {"created", TransactionStatuses::created, "NEW"},
+        StatusWriteCase {"in_transit", TransactionStatuses::inTransit, "IN_TRANSIT"},
+        StatusWriteCase {"completed", TransactionStatuses::completed, "COMPLETED"},
+        StatusWriteCase {"disputed", TransactionStatuses::disputed, "DISPUTED"},
+        StatusWriteCase {"deleted", TransactionStatuses::deleted, "DELETED"},
+        StatusWriteCase {"accepted", TransactionStatuses::accepted, "FROZEN"},
+        StatusWriteCase {"rejected", TransactionStatuses::rejected, "FROZEN"},
+        StatusWriteCase {"frozen", TransactionStatuses::frozen, "FROZEN"}),
+    qor_test::CaseName());
 
 struct TypeWriteCase
 {
+    const char *name;
     TransactionTypes type;
     const char *word;
 };
@@ -628,14 +650,15 @@ TEST_P(TransactionTypeWrite, WritesTheUpperCasedDirection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TransactionTypeWrite,
-    ::testing::Values(TypeWriteCase {TransactionTypes::placeholder, "INBOUND"},
-        TypeWriteCase {TransactionTypes::inboundShipment, "INBOUND"},
-        TypeWriteCase {TransactionTypes::receiveRequest, "INBOUND"},
-        TypeWriteCase {TransactionTypes::outboundShipment, "OUTBOUND"},
-        TypeWriteCase {TransactionTypes::shipRequest, "OUTBOUND"},
-        TypeWriteCase {TransactionTypes::marketPlaceRequest, "MARKETPLACE"},
-        TypeWriteCase {TransactionTypes::marketPlaceOffer, "MARKETPLACE"},
-        TypeWriteCase {TransactionTypes::pickUpRequest, "REQUEST"}));
+    ::testing::Values(TypeWriteCase {"placeholder", TransactionTypes::placeholder, "INBOUND"},
+        TypeWriteCase {"inbound_shipment", TransactionTypes::inboundShipment, "INBOUND"},
+        TypeWriteCase {"receive_request", TransactionTypes::receiveRequest, "INBOUND"},
+        TypeWriteCase {"outbound_shipment", TransactionTypes::outboundShipment, "OUTBOUND"},
+        TypeWriteCase {"ship_request", TransactionTypes::shipRequest, "OUTBOUND"},
+        TypeWriteCase {"marketplace_request", TransactionTypes::marketPlaceRequest, "MARKETPLACE"},
+        TypeWriteCase {"marketplace_offer", TransactionTypes::marketPlaceOffer, "MARKETPLACE"},
+        TypeWriteCase {"pick_up_request", TransactionTypes::pickUpRequest, "REQUEST"}),
+    qor_test::CaseName());
 
 // ---------------------------------------------------------------------------------------------
 // Making and changing
@@ -775,6 +798,7 @@ TEST(TransactionWithChanges, ReplacesOnlyWhatIsGiven)
 
 struct DateCase
 {
+    const char *name;
     const char *text;
     std::optional<DateTime> date;
 };
@@ -802,36 +826,45 @@ TEST_P(TransactionDate, ReadsBothOrdersAndFallsBackToNow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, TransactionDate,
-    ::testing::Values(DateCase {"05-03-2024", DateTime::utc(2024, 3, 5)},
-        DateCase {"2024-03-05", DateTime::utc(2024, 3, 5)},
-        DateCase {"2024-3-5", DateTime::utc(2024, 3, 5)},
-        DateCase {"29-02-2024", DateTime::utc(2024, 2, 29)}, DateCase {"5-3-24", std::nullopt},
-        DateCase {"", std::nullopt}, DateCase {"2024-03", std::nullopt},
-        DateCase {"-03-2024", std::nullopt}, DateCase {"ab-03-2024", std::nullopt},
-        DateCase {"31-02-2024", std::nullopt}, DateCase {"05-13-2024", std::nullopt},
+    ::testing::Values(DateCase {"day_first", "05-03-2024", DateTime::utc(2024, 3, 5)},
+        DateCase {"year_first", "2024-03-05", DateTime::utc(2024, 3, 5)},
+        DateCase {"year_first_short", "2024-3-5", DateTime::utc(2024, 3, 5)},
+        DateCase {"leap_day", "29-02-2024", DateTime::utc(2024, 2, 29)},
+        DateCase {"two_digit_year", "5-3-24", std::nullopt},
+        DateCase {"empty", "", std::nullopt}, DateCase {"no_day", "2024-03", std::nullopt},
+        DateCase {"missing_day", "-03-2024", std::nullopt},
+        DateCase {"letters_for_day", "ab-03-2024", std::nullopt},
+        DateCase {"day_past_month", "31-02-2024", std::nullopt},
+        DateCase {"month_thirteen", "05-13-2024", std::nullopt},
         // Never rolled over nor half read: a day the calendar lacks, a time or a word around
         // the day, signs and spaces a number reader would take.
-        DateCase {"2024-02-30", std::nullopt}, DateCase {"08.05.2024 noon", std::nullopt},
-        DateCase {"16-05-2024 noon", std::nullopt}, DateCase {" 16-05-2024", std::nullopt},
-        DateCase {"16-05-2024 ", std::nullopt}, DateCase {"+5-3-2024", std::nullopt},
-        DateCase {"16-05-02024", std::nullopt},
+        DateCase {"year_first_day_past_month", "2024-02-30", std::nullopt},
+        DateCase {"dots_and_word", "08.05.2024 noon", std::nullopt},
+        DateCase {"trailing_word", "16-05-2024 noon", std::nullopt},
+        DateCase {"leading_space", " 16-05-2024", std::nullopt},
+        DateCase {"trailing_space", "16-05-2024 ", std::nullopt},
+        DateCase {"plus_sign", "+5-3-2024", std::nullopt},
+        DateCase {"five_digit_year", "16-05-02024", std::nullopt},
         // A cell in a format with a time reads as the date, a "T" and the time: it names the
         // day before the "T". The time is no day: a time that is none, a second "T", a date in
         // the other order or a day the calendar lacks still name none, and so does a time-only
         // cell, which the reader dates on the sheet's first day.
-        DateCase {"2024-06-17T08:30:00", DateTime::utc(2024, 6, 17)},
-        DateCase {"2024-06-17T23:59:59.999", DateTime::utc(2024, 6, 17)},
-        DateCase {"2024-06-17T08:30", DateTime::utc(2024, 6, 17)},
-        DateCase {"2024-06-17T08:30:00Z", DateTime::utc(2024, 6, 17)},
-        DateCase {"2024-06-17T08:30:00+02:00", DateTime::utc(2024, 6, 17)},
-        DateCase {"2024-06-17T", std::nullopt}, DateCase {"2024-06-17T8", std::nullopt},
-        DateCase {"2024-06-17T25:00:00", std::nullopt},
-        DateCase {"2024-06-17T08:30:00 noon", std::nullopt},
-        DateCase {"2024-06-17T08:30T09:00", std::nullopt},
-        DateCase {"17-06-2024T08:30:00", std::nullopt},
-        DateCase {"2024-02-30T08:30:00", std::nullopt},
-        DateCase {"1899-12-31T08:30:00", std::nullopt},
-        DateCase {"1899-12-30T08:30:00", std::nullopt}, DateCase {"T08:30:00", std::nullopt}));
+        DateCase {"with_time", "2024-06-17T08:30:00", DateTime::utc(2024, 6, 17)},
+        DateCase {"with_fraction", "2024-06-17T23:59:59.999", DateTime::utc(2024, 6, 17)},
+        DateCase {"with_minutes", "2024-06-17T08:30", DateTime::utc(2024, 6, 17)},
+        DateCase {"with_utc_mark", "2024-06-17T08:30:00Z", DateTime::utc(2024, 6, 17)},
+        DateCase {"with_offset", "2024-06-17T08:30:00+02:00", DateTime::utc(2024, 6, 17)},
+        DateCase {"empty_time", "2024-06-17T", std::nullopt},
+        DateCase {"short_time", "2024-06-17T8", std::nullopt},
+        DateCase {"hour_25", "2024-06-17T25:00:00", std::nullopt},
+        DateCase {"time_and_word", "2024-06-17T08:30:00 noon", std::nullopt},
+        DateCase {"second_time", "2024-06-17T08:30T09:00", std::nullopt},
+        DateCase {"day_first_with_time", "17-06-2024T08:30:00", std::nullopt},
+        DateCase {"day_past_month_with_time", "2024-02-30T08:30:00", std::nullopt},
+        DateCase {"december_31_1899_with_time", "1899-12-31T08:30:00", std::nullopt},
+        DateCase {"sheet_epoch_with_time", "1899-12-30T08:30:00", std::nullopt},
+        DateCase {"time_only", "T08:30:00", std::nullopt}),
+    qor_test::CaseName());
 
 TEST(TransactionDerived, NeedsReloadOnlyForIncompleteServerTransactions)
 {

@@ -4,6 +4,7 @@
 #include "role_permissions_p.h"
 
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@ using namespace Qt::StringLiterals;
 
 struct CamelCase
 {
+    const char *label;
     QString name;
     QString expected;
 };
@@ -31,17 +33,20 @@ TEST_P(CamelCaseName, JoinsWordsWithCapitals)
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, CamelCaseName,
-    ::testing::Values(CamelCase {u"add_location_roles"_s, u"addLocationRoles"_s},
-        CamelCase {u"ADD_LOCATION_ROLES"_s, u"addLocationRoles"_s},
-        CamelCase {u"add-location-roles"_s, u"addLocationRoles"_s},
-        CamelCase {u"addLocationRoles"_s, u"addLocationRoles"_s},
-        CamelCase {u"AddLocationRoles"_s, u"addLocationRoles"_s},
-        CamelCase {u"add location.roles"_s, u"addLocationRoles"_s},
-        CamelCase {u"add/location\\roles"_s, u"addLocationRoles"_s},
-        CamelCase {u"__add__api_"_s, u"addApi"_s}, CamelCase {u"ADD"_s, u"add"_s},
+    ::testing::Values(CamelCase {"snake_case", u"add_location_roles"_s, u"addLocationRoles"_s},
+        CamelCase {"upper_snake_case", u"ADD_LOCATION_ROLES"_s, u"addLocationRoles"_s},
+        CamelCase {"kebab_case", u"add-location-roles"_s, u"addLocationRoles"_s},
+        CamelCase {"camel_case", u"addLocationRoles"_s, u"addLocationRoles"_s},
+        CamelCase {"pascal_case", u"AddLocationRoles"_s, u"addLocationRoles"_s},
+        CamelCase {"spaces_and_dots", u"add location.roles"_s, u"addLocationRoles"_s},
+        CamelCase {"slashes", u"add/location\\roles"_s, u"addLocationRoles"_s},
+        CamelCase {"outer_and_double_underscores", u"__add__api_"_s, u"addApi"_s},
+        CamelCase {"one_word", u"ADD"_s, u"add"_s},
         // Mixed case splits before every capital.
-        CamelCase {u"view_API"_s, u"viewAPI"_s}, CamelCase {QString(), QString()},
-        CamelCase {u"_-."_s, QString()}));
+        CamelCase {"capitals_run", u"view_API"_s, u"viewAPI"_s},
+        CamelCase {"empty", QString(), QString()},
+        CamelCase {"separators_only", u"_-."_s, QString()}),
+    qor_test::NameBy<&CamelCase::label>());
 
 // ---------------------------------------------------------------------------------------------
 // Permissions and roles
@@ -170,16 +175,27 @@ TEST(UserProfileReader, DefaultsAndPlaceholder)
     EXPECT_TRUE(placeholder.isSameObject(UserProfile::placeholder()));
 }
 
-class UnreadableProfile : public ::testing::TestWithParam<const char *>
+struct ProfileRecordCase
+{
+    const char *name;
+    const char *record;
+};
+
+class UnreadableProfile : public ::testing::TestWithParam<ProfileRecordCase>
 {
 };
 
 TEST_P(UnreadableProfile, Raises)
 {
-    EXPECT_THROW((void)UserProfile::fromJson(Json::parse(GetParam())), EntityMappingError);
+    EXPECT_THROW((void)UserProfile::fromJson(Json::parse(GetParam().record)), EntityMappingError);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, UnreadableProfile,
-    ::testing::Values(R"({"locations": {"location": "L1"}})", R"({"locations": "L1"})",
-        R"({"_id": 1})", R"({"language": true})", R"({"mfa": false})",
-        R"({"isCompanyAdmin": "yes"})"));
+    ::testing::Values(ProfileRecordCase {"object_locations",
+        R"({"locations": {"location": "L1"}})"},
+        ProfileRecordCase {"text_locations", R"({"locations": "L1"})"},
+        ProfileRecordCase {"numeric_id", R"({"_id": 1})"},
+        ProfileRecordCase {"bool_language", R"({"language": true})"},
+        ProfileRecordCase {"bool_mfa", R"({"mfa": false})"},
+        ProfileRecordCase {"text_admin", R"({"isCompanyAdmin": "yes"})"}),
+    qor_test::CaseName());

@@ -1,5 +1,6 @@
 #include <qor_exceptions/exceptions.h>
 
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@ namespace {
 
 struct BuildCase
 {
+    const char *name;
     const char *body;
     const std::type_info *kind;
 };
@@ -41,12 +43,14 @@ TEST_P(ApiExceptionBuild, ChoosesTheKindByTheBodysName)
 
 INSTANTIATE_TEST_SUITE_P(Bodies, ApiExceptionBuild,
     ::testing::Values(
-        BuildCase {R"({"name":"ValidationError","message":"bad"})", &typeid(ValidationException)},
-        BuildCase {R"({"name":"RateLimitException"})", &typeid(RateLimitException)},
-        BuildCase {R"({})", &typeid(APIException)},
-        BuildCase {R"({"name":"NotFound"})", &typeid(APIException)},
-        BuildCase {R"({"name":7})", &typeid(APIException)},
-        BuildCase {R"(["ValidationError"])", &typeid(APIException)}));
+        BuildCase {"validation",
+            R"({"name":"ValidationError","message":"bad"})", &typeid(ValidationException)},
+        BuildCase {"rate_limit", R"({"name":"RateLimitException"})", &typeid(RateLimitException)},
+        BuildCase {"empty_object", R"({})", &typeid(APIException)},
+        BuildCase {"unknown_name", R"({"name":"NotFound"})", &typeid(APIException)},
+        BuildCase {"numeric_name", R"({"name":7})", &typeid(APIException)},
+        BuildCase {"list_body", R"(["ValidationError"])", &typeid(APIException)}),
+    qor_test::CaseName());
 
 template<typename Kind>
 class ApiExceptionKind : public ::testing::Test

@@ -1,6 +1,7 @@
 #include <qor_item_contents/item_contents_controller.h>
 
 #include <qor_entities/core_item.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -357,6 +358,7 @@ TEST(QorItemContentsController, EachCoreItemKeepsItsModelWhileALineTakesChildren
 
 struct DividerCase
 {
+    const char *name;
     const char *coreItemId;
     bool canEdit;
     bool visible;
@@ -377,8 +379,11 @@ TEST_P(Divider, HidesAfterTheLastLineWhileNotEditing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Divider,
-    ::testing::Values(DividerCase {"a", false, true}, DividerCase {"b", false, false},
-        DividerCase {"b", true, true}, DividerCase {"a", true, true}));
+    ::testing::Values(DividerCase {"item_a_viewing", "a", false, true},
+        DividerCase {"item_b_viewing", "b", false, false},
+        DividerCase {"item_b_editing", "b", true, true},
+        DividerCase {"item_a_editing", "a", true, true}),
+    qor_test::CaseName());
 
 TEST(QorItemContentsController, UniqueItemsListEachItemRecordOnceWithoutCompoundItems)
 {

@@ -762,7 +762,8 @@ TEST_P(LineTakingChildrenLeaves, AndTakesNoneAnyMore)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    DeletedFromItsRowOrGoneFromTheHostsList, LineTakingChildrenLeaves, ::testing::Bool());
+    DeletedFromItsRowOrGoneFromTheHostsList, LineTakingChildrenLeaves, ::testing::Bool(),
+    ::testing::PrintToStringParamName());
 
 // The line taking children must not stay the active line past the edit mode: every block was
 // handed its core item's model and showed its lines instead of its own.

@@ -4,6 +4,7 @@
 #include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,7 @@ protected:
 
 struct LocaleCase
 {
+    const char *name;
     const char *stored;
     const char *system;
     QLocale expected;
@@ -192,10 +194,14 @@ TEST_P(LocaleChoice, StoredLanguageFirstThenTheSystemsThenEnglishUs)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tags, LocaleChoice,
-    ::testing::Values(LocaleCase {"", "nl_NL", dutch}, LocaleCase {"", "de_DE", englishUs},
-        LocaleCase {"nl-NL", "en_US", dutch}, LocaleCase {"en-US", "nl_NL", englishUs},
+    ::testing::Values(LocaleCase {"system_dutch", "", "nl_NL", dutch},
+        LocaleCase {"system_german", "", "de_DE", englishUs},
+        LocaleCase {"stored_dutch", "nl-NL", "en_US", dutch},
+        LocaleCase {"stored_english", "en-US", "nl_NL", englishUs},
         // An unsupported stored language does not fall back to the system's.
-        LocaleCase {"fr-FR", "nl_NL", englishUs}, LocaleCase {"nl_NL", "en_US", englishUs}));
+        LocaleCase {"stored_unsupported", "fr-FR", "nl_NL", englishUs},
+        LocaleCase {"stored_with_underscore", "nl_NL", "en_US", englishUs}),
+    qor_test::CaseName());
 
 TEST_F(LanguageModelTest, GetLocaleMatchesTheWholeTag)
 {

@@ -4,6 +4,7 @@
 
 #include <qor_core_support/date_time.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <QDir>
@@ -53,6 +54,7 @@ INSTANTIATE_TEST_SUITE_P(Stamps, SignatureStamp,
 
 struct CoordinateCase
 {
+    const char *name;
     double value;
     const char *text;
 };
@@ -67,12 +69,16 @@ TEST_P(Coordinate, IsShortestTextThatReadsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, Coordinate,
-    ::testing::Values(CoordinateCase {52.37, "52.37"},
-        CoordinateCase {0.1 + 0.2, "0.30000000000000004"}, CoordinateCase {52, "52.0"},
-        CoordinateCase {0, "0.0"}, CoordinateCase {-0.0, "-0.0"},
-        CoordinateCase {0.000001, "0.000001"}, CoordinateCase {5e-7, "5e-7"},
-        CoordinateCase {-1.5e-10, "-1.5e-10"}, CoordinateCase {123456.789, "123456.789"},
-        CoordinateCase {1e21, "1e+21"}));
+    ::testing::Values(CoordinateCase {"decimal", 52.37, "52.37"},
+        CoordinateCase {"float_noise", 0.1 + 0.2, "0.30000000000000004"},
+        CoordinateCase {"whole", 52, "52.0"},
+        CoordinateCase {"zero", 0, "0.0"}, CoordinateCase {"minus_zero", -0.0, "-0.0"},
+        CoordinateCase {"millionth", 0.000001, "0.000001"},
+        CoordinateCase {"below_millionth", 5e-7, "5e-7"},
+        CoordinateCase {"negative_tiny", -1.5e-10, "-1.5e-10"},
+        CoordinateCase {"large_decimal", 123456.789, "123456.789"},
+        CoordinateCase {"beyond_1e21", 1e21, "1e+21"}),
+    qor_test::CaseName());
 
 TEST(SignatureFileTest, StaysInsideItsFolderWhateverTheName)
 {

@@ -2,6 +2,7 @@
 #include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 
@@ -163,6 +164,7 @@ TEST_F(PreferencesTest, ServerNamesMatchExactlyElseLive)
 
 struct ListCase
 {
+    const char *name;
     const char16_t *stored;
     QStringList elements;
 };
@@ -180,9 +182,12 @@ TEST_P(StoredLists, SplitAtEveryComma)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StoredLists,
-    ::testing::Values(ListCase {u"a,b,,c", {u"a"_s, u"b"_s, QString(), u"c"_s}}, ListCase {u"", {}},
-        ListCase {u"a", {u"a"_s}}, ListCase {u",", {QString(), QString()}},
-        ListCase {u"[a,b", {u"[a"_s, u"b"_s}}, ListCase {u"[1,2]", {u"[1"_s, u"2]"_s}}));
+    ::testing::Values(ListCase {"empty_entry", u"a,b,,c", {u"a"_s, u"b"_s, QString(), u"c"_s}},
+        ListCase {"empty", u"", {}},
+        ListCase {"one", u"a", {u"a"_s}}, ListCase {"two_empty", u",", {QString(), QString()}},
+        ListCase {"open_bracket", u"[a,b", {u"[a"_s, u"b"_s}},
+        ListCase {"brackets", u"[1,2]", {u"[1"_s, u"2]"_s}}),
+    qor_test::CaseName());
 
 TEST_F(PreferencesTest, ScannerCodesKeepEveryCharacter)
 {

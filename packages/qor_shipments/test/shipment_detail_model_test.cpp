@@ -5,6 +5,7 @@
 #include <qor_exceptions/exceptions.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_transaction_client_test/fake_transaction_client.h>
 
@@ -181,11 +182,13 @@ INSTANTIATE_TEST_SUITE_P(States, ActionRules,
         RuleCase {"drafted, changed", {.status = "DRAFT"}, false, true,
             {A::cancel, A::save, A::createTemplate, A::draft}, A::save},
         RuleCase {"deleted", {.status = "DELETED", .allPermissions = false}, false, false,
-            {A::createTemplate}, A::delete_}));
+            {A::createTemplate}, A::delete_}),
+    qor_test::CaseName());
 
 // Element -> shown, for a shipment without carbon copies, attachments or transporter.
 struct VisibilityCase
 {
+    const char *name;
     EditorElements element;
     bool isNew;
     bool hasOptionalData;
@@ -219,21 +222,24 @@ TEST_P(Visibility, FollowsTheEditingState)
 }
 
 INSTANTIATE_TEST_SUITE_P(Elements, Visibility,
-    ::testing::Values(VisibilityCase {EditorElements::date, false, true, true, true},
-        VisibilityCase {EditorElements::content, false, true, true, true},
-        VisibilityCase {EditorElements::summary, false, true, false, true},
-        VisibilityCase {EditorElements::templates, false, true, false, false},
-        VisibilityCase {EditorElements::templates, true, true, false, true},
-        VisibilityCase {EditorElements::cc, false, true, false, true},
-        VisibilityCase {EditorElements::attachments, false, true, false, true},
-        VisibilityCase {EditorElements::additionalFields, false, true, true, true},
-        VisibilityCase {EditorElements::additionalFields, false, false, false, true},
-        VisibilityCase {EditorElements::transporter, false, true, false, false},
-        VisibilityCase {EditorElements::status, false, true, true, false},
-        VisibilityCase {EditorElements::qr, false, true, true, false},
-        VisibilityCase {EditorElements::log, false, true, true, false},
-        VisibilityCase {EditorElements::reference, false, true, true, false},
-        VisibilityCase {EditorElements::coreItem, false, true, false, false}));
+    ::testing::Values(VisibilityCase {"date", EditorElements::date, false, true, true, true},
+        VisibilityCase {"content", EditorElements::content, false, true, true, true},
+        VisibilityCase {"summary", EditorElements::summary, false, true, false, true},
+        VisibilityCase {"templates", EditorElements::templates, false, true, false, false},
+        VisibilityCase {"templates_of_new", EditorElements::templates, true, true, false, true},
+        VisibilityCase {"cc", EditorElements::cc, false, true, false, true},
+        VisibilityCase {"attachments", EditorElements::attachments, false, true, false, true},
+        VisibilityCase {"additional_fields",
+            EditorElements::additionalFields, false, true, true, true},
+        VisibilityCase {"additional_fields_empty",
+            EditorElements::additionalFields, false, false, false, true},
+        VisibilityCase {"transporter", EditorElements::transporter, false, true, false, false},
+        VisibilityCase {"status", EditorElements::status, false, true, true, false},
+        VisibilityCase {"qr", EditorElements::qr, false, true, true, false},
+        VisibilityCase {"log", EditorElements::log, false, true, true, false},
+        VisibilityCase {"reference", EditorElements::reference, false, true, true, false},
+        VisibilityCase {"core_item", EditorElements::coreItem, false, true, false, false}),
+    qor_test::CaseName());
 
 TEST_F(ShipmentModelTest, PartiesAreEditableOnlyInADraft)
 {
@@ -294,6 +300,7 @@ TEST_F(ShipmentModelTest, CancelledSenderTakesTheMinimumContentAndSaveWithIt)
 // Action -> what the client is asked.
 struct CallCase
 {
+    const char *name;
     TransactionActions action;
     Shape shape;
     bool editing;
@@ -322,18 +329,21 @@ TEST_P(ActionCalls, SendTheirOperation)
 }
 
 INSTANTIATE_TEST_SUITE_P(Actions, ActionCalls,
-    ::testing::Values(CallCase {A::delete_, {.status = "DRAFT"}, true, {u"remove"_s}},
-        CallCase {A::save, {.status = "NEW"}, false, {u"update"_s}},
-        CallCase {A::save, {.status = "DRAFT", .isNew = true}, true, {u"create"_s}},
-        CallCase {A::draft, {.status = "DRAFT", .isNew = true}, true, {u"create"_s}},
-        CallCase {A::transit, {.status = "NEW"}, false, {u"transit"_s}},
-        CallCase {A::complete, {.status = "IN_TRANSIT"}, false, {u"complete"_s}},
-        CallCase {A::confirm, {.status = "IN_TRANSIT"}, false, {u"confirm"_s}},
-        CallCase {A::approve, {.status = "DISPUTED"}, false, {u"accept"_s}},
-        CallCase {A::approve, {.status = "IN_TRANSIT"}, false, {u"complete"_s}},
-        CallCase {A::createTemplate, {.status = "NEW"}, false, {}},
-        CallCase {A::correct, {.status = "NEW"}, false, {}},
-        CallCase {A::recreate, {.status = "COMPLETED"}, false, {}}));
+    ::testing::Values(CallCase {"delete_draft",
+        A::delete_, {.status = "DRAFT"}, true, {u"remove"_s}},
+        CallCase {"save_created", A::save, {.status = "NEW"}, false, {u"update"_s}},
+        CallCase {"save_new", A::save, {.status = "DRAFT", .isNew = true}, true, {u"create"_s}},
+        CallCase {"draft_new", A::draft, {.status = "DRAFT", .isNew = true}, true, {u"create"_s}},
+        CallCase {"transit", A::transit, {.status = "NEW"}, false, {u"transit"_s}},
+        CallCase {"complete", A::complete, {.status = "IN_TRANSIT"}, false, {u"complete"_s}},
+        CallCase {"confirm", A::confirm, {.status = "IN_TRANSIT"}, false, {u"confirm"_s}},
+        CallCase {"approve_disputed", A::approve, {.status = "DISPUTED"}, false, {u"accept"_s}},
+        CallCase {"approve_in_transit",
+            A::approve, {.status = "IN_TRANSIT"}, false, {u"complete"_s}},
+        CallCase {"create_template", A::createTemplate, {.status = "NEW"}, false, {}},
+        CallCase {"correct", A::correct, {.status = "NEW"}, false, {}},
+        CallCase {"recreate", A::recreate, {.status = "COMPLETED"}, false, {}}),
+    qor_test::CaseName());
 
 TEST_F(ShipmentModelTest, DisallowedActionDoesNothing)
 {
@@ -393,7 +403,8 @@ TEST_P(ReturnType, ReturnGoesTheOtherWayAndIsEdited)
 
 INSTANTIATE_TEST_SUITE_P(Types, ReturnType,
     ::testing::Values(ReturnCase {"INBOUND", TransactionTypes::outboundShipment},
-        ReturnCase {"OUTBOUND", TransactionTypes::inboundShipment}));
+        ReturnCase {"OUTBOUND", TransactionTypes::inboundShipment}),
+    qor_test::NameBy<&ReturnCase::type>());
 
 TEST_F(ShipmentModelTest, BackClosesThePage)
 {

@@ -1,6 +1,7 @@
 #include <qor_status_progress/color_map.h>
 #include <qor_status_progress/status_tracks.h>
 
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -145,7 +146,10 @@ INSTANTIATE_TEST_SUITE_P(Statuses, StatusTrackChoiceTable,
         ChoiceCase {"completed", "status.", StatusTrackKind::twoStops,
             "status.transaction_new status.transaction_complete", "reached"},
         ChoiceCase {"accepted", "status.", StatusTrackKind::twoStops,
-            "status.transaction_new status.transaction_complete", ""}));
+            "status.transaction_new status.transaction_complete", ""}),
+    [](const auto &info) {
+        return qor_test::testName(std::string(info.param.status) + "_" + info.param.typeKey);
+    });
 
 struct ColorsCase
 {
@@ -198,4 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, StatusTrackColorsTable,
         ColorsCase {"active", "status.", "grey grey grey labels grey grey"},
         ColorsCase {"deleted", "status.shipment_", "red labels red"},
         ColorsCase {"rejected", "status.request_", "red labels red"},
-        ColorsCase {"disputed", "status.shipment_", "red grey grey labels red grey"}));
+        ColorsCase {"disputed", "status.shipment_", "red grey grey labels red grey"}),
+    [](const auto &info) {
+        return qor_test::testName(std::string(info.param.status) + "_" + info.param.typeKey);
+    });

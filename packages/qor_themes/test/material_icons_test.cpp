@@ -1,5 +1,6 @@
 #include <qor_themes/material_icons.h>
 
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <QCoreApplication>
@@ -43,7 +44,8 @@ INSTANTIATE_TEST_SUITE_P(KitIcons, MaterialGlyph,
         GlyphCase {u"close", 0xe5cd}, GlyphCase {u"backspace", 0xe14a},
         GlyphCase {u"refresh", 0xe5d5}, GlyphCase {u"arrow_forward", 0xe5c8},
         GlyphCase {u"expand_more", 0xe5cf}, GlyphCase {u"keyboard_arrow_up", 0xe316},
-        GlyphCase {u"keyboard_arrow_down", 0xe313}));
+        GlyphCase {u"keyboard_arrow_down", 0xe313}),
+    qor_test::CaseName());
 
 TEST(MaterialGlyphLookup, KnowsOnlyWholeNames)
 {

@@ -2,6 +2,7 @@
 #include <qor_themes/platform_preferences.h>
 #include <qor_themes/qor_material_widget.h>
 
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <view_framework/scope.h>
 
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(Devices, LocaleChoice,
         LocaleCase {u"", appLocales, "en_US"},
         // A withdrawn code still finds its language.
         LocaleCase {u"iw_IL", withHebrew, "he_IL"}, LocaleCase {u"iw", withHebrew, "he_IL"},
-        LocaleCase {u"he", withHebrew, "he_IL"}));
+        LocaleCase {u"he", withHebrew, "he_IL"}),
+    qor_test::NameBy<&LocaleCase::device>());
 
 TEST(LocaleChoice, CanonicalisesWithdrawnLanguageCodes)
 {
@@ -116,6 +118,7 @@ struct Frame
 
 struct ModeCase
 {
+    const char *name;
     ThemeMode mode;
     bool systemDark;
     bool showsSeedTheme;
@@ -137,9 +140,11 @@ TEST_P(ThemeModes, DarkModeShowsTheSeedsLightTheme)
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ThemeModes,
-    ::testing::Values(ModeCase {ThemeMode::system, true, true},
-        ModeCase {ThemeMode::system, false, false}, ModeCase {ThemeMode::dark, false, true},
-        ModeCase {ThemeMode::light, true, false}));
+    ::testing::Values(ModeCase {"system_dark", ThemeMode::system, true, true},
+        ModeCase {"system_light", ThemeMode::system, false, false},
+        ModeCase {"dark", ThemeMode::dark, false, true},
+        ModeCase {"light", ThemeMode::light, true, false}),
+    qor_test::CaseName());
 
 TEST(QorMaterialApp, IsTheTitledThemedTopOfTheViewTree)
 {

@@ -20,6 +20,7 @@
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <view_framework/scope.h>
 
 #include <QPointer>
@@ -104,6 +105,7 @@ protected:
 
 struct PartyCase
 {
+    const char *name;
     EditorElements element;
     EditFields mainField;
     EditFields alternativeField;
@@ -152,10 +154,13 @@ TEST_P(Parties, TheBuilderMakesTheAddressWithItsFieldsAndTitles)
 }
 
 INSTANTIATE_TEST_SUITE_P(SenderAndReceiver, Parties,
-    ::testing::Values(PartyCase {EditorElements::sender, EditFields::sender, EditFields::altSender,
-                          "editor_element.origin_relation", "alt_editor_element.origin_relation"},
-        PartyCase {EditorElements::receiver, EditFields::receiver, EditFields::altReceiver,
-            "editor_element.destination_relation", "alt_editor_element.destination_relation"}));
+    ::testing::Values(
+        PartyCase {"sender", EditorElements::sender, EditFields::sender, EditFields::altSender,
+            "editor_element.origin_relation", "alt_editor_element.origin_relation"},
+        PartyCase {"receiver", EditorElements::receiver, EditFields::receiver,
+            EditFields::altReceiver, "editor_element.destination_relation",
+            "alt_editor_element.destination_relation"}),
+    qor_test::CaseName());
 
 TEST_F(AddressEditors, TheBuilderMakesTheOtherAddressViews)
 {

@@ -6,6 +6,7 @@
 #include <qor_exceptions/exceptions.h>
 #include <qor_inputs/text_editing_controller.h>
 
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(Lists, AutoChoice,
         AutoChoiceCase {"one company left by the search", 1, 1, "comp", false, false},
         AutoChoiceCase {"two companies", 2, 1, "", false, false},
         AutoChoiceCase {"a search matching none", 1, 1, "zzz", false, false},
-        AutoChoiceCase {"no relations", 0, 0, "", false, false}));
+        AutoChoiceCase {"no relations", 0, 0, "", false, false}),
+    qor_test::NameBy<&AutoChoiceCase::label>());
 
 class RelationsModelTest : public ::testing::Test
 {
@@ -220,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Permissions, Remove,
         RemoveCase {"main, may not be changed", false, false, true, true, false},
         RemoveCase {"alternative, no location needed", true, true, true, false, true},
         RemoveCase {"alternative, may not be removed", true, true, false, true, false},
-        RemoveCase {"alternative, may not be changed", true, false, true, true, false}));
+        RemoveCase {"alternative, may not be changed", true, false, true, true, false}),
+    qor_test::NameBy<&RemoveCase::label>());
 
 struct EditCase
 {
@@ -265,7 +268,8 @@ INSTANTIATE_TEST_SUITE_P(Relations, Edit,
         EditCase {"alternative, relation made here", true, true, 1, true, false, true},
         EditCase {"alternative fixed, made here: form open", true, false, 1, false, true, true},
         EditCase {"alternative fixed, known", true, false, 0, false, false, true},
-        EditCase {"alternative fixed, empty: hidden", true, false, -1, false, true, false}));
+        EditCase {"alternative fixed, empty: hidden", true, false, -1, false, true, false}),
+    qor_test::NameBy<&EditCase::label>());
 
 TEST_F(RelationsModelTest, TheFormStartsFromTheChosenLocation)
 {

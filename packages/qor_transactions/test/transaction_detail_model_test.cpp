@@ -4,6 +4,7 @@
 #include <qor_entities/json.h>
 #include <qor_exceptions/exceptions.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_transaction_client_test/fake_transaction_client.h>
 
@@ -309,7 +310,10 @@ INSTANTIATE_TEST_SUITE_P(Calls, CallFailure,
         FailureCase {"transit", "transit", "unreadable reply"},
         FailureCase {"confirm", "confirm", "lost connection"},
         FailureCase {"confirm", "confirm", "unreadable reply"},
-        FailureCase {"createTemplate", "createTemplate", "lost connection"}));
+        FailureCase {"createTemplate", "createTemplate", "lost connection"}),
+    [](const auto &info) {
+        return qor_test::testName(std::string(info.param.call) + "_" + info.param.failure);
+    });
 
 TEST_F(DetailModelTest, FailedFetchShowsTheErrorAndGivesThePlaceholder)
 {

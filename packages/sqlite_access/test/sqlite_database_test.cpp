@@ -2,6 +2,7 @@
 #include <sqlite_access_test/failing_writes.h>
 
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 
@@ -265,6 +266,7 @@ TEST_F(SqliteDatabaseTest, ADamagedFileKeepsItsWalAndGetsNoneOfItWhenTheConnecti
 
 struct ValueCase
 {
+    const char *name;
     QVariant written;
     QVariant read;
 };
@@ -287,13 +289,16 @@ TEST_P(SqliteValueTypes, RoundTripWithTheirTypes)
 
 INSTANTIATE_TEST_SUITE_P(Types, SqliteValueTypes,
     ::testing::Values(
-        ValueCase {QVariant(qint64(9007199254740993)), QVariant(qint64(9007199254740993))},
-        ValueCase {QVariant(true), QVariant(qint64(1))}, ValueCase {QVariant(2.5), QVariant(2.5)},
-        ValueCase {QVariant(u"Grüße, \"x\" 'y'"_s), QVariant(u"Grüße, \"x\" 'y'"_s)},
-        ValueCase {QVariant(QString()), QVariant(QString())},
-        ValueCase {QVariant(QByteArray("a\0b", 3)), QVariant(QByteArray("a\0b", 3))},
-        ValueCase {QVariant(QByteArray()), QVariant(QByteArray(""))},
-        ValueCase {QVariant(), QVariant()}));
+        ValueCase {"big_integer",
+            QVariant(qint64(9007199254740993)), QVariant(qint64(9007199254740993))},
+        ValueCase {"bool", QVariant(true), QVariant(qint64(1))},
+        ValueCase {"real", QVariant(2.5), QVariant(2.5)},
+        ValueCase {"text", QVariant(u"Grüße, \"x\" 'y'"_s), QVariant(u"Grüße, \"x\" 'y'"_s)},
+        ValueCase {"null_text", QVariant(QString()), QVariant(QString())},
+        ValueCase {"blob", QVariant(QByteArray("a\0b", 3)), QVariant(QByteArray("a\0b", 3))},
+        ValueCase {"empty_blob", QVariant(QByteArray()), QVariant(QByteArray(""))},
+        ValueCase {"null", QVariant(), QVariant()}),
+    qor_test::CaseName());
 
 TEST_F(SqliteDatabaseTest, BoundValuesCannotChangeTheStatement)
 {

@@ -1,6 +1,8 @@
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
+#include <qor_test_support/param_names.h>
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -83,7 +85,8 @@ TEST_P(NavigatorResolves, MapThenGeneratorThenNotFound)
 
 INSTANTIATE_TEST_SUITE_P(Routes, NavigatorResolves,
     ::testing::Values(ResolveCase {"home", "home from map"},
-        ResolveCase {"item/4", "generated item/4"}, ResolveCase {"elsewhere", "not found"}));
+        ResolveCase {"item/4", "generated item/4"}, ResolveCase {"elsewhere", "not found"}),
+    qor_test::NameBy<&ResolveCase::route>());
 
 TEST(Navigator, WithoutNotFoundAnUnknownRouteShowsTheErrorView)
 {
@@ -252,7 +255,8 @@ INSTANTIATE_TEST_SUITE_P(Routes, NavigatorGuards,
     ::testing::Values(GuardCase {"open", {u"open"_s}},
         GuardCase {"item/4", {u"item/4"_s, u"login"_s}}, GuardCase {"item/free", {u"item/free"_s}},
         GuardCase {"named", {u"named"_s, u"login"_s}},
-        GuardCase {"elsewhere", {u"elsewhere"_s, u"login"_s}}));
+        GuardCase {"elsewhere", {u"elsewhere"_s, u"login"_s}}),
+    qor_test::NameBy<&GuardCase::pushed>());
 
 TEST(Navigator, AThrowingGeneratorShowsTheErrorViewUnderTheNamesGuard)
 {

@@ -1,6 +1,8 @@
 #include <view_framework/animation.h>
 #include <view_framework/page_view.h>
 
+#include <qor_test_support/param_names.h>
+
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
@@ -44,6 +46,7 @@ protected:
 
 struct DragCase
 {
+    const char *name;
     int fromX;
     int toX;
     qreal settlesOn;
@@ -66,10 +69,11 @@ TEST_P(PageViewDrag, ReleaseSettlesOnTheNearestPage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Drags, PageViewDrag, ::testing::Values(
-    DragCase{190, 60, 1.0},   // past half way to the next page
-    DragCase{190, 130, 0.0},  // not past half way: back
-    DragCase{60, 190, 0.0},   // before the first page: held at it
-    DragCase{199, 0, 1.0}));  // a full page at most per drag
+    DragCase{"past_half_way", 190, 60, 1.0},       // past half way to the next page
+    DragCase{"not_past_half_way", 190, 130, 0.0},  // not past half way: back
+    DragCase{"before_first_page", 60, 190, 0.0},   // before the first page: held at it
+    DragCase{"to_the_edge", 199, 0, 1.0}),         // a full page at most per drag
+    qor_test::CaseName());
 
 TEST_F(PageViewTest, AnimateToPageEndsOnThePageAndResizeKeepsIt)
 {
@@ -138,6 +142,7 @@ TEST_F(PageViewTest, AMoveGoesOnAcrossNewPages)
 // the page in view, the page between in the target's place; after the move, all in order.
 struct SkipCase
 {
+    const char *name;
     int from;
     int to;
     int targetXAtStart;
@@ -174,8 +179,9 @@ TEST_P(PageViewSkip, AMoveToAPageTwoAwayDrawsItNextToThePageItLeaves)
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, PageViewSkip, ::testing::Values(
-    SkipCase{0, 2, 200, 400},
-    SkipCase{2, 0, -200, -400}));
+    SkipCase{"forward", 0, 2, 200, 400},
+    SkipCase{"back", 2, 0, -200, -400}),
+    qor_test::CaseName());
 
 TEST_F(PageViewTest, AMoveAskedAgainSoonAfterItBeganShowsItsNewPageAtOnce)
 {

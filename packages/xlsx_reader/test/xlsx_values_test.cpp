@@ -1,7 +1,10 @@
 #include "xlsx_values_p.h"
 
+#include <qor_test_support/param_names.h>
+
 #include <gtest/gtest.h>
 
+#include <map>
 #include <ostream>
 #include <string>
 
@@ -22,6 +25,7 @@ namespace {
 
 struct FormatCase
 {
+    const char *name;
     const char *code;
     NumberKind kind;
 };
@@ -36,26 +40,36 @@ TEST_P(FormatCode, IsClassifiedByItsDateAndTimeParts)
 }
 
 INSTANTIATE_TEST_SUITE_P(Codes, FormatCode,
-    ::testing::Values(FormatCase {"yyyy-mm-dd", NumberKind::Date},
-        FormatCase {"d/m/yy", NumberKind::Date}, FormatCase {"mmm-yy", NumberKind::Date},
-        FormatCase {"[$-409]mmmm d, yyyy;@", NumberKind::Date},
-        FormatCase {"dd/mm/yyyy hh:mm", NumberKind::DateTime},
+    ::testing::Values(FormatCase {"iso_date", "yyyy-mm-dd", NumberKind::Date},
+        FormatCase {"day_month_year", "d/m/yy", NumberKind::Date},
+        FormatCase {"month_year", "mmm-yy", NumberKind::Date},
+        FormatCase {"locale_long_date", "[$-409]mmmm d, yyyy;@", NumberKind::Date},
+        FormatCase {"date_and_time", "dd/mm/yyyy hh:mm", NumberKind::DateTime},
         // a time without a date is a time of day; elapsed parts make it a duration
-        FormatCase {"h:mm AM/PM", NumberKind::Time}, FormatCase {"mm:ss", NumberKind::Time},
-        FormatCase {"hh:mm:ss.000", NumberKind::Time}, FormatCase {"h:mm", NumberKind::Time},
-        FormatCase {"[h]:mm:ss", NumberKind::Duration}, FormatCase {"[mm]", NumberKind::Duration},
-        FormatCase {"[ss].00", NumberKind::Duration}, FormatCase {"hh\"h\"", NumberKind::Time},
-        FormatCase {"[$-409]h:mm:ss AM/PM;@", NumberKind::Time},
-        FormatCase {"d [h]:mm", NumberKind::DateTime},
+        FormatCase {"am_pm_time", "h:mm AM/PM", NumberKind::Time},
+        FormatCase {"minutes_seconds", "mm:ss", NumberKind::Time},
+        FormatCase {"time_with_fraction", "hh:mm:ss.000", NumberKind::Time},
+        FormatCase {"hours_minutes", "h:mm", NumberKind::Time},
+        FormatCase {"elapsed_hours", "[h]:mm:ss", NumberKind::Duration},
+        FormatCase {"elapsed_minutes", "[mm]", NumberKind::Duration},
+        FormatCase {"elapsed_seconds", "[ss].00", NumberKind::Duration},
+        FormatCase {"quoted_hour", "hh\"h\"", NumberKind::Time},
+        FormatCase {"locale_am_pm_time", "[$-409]h:mm:ss AM/PM;@", NumberKind::Time},
+        FormatCase {"day_and_elapsed_hours", "d [h]:mm", NumberKind::DateTime},
         // m between date parts is a month, after an hour a minute
-        FormatCase {"yyyy-mm-dd hh:mm", NumberKind::DateTime},
-        FormatCase {"General", NumberKind::Number}, FormatCase {"0.00%", NumberKind::Number},
-        FormatCase {"#,##0.00 \"days\"", NumberKind::Number},
-        FormatCase {"[Red]0.00;[Blue]-0.00", NumberKind::Number},
-        FormatCase {"0.00E+00", NumberKind::Number}, FormatCase {"_(* #,##0_)", NumberKind::Number},
-        FormatCase {"0 \\d", NumberKind::Number}, FormatCase {"@", NumberKind::Number},
+        FormatCase {"date_then_time", "yyyy-mm-dd hh:mm", NumberKind::DateTime},
+        FormatCase {"general", "General", NumberKind::Number},
+        FormatCase {"percent", "0.00%", NumberKind::Number},
+        FormatCase {"quoted_days", "#,##0.00 \"days\"", NumberKind::Number},
+        FormatCase {"coloured_sections", "[Red]0.00;[Blue]-0.00", NumberKind::Number},
+        FormatCase {"scientific", "0.00E+00", NumberKind::Number},
+        FormatCase {"accounting", "_(* #,##0_)", NumberKind::Number},
+        FormatCase {"escaped_letter", "0 \\d", NumberKind::Number},
+        FormatCase {"text_section", "@", NumberKind::Number},
         // only the first section decides
-        FormatCase {"0;yyyy", NumberKind::Number}, FormatCase {"", NumberKind::Number}));
+        FormatCase {"first_section_decides", "0;yyyy", NumberKind::Number},
+        FormatCase {"empty", "", NumberKind::Number}),
+    qor_test::CaseName());
 
 TEST(BuiltinFormat, KnowsTheFixedDateAndTimeFormats)
 {
@@ -74,6 +88,7 @@ TEST(BuiltinFormat, KnowsTheFixedDateAndTimeFormats)
 
 struct NumberCase
 {
+    const char *name;
     const char *stored;
     const char *text;
 };
@@ -95,12 +110,18 @@ TEST_P(NumberText, IsTheShortestFormThatReadsBack)
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, NumberText,
-    ::testing::Values(NumberCase {"12", "12"}, NumberCase {"-3", "-3"}, NumberCase {"0", "0"},
-        NumberCase {"-0", "0"}, NumberCase {"-007", "-7"}, NumberCase {"12.0", "12"},
-        NumberCase {"007", "7"}, NumberCase {"3.25", "3.25"}, NumberCase {"0.1", "0.1"},
-        NumberCase {"0.30000000000000004", "0.30000000000000004"},
-        NumberCase {"9007199254740991", "9007199254740991"}, NumberCase {"1E+20", "1e+20"},
-        NumberCase {"1.5E-7", "1.5e-07"}, NumberCase {"123456.789", "123456.789"}));
+    ::testing::Values(NumberCase {"whole", "12", "12"}, NumberCase {"negative", "-3", "-3"},
+        NumberCase {"zero", "0", "0"},
+        NumberCase {"minus_zero", "-0", "0"}, NumberCase {"negative_leading_zeros", "-007", "-7"},
+        NumberCase {"trailing_zero", "12.0", "12"},
+        NumberCase {"leading_zeros", "007", "7"}, NumberCase {"decimal", "3.25", "3.25"},
+        NumberCase {"tenth", "0.1", "0.1"},
+        NumberCase {"float_noise", "0.30000000000000004", "0.30000000000000004"},
+        NumberCase {"largest_exact_integer", "9007199254740991", "9007199254740991"},
+        NumberCase {"big_exponent", "1E+20", "1e+20"},
+        NumberCase {"small_exponent", "1.5E-7", "1.5e-07"},
+        NumberCase {"long_decimal", "123456.789", "123456.789"}),
+    qor_test::CaseName());
 
 TEST(NumberText, RefusesWhatIsNoFiniteNumber)
 {
@@ -134,6 +155,18 @@ constexpr auto T = NumberKind::DateTime;
 constexpr auto H = NumberKind::Time;
 constexpr auto E = NumberKind::Duration;
 
+// Names a case by the kind read, the serial ("minus_0_5") and the 1904 calendar when it is used.
+std::string serialName(const ::testing::TestParamInfo<SerialCase> &info)
+{
+    static const std::map<NumberKind, std::string> kinds {{D, "date"}, {T, "date_time"},
+        {H, "time"}, {E, "duration"}};
+    const QString serial = QString::number(info.param.serial, 'g', 16)
+                               .replace(u'-', QStringLiteral("minus_"))
+                               .replace(u'+', QString());
+    return kinds.at(info.param.kind) + '_' + qor_test::testName(serial)
+        + (info.param.date1904 ? "_1904" : "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Serials, SerialDate,
     ::testing::Values(SerialCase {0, D, false, "1899-12-31"},
         SerialCase {1, D, false, "1900-01-01"}, SerialCase {59, D, false, "1900-02-28"},
@@ -160,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(Serials, SerialDate,
         SerialCase {1.5, E, false, "36:00:00"}, SerialCase {1.5, E, true, "36:00:00"},
         SerialCase {0.99999999999, E, false, "24:00:00"},
         SerialCase {1000.0000115740741, E, false, "24000:00:01"},
-        SerialCase {0.000005787, E, false, "00:00:00.500"}, SerialCase {-1, E, false, ""}));
+        SerialCase {0.000005787, E, false, "00:00:00.500"}, SerialCase {-1, E, false, ""}),
+    serialName);
 
 struct RefCase
 {
@@ -194,6 +228,7 @@ INSTANTIATE_TEST_SUITE_P(References, CellReference,
         RefCase {"XFE1", RefStatus::ColumnOutOfRange, 0, 0},
         RefCase {"ZZZZZZZZZZZZ1", RefStatus::ColumnOutOfRange, 0, 0},
         RefCase {"A1048577", RefStatus::RowOutOfRange, 0, 0},
-        RefCase {"A99999999999999999999", RefStatus::RowOutOfRange, 0, 0}));
+        RefCase {"A99999999999999999999", RefStatus::RowOutOfRange, 0, 0}),
+    [](const auto &info) { return "ref_" + qor_test::testName(info.param.text); });
 
 } // namespace

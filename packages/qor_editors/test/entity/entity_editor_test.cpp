@@ -10,6 +10,7 @@
 #include <qor_elements/header_field.h>
 #include <qor_elements/text_search_box.h>
 #include <qor_language/qor_language.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <view_framework/scope.h>
 
@@ -149,10 +150,15 @@ TEST_P(EntityEditorRows, GiveTheChoiceListOneColumn)
 INSTANTIATE_TEST_SUITE_P(ColumnCounts, EntityEditorRows,
     ::testing::Values(RowsCase {1, 3, {{1, 0}, {1, 0}, {1, 0}}},
         RowsCase {2, 3, {{1, 0}, {1, 0}, {1, 0}}}, RowsCase {3, 3, {{2, 0}, {1, 1}}},
-        RowsCase {4, 5, {{3, 0}, {2, 1}}}, RowsCase {0, 2, {{1, 0}, {1, 0}}}, RowsCase {3, 0, {}}));
+        RowsCase {4, 5, {{3, 0}, {2, 1}}}, RowsCase {0, 2, {{1, 0}, {1, 0}}}, RowsCase {3, 0, {}}),
+    [](const auto &info) {
+        return std::to_string(info.param.columnCount) + "_columns_"
+            + std::to_string(info.param.fieldCount) + "_fields";
+    });
 
 struct FilterCase
 {
+    const char *name;
     const char *typed;
     QStringList shown;
 };
@@ -178,9 +184,11 @@ TEST_P(DataValueListFilter, MatchesTheSearchTextIgnoringCase)
 }
 
 INSTANTIATE_TEST_SUITE_P(Typed, DataValueListFilter,
-    ::testing::Values(FilterCase {"", {u"ci-1"_s, u"ci-2"_s, u"ci-3"_s}},
-        FilterCase {"PALL", {u"ci-1"_s, u"ci-3"_s}}, FilterCase {"Crate 8", {u"ci-2"_s}},
-        FilterCase {"873", {u"ci-3"_s}}, FilterCase {"zzz", {}}));
+    ::testing::Values(FilterCase {"nothing_typed", "", {u"ci-1"_s, u"ci-2"_s, u"ci-3"_s}},
+        FilterCase {"upper_case_word", "PALL", {u"ci-1"_s, u"ci-3"_s}},
+        FilterCase {"words_and_number", "Crate 8", {u"ci-2"_s}},
+        FilterCase {"digits", "873", {u"ci-3"_s}}, FilterCase {"no_match", "zzz", {}}),
+    qor_test::CaseName());
 
 TEST(DataValueListView, ClearingTheSearchShowsEveryChoiceAgain)
 {
