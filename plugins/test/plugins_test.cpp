@@ -10,6 +10,7 @@
 #include <sqlite_libraries_plugin/sqlite_libraries_plugin.h>
 #include <url_launcher_plugin/url_launcher_plugin.h>
 
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <geolocation_plugin_test/scripted_position_source.h>
@@ -144,6 +145,7 @@ public Q_SLOTS:
 
 struct UrlCase
 {
+    const char *name;
     const char *url;
     bool opens;
 };
@@ -187,10 +189,13 @@ TEST_P(UrlLauncher, OpensOnlyWebLinks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, UrlLauncher,
-    ::testing::Values(UrlCase {"https://maps.example.com/?q=52.1,5.3", true},
-        UrlCase {"http://localhost:8080/x", true}, UrlCase {"file:///etc/passwd", false},
-        UrlCase {"javascript:alert(1)", false}, UrlCase {"mailto:someone@example.com", false},
-        UrlCase {"https://", false}, UrlCase {"", false}));
+    ::testing::Values(UrlCase {"https", "https://maps.example.com/?q=52.1,5.3", true},
+        UrlCase {"http_localhost", "http://localhost:8080/x", true},
+        UrlCase {"file", "file:///etc/passwd", false},
+        UrlCase {"javascript", "javascript:alert(1)", false},
+        UrlCase {"mailto", "mailto:someone@example.com", false},
+        UrlCase {"https_without_host", "https://", false}, UrlCase {"empty", "", false}),
+    qor_test::CaseName());
 
 TEST_F(PluginTest, UnknownMethodsAndChannelsAreNotImplemented)
 {

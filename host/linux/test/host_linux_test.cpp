@@ -162,7 +162,8 @@ TEST_P(QtWindowScale, PlacesAndSizesByTheScreenDpi)
 
 INSTANTIATE_TEST_SUITE_P(Dpi, QtWindowScale,
     ::testing::Values(ScaleCase {96, QRect(10, 10, 1280, 720)},
-        ScaleCase {120, QRect(12, 12, 1600, 900)}, ScaleCase {144, QRect(15, 15, 1920, 1080)}));
+        ScaleCase {120, QRect(12, 12, 1600, 900)}, ScaleCase {144, QRect(15, 15, 1920, 1080)}),
+    [](const auto &info) { return "dpi_" + std::to_string(info.param.dpi); });
 
 TEST(QtWindowContent, FollowsTheWindowAndGoesWithTheEngine)
 {

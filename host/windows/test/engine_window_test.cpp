@@ -126,7 +126,8 @@ TEST_P(WindowScale, CreatesTheWindowScaledByTheMonitorDpi)
 
 INSTANTIATE_TEST_SUITE_P(Dpi, WindowScale,
     ::testing::Values(DpiCase {96, Rect {10, 10, 1290, 730}},
-        DpiCase {120, Rect {12, 12, 1612, 912}}, DpiCase {144, Rect {15, 15, 1935, 1095}}));
+        DpiCase {120, Rect {12, 12, 1612, 912}}, DpiCase {144, Rect {15, 15, 1935, 1095}}),
+    [](const auto &info) { return "dpi_" + std::to_string(info.param.dpi); });
 
 TEST_F(EngineWindowTest, StaysHiddenUntilTheEngineDrawsItsFirstFrame)
 {
@@ -378,6 +379,9 @@ TEST_P(TitleBarTheme, DarkTitleBarOnlyWhenAppsUseTheDarkTheme)
 }
 
 INSTANTIATE_TEST_SUITE_P(AppsUseLightTheme, TitleBarTheme,
-    ::testing::Values(std::optional<DWORD>(0), std::optional<DWORD>(1), std::optional<DWORD>()));
+    ::testing::Values(std::optional<DWORD>(0), std::optional<DWORD>(1), std::optional<DWORD>()),
+    [](const auto &info) {
+        return std::string(!info.param ? "absent" : (*info.param ? "light" : "dark"));
+    });
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <qor_entities/relation.h>
 #include <qor_entities/transaction.h>
 #include <qor_test_support/log_capture.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <set>
@@ -83,7 +84,8 @@ TEST_P(LargeCollections, PagesHonourOffsetAndCountAndTellTheTrueTotal)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, LargeCollections,
-    ::testing::Values("/coreItems", "/locations/loc-big/items", "/locations/loc-big/relations"));
+    ::testing::Values("/coreItems", "/locations/loc-big/items", "/locations/loc-big/relations"),
+    qor_test::TextName());
 
 class Collections : public LocalServiceTest
 {

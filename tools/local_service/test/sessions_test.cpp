@@ -1,6 +1,7 @@
 #include "local_service_test_base.h"
 
 #include <qor_entities/user_profile.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <QProcess>
@@ -64,6 +65,7 @@ TEST_F(Sessions, SignInIssuesARandomTokenThatOpensTheProfileUntilSignOut)
 
 struct CredentialsCase
 {
+    const char *name;
     const char *body;
     int status;
 };
@@ -81,16 +83,22 @@ TEST_P(SignInRefusals, AnswerAJsonErrorWithoutAToken)
 }
 
 INSTANTIATE_TEST_SUITE_P(Credentials, SignInRefusals,
-    ::testing::Values(CredentialsCase {R"({"email":"demo@orvane.test","password":"wrong"})", 401},
-        CredentialsCase {R"({"email":"demo@orvane.test","password":"demo-passwor"})", 401},
-        CredentialsCase {R"({"email":"nobody@orvane.test","password":"demo-password"})", 401},
-        CredentialsCase {R"({"email":"demo@orvane.test"})", 400},
-        CredentialsCase {R"({"email":"demo@orvane.test","password":12})", 400},
-        CredentialsCase {R"(["demo@orvane.test","demo-password"])", 400},
-        CredentialsCase {R"({"email":"demo@orvane.test",)", 400}, CredentialsCase {"", 400}));
+    ::testing::Values(CredentialsCase {"wrong_password",
+        R"({"email":"demo@orvane.test","password":"wrong"})", 401},
+        CredentialsCase {"password_prefix",
+            R"({"email":"demo@orvane.test","password":"demo-passwor"})", 401},
+        CredentialsCase {"unknown_email",
+            R"({"email":"nobody@orvane.test","password":"demo-password"})", 401},
+        CredentialsCase {"no_password", R"({"email":"demo@orvane.test"})", 400},
+        CredentialsCase {"numeric_password", R"({"email":"demo@orvane.test","password":12})", 400},
+        CredentialsCase {"list_body", R"(["demo@orvane.test","demo-password"])", 400},
+        CredentialsCase {"unclosed_body", R"({"email":"demo@orvane.test",)", 400},
+        CredentialsCase {"empty_body", "", 400}),
+    qor_test::CaseName());
 
 struct TokenCase
 {
+    const char *name;
     const char *header; // nullptr: no token header
     const char *value;
     int status;
@@ -114,10 +122,14 @@ TEST_P(TokenCheck, GuardsEveryEndpointButSignInAndReset)
 }
 
 INSTANTIATE_TEST_SUITE_P(Tokens, TokenCheck,
-    ::testing::Values(TokenCase {nullptr, "", 401}, TokenCase {"token", "", 401},
-        TokenCase {"token", "unknown", 401}, TokenCase {"token", "8588", 401},
-        TokenCase {"token", "85", 401}, TokenCase {"token", "858", 200},
-        TokenCase {"TOKEN", "858", 200}, TokenCase {"Token", "858", 200}));
+    ::testing::Values(TokenCase {"no_header", nullptr, "", 401},
+        TokenCase {"no_token", "token", "", 401},
+        TokenCase {"unknown_token", "token", "unknown", 401},
+        TokenCase {"longer_token", "token", "8588", 401},
+        TokenCase {"shorter_token", "token", "85", 401}, TokenCase {"valid", "token", "858", 200},
+        TokenCase {"upper_case_header", "TOKEN", "858", 200},
+        TokenCase {"title_case_header", "Token", "858", 200}),
+    qor_test::CaseName());
 
 TEST_F(Sessions, PlaceholderTokenFollowsTheOption)
 {

@@ -4,6 +4,7 @@
 #include <qor_entities/location.h>
 #include <qor_entities/template.h>
 #include <qor_entities/transaction.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 using namespace Qt::StringLiterals;
@@ -20,6 +21,7 @@ protected:
 
 struct FilterCase
 {
+    const char *name;
     const char *query;
     std::vector<std::string> ids;
     int total;
@@ -41,24 +43,27 @@ TEST_P(ShipmentFilters, SelectByDateTypeAndSearch)
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, ShipmentFilters,
-    ::testing::Values(FilterCase {"", {"shp-1001", "shp-1002", "shp-1003", "shp-1004"}, 4},
+    ::testing::Values(FilterCase {"all", "", {"shp-1001", "shp-1002", "shp-1003", "shp-1004"}, 4},
         // Both date orders of the records compare as days.
-        FilterCase {"_offset=0&_count=50&startDate=2024-05-01&endDate=2024-05-01&type=INBOUND",
+        FilterCase {"inbound_on_a_day",
+            "_offset=0&_count=50&startDate=2024-05-01&endDate=2024-05-01&type=INBOUND",
             {"shp-1001", "shp-1002"}, 2},
-        FilterCase {
+        FilterCase {"outbound_over_two_days",
             "_offset=0&startDate=2024-05-01&endDate=2024-05-02&type=OUTBOUND", {"shp-1003"}, 1},
-        FilterCase {"startDate=2024-04-01&endDate=2024-04-30", {"shp-1004"}, 1},
-        FilterCase {"startDate=2024-05-02", {"shp-1003"}, 1},
-        FilterCase {
+        FilterCase {"april", "startDate=2024-04-01&endDate=2024-04-30", {"shp-1004"}, 1},
+        FilterCase {"from_a_day", "startDate=2024-05-02", {"shp-1003"}, 1},
+        FilterCase {"both_types",
             "type=INBOUND&type=OUTBOUND", {"shp-1001", "shp-1002", "shp-1003", "shp-1004"}, 4},
-        FilterCase {"type=inbound", {"shp-1001", "shp-1002", "shp-1004"}, 3},
-        FilterCase {"type=MARKETPLACE&type=REQUEST", {}, 0},
-        FilterCase {"_search=hp-2024", {"shp-1003"}, 1},
-        FilterCase {"_search=SH1004", {"shp-1004"}, 1},
-        FilterCase {"_search=Morning+delivery", {"shp-1003"}, 1},
-        FilterCase {"_search=", {"shp-1001", "shp-1002", "shp-1003", "shp-1004"}, 4},
-        FilterCase {"_offset=0&_count=1&type=INBOUND", {"shp-1001"}, 3},
-        FilterCase {"_offset=2&_count=50&type=INBOUND", {"shp-1004"}, 3}));
+        FilterCase {"lower_case_type", "type=inbound", {"shp-1001", "shp-1002", "shp-1004"}, 3},
+        FilterCase {"types_without_records", "type=MARKETPLACE&type=REQUEST", {}, 0},
+        FilterCase {"search_by_number", "_search=hp-2024", {"shp-1003"}, 1},
+        FilterCase {"search_by_qord", "_search=SH1004", {"shp-1004"}, 1},
+        FilterCase {"search_by_note", "_search=Morning+delivery", {"shp-1003"}, 1},
+        FilterCase {"empty_search",
+            "_search=", {"shp-1001", "shp-1002", "shp-1003", "shp-1004"}, 4},
+        FilterCase {"first_page", "_offset=0&_count=1&type=INBOUND", {"shp-1001"}, 3},
+        FilterCase {"later_page", "_offset=2&_count=50&type=INBOUND", {"shp-1004"}, 3}),
+    qor_test::CaseName());
 
 TEST_F(Shipments, LiveThroughCreateUpdateStateChangesAndDelete)
 {
@@ -142,6 +147,7 @@ TEST_F(Shipments, TemplatesComeBackWithoutLinks)
 
 struct MalformedCase
 {
+    const char *name;
     const char *method;
     std::string target; // relative to the Rotterdam location when it starts with "~"
     std::string body;
@@ -166,28 +172,36 @@ TEST_P(MalformedRequests, AnswerAJsonErrorAndLeaveTheServiceRunning)
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, MalformedRequests,
-    ::testing::Values(MalformedCase {"POST", "~/shipments", "not json", 400},
-        MalformedCase {"POST", "~/shipments", "", 400},
-        MalformedCase {"POST", "~/shipments", "[]", 400},
-        MalformedCase {"POST", "~/shipments", R"({"type": 5})", 400},
-        MalformedCase {"POST", "~/shipments", R"({"content": {}})", 400},
-        MalformedCase {"POST", "~/shipments", R"({"content": [{"quantity": "3"}]})", 400},
-        MalformedCase {"POST", "~/shipments", R"({"content": [{"children": [7]}]})", 400},
-        MalformedCase {"POST", "~/shipments", R"({"attachments": [{"uploadDate": 5}]})", 400},
-        MalformedCase {"POST", "~/shipments", R"({"sender": "cmp-harbor"})", 400},
-        MalformedCase {"POST", "~/shipments", std::string(100, '[') + std::string(100, ']'), 400},
-        MalformedCase {"POST", "~/shipments", "{\"name\": \"\xff\xfe\"}", 400},
-        MalformedCase {"POST", "~/shipments",
+    ::testing::Values(MalformedCase {"not_json", "POST", "~/shipments", "not json", 400},
+        MalformedCase {"empty_body", "POST", "~/shipments", "", 400},
+        MalformedCase {"list_body", "POST", "~/shipments", "[]", 400},
+        MalformedCase {"numeric_type", "POST", "~/shipments", R"({"type": 5})", 400},
+        MalformedCase {"object_content", "POST", "~/shipments", R"({"content": {}})", 400},
+        MalformedCase {"text_quantity",
+            "POST", "~/shipments", R"({"content": [{"quantity": "3"}]})", 400},
+        MalformedCase {"numeric_children",
+            "POST", "~/shipments", R"({"content": [{"children": [7]}]})", 400},
+        MalformedCase {"numeric_upload_date",
+            "POST", "~/shipments", R"({"attachments": [{"uploadDate": 5}]})", 400},
+        MalformedCase {"sender_as_text", "POST", "~/shipments", R"({"sender": "cmp-harbor"})", 400},
+        MalformedCase {"deep_nesting",
+            "POST", "~/shipments", std::string(100, '[') + std::string(100, ']'), 400},
+        MalformedCase {"invalid_utf8", "POST", "~/shipments", "{\"name\": \"\xff\xfe\"}", 400},
+        MalformedCase {"oversized_body", "POST", "~/shipments",
             "{\"note\": \"" + std::string(5 * 1024 * 1024, 'x') + "\"}", 413},
-        MalformedCase {"PUT", "~/shipments/shp-1001", "{", 400},
-        MalformedCase {"POST", "~/shipments/shp-1001/complete", "nope", 400},
-        MalformedCase {"POST", "~/shipments/templates", R"({"name": []})", 400},
-        MalformedCase {"GET", "~/shipments?startDate=2024-13-01", "", 400},
-        MalformedCase {"GET", "~/shipments?endDate=01-05-2024", "", 400},
-        MalformedCase {"GET", "~/shipments?type=PICKUP", "", 400},
-        MalformedCase {"GET", "~/shipments/shp-unknown", "", 404},
-        MalformedCase {"GET", "/locations/%FF%FE/items", "", 404},
-        MalformedCase {"GET", "/locations/" + std::string(8000, 'a') + "/items", "", 404},
-        MalformedCase {"PATCH", "~/shipments/shp-1001", "{}", 404}));
+        MalformedCase {"unclosed_update", "PUT", "~/shipments/shp-1001", "{", 400},
+        MalformedCase {"complete_with_bad_body",
+            "POST", "~/shipments/shp-1001/complete", "nope", 400},
+        MalformedCase {"template_list_name",
+            "POST", "~/shipments/templates", R"({"name": []})", 400},
+        MalformedCase {"month_thirteen", "GET", "~/shipments?startDate=2024-13-01", "", 400},
+        MalformedCase {"day_first_end_date", "GET", "~/shipments?endDate=01-05-2024", "", 400},
+        MalformedCase {"unknown_type", "GET", "~/shipments?type=PICKUP", "", 400},
+        MalformedCase {"unknown_shipment", "GET", "~/shipments/shp-unknown", "", 404},
+        MalformedCase {"invalid_percent_escapes", "GET", "/locations/%FF%FE/items", "", 404},
+        MalformedCase {"long_path",
+            "GET", "/locations/" + std::string(8000, 'a') + "/items", "", 404},
+        MalformedCase {"patch", "PATCH", "~/shipments/shp-1001", "{}", 404}),
+    qor_test::CaseName());
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "local_service_test_base.h"
 
 #include <qor_entities/attachment.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 using namespace Qt::StringLiterals;
@@ -51,6 +52,7 @@ TEST_F(Uploads, StoreTheFileAndAnswerAnAttachmentWhoseUrlServesIt)
 
 struct RefusedUpload
 {
+    const char *label;
     const char *token;
     const char *part;
     const char *fileName;
@@ -73,15 +75,17 @@ TEST_P(UploadRefusals, AnswerJsonTheClientMapsToItsErrors)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, UploadRefusals,
-    ::testing::Values(RefusedUpload {"", "file", "a.png", 10, 401, "Unauthorized"},
-        RefusedUpload {"unknown", "file", "a.png", 10, 401, "Unauthorized"},
-        RefusedUpload {"858", "file", "notes.exe", 10, 400, "ValidationError"},
-        RefusedUpload {"858", "file", "photo", 10, 400, "ValidationError"},
-        RefusedUpload {"858", "file", "empty.jpg", 0, 400, "ValidationError"},
-        RefusedUpload {"858", "picture", "a.png", 10, 400, "ValidationError"},
-        RefusedUpload {
+    ::testing::Values(RefusedUpload {"no_token", "", "file", "a.png", 10, 401, "Unauthorized"},
+        RefusedUpload {"unknown_token", "unknown", "file", "a.png", 10, 401, "Unauthorized"},
+        RefusedUpload {"executable", "858", "file", "notes.exe", 10, 400, "ValidationError"},
+        RefusedUpload {"no_extension", "858", "file", "photo", 10, 400, "ValidationError"},
+        RefusedUpload {"empty_file", "858", "file", "empty.jpg", 0, 400, "ValidationError"},
+        RefusedUpload {"wrong_field", "858", "picture", "a.png", 10, 400, "ValidationError"},
+        RefusedUpload {"too_large",
             "858", "file", "large.jpg", 11u * 1024u * 1024u, 413, "MaxSizeExceedException"},
-        RefusedUpload {"858", "file", "huge.jpg", 17u * 1024u * 1024u, 413, "PayloadTooLarge"}));
+        RefusedUpload {"far_too_large",
+            "858", "file", "huge.jpg", 17u * 1024u * 1024u, 413, "PayloadTooLarge"}),
+    qor_test::NameBy<&RefusedUpload::label>());
 
 TEST_F(Uploads, RefuseABodyThatIsNoMultipartForm)
 {

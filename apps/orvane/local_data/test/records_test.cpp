@@ -4,6 +4,7 @@
 #include <local_data/mapping_progress.h>
 #include <local_data/mapping_source.h>
 
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ QStringList keysOf(const SqliteValues &values)
 
 struct LookupCase
 {
+    const char *label;
     QString name;
     int importedFile;
     int mappingSource;
@@ -47,12 +49,19 @@ TEST_P(EnumLookup, MatchesExactlyOrFallsBack)
 // Columns: ImportedFileStates, MappingSourceStates, MappingProgressStates, EntityTypes,
 // ValueMapStates, as the values' positions.
 INSTANTIATE_TEST_SUITE_P(Names, EnumLookup,
-    ::testing::Values(LookupCase {QString(), 0, 0, 0, 0, 0}, LookupCase {u""_s, 0, 0, 0, 0, 0},
-        LookupCase {u"mapped"_s, 1, 3, 0, 0, 0}, LookupCase {u"used"_s, 0, 1, 0, 0, 0},
-        LookupCase {u"Used"_s, 0, 0, 0, 0, 0}, LookupCase {u"used "_s, 0, 0, 0, 0, 0},
-        LookupCase {u"processed"_s, 4, 0, 0, 0, 0}, LookupCase {u"uploaded"_s, 0, 0, 1, 0, 0},
-        LookupCase {u"ignored"_s, 0, 0, 2, 0, 3}, LookupCase {u"itemContents"_s, 0, 0, 0, 2, 0},
-        LookupCase {u"transaction"_s, 0, 0, 0, 1, 0}, LookupCase {u"editing"_s, 0, 0, 0, 0, 4}));
+    ::testing::Values(LookupCase {"null", QString(), 0, 0, 0, 0, 0},
+        LookupCase {"empty", u""_s, 0, 0, 0, 0, 0},
+        LookupCase {"mapped", u"mapped"_s, 1, 3, 0, 0, 0},
+        LookupCase {"used", u"used"_s, 0, 1, 0, 0, 0},
+        LookupCase {"capitalised", u"Used"_s, 0, 0, 0, 0, 0},
+        LookupCase {"trailing_space", u"used "_s, 0, 0, 0, 0, 0},
+        LookupCase {"processed", u"processed"_s, 4, 0, 0, 0, 0},
+        LookupCase {"uploaded", u"uploaded"_s, 0, 0, 1, 0, 0},
+        LookupCase {"ignored", u"ignored"_s, 0, 0, 2, 0, 3},
+        LookupCase {"item_contents", u"itemContents"_s, 0, 0, 0, 2, 0},
+        LookupCase {"transaction", u"transaction"_s, 0, 0, 0, 1, 0},
+        LookupCase {"editing", u"editing"_s, 0, 0, 0, 0, 4}),
+    qor_test::NameBy<&LookupCase::label>());
 
 TEST(EnumText, IsTheEnumNameAPointAndTheValueName)
 {
@@ -65,6 +74,7 @@ TEST(EnumText, IsTheEnumNameAPointAndTheValueName)
 
 struct DroppedFileCase
 {
+    const char *name;
     QString path;
     QString fileName;
     QString fileType;
@@ -86,13 +96,17 @@ TEST_P(DroppedFile, TakesNameAndExtensionFromTheLastSegment)
 
 INSTANTIATE_TEST_SUITE_P(Paths, DroppedFile,
     ::testing::Values(
-        DroppedFileCase {u"C:\\Users\\me\\Orders.XLSX"_s, u"Orders.XLSX"_s, u".XLSX"_s},
-        DroppedFileCase {u"\\\\server\\share\\in\\week 2.xlsx"_s, u"week 2.xlsx"_s, u".xlsx"_s},
-        DroppedFileCase {u"/home/me/orders.v2.xlsx"_s, u"orders.v2.xlsx"_s, u".xlsx"_s},
-        DroppedFileCase {u"C:\\data/in\\book.csv"_s, u"book.csv"_s, u".csv"_s},
-        DroppedFileCase {u"/home/me.d/README"_s, u"README"_s, u""_s},
-        DroppedFileCase {u"C:\\in\\.hidden"_s, u".hidden"_s, u""_s},
-        DroppedFileCase {u"book.xlsx"_s, u"book.xlsx"_s, u".xlsx"_s}));
+        DroppedFileCase {"windows_path",
+            u"C:\\Users\\me\\Orders.XLSX"_s, u"Orders.XLSX"_s, u".XLSX"_s},
+        DroppedFileCase {"share_path",
+            u"\\\\server\\share\\in\\week 2.xlsx"_s, u"week 2.xlsx"_s, u".xlsx"_s},
+        DroppedFileCase {"unix_path_with_dots",
+            u"/home/me/orders.v2.xlsx"_s, u"orders.v2.xlsx"_s, u".xlsx"_s},
+        DroppedFileCase {"mixed_separators", u"C:\\data/in\\book.csv"_s, u"book.csv"_s, u".csv"_s},
+        DroppedFileCase {"no_extension", u"/home/me.d/README"_s, u"README"_s, u""_s},
+        DroppedFileCase {"hidden_file", u"C:\\in\\.hidden"_s, u".hidden"_s, u""_s},
+        DroppedFileCase {"bare_name", u"book.xlsx"_s, u"book.xlsx"_s, u".xlsx"_s}),
+    qor_test::CaseName());
 
 TEST(Records, TextForms)
 {

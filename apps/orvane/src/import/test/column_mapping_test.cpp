@@ -8,6 +8,7 @@
 #include <local_data/mapping_sources_manager.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 #include <sqlite_access/sqlite_database.h>
@@ -361,6 +362,7 @@ TEST_F(ColumnMappingTest, TheSourceListFollowsSourcesStoredAfterStartAndTheCurre
 
 struct MandatoryCase
 {
+    const char *name;
     const char *fieldName;
     EntityTypes entityType;
     bool mandatory;
@@ -383,15 +385,17 @@ TEST_P(MandatoryField, FollowsTheListOfItsEntityType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, MandatoryField,
-    ::testing::Values(MandatoryCase {"id", EntityTypes::transaction, true},
-        MandatoryCase {"content", EntityTypes::transaction, true},
-        MandatoryCase {"balance", EntityTypes::itemContents, true},
-        MandatoryCase {"balance", EntityTypes::transaction, false},
-        MandatoryCase {"id", EntityTypes::itemContents, false},
-        MandatoryCase {"id", EntityTypes::placeholder, false},
-        MandatoryCase {"note", EntityTypes::transaction, false},
-        MandatoryCase {"noSuchField", EntityTypes::transaction, false},
-        MandatoryCase {"noSuchField", EntityTypes::itemContents, false}));
+    ::testing::Values(MandatoryCase {"id_of_transaction", "id", EntityTypes::transaction, true},
+        MandatoryCase {"content_of_transaction", "content", EntityTypes::transaction, true},
+        MandatoryCase {"balance_of_item_contents", "balance", EntityTypes::itemContents, true},
+        MandatoryCase {"balance_of_transaction", "balance", EntityTypes::transaction, false},
+        MandatoryCase {"id_of_item_contents", "id", EntityTypes::itemContents, false},
+        MandatoryCase {"id_of_placeholder", "id", EntityTypes::placeholder, false},
+        MandatoryCase {"note_of_transaction", "note", EntityTypes::transaction, false},
+        MandatoryCase {"unknown_of_transaction", "noSuchField", EntityTypes::transaction, false},
+        MandatoryCase {"unknown_of_item_contents",
+            "noSuchField", EntityTypes::itemContents, false}),
+    qor_test::CaseName());
 
 TEST_F(ColumnMappingTest, ASourceWithTheCurrentNumberChangesNothing)
 {

@@ -6,6 +6,7 @@
 #include <import/turn_budget.h>
 
 #include <qor_core_support/detach.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ namespace {
 
 struct TypeCase
 {
+    const char *name;
     const char16_t *field;
     EntityTypes entityType;
     MappingTypes expected;
@@ -40,21 +42,31 @@ TEST_P(MappingTypeOf, FollowsTheFieldAndItsEntityType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, MappingTypeOf,
-    ::testing::Values(TypeCase{u"id", EntityTypes::transaction, MappingTypes::groupBy},
-        TypeCase{u"date", EntityTypes::transaction, MappingTypes::parsedDate},
-        TypeCase{u"sender", EntityTypes::transaction, MappingTypes::entityId},
-        TypeCase{u"receiver", EntityTypes::transaction, MappingTypes::entityId},
-        TypeCase{u"content", EntityTypes::transaction, MappingTypes::entityId},
-        TypeCase{u"contentQuantity", EntityTypes::transaction, MappingTypes::entityValue},
-        TypeCase{u"status", EntityTypes::transaction, MappingTypes::enumValue},
-        TypeCase{u"type", EntityTypes::transaction, MappingTypes::enumValue},
-        TypeCase{u"note", EntityTypes::transaction, MappingTypes::string},
-        TypeCase{u"no such field", EntityTypes::transaction, MappingTypes::string},
-        TypeCase{u"condition", EntityTypes::itemContents, MappingTypes::enumValue},
-        TypeCase{u"balance", EntityTypes::itemContents, MappingTypes::enumValue},
-        TypeCase{u"initialQuantity", EntityTypes::itemContents, MappingTypes::string},
-        TypeCase{u"status", EntityTypes::itemContents, MappingTypes::string},
-        TypeCase{u"id", EntityTypes::placeholder, MappingTypes::notSet}));
+    ::testing::Values(TypeCase{"transaction_id",
+                               u"id", EntityTypes::transaction, MappingTypes::groupBy},
+        TypeCase{"transaction_date", u"date", EntityTypes::transaction, MappingTypes::parsedDate},
+        TypeCase{"transaction_sender", u"sender", EntityTypes::transaction, MappingTypes::entityId},
+        TypeCase{"transaction_receiver",
+                 u"receiver", EntityTypes::transaction, MappingTypes::entityId},
+        TypeCase{"transaction_content",
+                 u"content", EntityTypes::transaction, MappingTypes::entityId},
+        TypeCase{"transaction_content_quantity",
+                 u"contentQuantity", EntityTypes::transaction, MappingTypes::entityValue},
+        TypeCase{"transaction_status",
+                 u"status", EntityTypes::transaction, MappingTypes::enumValue},
+        TypeCase{"transaction_type", u"type", EntityTypes::transaction, MappingTypes::enumValue},
+        TypeCase{"transaction_note", u"note", EntityTypes::transaction, MappingTypes::string},
+        TypeCase{"transaction_unknown_field",
+                 u"no such field", EntityTypes::transaction, MappingTypes::string},
+        TypeCase{"contents_condition",
+                 u"condition", EntityTypes::itemContents, MappingTypes::enumValue},
+        TypeCase{"contents_balance",
+                 u"balance", EntityTypes::itemContents, MappingTypes::enumValue},
+        TypeCase{"contents_initial_quantity",
+                 u"initialQuantity", EntityTypes::itemContents, MappingTypes::string},
+        TypeCase{"contents_status", u"status", EntityTypes::itemContents, MappingTypes::string},
+        TypeCase{"placeholder_id", u"id", EntityTypes::placeholder, MappingTypes::notSet}),
+    qor_test::CaseName());
 
 TEST(ColumnMapping, PlaceholderChangesAndTextForm)
 {

@@ -4,6 +4,7 @@
 #include <local_data/entity_value_maps_manager.h>
 
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 
@@ -49,6 +50,7 @@ DataValue entity(const QString &id, const QString &name)
 
 struct ValidCase
 {
+    const char *name;
     MappingTypes type;
     ValueMapStates state;
     bool hasEntity;
@@ -75,18 +77,28 @@ TEST_P(ValueMappingValidity, FollowsTypeStateAndEntity)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ValueMappingValidity,
-    ::testing::Values(ValidCase {MappingTypes::string, ValueMapStates::unset, false, true},
-        ValidCase {MappingTypes::entityValue, ValueMapStates::unset, false, true},
-        ValidCase {MappingTypes::groupBy, ValueMapStates::unset, false, true},
-        ValidCase {MappingTypes::parsedDate, ValueMapStates::editing, false, true},
-        ValidCase {MappingTypes::entityId, ValueMapStates::unset, false, false},
-        ValidCase {MappingTypes::entityId, ValueMapStates::selected, false, false},
-        ValidCase {MappingTypes::entityId, ValueMapStates::editing, false, false},
-        ValidCase {MappingTypes::entityId, ValueMapStates::ignored, false, true},
-        ValidCase {MappingTypes::entityId, ValueMapStates::selected, true, true},
-        ValidCase {MappingTypes::enumValue, ValueMapStates::unset, false, false},
-        ValidCase {MappingTypes::enumValue, ValueMapStates::prefilled, true, true},
-        ValidCase {MappingTypes::notSet, ValueMapStates::unset, false, false}));
+    ::testing::Values(ValidCase {"string_unset",
+        MappingTypes::string, ValueMapStates::unset, false, true},
+        ValidCase {"entity_value_unset",
+            MappingTypes::entityValue, ValueMapStates::unset, false, true},
+        ValidCase {"group_by_unset", MappingTypes::groupBy, ValueMapStates::unset, false, true},
+        ValidCase {"parsed_date_editing",
+            MappingTypes::parsedDate, ValueMapStates::editing, false, true},
+        ValidCase {"entity_id_unset", MappingTypes::entityId, ValueMapStates::unset, false, false},
+        ValidCase {"entity_id_selected_without_entity",
+            MappingTypes::entityId, ValueMapStates::selected, false, false},
+        ValidCase {"entity_id_editing",
+            MappingTypes::entityId, ValueMapStates::editing, false, false},
+        ValidCase {"entity_id_ignored",
+            MappingTypes::entityId, ValueMapStates::ignored, false, true},
+        ValidCase {"entity_id_selected",
+            MappingTypes::entityId, ValueMapStates::selected, true, true},
+        ValidCase {"enum_value_unset",
+            MappingTypes::enumValue, ValueMapStates::unset, false, false},
+        ValidCase {"enum_value_prefilled",
+            MappingTypes::enumValue, ValueMapStates::prefilled, true, true},
+        ValidCase {"not_set", MappingTypes::notSet, ValueMapStates::unset, false, false}),
+    qor_test::CaseName());
 
 TEST(ValueMapping, CanEditOnlyEntityIdColumns)
 {
@@ -352,6 +364,7 @@ TEST_F(ValueMappingTest, ALargeColumnKeepsFirstMetOrderAndEveryRow)
 
 struct GoneCase
 {
+    const char *name;
     ValueMapStates state;
     bool isValid;
 };
@@ -379,8 +392,10 @@ TEST_P(StoredChoiceOfAGoneEntity, BindsEmptyWithTheStoredState)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, StoredChoiceOfAGoneEntity,
-    ::testing::Values(GoneCase {ValueMapStates::selected, false},
-        GoneCase {ValueMapStates::prefilled, false}, GoneCase {ValueMapStates::ignored, true}));
+    ::testing::Values(GoneCase {"selected", ValueMapStates::selected, false},
+        GoneCase {"prefilled", ValueMapStates::prefilled, false},
+        GoneCase {"ignored", ValueMapStates::ignored, true}),
+    qor_test::CaseName());
 
 TEST_F(ValueMappingTest, GroupingFieldIsValidOnceTheFileIsRead)
 {
@@ -569,7 +584,8 @@ TEST_P(CellsArrivingDuringALoad, AreLoadedWithTheirStoredChoices)
     EXPECT_TRUE(controller.isLoadedForCurrentColumn());
 }
 
-INSTANTIATE_TEST_SUITE_P(ViewAsksAgain, CellsArrivingDuringALoad, ::testing::Bool());
+INSTANTIATE_TEST_SUITE_P(ViewAsksAgain, CellsArrivingDuringALoad, ::testing::Bool(),
+    ::testing::PrintToStringParamName());
 
 TEST_F(ValueMappingTest, SelectingAndIgnoringAreStoredEditingIsNot)
 {

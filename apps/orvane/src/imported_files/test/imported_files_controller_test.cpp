@@ -4,6 +4,7 @@
 #include <local_data/imported_files_manager.h>
 #include <local_data/mapping_sources_manager.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 #include <sqlite_access/sqlite_database.h>
@@ -103,6 +104,7 @@ TEST_F(ImportedFilesTest, TheSameFileDroppedTwiceIsTwoFilesOfOneSourceAcrossVisi
 
 struct NumberCase
 {
+    const char *name;
     QStringList stored;
     QString expected;
 };
@@ -122,9 +124,12 @@ TEST_P(SourceNumbering, ANewNameTakesOnePastTheHighestNumberOfAnyType)
 }
 
 INSTANTIATE_TEST_SUITE_P(Stored, SourceNumbering,
-    ::testing::Values(NumberCase {{}, u"1"_s}, NumberCase {{u"1"_s, u"2"_s}, u"3"_s},
+    ::testing::Values(NumberCase {"none_stored", {}, u"1"_s},
+        NumberCase {"two_stored", {u"1"_s, u"2"_s}, u"3"_s},
         // A gap: the count plus one would be "3", the number of a stored source.
-        NumberCase {{u"1"_s, u"3"_s}, u"4"_s}, NumberCase {{u"9"_s}, u"10"_s}));
+        NumberCase {"gap", {u"1"_s, u"3"_s}, u"4"_s},
+        NumberCase {"nine_stored", {u"9"_s}, u"10"_s}),
+    qor_test::CaseName());
 
 TEST_F(ImportedFilesTest, AFailedDropEndsLoadingSoTheNextDropIsStored)
 {

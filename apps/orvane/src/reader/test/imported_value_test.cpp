@@ -1,5 +1,6 @@
 #include <reader/imported_value.h>
 #include <reader/worker_types.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -61,6 +62,7 @@ TEST(ImportedValue, CopiesShareOneText)
 
 struct EmptinessCase
 {
+    const char *name;
     const char *value;
     int column;
     bool isEmpty;
@@ -79,10 +81,13 @@ TEST_P(ImportedValueEmptiness, NeedsBothValueAndColumn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImportedValueEmptiness,
-                         ::testing::Values(EmptinessCase{"", -1, true, false},
-                                           EmptinessCase{"", 0, false, false},
-                                           EmptinessCase{"x", -1, false, false},
-                                           EmptinessCase{"x", 0, false, true}));
+                         ::testing::Values(EmptinessCase{"empty_without_column",
+                                                         "", -1, true, false},
+                                           EmptinessCase{"empty_in_column", "", 0, false, false},
+                                           EmptinessCase{"text_without_column",
+                                                         "x", -1, false, false},
+                                           EmptinessCase{"text_in_column", "x", 0, false, true}),
+                         qor_test::CaseName());
 
 TEST(WorkerTypes, TextFormIsEnumDotValue)
 {

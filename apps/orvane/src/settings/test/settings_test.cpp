@@ -6,6 +6,7 @@
 #include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,7 @@ namespace {
 
 struct CamelCase
 {
+    const char *name;
     const char *key;
     const char *expected;
 };
@@ -41,21 +43,27 @@ TEST_P(CamelCaseKey, FollowsTheWordRules)
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, CamelCaseKey,
-    ::testing::Values(CamelCase {"orvane.files_dropzone", "orvaneFilesDropzone"},
-        CamelCase {"core.login_email", "coreLoginEmail"}, CamelCase {"map", "map"},
-        CamelCase {"", ""}, CamelCase {"  ._- ", ""},
+    ::testing::Values(CamelCase {"dotted_snake", "orvane.files_dropzone", "orvaneFilesDropzone"},
+        CamelCase {"dotted_snake_short", "core.login_email", "coreLoginEmail"},
+        CamelCase {"one_word", "map", "map"},
+        CamelCase {"empty", "", ""}, CamelCase {"separators_only", "  ._- ", ""},
         // Separators: any run of other characters, with the ends trimmed.
-        CamelCase {
+        CamelCase {"padded_double_underscores",
             "  editor_element.shipment__sender_details  ", "editorElementShipmentSenderDetails"},
-        CamelCase {"first second-third", "firstSecondThird"},
+        CamelCase {"space_and_dash", "first second-third", "firstSecondThird"},
         // Case changes inside a word: lower or digit before a capital, and the last capital of
         // a run that starts a lower-case run.
-        CamelCase {"camelCaseKey", "camelCaseKey"}, CamelCase {"HTMLParser", "htmlParser"},
-        CamelCase {"myXMLFile", "myXmlFile"}, CamelCase {"ABC", "abc"},
-        CamelCase {"version2Beta", "version2Beta"}, CamelCase {"a1b_2c", "a1b2c"},
-        CamelCase {"MAP", "map"}, CamelCase {"Map_KEY", "mapKey"},
+        CamelCase {"camel_case", "camelCaseKey", "camelCaseKey"},
+        CamelCase {"acronym_first", "HTMLParser", "htmlParser"},
+        CamelCase {"acronym_inside", "myXMLFile", "myXmlFile"},
+        CamelCase {"acronym_only", "ABC", "abc"},
+        CamelCase {"digit_before_capital", "version2Beta", "version2Beta"},
+        CamelCase {"digits_in_words", "a1b_2c", "a1b2c"},
+        CamelCase {"upper_word", "MAP", "map"}, CamelCase {"mixed_case_words", "Map_KEY", "mapKey"},
         // The apostrophe belongs to the word; letters beyond A to Z part words.
-        CamelCase {"don't_stop", "don'tStop"}, CamelCase {"caf\u00e9_bar", "cafBar"}));
+        CamelCase {"apostrophe", "don't_stop", "don'tStop"},
+        CamelCase {"non_ascii_letter", "caf\u00e9_bar", "cafBar"}),
+    qor_test::CaseName());
 
 class SettingsControllerTest : public ::testing::Test
 {

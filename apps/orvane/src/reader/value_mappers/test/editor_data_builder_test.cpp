@@ -5,6 +5,8 @@
 
 #include <qor_entities/item.h>
 
+#include <qor_test_support/param_names.h>
+
 #include <gtest/gtest.h>
 
 using qor_editors::EditorValue;
@@ -38,7 +40,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, BuilderElements,
             "receiver", {EditorElements::addRelation}, {EditFields::relation, EditFields::name}},
         ElementCase {"content", {EditorElements::addItem},
             {EditFields::coreItem, EditFields::name, EditFields::number}},
-        ElementCase {"status", {}, {}}, ElementCase {"type", {}, {}}));
+        ElementCase {"status", {}, {}}, ElementCase {"type", {}, {}}),
+    qor_test::NameBy<&ElementCase::field>());
 
 TextControllerHandle controllerOf(const EditorValue &value)
 {

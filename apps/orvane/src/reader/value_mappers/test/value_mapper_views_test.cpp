@@ -14,6 +14,7 @@
 #include <qor_editors/notifier.h>
 #include <qor_inputs/searchable_dropdown.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 
@@ -101,6 +102,7 @@ enum class Press { state, remove, edit, choose };
 
 struct PressCase
 {
+    const char *name;
     ValueMapStates from;
     Press press;
     ValueMapStates to;
@@ -173,26 +175,27 @@ TEST_P(ValueMapperStateButtons, MoveTheValueAsTheRowShows)
 
 using S = ValueMapStates;
 INSTANTIATE_TEST_SUITE_P(Table, ValueMapperStateButtons,
-    ::testing::Values(PressCase {S::unset, Press::state, S::unset},
-        PressCase {S::unset, Press::remove, S::ignored},
-        PressCase {S::unset, Press::edit, S::editing},
-        PressCase {S::unset, Press::choose, S::selected},
-        PressCase {S::prefilled, Press::state, S::selected},
-        PressCase {S::prefilled, Press::remove, S::ignored},
-        PressCase {S::prefilled, Press::edit, S::prefilled},
-        PressCase {S::prefilled, Press::choose, S::selected},
-        PressCase {S::selected, Press::state, S::selected},
-        PressCase {S::selected, Press::remove, S::ignored},
-        PressCase {S::selected, Press::edit, S::selected},
-        PressCase {S::selected, Press::choose, S::selected},
-        PressCase {S::ignored, Press::state, S::ignored},
-        PressCase {S::ignored, Press::remove, S::ignored},
-        PressCase {S::ignored, Press::edit, S::editing},
-        PressCase {S::ignored, Press::choose, S::selected},
-        PressCase {S::editing, Press::state, S::editing},
-        PressCase {S::editing, Press::remove, S::editing},
+    ::testing::Values(PressCase {"unset_state", S::unset, Press::state, S::unset},
+        PressCase {"unset_remove", S::unset, Press::remove, S::ignored},
+        PressCase {"unset_edit", S::unset, Press::edit, S::editing},
+        PressCase {"unset_choose", S::unset, Press::choose, S::selected},
+        PressCase {"prefilled_state", S::prefilled, Press::state, S::selected},
+        PressCase {"prefilled_remove", S::prefilled, Press::remove, S::ignored},
+        PressCase {"prefilled_edit", S::prefilled, Press::edit, S::prefilled},
+        PressCase {"prefilled_choose", S::prefilled, Press::choose, S::selected},
+        PressCase {"selected_state", S::selected, Press::state, S::selected},
+        PressCase {"selected_remove", S::selected, Press::remove, S::ignored},
+        PressCase {"selected_edit", S::selected, Press::edit, S::selected},
+        PressCase {"selected_choose", S::selected, Press::choose, S::selected},
+        PressCase {"ignored_state", S::ignored, Press::state, S::ignored},
+        PressCase {"ignored_remove", S::ignored, Press::remove, S::ignored},
+        PressCase {"ignored_edit", S::ignored, Press::edit, S::editing},
+        PressCase {"ignored_choose", S::ignored, Press::choose, S::selected},
+        PressCase {"editing_state", S::editing, Press::state, S::editing},
+        PressCase {"editing_remove", S::editing, Press::remove, S::editing},
         // Nothing was created in the editor, so there is nothing to save.
-        PressCase {S::editing, Press::edit, S::editing}));
+        PressCase {"editing_edit", S::editing, Press::edit, S::editing}),
+    qor_test::CaseName());
 
 TEST_F(ValueMapperViews, OnlyEntityIdFieldsOfferEditingAndIgnoringChangesTheHint)
 {

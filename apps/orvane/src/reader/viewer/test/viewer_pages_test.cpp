@@ -31,6 +31,8 @@
 #include <view_framework/refresh_shortcut.h>
 #include <view_framework/scope.h>
 
+#include <qor_test_support/param_names.h>
+
 #include <gmock/gmock.h>
 
 #include <QApplication>
@@ -48,6 +50,7 @@ namespace {
 
 struct HeaderCase
 {
+    const char *name;
     Progress progress;
     bool loadingMatches;
     qsizetype candidates;
@@ -75,37 +78,42 @@ TEST_P(HeaderTexts, FollowTheProgressAndTheFetch)
 }
 
 INSTANTIATE_TEST_SUITE_P(States, HeaderTexts,
-    ::testing::Values(HeaderCase {Progress::unknown, false, 0, "Loading...", ""},
-        HeaderCase {Progress::failed, false, 0, "Something went wrong", "warning_amber"},
-        HeaderCase {
+    ::testing::Values(HeaderCase {"unknown", Progress::unknown, false, 0, "Loading...", ""},
+        HeaderCase {"failed", Progress::failed, false, 0, "Something went wrong", "warning_amber"},
+        HeaderCase {"ignored",
             Progress::ignored, false, 3, "this import is ignored for QOR dashboard", "cloud_off"},
-        HeaderCase {
+        HeaderCase {"uploaded",
             Progress::uploaded, false, 3, "this import is available QOR Dashboard", "cloud_done"},
-        HeaderCase {Progress::mapped, false, 0, "0 entries in QOR Dashboard match this import",
+        HeaderCase {"mapped_none",
+            Progress::mapped, false, 0, "0 entries in QOR Dashboard match this import",
             "cloud_upload"},
-        HeaderCase {Progress::mapped, false, 7, "7 entries in QOR Dashboard match this import",
+        HeaderCase {"mapped_seven",
+            Progress::mapped, false, 7, "7 entries in QOR Dashboard match this import",
             "cloud_upload"},
         // A fetch in progress says so whatever the progress.
-        HeaderCase {Progress::uploaded, true, 3, "Loading matches", "cloud_done"},
-        HeaderCase {Progress::unknown, true, 0, "Loading matches", ""},
+        HeaderCase {"uploaded_loading",
+            Progress::uploaded, true, 3, "Loading matches", "cloud_done"},
+        HeaderCase {"unknown_loading", Progress::unknown, true, 0, "Loading matches", ""},
         // A failed query is no count of matches, whatever the group holds.
-        HeaderCase {Progress::mapped, false, 0,
+        HeaderCase {"mapped_query_failed", Progress::mapped, false, 0,
             "The query for matches failed: No connection: Try again", "sync_problem",
             "No connection: Try again"},
-        HeaderCase {Progress::uploaded, false, 1,
+        HeaderCase {"uploaded_query_failed", Progress::uploaded, false, 1,
             "The query for matches failed: No connection: Try again", "sync_problem",
             "No connection: Try again"},
-        HeaderCase {Progress::mapped, true, 0, "Loading matches", "cloud_upload",
+        HeaderCase {"mapped_loading_after_failure",
+            Progress::mapped, true, 0, "Loading matches", "cloud_upload",
             "No connection: Try again"},
         // A group whose type, date or place could not be read says which and why; one that
         // builds another shipment than it was validated with asks to be compared again.
-        HeaderCase {Progress::unreadable, false, 0,
+        HeaderCase {"unreadable", Progress::unreadable, false, 0,
             "No match was looked for: the type cell is empty; the date cell is empty",
             "warning_amber", "", {u"the type cell is empty"_s, u"the date cell is empty"_s}},
-        HeaderCase {Progress::changed, false, 1,
+        HeaderCase {"changed", Progress::changed, false, 1,
             "Changed since it was validated, compare it again: 1 entries in QOR Dashboard match "
             "this import",
-            "cloud_sync"}));
+            "cloud_sync"}),
+    qor_test::CaseName());
 
 /// A window over the viewer, as the ingested-data screen hosts it, with the comparison's server
 /// answering from memory.

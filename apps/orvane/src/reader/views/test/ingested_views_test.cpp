@@ -27,6 +27,7 @@
 #include <view_framework/scope.h>
 
 #include <qor_test_support/await.h>
+#include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
@@ -195,6 +196,7 @@ protected:
 
 struct TapCase
 {
+    const char *name;
     const char *field;
     MappingTypes mappingType;
     // The route name on top after the tap: "" for a details page, nullptr for no navigation.
@@ -249,12 +251,14 @@ TEST_P(ProgressRowTap, LeadsToWhereTheFieldIsFixed)
 }
 
 INSTANTIATE_TEST_SUITE_P(MappingTypes, ProgressRowTap,
-    ::testing::Values(TapCase {"status", MappingTypes::notSet, "/settings"},
-        TapCase {"status", MappingTypes::enumValue, ""}, TapCase {"id", MappingTypes::groupBy, ""},
-        TapCase {"date", MappingTypes::parsedDate, ""},
-        TapCase {"sender", MappingTypes::entityId, ""},
-        TapCase {"note", MappingTypes::string, nullptr},
-        TapCase {"contentQuantity", MappingTypes::entityValue, nullptr}));
+    ::testing::Values(TapCase {"status_not_set", "status", MappingTypes::notSet, "/settings"},
+        TapCase {"status_enum", "status", MappingTypes::enumValue, ""},
+        TapCase {"id_group_by", "id", MappingTypes::groupBy, ""},
+        TapCase {"date", "date", MappingTypes::parsedDate, ""},
+        TapCase {"sender", "sender", MappingTypes::entityId, ""},
+        TapCase {"note", "note", MappingTypes::string, nullptr},
+        TapCase {"content_quantity", "contentQuantity", MappingTypes::entityValue, nullptr}),
+    qor_test::CaseName());
 
 TEST_F(IngestedViews, UnassignedFieldSaysItsValuesAreNotMapped)
 {
