@@ -10,14 +10,16 @@ function(orvane_target_defaults target)
 endfunction()
 
 # orvane_add_package(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE_DIR dir]
-#                    [TESTS ...] [TEST_LIBS ...] [GUI] [TEST_DATA_DIR dir])
+#                    [TESTS ...] [TEST_LIBS ...] [GUI] [TEST_DATA_DIR dir] [TEST_NAME name]
+#                    [TEST_DEFINITIONS ...] [TEST_PRIVATE_HEADERS])
 # A static library with its public headers under include/<name>/ (or below INCLUDE_DIR, which
 # the library's users then include from) and its own sources' private headers under src/. With
-# TESTS, its test executable <name>_tests as well, made by orvane_add_test from those sources,
-# the library and TEST_LIBS; GUI gives it the widgets test main.
+# TESTS, its test executable <name>_tests (or TEST_NAME) as well, made by orvane_add_test from
+# those sources, the library and TEST_LIBS; GUI gives it the widgets test main, and
+# TEST_PRIVATE_HEADERS lets the tests include the library's private headers from src/ too.
 function(orvane_add_package name)
-  cmake_parse_arguments(ARG "GUI" "INCLUDE_DIR;TEST_DATA_DIR"
-    "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;TESTS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;TEST_PRIVATE_HEADERS" "INCLUDE_DIR;TEST_DATA_DIR;TEST_NAME"
+    "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;TESTS;TEST_LIBS;TEST_DEFINITIONS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   if(ARG_INCLUDE_DIR)
     target_include_directories(${name} PUBLIC ${ARG_INCLUDE_DIR})
@@ -34,16 +36,23 @@ function(orvane_add_package name)
     if(ARG_GUI)
       set(gui GUI)
     endif()
-    orvane_add_test(${name}_tests ${gui} SOURCES ${ARG_TESTS} LIBS ${name} ${ARG_TEST_LIBS}
-      DATA_DIR "${ARG_TEST_DATA_DIR}")
+    if(NOT ARG_TEST_NAME)
+      set(ARG_TEST_NAME ${name}_tests)
+    endif()
+    orvane_add_test(${ARG_TEST_NAME} ${gui} SOURCES ${ARG_TESTS} LIBS ${name} ${ARG_TEST_LIBS}
+      DATA_DIR "${ARG_TEST_DATA_DIR}" DEFINITIONS ${ARG_TEST_DEFINITIONS})
+    if(ARG_TEST_PRIVATE_HEADERS)
+      target_include_directories(${ARG_TEST_NAME} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+    endif()
   endif()
 endfunction()
 
-# orvane_add_test(<name> SOURCES ... [LIBS ...] [GUI] [DATA_DIR dir])
+# orvane_add_test(<name> SOURCES ... [LIBS ...] [GUI] [DATA_DIR dir] [DEFINITIONS ...])
 # A GoogleTest executable with the shared test main (GUI: the one that runs a QApplication, for
-# tests of widgets), its tests run on Qt's offscreen platform.
+# tests of widgets), its tests run on Qt's offscreen platform. DEFINITIONS are compile
+# definitions of the tests' own, such as the path of a fixture outside the test's folder.
 function(orvane_add_test name)
-  cmake_parse_arguments(ARG "GUI" "DATA_DIR" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "DATA_DIR" "SOURCES;LIBS;DEFINITIONS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE qor_test_support_gui ${ARG_LIBS})
@@ -54,6 +63,9 @@ function(orvane_add_test name)
   orvane_target_defaults(${name})
   if(ARG_DATA_DIR)
     target_compile_definitions(${name} PRIVATE TEST_DATA_DIR="${ARG_DATA_DIR}")
+  endif()
+  if(ARG_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
