@@ -1,6 +1,7 @@
 #include "qor_item_contents/detail.h"
 
-#include "content_element/content_views_p.h"
+#include "content_element/item_contents_overview_p.h"
+#include "content_element/view_context_p.h"
 
 #include <qor_elements/thin_divider.h>
 #include <qor_item_contents/detail_model.h>
@@ -9,7 +10,6 @@
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -25,6 +25,10 @@ QorItemContentDetail::QorItemContentDetail(
     : QWidget(parent)
     , _coreItemId(coreItemId)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_model)
+            refresh();
+    });
     setObjectName(u"itemContentDetail"_s);
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
@@ -35,13 +39,6 @@ QorItemContentDetail::QorItemContentDetail(
 }
 
 QorItemContentDetail::~QorItemContentDetail() = default;
-
-bool QorItemContentDetail::event(QEvent *event)
-{
-    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_model)
-        refresh();
-    return QWidget::event(event);
-}
 
 void QorItemContentDetail::setHasDivider(bool hasDivider)
 {

@@ -1,15 +1,15 @@
 #include "qor_item_contents/list.h"
 
-#include "content_element/content_views_p.h"
+#include "content_element/row_stack_p.h"
 
 #include <qor_item_contents/detail.h>
 #include <qor_item_contents/item_contents_controller.h>
 #include <qor_language/qor_language.h>
 #include <qor_themes/app_theme.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +22,10 @@ QorItemContentsList::QorItemContentsList(int columnCount, QWidget *parent)
     : QWidget(parent)
     , _columnCount(columnCount)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_controller)
+            refresh();
+    });
     setObjectName(u"itemContentsList"_s);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -30,8 +34,8 @@ QorItemContentsList::QorItemContentsList(int columnCount, QWidget *parent)
     auto *noData = new QVBoxLayout(_noData);
     noData->setContentsMargins(15, 10, 15, 10);
     noData->setSpacing(5);
-    _noDataTitle = content_views::makeLabel(_noData);
-    _noDataDescription = content_views::makeLabel(_noData);
+    _noDataTitle = makeThemedLabel(_noData);
+    _noDataDescription = makeThemedLabel(_noData);
     noData->addWidget(_noDataTitle);
     noData->addWidget(_noDataDescription);
     _noData->hide();
@@ -39,13 +43,6 @@ QorItemContentsList::QorItemContentsList(int columnCount, QWidget *parent)
 }
 
 QorItemContentsList::~QorItemContentsList() = default;
-
-bool QorItemContentsList::event(QEvent *event)
-{
-    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_controller)
-        refresh();
-    return QWidget::event(event);
-}
 
 void QorItemContentsList::refresh()
 {

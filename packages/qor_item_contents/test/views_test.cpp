@@ -1,4 +1,13 @@
-#include "../src/content_element/content_views_p.h"
+#include "../src/content_element/contents_quantity_input_p.h"
+#include "../src/content_element/contents_selector_p.h"
+#include "../src/content_element/item_buttons_row_p.h"
+#include "../src/content_element/item_contents_overview_p.h"
+#include "../src/content_element/item_contents_row_p.h"
+#include "../src/content_element/item_count_element_p.h"
+#include "../src/content_element/item_details_row_p.h"
+#include "../src/content_element/item_header_row_p.h"
+#include "../src/content_element/line_entry_p.h"
+#include "../src/content_element/row_stack_p.h"
 
 #include <qor_item_contents/detail.h>
 #include <qor_item_contents/detail_model.h>

@@ -40,9 +40,6 @@ public:
     [[nodiscard]] content_views::ItemContentsOverview *overview() const { return _overview; }
     [[nodiscard]] QWidget *divider() const { return _divider; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void takeModel();
 

@@ -38,9 +38,6 @@ public:
     [[nodiscard]] QWidget *noData() const { return _noData; }
     [[nodiscard]] QorItemContentsController *controller() const { return _controller; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     int _columnCount;
     QPointer<QorItemContentsController> _controller;

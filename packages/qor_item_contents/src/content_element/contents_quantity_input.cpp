@@ -1,4 +1,6 @@
-#include "../content_views_p.h"
+#include "contents_quantity_input_p.h"
+
+#include "struck_count_p.h"
 
 #include <qor_elements/detail_body_text.h>
 #include <qor_inputs/qor_textfield.h>
@@ -10,53 +12,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace qor_item_contents::content_views {
-
-namespace {
-
-/// The previous count under a changed quantity: small, struck through with a 2 px line.
-class StruckCount final : public QWidget
-{
-public:
-    static constexpr int belowGap = 12;
-
-    StruckCount(const QString &text, QWidget *parent)
-        : QWidget(parent)
-    {
-        _label = makeLabel(this);
-        _label->setObjectName(QStringLiteral("previousValue"));
-        const TextStyle style = currentTheme(parent).textTheme.bodySmall;
-        _label->setFont(style.font);
-        _label->setColor(style.color);
-        _label->setText(text);
-        auto *layout = new QVBoxLayout(this);
-        // Right under its field, with room below it: without it, where no buttons row follows,
-        // the count stood straight above the next line's value, in the place of that line's
-        // hidden label, and read as that line's earlier count.
-        layout->setContentsMargins(0, 0, 0, belowGap);
-        layout->addWidget(_label, 0, Qt::AlignLeft);
-    }
-    [[nodiscard]] ElidingLabel *label() const { return _label; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const QRect text = _label->geometry();
-        const int width = _label->fontMetrics().horizontalAdvance(_label->text());
-        painter.setPen(QPen(currentTheme(this).textTheme.bodySmall.color, 2));
-        const int y = text.center().y() + 1;
-        painter.drawLine(text.left(), y, text.left() + width, y);
-    }
-
-private:
-    ElidingLabel *_label = nullptr;
-};
-
-} // namespace
 
 ContentsQuantityInput::ContentsQuantityInput(QWidget *parent)
     : QWidget(parent)

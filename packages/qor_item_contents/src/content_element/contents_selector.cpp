@@ -1,4 +1,4 @@
-#include "../content_views_p.h"
+#include "contents_selector_p.h"
 
 #include <qor_core_support/enum_names.h>
 #include <qor_elements/detail_body_select.h>

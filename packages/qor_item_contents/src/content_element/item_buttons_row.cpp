@@ -1,4 +1,6 @@
-#include "../content_views_p.h"
+#include "item_buttons_row_p.h"
+
+#include "view_support_p.h"
 
 #include <qor_item_contents/detail_model.h>
 #include <qor_item_contents/item_contents_controller.h>

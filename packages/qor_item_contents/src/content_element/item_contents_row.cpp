@@ -1,4 +1,7 @@
-#include "../content_views_p.h"
+#include "item_contents_row_p.h"
+
+#include "contents_quantity_input_p.h"
+#include "contents_selector_p.h"
 
 #include <qor_constants/qor_constants.h>
 #include <qor_item_contents/detail_model.h>

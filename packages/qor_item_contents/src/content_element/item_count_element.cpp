@@ -1,4 +1,6 @@
-#include "../content_views_p.h"
+#include "item_count_element_p.h"
+
+#include "contents_quantity_input_p.h"
 
 #include <qor_inputs/text_editing_controller.h>
 #include <qor_item_contents/detail_model.h>

@@ -1,4 +1,6 @@
-#include "../content_views_p.h"
+#include "item_header_row_p.h"
+
+#include "item_count_element_p.h"
 
 #include <qor_elements/detail_body_select.h>
 #include <qor_entities/core_item.h>

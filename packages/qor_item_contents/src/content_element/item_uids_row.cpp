@@ -1,7 +1,8 @@
-#include "../content_views_p.h"
+#include "item_uids_row_p.h"
 
 #include <qor_elements/uids_wrap.h>
 #include <qor_themes/app_theme.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 
 #include <QVBoxLayout>
@@ -26,11 +27,11 @@ ItemUidsRow::ItemUidsRow(Context context, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 5, 0, 10);
     layout->setSpacing(5);
-    _title = makeLabel(this);
+    _title = makeThemedLabel(this);
     _title->setFont(theme.textTheme.titleSmall.font);
     _title->setColor(theme.textTheme.titleSmall.color);
     _title->setText(_context->translate(u"item_contents.unique_identifiers"_s, true));
-    _noUids = makeLabel(this);
+    _noUids = makeThemedLabel(this);
     _noUids->setFont(theme.textTheme.bodySmall.font);
     _noUids->setColor(theme.textTheme.bodySmall.color);
     _noUids->setText(_context->translate(u"item_contents.no_unique_identifiers"_s, true));

@@ -1,4 +1,6 @@
-#include "../content_views_p.h"
+#include "quantity_soft_editor_row_p.h"
+
+#include "contents_quantity_input_p.h"
 
 #include <qor_item_contents/detail_model.h>
 #include <qor_themes/app_theme.h>

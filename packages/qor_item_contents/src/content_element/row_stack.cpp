@@ -1,14 +1,8 @@
-#include "content_views_p.h"
+#include "row_stack_p.h"
 
-#include <qor_language/qor_language.h>
-#include <qor_themes/material_icons.h>
-#include <view_framework/eliding_label.h>
 #include <view_framework/lazy_column.h>
 
-#include <QToolButton>
 #include <QVBoxLayout>
-
-using namespace Qt::StringLiterals;
 
 namespace qor_item_contents::content_views {
 
@@ -17,40 +11,6 @@ namespace {
 const char *const kRowKey = "qorRowKey";
 
 } // namespace
-
-QString ViewContext::translate(const QString &key, bool capitalize) const
-{
-    if (language)
-        return language->translate(key, TranslateArgs {.capitalize = capitalize});
-    return key;
-}
-
-ElidingLabel *makeLabel(QWidget *parent)
-{
-    auto *label = new ElidingLabel(parent);
-    label->setMaxLines(0);
-    return label;
-}
-
-QToolButton *makeIconButton(
-    const QString &icon, const QColor &color, const QString &toolTip, QWidget *parent)
-{
-    auto *button = new QToolButton(parent);
-    button->setIcon(materialIcon(icon, color, 24));
-    button->setIconSize(QSize(24, 24));
-    button->setAutoRaise(true);
-    button->setToolTip(toolTip);
-    button->setCursor(Qt::PointingHandCursor);
-    // A round hit area of radius 15 around the icon.
-    button->setFixedSize(30, 30);
-    return button;
-}
-
-bool hasScannedUids(const ItemContents &line)
-{
-    return std::any_of(line.uids().cbegin(), line.uids().cend(),
-        [](const ItemUid &uid) { return !uid.isInternal(); });
-}
 
 RowStack::RowStack(Make make, Update update, QWidget *parent)
     : QWidget(parent)
