@@ -3,7 +3,12 @@
 // about 50 relations in each of its states.
 #include "../common/relation_workload.h"
 
-#include <qor_transaction_relations/relation_views.h>
+#include <qor_transaction_relations/company_location.h>
+#include <qor_transaction_relations/data_value_column.h>
+#include <qor_transaction_relations/data_value_list_view.h>
+#include <qor_transaction_relations/edit_relation.h>
+#include <qor_transaction_relations/edit_relation_nested.h>
+#include <qor_transaction_relations/qor_relation_detail.h>
 #include <qor_transaction_relations/relations_model.h>
 
 #include <qor_elements/custom_expansion_field.h>

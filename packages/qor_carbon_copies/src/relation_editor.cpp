@@ -4,7 +4,9 @@
 
 #include <qor_carbon_copies/carbon_copies_model.h>
 
-#include <qor_transaction_relations/relation_views.h>
+#include <qor_transaction_relations/edit_relation.h>
+#include <qor_transaction_relations/edit_relation_nested.h>
+#include <qor_transaction_relations/qor_relation_detail.h>
 #include <qor_transaction_relations/relations_model.h>
 #include <view_framework/scope.h>
 

@@ -13,7 +13,10 @@
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
-#include <qor_transaction_relations/relation_views.h>
+#include <qor_transaction_relations/company_location.h>
+#include <qor_transaction_relations/edit_relation.h>
+#include <qor_transaction_relations/header_row.h>
+#include <qor_transaction_relations/qor_relation_detail.h>
 #include <qor_transaction_relations/relations_model.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>

@@ -6,7 +6,7 @@
 #include <qor_transaction_relations/detail/addresses.h>
 #include <qor_transaction_relations/detail/complex_address.h>
 #include <qor_transaction_relations/register_views.h>
-#include <qor_transaction_relations/relation_views.h>
+#include <qor_transaction_relations/qor_relation_detail.h>
 #include <qor_transaction_relations/relations_model.h>
 
 #include <qor_buttons/action_button.h>

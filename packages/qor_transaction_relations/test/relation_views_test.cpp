@@ -2,7 +2,15 @@
 // company and location, the shared search, and the details form storing what is typed.
 #include "relations_fixture.h"
 
-#include <qor_transaction_relations/relation_views.h>
+#include <qor_transaction_relations/company_location.h>
+#include <qor_transaction_relations/create_relation.h>
+#include <qor_transaction_relations/data_value_column.h>
+#include <qor_transaction_relations/data_value_list_view.h>
+#include <qor_transaction_relations/edit_relation.h>
+#include <qor_transaction_relations/edit_relation_nested.h>
+#include <qor_transaction_relations/header_row.h>
+#include <qor_transaction_relations/qor_relation_detail.h>
+#include <qor_transaction_relations/selection_row.h>
 
 #include <qor_editors/detail/data_value/choices_model.h>
 #include <qor_editors/editor.h>

@@ -2,13 +2,12 @@
 
 #include "../detail/address_support_p.h"
 
-#include <qor_transaction_relations/relation_views.h>
+#include <qor_transaction_relations/qor_relation_detail.h>
 #include <qor_transaction_relations/relations_model.h>
 
 #include <qor_editors/notifier.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +24,7 @@ RelationBuilder::RelationBuilder(RelationsModel *relationsModel, EditFields main
     , _mainField(mainField)
     , _alternativeField(alternativeField)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -45,13 +45,6 @@ QString RelationBuilder::alternativeTitleKey() const
 {
     return _mainField == EditFields::sender ? u"alt_editor_element.origin_relation"_s
                                             : u"alt_editor_element.destination_relation"_s;
-}
-
-bool RelationBuilder::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
 }
 
 void RelationBuilder::refresh()

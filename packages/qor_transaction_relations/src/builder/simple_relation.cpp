@@ -2,13 +2,12 @@
 
 #include "../detail/address_support_p.h"
 
-#include <qor_transaction_relations/relation_views.h>
+#include <qor_transaction_relations/qor_relation_detail.h>
 #include <qor_transaction_relations/relations_model.h>
 
 #include <qor_editors/notifier.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +24,7 @@ SimpleRelationBuilder::SimpleRelationBuilder(
     , _field(field)
     , _element(element)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -34,13 +34,6 @@ SimpleRelationBuilder::SimpleRelationBuilder(
 }
 
 SimpleRelationBuilder::~SimpleRelationBuilder() = default;
-
-bool SimpleRelationBuilder::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
 
 void SimpleRelationBuilder::refresh()
 {

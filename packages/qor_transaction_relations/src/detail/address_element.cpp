@@ -10,7 +10,6 @@
 #include <view_framework/cross_fade_switcher.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 namespace qor_transaction_relations {
@@ -24,6 +23,7 @@ AddressElement::AddressElement(EditorElements element, int columnCount, QWidget 
     , _element(element)
     , _columnCount(columnCount)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -37,13 +37,6 @@ AddressElement::~AddressElement()
     delete _addButton;
     if (_relationsModel)
         _relationsModel->dispose();
-}
-
-bool AddressElement::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
 }
 
 QorEditorModel *AddressElement::notifier() const

@@ -1,6 +1,8 @@
 #include "address_support_p.h"
 
-#include <qor_transaction_relations/relation_views.h>
+#include <qor_transaction_relations/edit_relation.h>
+#include <qor_transaction_relations/edit_relation_nested.h>
+#include <qor_transaction_relations/qor_relation_detail.h>
 
 #include <qor_editors/editor_card.h>
 #include <qor_editors/editor_text_element.h>

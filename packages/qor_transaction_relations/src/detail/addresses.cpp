@@ -2,7 +2,7 @@
 
 #include "address_support_p.h"
 
-#include <qor_transaction_relations/relation_views.h>
+#include <qor_transaction_relations/qor_relation_detail.h>
 #include <qor_transaction_relations/relations_model.h>
 
 #include <qor_editors/editor_button.h>
@@ -14,7 +14,6 @@
 #include <qor_interfaces/app_data_model_interface.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -88,6 +87,7 @@ DetailAddresses::DetailAddresses(EditorElements element, int columnCount, QWidge
     , _element(element)
     , _columnCount(columnCount)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -96,13 +96,6 @@ DetailAddresses::DetailAddresses(EditorElements element, int columnCount, QWidge
 }
 
 DetailAddresses::~DetailAddresses() = default;
-
-bool DetailAddresses::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
 
 QList<QorRelationDetail *> DetailAddresses::entries() const
 {

@@ -7,7 +7,10 @@
 #include <qor_editors_test/marking_language_model.h>
 #include <qor_entities/company.h>
 #include <qor_entities/location.h>
-#include <qor_transaction_relations/relation_views.h>
+#include <qor_transaction_relations/create_relation.h>
+#include <qor_transaction_relations/edit_relation.h>
+#include <qor_transaction_relations/edit_relation_nested.h>
+#include <qor_transaction_relations/qor_relation_detail.h>
 #include <qor_transaction_relations/relations_model.h>
 #include <view_framework/scope.h>
 

@@ -32,9 +32,6 @@ public:
     [[nodiscard]] QString alternativeTitleKey() const;
     [[nodiscard]] QorRelationDetail *detail() const { return _detail; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     QPointer<RelationsModel> _relationsModel;
     const EditFields _mainField;

@@ -27,9 +27,6 @@ public:
     [[nodiscard]] RelationsModel *relationsModel() const { return _relationsModel; }
     [[nodiscard]] QorRelationDetail *detail() const { return _detail; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     QPointer<RelationsModel> _relationsModel;
     const EditFields _field;

@@ -43,8 +43,6 @@ public:
 protected:
     AddressElement(EditorElements element, int columnCount, QWidget *parent);
 
-    bool event(QEvent *event) override;
-
     [[nodiscard]] EditorElements element() const { return _element; }
     [[nodiscard]] qor_editors::QorEditorModel *notifier() const;
     /// nullptr for an editor without a title.

@@ -38,9 +38,6 @@ public:
     [[nodiscard]] QList<QorRelationDetail *> entries() const;
     [[nodiscard]] qor_editors::EditorButton *addButton() const { return _addButton; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
     void addBaseAddress();
