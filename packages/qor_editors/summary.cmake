@@ -8,10 +8,21 @@ target_sources(qor_editors PRIVATE
   src/summary/detail_status.cpp
   src/summary/editor_button.cpp
   src/summary/shipment_summary.cpp
-  src/summary/shipment_summary_p.h
+  src/summary/summary_chip.cpp
+  src/summary/summary_chip_p.h
+  src/summary/summary_content_builder.cpp
+  src/summary/summary_content_builder_p.h
+  src/summary/summary_entry.cpp
+  src/summary/summary_entry_p.h
+  src/summary/summary_item.cpp
+  src/summary/summary_item_p.h
+  src/summary/summary_list.cpp
+  src/summary/summary_list_p.h
   src/summary/summary_rows.cpp
   src/summary/summary_support.cpp
   src/summary/summary_support_p.h
+  src/summary/summary_title.cpp
+  src/summary/summary_title_p.h
   src/summary/template_selector.cpp)
 # The status element draws the transaction's status track.
 target_link_libraries(qor_editors PUBLIC qor_status_progress)

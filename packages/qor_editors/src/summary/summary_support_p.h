@@ -2,8 +2,11 @@
 
 #include <QString>
 
+class ElidingLabel;
 class QEvent;
+class QHBoxLayout;
 class QWidget;
+struct TextStyle;
 
 namespace qor_editors::summary_detail {
 
@@ -13,5 +16,11 @@ namespace qor_editors::summary_detail {
 
 /// Events after which a view may have reached the scope that publishes its models.
 [[nodiscard]] bool mayHaveReachedScope(const QEvent *event);
+
+/// A one-line label in `style`.
+[[nodiscard]] ElidingLabel *styledLabel(
+    const QString &text, const TextStyle &style, QWidget *parent);
+/// A row layout on `owner` with no margins and no spacing.
+[[nodiscard]] QHBoxLayout *bareRow(QWidget *owner);
 
 } // namespace qor_editors::summary_detail
