@@ -1,5 +1,7 @@
 #include "view_framework/navigator.h"
 
+#include "view_framework/back_interceptor.h"
+#include "view_framework/leave_guard.h"
 #include "view_framework/scope.h"
 #include "view_framework_log_p.h"
 
@@ -54,33 +56,6 @@ void askInTurn(const std::shared_ptr<std::vector<QPointer<LeaveGuard>>> &guards,
 }
 
 } // namespace
-
-BackInterceptor::BackInterceptor(QWidget *owner, Handler handler)
-    : QObject(owner)
-    , _handler(std::move(handler))
-{ }
-
-BackInterceptor::~BackInterceptor() = default;
-
-bool BackInterceptor::handle() const
-{
-    return _handler && _handler();
-}
-
-LeaveGuard::LeaveGuard(QWidget *owner, Handler handler)
-    : QObject(owner)
-    , _handler(std::move(handler))
-{ }
-
-LeaveGuard::~LeaveGuard() = default;
-
-void LeaveGuard::ask(Decide decide) const
-{
-    if (_handler)
-        _handler(std::move(decide));
-    else
-        decide(true);
-}
 
 Navigator *Navigator::of(const QWidget *widget)
 {

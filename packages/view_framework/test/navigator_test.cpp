@@ -1,3 +1,4 @@
+#include <view_framework/leave_guard.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 

@@ -41,49 +41,6 @@ struct RouteTable
     std::map<QString, RouteGuard> guards;
 };
 
-/// Takes the desktop's back gesture for the widget it belongs to (its parent) while that widget
-/// shows on the navigator's top page: a widget with pages of its own goes back one of them, and
-/// the navigator pops only once the handler says there was nowhere to go back to inside.
-class BackInterceptor final : public QObject
-{
-    Q_OBJECT
-public:
-    /// True when the widget went back inside itself.
-    using Handler = std::function<bool()>;
-
-    BackInterceptor(QWidget *owner, Handler handler);
-    ~BackInterceptor() override;
-    Q_DISABLE_COPY_MOVE(BackInterceptor)
-
-    [[nodiscard]] bool handle() const;
-
-private:
-    Handler _handler;
-};
-
-/// Stands between the navigator and the removal of the page its widget (its parent) is on, so
-/// that work held there is not dropped unasked: a pop, the back gesture's pop and a push that
-/// removes the pages below all ask it first. The handler answers through `decide`, at once or
-/// later (after a question to the user): true lets the removal go on, false keeps every page.
-/// While one removal waits for its answer, the navigator turns down every other.
-class LeaveGuard final : public QObject
-{
-    Q_OBJECT
-public:
-    using Decide = std::function<void(bool mayLeave)>;
-    using Handler = std::function<void(Decide decide)>;
-
-    LeaveGuard(QWidget *owner, Handler handler);
-    ~LeaveGuard() override;
-    Q_DISABLE_COPY_MOVE(LeaveGuard)
-
-    /// Hands the question to the handler; no handler lets the page go at once.
-    void ask(Decide decide) const;
-
-private:
-    Handler _handler;
-};
-
 /// A stack of pages over a QStackedWidget; the top page is the one shown. Each page gets a
 /// Scope of its own, and a page is found by Scope::find() through the navigator's parents, so
 /// what a page's ancestors publish reaches it. Removed pages are deleted with their scopes on

@@ -8,6 +8,7 @@
 
 #include <a_qor_package/package_page.h>
 #include <qor_shipments/unsaved_changes_guard.h>
+#include <view_framework/back_interceptor.h>
 #include <view_framework/navigator.h>
 
 #include <QLabel>

@@ -15,6 +15,7 @@
 #include <qor_language/qor_language.h>
 #include <qor_shipments/unsaved_changes_guard.h>
 #include <qor_themes/app_theme.h>
+#include <view_framework/leave_guard.h>
 #include <view_framework/navigator.h>
 #include <view_framework/post_frame.h>
 #include <view_framework/scope.h>
