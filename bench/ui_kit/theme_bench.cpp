@@ -3,6 +3,7 @@
 // theme exists (currentTheme, a second materialApp(), a known seed). Needs a QApplication.
 // Prints the figures; never fails on them.
 
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
 #include <qor_themes/material_light.h>

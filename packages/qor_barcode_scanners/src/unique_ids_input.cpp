@@ -2,6 +2,7 @@
 
 #include "view_support_p.h"
 
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
 #include <view_framework/scope.h>

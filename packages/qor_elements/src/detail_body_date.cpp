@@ -4,6 +4,7 @@
 
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_elements/custom_expansion_field.h>
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
 #include <view_framework/animation.h>

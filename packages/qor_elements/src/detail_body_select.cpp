@@ -5,6 +5,7 @@
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_elements/custom_expansion_field.h>
 #include <qor_elements/detail_options_model.h>
+#include <qor_themes/active_theme.h>
 #include <view_framework/animation.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>

@@ -3,6 +3,7 @@
 
 #include "detail_style_p.h"
 
+#include <qor_themes/active_theme.h>
 #include <view_framework/scope.h>
 
 #include <QHBoxLayout>

@@ -5,6 +5,7 @@
 
 #include <qor_custom_http_client/network_proxy.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
+#include <qor_themes/active_theme.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/progress_ring.h>
 #include <view_framework/scope.h>

@@ -10,6 +10,7 @@
 #include <qor_elements/page_content_row_view.h>
 
 #include <qor_core_support/detach.h>
+#include <qor_themes/active_theme.h>
 #include <view_framework/list_scroller.h>
 #include <view_framework/refresh_shortcut.h>
 #include <view_framework/scope.h>

@@ -1,6 +1,7 @@
 #include "qor_elements/text_search_box.h"
 
 #include <qor_inputs/text_editing_controller.h>
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
 #include <view_framework/scope.h>

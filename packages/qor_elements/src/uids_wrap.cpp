@@ -3,6 +3,7 @@
 #include "qor_elements/uid_chip.h"
 #include "uid_chip_paint_p.h"
 
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 

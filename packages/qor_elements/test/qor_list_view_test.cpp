@@ -4,6 +4,7 @@
 
 #include <qor_core_support/completion.h>
 #include <qor_test_support/printers.h>
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/list_scroller.h>
 #include <view_framework/refresh_shortcut.h>

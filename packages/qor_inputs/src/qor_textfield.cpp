@@ -2,6 +2,7 @@
 
 #include "qor_inputs/text_editing_controller.h"
 
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 

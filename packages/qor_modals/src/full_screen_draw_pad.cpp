@@ -12,6 +12,7 @@
 #include <qor_core_support/date_time.h>
 #include <qor_core_support/detach.h>
 #include <qor_elements/qor_spinner_overlay.h>
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 

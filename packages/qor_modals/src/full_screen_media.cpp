@@ -4,6 +4,7 @@
 #include "zoom_pan_area_p.h"
 
 #include <qor_elements/detail_image.h>
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>

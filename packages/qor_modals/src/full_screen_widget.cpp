@@ -2,6 +2,7 @@
 
 #include "full_screen_app_bar_p.h"
 
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 

@@ -4,6 +4,7 @@
 #include <qor_buttons/save_button.h>
 #include <qor_elements/popup_header.h>
 #include <qor_language/localized_language_model.h>
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 

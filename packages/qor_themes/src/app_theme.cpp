@@ -1,5 +1,6 @@
 #include "qor_themes/app_theme.h"
 
+#include "qor_themes/active_theme.h"
 #include "qor_themes/material_light.h"
 #include "qor_themes_log_p.h"
 #include "text_styles_p.h"
@@ -65,21 +66,6 @@ void fillDefaults(TextTheme &theme, const QColor &color)
 }
 
 } // namespace text_styles
-
-ActiveTheme::ActiveTheme(ThemeHandle theme, QObject *parent)
-    : ChangeNotifier(parent)
-    , _theme(theme ? std::move(theme) : defaultTheme())
-{ }
-
-void ActiveTheme::setTheme(ThemeHandle theme)
-{
-    if (!theme || theme == _theme)
-        return;
-    const bool same = *theme == *_theme;
-    _theme = std::move(theme);
-    if (!same)
-        notifyListeners();
-}
 
 const AppTheme &currentTheme(const QWidget *widget)
 {

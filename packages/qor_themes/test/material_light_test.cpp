@@ -1,3 +1,4 @@
+#include <qor_themes/active_theme.h>
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_light.h>
 

@@ -132,23 +132,6 @@ struct AppTheme
 /// A built theme, shared read-only; building is paid once per scheme or seed colour.
 using ThemeHandle = std::shared_ptr<const AppTheme>;
 
-/// The theme in force below a widget, published to the view tree by the themed application
-/// frame. Views that must follow a change of theme watch it (Scope::watch<ActiveTheme>).
-class ActiveTheme final : public ChangeNotifier
-{
-    Q_OBJECT
-public:
-    explicit ActiveTheme(ThemeHandle theme, QObject *parent = nullptr);
-
-    [[nodiscard]] const AppTheme &theme() const { return *_theme; }
-    [[nodiscard]] const ThemeHandle &handle() const { return _theme; }
-    /// Notifies when the theme is another one than before.
-    void setTheme(ThemeHandle theme);
-
-private:
-    ThemeHandle _theme;
-};
-
 /// The theme that `widget` draws with: the nearest published ActiveTheme above it, else the
 /// application's default light theme (built once, on first use). Cheap: call it in every paint.
 [[nodiscard]] const AppTheme &currentTheme(const QWidget *widget);

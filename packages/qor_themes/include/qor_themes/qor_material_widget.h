@@ -1,5 +1,6 @@
 #pragma once
 
+#include "qor_themes/active_theme.h"
 #include "qor_themes/app_theme.h"
 #include "qor_themes/provider/theme.h"
 
