@@ -10,6 +10,7 @@
 // that never comes) stops the threads, and the sheet is read again on one thread from its start,
 // handing on only the rows after those handed on already: the answer is that read's.
 
+#include "chunk_scanner_p.h"
 #include "xlsx_sheet_scan_p.h"
 #include "xlsx_xml_p.h"
 #include "xlsx_zip_p.h"

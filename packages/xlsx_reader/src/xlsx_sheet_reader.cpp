@@ -1,3 +1,5 @@
+#include "chunk_scanner_p.h"
+#include "text_keys_p.h"
 #include "xlsx_sheet_scan_p.h"
 #include "xlsx_workbook_p.h"
 #include "xlsx_xml_p.h"
@@ -57,40 +59,12 @@ QString quoted(std::string_view text)
     return u'"' + shown + (text.size() > kShown ? u"...\""_s : u"\""_s);
 }
 
-// Copy assignment of a QString is a call into Qt, made for nearly every cell; a copy and a
-// swap are inlined and hand over the same shared text.
-inline void share(QString *to, const QString &from)
-{
-    QString copy(from);
-    to->swap(copy);
-}
-
 // Where a text's count of users is kept, for a prefetch: its block's header comes just before
 // its characters.
 inline const void *textHeader(const QString &text)
 {
     return reinterpret_cast<const char *>(text.constData()) - sizeof(QArrayData);
 }
-
-// Every text cell is looked up, so the key is mixed eight bytes at a time.
-std::size_t textKeyHash(std::string_view key)
-{
-    std::uint64_t hash = 0x9e3779b97f4a7c15ull ^ key.size();
-    std::size_t at = 0;
-    for (; at + 8 <= key.size(); at += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, key.data() + at, 8);
-        hash = (hash ^ word) * 0xff51afd7ed558ccdull;
-        hash ^= hash >> 32;
-    }
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, key.data() + at, key.size() - at);
-    hash = (hash ^ tail) * 0xc4ceb9fe1a85ec53ull;
-    return std::size_t(hash ^ (hash >> 29));
-}
-
-// The longest text looked up by its bytes.
-constexpr std::size_t kMaxTextKey = 46;
 
 // Recently read short texts (inline strings, formula strings, error values) by their bytes.
 // Files written by streaming writers store every string inline, so a column of a few
@@ -1039,66 +1013,6 @@ private:
 } // namespace
 
 namespace xlsx_detail {
-
-struct SharedTexts::Slot
-{
-    QString text;
-    std::uint8_t length = 0xff; // matches no text
-    char key[kMaxTextKey] = {};
-};
-
-namespace {
-constexpr std::size_t kSharedLocks = 64; // slots share a lock by their index's low bits
-
-// One slot for every 4 KB of the sheet, from 256 to 16,384, a power of two.
-std::size_t sharedSlotsFor(qint64 sheetBytes)
-{
-    std::size_t slots = 256;
-    while (slots < 16384 && qint64(slots) * 4096 < sheetBytes)
-        slots *= 2;
-    return slots;
-}
-} // namespace
-
-SharedTexts::SharedTexts(std::size_t slots)
-    : _slots(std::make_unique<Slot[]>(slots))
-    , _locks(std::make_unique<std::mutex[]>(kSharedLocks))
-    , _slotMask(slots - 1)
-{ }
-
-SharedSheetTexts::SharedSheetTexts(qint64 sheetBytes)
-    : numbers(sharedSlotsFor(sheetBytes))
-    , texts(sharedSlotsFor(sheetBytes))
-{ }
-
-SharedTexts::~SharedTexts() = default;
-
-bool SharedTexts::find(std::string_view key, QString *text)
-{
-    if (key.size() > kMaxTextKey)
-        return false;
-    const std::size_t at = textKeyHash(key) & _slotMask;
-    std::lock_guard lock(_locks[at & (kSharedLocks - 1)]);
-    const Slot &slot = _slots[at];
-    if (slot.length != key.size() || std::memcmp(slot.key, key.data(), key.size()) != 0)
-        return false;
-    share(text, slot.text);
-    return true;
-}
-
-void SharedTexts::remember(std::string_view key, const QString &text)
-{
-    if (key.size() > kMaxTextKey)
-        return;
-    const std::size_t at = textKeyHash(key) & _slotMask;
-    QString replaced;
-    std::lock_guard lock(_locks[at & (kSharedLocks - 1)]);
-    Slot &slot = _slots[at];
-    slot.length = static_cast<std::uint8_t>(key.size());
-    std::memcpy(slot.key, key.data(), key.size());
-    replaced.swap(slot.text); // released once the lock is
-    share(&slot.text, text);
-}
 
 struct ChunkScanner::Impl
 {
