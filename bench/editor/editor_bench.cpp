@@ -91,11 +91,21 @@ struct Host
             return field == EditFields::coreItem ? choices : QList<DataValue>();
         };
         auto no = [](EditorElements, EditFields) { return false; };
-        auto model = std::make_unique<QorEditorModel>(
-            text, value, fieldChoices, [](EditorElements, EditFields) { return QString(); },
-            [](bool) { return QList<Relation>(); }, no, no, no, [](EditorElements) { return true; },
-            [](Relation) -> QCoro::Task<> { co_return; }, [](EditorElements) {},
-            [](EditorElements, EditFields, EditorValue) {}, [](EditorElements, EditFields) {});
+        auto model = std::make_unique<QorEditorModel>(QorEditorModel::Host {
+            .getCurrentFieldValue = text,
+            .getFieldValue = value,
+            .getFieldChoices = fieldChoices,
+            .getPreviousFieldValue = [](EditorElements, EditFields) { return QString(); },
+            .getRelations = [](bool) { return QList<Relation>(); },
+            .hasHistory = no,
+            .isEditingField = no,
+            .isDefaultField = no,
+            .isVisibleContent = [](EditorElements) { return true; },
+            .persistRelation = [](Relation) -> QCoro::Task<> { co_return; },
+            .storeElementToMap = [](EditorElements) {},
+            .setFieldValue = [](EditorElements, EditFields, EditorValue) {},
+            .toggleField = [](EditorElements, EditFields) {},
+        });
         model->setElementFields(EditorElements::addItem,
             {EditFields::coreItem, EditFields::name, EditFields::number}, false);
         return model;
@@ -205,14 +215,21 @@ void benchEditorElement()
     auto editing = [](EditorElements, EditFields) { return true; };
     auto isDefault
         = [](EditorElements, EditFields field) { return field != EditFields::orderNumber; };
-    auto model = std::make_unique<QorEditorModel>(
-        text, value, [](EditorElements, EditFields) { return QList<DataValue>(); },
-        [](EditorElements, EditFields) { return u"ref 2230"_s; },
-        [](bool) { return QList<Relation>(); },
-        [](EditorElements, EditFields field) { return field == EditFields::note; }, editing,
-        isDefault, [](EditorElements) { return true; },
-        [](Relation) -> QCoro::Task<> { co_return; }, [](EditorElements) {},
-        [](EditorElements, EditFields, EditorValue) {}, [](EditorElements, EditFields) {});
+    auto model = std::make_unique<QorEditorModel>(QorEditorModel::Host {
+        .getCurrentFieldValue = text,
+        .getFieldValue = value,
+        .getFieldChoices = [](EditorElements, EditFields) { return QList<DataValue>(); },
+        .getPreviousFieldValue = [](EditorElements, EditFields) { return u"ref 2230"_s; },
+        .getRelations = [](bool) { return QList<Relation>(); },
+        .hasHistory = [](EditorElements, EditFields field) { return field == EditFields::note; },
+        .isEditingField = editing,
+        .isDefaultField = isDefault,
+        .isVisibleContent = [](EditorElements) { return true; },
+        .persistRelation = [](Relation) -> QCoro::Task<> { co_return; },
+        .storeElementToMap = [](EditorElements) {},
+        .setFieldValue = [](EditorElements, EditFields, EditorValue) {},
+        .toggleField = [](EditorElements, EditFields) {},
+    });
     QList<EditorElements> elements;
     for (const auto &[element, fields] : elementFields)
         model->setElementFields(element, fields);

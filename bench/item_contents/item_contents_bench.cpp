@@ -101,16 +101,24 @@ struct Host
     {
         using E = EditorElements;
         using F = EditFields;
-        editor = std::make_unique<QorEditorModel>([](E, F) { return QString(); },
-            [this](E, F field) {
-                return field == F::itemContents ? EditorValue(lines) : EditorValue();
-            },
-            [](E, F) { return QList<DataValue>(); }, [](E, F) { return QString(); },
-            [](bool) { return QList<Relation>(); }, [](E, F) { return false; },
-            [this](E, F field) { return editing && field == F::itemContents; },
-            [](E, F) { return false; }, [](E) { return true; },
-            [](Relation) -> QCoro::Task<> { return done(); }, [](E) {},
-            [](E, F, const EditorValue &) {}, [](E, F) {});
+        editor = std::make_unique<QorEditorModel>(QorEditorModel::Host {
+            .getCurrentFieldValue = [](E, F) { return QString(); },
+            .getFieldValue =
+                [this](E, F field) {
+                    return field == F::itemContents ? EditorValue(lines) : EditorValue();
+                },
+            .getFieldChoices = [](E, F) { return QList<DataValue>(); },
+            .getPreviousFieldValue = [](E, F) { return QString(); },
+            .getRelations = [](bool) { return QList<Relation>(); },
+            .hasHistory = [](E, F) { return false; },
+            .isEditingField = [this](E, F field) { return editing && field == F::itemContents; },
+            .isDefaultField = [](E, F) { return false; },
+            .isVisibleContent = [](E) { return true; },
+            .persistRelation = [](Relation) -> QCoro::Task<> { return done(); },
+            .storeElementToMap = [](E) {},
+            .setFieldValue = [](E, F, const EditorValue &) {},
+            .toggleField = [](E, F) {},
+        });
         controller = std::make_unique<QorItemContentsController>(
             [this](bool isPrevious) { return isPrevious ? previous : lines; },
             [this] {

@@ -46,8 +46,9 @@ struct Harness
     explicit Harness(int relations)
         : data(bench::makeRelations(relations))
         , language(&noTranslations, [] { return QList<QLocale> {QLocale(QLocale::English)}; })
-        , model([this](bool all) { return all ? data : data; }, [] {},
-              [this](Relation relation) -> QCoro::Task<> {
+        , model(RelationsModel::Host {
+              .getRelations = [this](bool all) { return all ? data : data; },
+              .persistRelation = [this](Relation relation) -> QCoro::Task<> {
                   data << relation;
                   co_return;
               },

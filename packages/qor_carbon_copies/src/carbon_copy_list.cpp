@@ -147,29 +147,33 @@ std::unique_ptr<RelationsModel> QorCarbonCopyList::makeRelationsModel(const QStr
 {
     const QPointer<CarbonCopiesModel> carbonCopies = _model;
     // The list owns the model, so its callbacks may name the list.
-    auto relations = std::make_unique<RelationsModel>(
-        [this](bool all) {
-            const auto *appData = Scope::find<AppDataModelInterface>(this);
-            return appData ? appData->getRelations(all) : QList<Relation>();
-        },
-        [carbonCopies] {
-            if (carbonCopies && carbonCopies->onChange)
-                carbonCopies->onChange();
-        },
-        [this](Relation relation) {
-            auto *appData = Scope::find<AppDataModelInterface>(this);
-            return appData ? appData->persistRelation(relation) : storeNoRelation(relation);
-        },
-        [carbonCopies, id] {
-            if (carbonCopies)
-                carbonCopies->removeCarbonCopy(id);
-        },
-        [] {},
-        [carbonCopies, id](const BaseAddress &address) {
-            if (carbonCopies)
-                carbonCopies->updateAddress(address, id);
-        },
-        [](const BaseAddress &) {});
+    auto relations = std::make_unique<RelationsModel>(RelationsModel::Host {
+        .getRelations =
+            [this](bool all) {
+                const auto *appData = Scope::find<AppDataModelInterface>(this);
+                return appData ? appData->getRelations(all) : QList<Relation>();
+            },
+        .persistRelation =
+            [this](Relation relation) {
+                auto *appData = Scope::find<AppDataModelInterface>(this);
+                return appData ? appData->persistRelation(relation) : storeNoRelation(relation);
+            },
+        .onChange =
+            [carbonCopies] {
+                if (carbonCopies && carbonCopies->onChange)
+                    carbonCopies->onChange();
+            },
+        .onRemove =
+            [carbonCopies, id] {
+                if (carbonCopies)
+                    carbonCopies->removeCarbonCopy(id);
+            },
+        .onAddressChange =
+            [carbonCopies, id](const BaseAddress &address) {
+                if (carbonCopies)
+                    carbonCopies->updateAddress(address, id);
+            },
+    });
     initRelations(*relations, id);
     return relations;
 }

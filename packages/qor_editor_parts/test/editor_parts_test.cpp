@@ -305,21 +305,29 @@ struct AttachmentHost
     {
         using E = EditorElements;
         using F = EditFields;
-        return std::make_unique<QorEditorModel>([](E, F) { return QString(); },
-            [this](E, F field) {
-                return field == F::attachments ? EditorValue(attachments) : EditorValue();
-            },
-            [](E, F) { return QList<DataValue>(); }, [](E, F) { return QString(); },
-            [](bool) { return QList<Relation>(); }, [](E, F) { return false; },
-            [this](E, F field) { return editing && field == F::attachments; },
-            [](E, F) { return false; }, [](E) { return true; },
-            [](Relation) -> QCoro::Task<> { return finished(); }, [](E) {},
-            [this](E, F field, const EditorValue &value) {
-                const auto *list = std::get_if<QList<Attachment>>(&value);
-                if (editing && field == F::attachments && list)
-                    attachments = *list;
-            },
-            [](E, F) {});
+        return std::make_unique<QorEditorModel>(QorEditorModel::Host {
+            .getCurrentFieldValue = [](E, F) { return QString(); },
+            .getFieldValue =
+                [this](E, F field) {
+                    return field == F::attachments ? EditorValue(attachments) : EditorValue();
+                },
+            .getFieldChoices = [](E, F) { return QList<DataValue>(); },
+            .getPreviousFieldValue = [](E, F) { return QString(); },
+            .getRelations = [](bool) { return QList<Relation>(); },
+            .hasHistory = [](E, F) { return false; },
+            .isEditingField = [this](E, F field) { return editing && field == F::attachments; },
+            .isDefaultField = [](E, F) { return false; },
+            .isVisibleContent = [](E) { return true; },
+            .persistRelation = [](Relation) -> QCoro::Task<> { return finished(); },
+            .storeElementToMap = [](E) {},
+            .setFieldValue =
+                [this](E, F field, const EditorValue &value) {
+                    const auto *list = std::get_if<QList<Attachment>>(&value);
+                    if (editing && field == F::attachments && list)
+                        attachments = *list;
+                },
+            .toggleField = [](E, F) {},
+        });
     }
     static QCoro::Task<> finished() { co_return; }
 };

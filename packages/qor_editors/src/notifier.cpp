@@ -72,26 +72,21 @@ void EditorScrollController::scrollToIndex(int index, int durationMs)
     Q_EMIT scrollToIndexRequested(index, durationMs);
 }
 
-QorEditorModel::QorEditorModel(ElementFieldText getCurrentFieldValue,
-    ElementFieldValue getFieldValue, ElementFieldChoices getFieldChoices,
-    ElementFieldText getPreviousFieldValue, RelationsGetter getRelations,
-    ElementFieldTest hasHistory, ElementFieldTest isEditingField, ElementFieldTest isDefaultField,
-    ElementTest isVisibleContent, PersistRelation persistRelation, StoreElement storeElementToMap,
-    SetFieldValue setFieldValue, ToggleField toggleField, QObject *parent)
+QorEditorModel::QorEditorModel(Host host, QObject *parent)
     : ChangeNotifier(parent)
-    , isVisibleContent(std::move(isVisibleContent))
-    , storeElementToMap(std::move(storeElementToMap))
-    , isEditingField(std::move(isEditingField))
-    , isDefaultField(std::move(isDefaultField))
-    , toggleField(std::move(toggleField))
-    , hasHistory(std::move(hasHistory))
-    , getPreviousFieldValue(std::move(getPreviousFieldValue))
-    , getCurrentFieldValue(std::move(getCurrentFieldValue))
-    , getFieldValue(std::move(getFieldValue))
-    , getFieldChoices(std::move(getFieldChoices))
-    , setFieldValue(std::move(setFieldValue))
-    , getRelations(std::move(getRelations))
-    , persistRelation(std::move(persistRelation))
+    , isVisibleContent(std::move(host.isVisibleContent))
+    , storeElementToMap(std::move(host.storeElementToMap))
+    , isEditingField(std::move(host.isEditingField))
+    , isDefaultField(std::move(host.isDefaultField))
+    , toggleField(std::move(host.toggleField))
+    , hasHistory(std::move(host.hasHistory))
+    , getPreviousFieldValue(std::move(host.getPreviousFieldValue))
+    , getCurrentFieldValue(std::move(host.getCurrentFieldValue))
+    , getFieldValue(std::move(host.getFieldValue))
+    , getFieldChoices(std::move(host.getFieldChoices))
+    , setFieldValue(std::move(host.setFieldValue))
+    , getRelations(std::move(host.getRelations))
+    , persistRelation(std::move(host.persistRelation))
     , _scrollController(std::make_unique<EditorScrollController>())
 { }
 

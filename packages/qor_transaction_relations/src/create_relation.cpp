@@ -54,9 +54,10 @@ void CreateRelation::build()
     using namespace qor_editors;
     const QPointer<RelationsModel> relations = _relations;
     const bool isAlternative = _isAlternative;
-    auto editor = std::make_unique<QorEditorModel>(
-        [](EditorElements, EditFields) { return QString(); },
-        [form = QPointer<CreateRelation>(this)](EditorElements, EditFields field) -> EditorValue {
+    auto editor = std::make_unique<QorEditorModel>(QorEditorModel::Host {
+        .getCurrentFieldValue = [](EditorElements, EditFields) { return QString(); },
+        .getFieldValue
+        = [form = QPointer<CreateRelation>(this)](EditorElements, EditFields field) -> EditorValue {
             if (!form || !form->_relations)
                 return std::monostate();
             return form->fieldController(field);

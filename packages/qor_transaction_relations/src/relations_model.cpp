@@ -174,18 +174,15 @@ QCoro::Task<> awaitStore(QCoro::Task<> storing, std::function<void(std::exceptio
 
 } // namespace
 
-RelationsModel::RelationsModel(RelationsGetter getRelations, std::function<void()> onChange,
-    PersistRelation persistRelation, std::function<void()> onRemove,
-    std::function<void()> onRemoveAlternative, AddressChanged onAddressChange,
-    AddressChanged onAlternativeAddressChange, QObject *parent)
+RelationsModel::RelationsModel(Host host, QObject *parent)
     : ChangeNotifier(parent)
-    , getRelations(std::move(getRelations))
-    , persistRelation(std::move(persistRelation))
-    , _onChange(std::move(onChange))
-    , _onRemove(std::move(onRemove))
-    , _onRemoveAlternative(std::move(onRemoveAlternative))
-    , _onAddressChange(std::move(onAddressChange))
-    , _onAlternativeAddressChange(std::move(onAlternativeAddressChange))
+    , getRelations(std::move(host.getRelations))
+    , persistRelation(std::move(host.persistRelation))
+    , _onChange(std::move(host.onChange))
+    , _onRemove(std::move(host.onRemove))
+    , _onRemoveAlternative(std::move(host.onRemoveAlternative))
+    , _onAddressChange(std::move(host.onAddressChange))
+    , _onAlternativeAddressChange(std::move(host.onAlternativeAddressChange))
     , _filterController(std::make_unique<TextEditingController>())
     , _main(std::make_unique<Address>())
     , _alternative(std::make_unique<Address>())

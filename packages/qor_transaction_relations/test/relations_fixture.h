@@ -107,11 +107,16 @@ struct Host
 
     std::unique_ptr<RelationsModel> makeModel()
     {
-        return std::make_unique<RelationsModel>([this](bool all) { return get(all); },
-            [this] { ++changes; }, [this](Relation relation) { return store(this, relation); },
-            [this] { ++removes; }, [this] { ++alternativeRemoves; },
-            [this](const BaseAddress &address) { addresses << address; },
-            [this](const BaseAddress &address) { alternativeAddresses << address; });
+        return std::make_unique<RelationsModel>(RelationsModel::Host {
+            .getRelations = [this](bool all) { return get(all); },
+            .persistRelation = [this](Relation relation) { return store(this, relation); },
+            .onChange = [this] { ++changes; },
+            .onRemove = [this] { ++removes; },
+            .onRemoveAlternative = [this] { ++alternativeRemoves; },
+            .onAddressChange = [this](const BaseAddress &address) { addresses << address; },
+            .onAlternativeAddressChange
+            = [this](const BaseAddress &address) { alternativeAddresses << address; },
+        });
     }
 };
 

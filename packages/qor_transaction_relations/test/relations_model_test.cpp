@@ -378,14 +378,14 @@ TEST(RelationsModelStore, AFailedStoreLetsTheNextEditTryAgain)
 {
     Host host;
     int attempts = 0;
-    auto model
-        = std::make_unique<RelationsModel>([&host](bool all) { return host.get(all); }, [] {},
-            [&attempts](Relation) -> QCoro::Task<> {
-                ++attempts;
-                throw std::runtime_error("offline");
-                co_return;
-            },
-            [] {}, [] {}, [](const BaseAddress &) {}, [](const BaseAddress &) {});
+    auto model = std::make_unique<RelationsModel>(RelationsModel::Host {
+        .getRelations = [&host](bool all) { return host.get(all); },
+        .persistRelation = [&attempts](Relation) -> QCoro::Task<> {
+            ++attempts;
+            throw std::runtime_error("offline");
+            co_return;
+        },
+    });
     model->initData(BaseAddress::placeholder(), false, false, BaseAddress::placeholder(), true);
     model->editAddressData(EditFields::name, true, qor_editors::makeTextController(u"A"_s));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isPersisting(true); }, 2000));
@@ -399,9 +399,9 @@ TEST(RelationsModelStore, NothingIsSentWithoutANameAndARefusalWaitsForTheNextRel
 {
     Host host;
     int refusals = 1;
-    auto model = std::make_unique<RelationsModel>([&host](bool all) { return host.get(all); },
-        [] {},
-        [&host, &refusals](Relation relation) -> QCoro::Task<> {
+    auto model = std::make_unique<RelationsModel>(RelationsModel::Host {
+        .getRelations = [&host](bool all) { return host.get(all); },
+        .persistRelation = [&host, &refusals](Relation relation) -> QCoro::Task<> {
             host.stored << relation;
             if (refusals-- > 0)
                 throw ValidationException(

@@ -59,12 +59,27 @@ class QorEditorModel : public ChangeNotifier
 {
     Q_OBJECT
 public:
-    QorEditorModel(ElementFieldText getCurrentFieldValue, ElementFieldValue getFieldValue,
-        ElementFieldChoices getFieldChoices, ElementFieldText getPreviousFieldValue,
-        RelationsGetter getRelations, ElementFieldTest hasHistory, ElementFieldTest isEditingField,
-        ElementFieldTest isDefaultField, ElementTest isVisibleContent,
-        PersistRelation persistRelation, StoreElement storeElementToMap,
-        SetFieldValue setFieldValue, ToggleField toggleField, QObject *parent = nullptr);
+    /// The host's side of the editor: how each field is read, written and judged. Every member
+    /// is called without a check, so a host gives each one (a no-op where it has nothing to
+    /// do); none has a default, so a designated initialiser that leaves one out is warned of.
+    struct Host
+    {
+        ElementFieldText getCurrentFieldValue;
+        ElementFieldValue getFieldValue;
+        ElementFieldChoices getFieldChoices;
+        ElementFieldText getPreviousFieldValue;
+        RelationsGetter getRelations;
+        ElementFieldTest hasHistory;
+        ElementFieldTest isEditingField;
+        ElementFieldTest isDefaultField;
+        ElementTest isVisibleContent;
+        PersistRelation persistRelation;
+        StoreElement storeElementToMap;
+        SetFieldValue setFieldValue;
+        ToggleField toggleField;
+    };
+
+    explicit QorEditorModel(Host host, QObject *parent = nullptr);
     ~QorEditorModel() override;
     Q_DISABLE_COPY_MOVE(QorEditorModel)
 

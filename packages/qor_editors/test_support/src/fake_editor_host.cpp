@@ -70,8 +70,21 @@ std::unique_ptr<QorEditorModel> FakeEditorHost::makeModel()
     auto toggle = [this](EditorElements element, EditFields field) {
         toggles.append({element, field});
     };
-    return std::make_unique<QorEditorModel>(currentText, fieldValue, fieldChoices, previousText,
-        allRelations, history, editing, isDefault, visible, persist, store, write, toggle);
+    return std::make_unique<QorEditorModel>(QorEditorModel::Host {
+        .getCurrentFieldValue = currentText,
+        .getFieldValue = fieldValue,
+        .getFieldChoices = fieldChoices,
+        .getPreviousFieldValue = previousText,
+        .getRelations = allRelations,
+        .hasHistory = history,
+        .isEditingField = editing,
+        .isDefaultField = isDefault,
+        .isVisibleContent = visible,
+        .persistRelation = persist,
+        .storeElementToMap = store,
+        .setFieldValue = write,
+        .toggleField = toggle,
+    });
 }
 
 } // namespace qor_editors

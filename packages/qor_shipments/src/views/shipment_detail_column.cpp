@@ -81,38 +81,48 @@ void QorShipmentDetailColumn::start()
 
     // The detail model may end before the views below it are gone; every read then answers
     // empty, as the editor's accessors expect.
-    auto editor = std::make_unique<QorEditorModel>(
-        [model](E element, F field) {
-            return model ? model->getCurrentFieldValue(element, field) : QString();
-        },
-        [model](E element, F field) {
-            return model ? model->getFieldValue(element, field) : EditorValue();
-        },
-        [model](E element, F field) {
-            if (!model)
-                return QList<DataValue>();
-            const EditorValue value = model->getFieldValue(element, field);
-            const auto *choices = std::get_if<QList<DataValue>>(&value);
-            return choices ? *choices : QList<DataValue>();
-        },
-        [model](E element, F field) {
-            return model ? model->getPreviousFieldValue(element, field) : QString();
-        },
-        [appData](bool all) { return appData ? appData->getRelations(all) : QList<Relation>(); },
-        [model](E element, F field) { return model && model->hasHistory(element, field); },
-        [model](E element, F field) { return model && model->isEditingField(element, field); },
-        [model](E element, F field) { return model && model->isDefaultField(element, field); },
-        [model](E element) { return model && model->isVisibleContent(element); },
-        [appData](Relation relation) { return persistThrough(appData, std::move(relation)); },
-        [](E) {},
-        [model](E element, F field, const EditorValue &value) {
-            if (model)
-                model->setFieldValue(element, field, value);
-        },
-        [model](E element, F field) {
-            if (model)
-                model->toggleField(element, field);
-        });
+    auto editor = std::make_unique<QorEditorModel>(QorEditorModel::Host {
+        .getCurrentFieldValue
+        = [model](E element,
+              F field) { return model ? model->getCurrentFieldValue(element, field) : QString(); },
+        .getFieldValue
+        = [model](E element,
+              F field) { return model ? model->getFieldValue(element, field) : EditorValue(); },
+        .getFieldChoices =
+            [model](E element, F field) {
+                if (!model)
+                    return QList<DataValue>();
+                const EditorValue value = model->getFieldValue(element, field);
+                const auto *choices = std::get_if<QList<DataValue>>(&value);
+                return choices ? *choices : QList<DataValue>();
+            },
+        .getPreviousFieldValue
+        = [model](E element,
+              F field) { return model ? model->getPreviousFieldValue(element, field) : QString(); },
+        .getRelations
+        = [appData](bool all) { return appData ? appData->getRelations(all) : QList<Relation>(); },
+        .hasHistory
+        = [model](E element, F field) { return model && model->hasHistory(element, field); },
+        .isEditingField
+        = [model](E element, F field) { return model && model->isEditingField(element, field); },
+        .isDefaultField
+        = [model](E element, F field) { return model && model->isDefaultField(element, field); },
+        .isVisibleContent
+        = [model](E element) { return model && model->isVisibleContent(element); },
+        .persistRelation
+        = [appData](Relation relation) { return persistThrough(appData, std::move(relation)); },
+        .storeElementToMap = [](E) {},
+        .setFieldValue =
+            [model](E element, F field, const EditorValue &value) {
+                if (model)
+                    model->setFieldValue(element, field, value);
+            },
+        .toggleField =
+            [model](E element, F field) {
+                if (model)
+                    model->toggleField(element, field);
+            },
+    });
     _editorModel = Scope::of(this)->own(std::move(editor));
 
     QPointer<QorEditorModel> editorModel = _editorModel;

@@ -44,10 +44,22 @@ class RelationsModel : public ChangeNotifier
 {
     Q_OBJECT
 public:
-    RelationsModel(RelationsGetter getRelations, std::function<void()> onChange,
-        PersistRelation persistRelation, std::function<void()> onRemove,
-        std::function<void()> onRemoveAlternative, AddressChanged onAddressChange,
-        AddressChanged onAlternativeAddressChange, QObject *parent = nullptr);
+    /// The host's side of the chooser. The on* hooks may stay empty; an empty one is not called.
+    struct Host
+    {
+        RelationsGetter getRelations;
+        PersistRelation persistRelation;
+        /// After every notification of the model's listeners.
+        std::function<void()> onChange {};
+        /// The main or the alternative address was removed.
+        std::function<void()> onRemove {};
+        std::function<void()> onRemoveAlternative {};
+        /// An address was chosen or cleared.
+        AddressChanged onAddressChange {};
+        AddressChanged onAlternativeAddressChange {};
+    };
+
+    explicit RelationsModel(Host host, QObject *parent = nullptr);
     ~RelationsModel() override;
     Q_DISABLE_COPY_MOVE(RelationsModel)
 

@@ -35,14 +35,18 @@ std::unique_ptr<RelationsModel> SimpleAddress::makeRelationsModel()
 {
     // The transporter is chosen among the application's relations, not the editor's; edits of
     // its details are not stored.
-    return std::make_unique<RelationsModel>(
-        [this](bool all) {
-            const auto *appData = Scope::find<AppDataModelInterface>(this);
-            return appData ? appData->getRelations(all) : QList<Relation>();
-        },
-        [this] { focusOnElement(); }, &storeNoRelation, [this] { toggleField(_field); }, [] {},
-        [this](const BaseAddress &address) { changeBaseAddress(_field, address); },
-        [](const BaseAddress &) {});
+    return std::make_unique<RelationsModel>(RelationsModel::Host {
+        .getRelations =
+            [this](bool all) {
+                const auto *appData = Scope::find<AppDataModelInterface>(this);
+                return appData ? appData->getRelations(all) : QList<Relation>();
+            },
+        .persistRelation = &storeNoRelation,
+        .onChange = [this] { focusOnElement(); },
+        .onRemove = [this] { toggleField(_field); },
+        .onAddressChange
+        = [this](const BaseAddress &address) { changeBaseAddress(_field, address); },
+    });
 }
 
 QString SimpleAddress::addButtonKey() const

@@ -39,13 +39,14 @@ public:
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        _model = std::make_unique<RelationsModel>(
-            [this](bool all) {
-                const auto *appData = Scope::find<AppDataModelInterface>(this);
-                return appData ? appData->getRelations(all) : QList<Relation>();
-            },
-            [] {}, &storeNoRelation, [] {}, [] {}, [](const BaseAddress &) {},
-            [](const BaseAddress &) {});
+        _model = std::make_unique<RelationsModel>(RelationsModel::Host {
+            .getRelations =
+                [this](bool all) {
+                    const auto *appData = Scope::find<AppDataModelInterface>(this);
+                    return appData ? appData->getRelations(all) : QList<Relation>();
+                },
+            .persistRelation = &storeNoRelation,
+        });
         Scope::of(this)->publish<RelationsModel>(_model.get());
         _model->initData(BaseAddress::placeholder(), true, true, _address);
         _detail

@@ -33,16 +33,23 @@ RelationBuilder *ComplexAddress::relationBuilder() const
 
 std::unique_ptr<RelationsModel> ComplexAddress::makeRelationsModel()
 {
-    return std::make_unique<RelationsModel>(
-        [this](bool all) { return notifier() ? notifier()->getRelations(all) : QList<Relation>(); },
-        [this] { focusOnElement(); },
-        [this](Relation relation) {
-            return notifier() ? notifier()->persistRelation(std::move(relation))
-                              : storeNoRelation(std::move(relation));
-        },
-        [this] { toggleField(_mainField); }, [this] { toggleField(_alternativeField); },
-        [this](const BaseAddress &address) { changeBaseAddress(_mainField, address); },
-        [this](const BaseAddress &address) { changeBaseAddress(_alternativeField, address); });
+    return std::make_unique<RelationsModel>(RelationsModel::Host {
+        .getRelations
+        = [this](
+              bool all) { return notifier() ? notifier()->getRelations(all) : QList<Relation>(); },
+        .persistRelation =
+            [this](Relation relation) {
+                return notifier() ? notifier()->persistRelation(std::move(relation))
+                                  : storeNoRelation(std::move(relation));
+            },
+        .onChange = [this] { focusOnElement(); },
+        .onRemove = [this] { toggleField(_mainField); },
+        .onRemoveAlternative = [this] { toggleField(_alternativeField); },
+        .onAddressChange
+        = [this](const BaseAddress &address) { changeBaseAddress(_mainField, address); },
+        .onAlternativeAddressChange
+        = [this](const BaseAddress &address) { changeBaseAddress(_alternativeField, address); },
+    });
 }
 
 QString ComplexAddress::addButtonKey() const

@@ -49,10 +49,11 @@ protected:
         await(_data.initAppData(rotterdam, _token));
         _known = _data.getRelations(true).size();
         OrvaneDataModel *data = &_data;
-        _relations
-            = std::make_unique<RelationsModel>([data](bool all) { return data->getRelations(all); },
-                [] {}, [data](Relation relation) { return data->persistRelation(relation); }, [] {},
-                [] {}, [](const BaseAddress &) {}, [](const BaseAddress &) {});
+        _relations = std::make_unique<RelationsModel>(RelationsModel::Host {
+            .getRelations = [data](bool all) { return data->getRelations(all); },
+            .persistRelation
+            = [data](Relation relation) { return data->persistRelation(relation); },
+        });
         _relations->initData(
             BaseAddress::placeholder(), true, true, BaseAddress::placeholder(), true);
         Scope::of(&_window)->publish<RelationsModel>(_relations.get());

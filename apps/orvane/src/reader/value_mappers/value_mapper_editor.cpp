@@ -66,27 +66,29 @@ void ValueMapperEditor::start()
     EditorDataBuilder *builder = _builder;
     const QString rawValue = _valueMapping.rawValue();
 
-    auto model = std::make_unique<QorEditorModel>(
-        [rawValue](EditorElements, EditFields) { return rawValue; },
-        [builder](
-            EditorElements element, EditFields field) { return builder->getData(element, field); },
-        [builder](EditorElements element, EditFields field) {
-            return builder->getDataValues(element, field);
-        },
-        [](EditorElements, EditFields) { return QString(); },
-        [self](bool all) {
-            const auto *appData = self ? Scope::find<AppDataModelInterface>(self) : nullptr;
-            return appData ? appData->getRelations(all) : QList<Relation>();
-        },
-        [](EditorElements, EditFields) { return false; },
-        [](EditorElements, EditFields) { return true; },
-        [](EditorElements, EditFields) { return true; }, [](EditorElements) { return true; },
-        [](Relation) -> QCoro::Task<> { co_return; },
-        [builder](EditorElements element) { builder->storeElementToMap(element); },
-        [builder](EditorElements element, EditFields field, EditorValue value) {
-            builder->setData(element, field, value);
-        },
-        [](EditorElements, EditFields) {});
+    auto model = std::make_unique<QorEditorModel>(QorEditorModel::Host {
+        .getCurrentFieldValue = [rawValue](EditorElements, EditFields) { return rawValue; },
+        .getFieldValue = [builder](EditorElements element,
+                             EditFields field) { return builder->getData(element, field); },
+        .getFieldChoices = [builder](EditorElements element,
+                               EditFields field) { return builder->getDataValues(element, field); },
+        .getPreviousFieldValue = [](EditorElements, EditFields) { return QString(); },
+        .getRelations =
+            [self](bool all) {
+                const auto *appData = self ? Scope::find<AppDataModelInterface>(self) : nullptr;
+                return appData ? appData->getRelations(all) : QList<Relation>();
+            },
+        .hasHistory = [](EditorElements, EditFields) { return false; },
+        .isEditingField = [](EditorElements, EditFields) { return true; },
+        .isDefaultField = [](EditorElements, EditFields) { return true; },
+        .isVisibleContent = [](EditorElements) { return true; },
+        .persistRelation = [](Relation) -> QCoro::Task<> { co_return; },
+        .storeElementToMap
+        = [builder](EditorElements element) { builder->storeElementToMap(element); },
+        .setFieldValue = [builder](EditorElements element, EditFields field,
+                             EditorValue value) { builder->setData(element, field, value); },
+        .toggleField = [](EditorElements, EditFields) {},
+    });
     const QList<EditorElements> elements = builder->elements();
     for (EditorElements element : elements)
         model->setElementFields(element, builder->getFields(), false);
