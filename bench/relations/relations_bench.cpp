@@ -52,7 +52,7 @@ struct Harness
                   data << relation;
                   co_return;
               },
-              [] {}, [] {}, [](const BaseAddress &) {}, [](const BaseAddress &) {})
+          })
     {
         const QList<std::pair<QString, QString>> texts
             = {{u"relations.company_list"_s, u"Companies"_s},

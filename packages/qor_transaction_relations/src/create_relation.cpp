@@ -63,20 +63,25 @@ void CreateRelation::build()
             return form->fieldController(field);
         },
         // The form holds text fields only; none asks for choices.
-        [](EditorElements, EditFields) { return QList<DataValue>(); },
-        [](EditorElements, EditFields) { return QString(); }, relations->getRelations,
-        [](EditorElements, EditFields) { return false; },
-        [relations, isAlternative](EditorElements, EditFields) {
-            return relations && relations->canEditField(isAlternative);
-        },
-        [](EditorElements, EditFields) { return true; }, [](EditorElements) { return true; },
-        relations->persistRelation, [](EditorElements) {},
-        [relations, isAlternative](EditorElements, EditFields field, EditorValue value) {
-            const auto *controller = std::get_if<TextControllerHandle>(&value);
-            if (relations && controller && *controller)
-                relations->editAddressData(field, isAlternative, *controller);
-        },
-        [](EditorElements, EditFields) {});
+        .getFieldChoices = [](EditorElements, EditFields) { return QList<DataValue>(); },
+        .getPreviousFieldValue = [](EditorElements, EditFields) { return QString(); },
+        .getRelations = relations->getRelations,
+        .hasHistory = [](EditorElements, EditFields) { return false; },
+        .isEditingField
+        = [relations, isAlternative](EditorElements,
+              EditFields) { return relations && relations->canEditField(isAlternative); },
+        .isDefaultField = [](EditorElements, EditFields) { return true; },
+        .isVisibleContent = [](EditorElements) { return true; },
+        .persistRelation = relations->persistRelation,
+        .storeElementToMap = [](EditorElements) {},
+        .setFieldValue =
+            [relations, isAlternative](EditorElements, EditFields field, EditorValue value) {
+                const auto *controller = std::get_if<TextControllerHandle>(&value);
+                if (relations && controller && *controller)
+                    relations->editAddressData(field, isAlternative, *controller);
+            },
+        .toggleField = [](EditorElements, EditFields) {},
+    });
     _editorModel = Scope::of(this)->own(std::move(editor));
     const auto applyFields = [this] {
         if (!_relations)

@@ -409,7 +409,7 @@ TEST(RelationsModelStore, NothingIsSentWithoutANameAndARefusalWaitsForTheNextRel
             host.keep(relation);
             co_return;
         },
-        [] {}, [] {}, [](const BaseAddress &) {}, [](const BaseAddress &) {});
+    });
     model->initData(BaseAddress::placeholder(), false, false, BaseAddress::placeholder(), true);
     const auto name = qor_editors::makeTextController();
     const auto street = qor_editors::makeTextController(u"Loskade 9"_s);
