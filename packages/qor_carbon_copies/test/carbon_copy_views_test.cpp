@@ -11,6 +11,7 @@
 #include <qor_entities/location.h>
 #include <qor_entities/relation.h>
 #include <qor_interfaces/app_data_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
 #include <qor_transaction_relations/company_location.h>
@@ -72,14 +73,6 @@ void tapChip(UidsWrap *wrap, qsizetype index)
     QTest::mouseClick(wrap->viewport(), Qt::LeftButton, {}, at);
 }
 
-// The application's cache of relations, without a server behind it.
-class CachedAppData final : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
-
 // The shipment column's side: the editor's carbon-copy field and the transaction's items.
 class CarbonCopyViews : public ::testing::Test
 {
@@ -132,7 +125,7 @@ protected:
     int focusCalls = 0;
 
     QTemporaryDir _folder;
-    CachedAppData appData;
+    interfaces_test::StubAppData appData;
     std::unique_ptr<qor_editors::MarkingLanguageModel> language;
     std::unique_ptr<CarbonCopiesModel> model;
     std::unique_ptr<QWidget> root;

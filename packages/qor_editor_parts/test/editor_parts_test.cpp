@@ -22,6 +22,7 @@
 #include <qor_entities/core_item.h>
 #include <qor_entities/item_contents.h>
 #include <qor_interfaces/app_data_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_item_contents/item_contents_controller.h>
 #include <qor_item_contents/list.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
@@ -52,13 +53,6 @@ using qor_editors::QorEditorModel;
 using qor_item_contents::QorItemContentsController;
 
 namespace {
-
-class CachedAppData final : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
 
 // The editor's side of a shipment column: a fake host behind the editor model, the language and
 // the application data, all published on one root.
@@ -108,7 +102,7 @@ protected:
     QTemporaryDir _folder;
     FakeEditorHost host;
     qor_editors::MarkingLanguageModel language;
-    CachedAppData appData;
+    interfaces_test::StubAppData appData;
     std::unique_ptr<QorEditorModel> editor;
     std::unique_ptr<QWidget> root;
 };

@@ -15,6 +15,7 @@
 #include <qor_elements/qor_spinner_overlay.h>
 #include <qor_entities/json.h>
 #include <qor_interfaces/app_data_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_modals/set_template_name_dialog.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
@@ -164,13 +165,6 @@ TEST(ActionColorsTest, FollowTheTable)
     EXPECT_EQ(actionColors(A::cancel, S::created, untinted).background, s.primary);
 }
 
-class CachedAppData final : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
-
 Transaction createdShipment()
 {
     return Transaction::fromJson(Json::parse(R"({
@@ -237,7 +231,7 @@ protected:
 
     QTemporaryDir _folder;
     qor_editors::MarkingLanguageModel language;
-    CachedAppData appData;
+    interfaces_test::StubAppData appData;
     std::shared_ptr<FakeTransactionClient> client;
     std::unique_ptr<ShipmentDetailModel> model;
     std::unique_ptr<QWidget> root;

@@ -18,6 +18,7 @@
 #include <qor_editors_test/marking_language_model.h>
 #include <qor_elements/header_field.h>
 #include <qor_interfaces/app_data_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/param_names.h>
@@ -44,14 +45,6 @@ DataValue locationValue(const Relation &relation, int index = 0)
     const Location location = relation.company().locations().at(index);
     return DataValue(location.id(), location.name(), location.searchString(), true);
 }
-
-// The application's cache of relations, without a server behind it.
-class CachedAppData final : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
 
 // An editor model over a fake host, a language model and the application's relations,
 // published above the views under test.
@@ -97,7 +90,7 @@ protected:
 
     QTemporaryDir _folder;
     FakeEditorHost host;
-    CachedAppData appData;
+    interfaces_test::StubAppData appData;
     std::unique_ptr<qor_editors::MarkingLanguageModel> language;
     std::unique_ptr<QorEditorModel> model;
     std::unique_ptr<QWidget> root;
