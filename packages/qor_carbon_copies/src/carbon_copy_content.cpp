@@ -1,23 +1,21 @@
 #include "qor_carbon_copies/carbon_copy_content.h"
 
-#include "view_support_p.h"
-
 #include <qor_carbon_copies/carbon_copies_model.h>
 
 #include <qor_elements/uids_wrap.h>
 #include <qor_entities/item_uid.h>
+#include <qor_language/translate_in_view.h>
+#include <qor_themes/app_theme.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/cross_fade_switcher.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace qor_carbon_copies {
-
-using namespace view_detail;
 
 namespace {
 
@@ -60,9 +58,10 @@ SelectedContent::SelectedContent(const QString &id, const QList<Item> &items, QW
     , _id(id)
     , _items(items)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     auto *column = makeColumn(this);
-    _heading = makeLabel(this);
-    _noneSelected = makeLabel(this);
+    _heading = makeThemedLabel(this);
+    _noneSelected = makeThemedLabel(this);
     _chips = new UidsWrap(
         {}, &neverDraggable, UidChipSizes::small, {},
         [this](const ItemUid &uid) { chipTapped(uid.code()); }, this);
@@ -73,13 +72,6 @@ SelectedContent::SelectedContent(const QString &id, const QList<Item> &items, QW
 }
 
 SelectedContent::~SelectedContent() = default;
-
-bool SelectedContent::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
 
 void SelectedContent::setItems(const QList<Item> &items)
 {
@@ -100,9 +92,11 @@ void SelectedContent::refresh()
     if (!_model)
         _model = Scope::find<CarbonCopiesModel>(this);
     const AppTheme &theme = currentTheme(this);
-    _heading->setText(translate(this, u"carbon_copies.visible_items_pnotifications.review"_s));
+    _heading->setText(
+        translateInView(this, u"carbon_copies.visible_items_pnotifications.review"_s, true));
     styleLabel(_heading, theme.textTheme.titleSmall);
-    _noneSelected->setText(translate(this, u"carbon_copies.visible_items_none_selected"_s));
+    _noneSelected->setText(
+        translateInView(this, u"carbon_copies.visible_items_none_selected"_s, true));
     styleLabel(_noneSelected, theme.textTheme.bodySmall);
 
     const ItemsByName selected = _model ? _model->matchCCItems(_id, _items) : ItemsByName();
@@ -116,6 +110,7 @@ AvailableContent::AvailableContent(const QString &id, const QList<Item> &items, 
     , _id(id)
     , _items(items)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     auto *column = makeColumn(this);
     _switcher = new CrossFadeSwitcher(300, this);
     column->addWidget(_switcher);
@@ -123,13 +118,6 @@ AvailableContent::AvailableContent(const QString &id, const QList<Item> &items, 
 }
 
 AvailableContent::~AvailableContent() = default;
-
-bool AvailableContent::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
 
 void AvailableContent::setItems(const QList<Item> &items)
 {
@@ -165,8 +153,9 @@ void AvailableContent::refresh()
     }
     auto box = std::make_unique<QWidget>();
     auto *column = makeColumn(box.get());
-    ElidingLabel *heading = makeLabel(box.get());
-    heading->setText(translate(this, u"carbon_copies.selectable_items_pnotifications.review"_s));
+    ElidingLabel *heading = makeThemedLabel(box.get());
+    heading->setText(
+        translateInView(this, u"carbon_copies.selectable_items_pnotifications.review"_s, true));
     styleLabel(heading, currentTheme(this).textTheme.titleSmall);
     column->addWidget(heading);
     _chips = new UidsWrap(

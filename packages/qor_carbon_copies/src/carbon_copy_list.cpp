@@ -1,18 +1,18 @@
 #include "qor_carbon_copies/carbon_copy_list.h"
 
-#include "view_support_p.h"
-
 #include <qor_carbon_copies/carbon_copies_model.h>
 #include <qor_carbon_copies/carbon_copy_content.h>
 #include <qor_carbon_copies/relation_editor.h>
 
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_elements/thin_divider.h>
+#include <qor_language/translate_in_view.h>
+#include <qor_themes/app_theme.h>
+#include <qor_themes/themed_label.h>
 #include <qor_transaction_relations/relations_model.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -20,7 +20,6 @@ using namespace Qt::StringLiterals;
 
 namespace qor_carbon_copies {
 
-using namespace view_detail;
 using qor_transaction_relations::RelationsModel;
 
 namespace {
@@ -88,6 +87,7 @@ void QorCarbonCopy::paintEvent(QPaintEvent *)
 QorCarbonCopyList::QorCarbonCopyList(QWidget *parent)
     : QWidget(parent)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -96,8 +96,8 @@ QorCarbonCopyList::QorCarbonCopyList(QWidget *parent)
     auto *noDataColumn = new QVBoxLayout(_noData);
     noDataColumn->setContentsMargins(15, 10, 15, 10);
     noDataColumn->setSpacing(4);
-    _noDataTitle = makeLabel(_noData);
-    _noDataDescription = makeLabel(_noData);
+    _noDataTitle = makeThemedLabel(_noData);
+    _noDataDescription = makeThemedLabel(_noData);
     noDataColumn->addWidget(_noDataTitle);
     noDataColumn->addWidget(_noDataDescription);
     column->addWidget(_noData);
@@ -117,13 +117,6 @@ QorCarbonCopyList::~QorCarbonCopyList()
         delete row.data();
     for (auto &[id, relations] : _relationsModels)
         relations->dispose();
-}
-
-bool QorCarbonCopyList::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
 }
 
 QList<QorCarbonCopy *> QorCarbonCopyList::rows() const
@@ -214,9 +207,10 @@ void QorCarbonCopyList::refresh()
     const AppTheme &theme = currentTheme(this);
     const QList<TransactionCC> carbonCopies = _model->carbonCopies();
     _noData->setVisible(carbonCopies.isEmpty());
-    _noDataTitle->setText(translate(this, u"carbon_copies.title_no_data"_s));
+    _noDataTitle->setText(translateInView(this, u"carbon_copies.title_no_data"_s, true));
     styleLabel(_noDataTitle, theme.textTheme.titleSmall);
-    _noDataDescription->setText(translate(this, u"carbon_copies.description_no_data"_s));
+    _noDataDescription->setText(
+        translateInView(this, u"carbon_copies.description_no_data"_s, true));
     styleLabel(_noDataDescription, theme.textTheme.titleMedium);
 
     QList<QString> order;

@@ -1,7 +1,5 @@
 #include "qor_carbon_copies/relation_editor.h"
 
-#include "view_support_p.h"
-
 #include <qor_carbon_copies/carbon_copies_model.h>
 
 #include <qor_transaction_relations/edit_relation.h>
@@ -10,14 +8,12 @@
 #include <qor_transaction_relations/relations_model.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace qor_carbon_copies {
 
-using namespace view_detail;
 using qor_transaction_relations::QorRelationDetail;
 using qor_transaction_relations::RelationsModel;
 
@@ -25,6 +21,7 @@ RelationEditor::RelationEditor(const QString &id, QWidget *parent)
     : QWidget(parent)
     , _id(id)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -32,13 +29,6 @@ RelationEditor::RelationEditor(const QString &id, QWidget *parent)
 }
 
 RelationEditor::~RelationEditor() = default;
-
-bool RelationEditor::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
 
 void RelationEditor::refresh()
 {

@@ -32,9 +32,6 @@ public:
     [[nodiscard]] ElidingLabel *noneSelected() const { return _noneSelected; }
     [[nodiscard]] UidsWrap *chips() const { return _chips; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void chipTapped(const QString &name);
 
@@ -63,9 +60,6 @@ public:
     /// nullptr while nothing is offered.
     [[nodiscard]] UidsWrap *chips() const { return _chips; }
     [[nodiscard]] CrossFadeSwitcher *switcher() const { return _switcher; }
-
-protected:
-    bool event(QEvent *event) override;
 
 private:
     void chipTapped(const QString &name);

@@ -74,9 +74,6 @@ public:
     [[nodiscard]] qor_transaction_relations::RelationsModel *relationsModel(
         const QString &id) const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     [[nodiscard]] std::unique_ptr<qor_transaction_relations::RelationsModel> makeRelationsModel(
         const QString &id);

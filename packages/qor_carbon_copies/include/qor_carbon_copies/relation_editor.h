@@ -24,9 +24,6 @@ public:
     [[nodiscard]] qor_transaction_relations::QorRelationDetail *detail() const { return _detail; }
     [[nodiscard]] QString titleKey() const { return _titleKey; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     const QString _id;
     QString _titleKey;
