@@ -58,9 +58,6 @@ public:
     /// The template-name dialog while it is open.
     [[nodiscard]] SetTemplateNameDialog *templateDialog() const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void start();
     void press(const QString &name);

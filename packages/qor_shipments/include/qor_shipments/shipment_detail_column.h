@@ -54,9 +54,6 @@ public:
     }
     [[nodiscard]] qor_editors::QorEditorElement *editorElement() const { return _element; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void start();
     [[nodiscard]] QList<Item> availableItems() const;

@@ -43,9 +43,6 @@ public:
     /// The spinner while a call runs, else null.
     [[nodiscard]] QorSpinnerOverlay *spinner() const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void start();
 

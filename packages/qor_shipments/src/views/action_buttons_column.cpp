@@ -15,7 +15,6 @@
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -157,6 +156,10 @@ ActionButtonsColumn::ActionButtonsColumn(QWidget *parent)
     : QWidget(parent)
     , _context(std::make_unique<NavigatorContext>(this))
 {
+    Scope::onPlaced(this, [this] {
+        if (!_started && parentWidget())
+            start();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QorActionButtonsColumn::Callbacks callbacks;
@@ -194,14 +197,6 @@ ActionButtonsColumn::~ActionButtonsColumn() = default;
 SetTemplateNameDialog *ActionButtonsColumn::templateDialog() const
 {
     return _dialog;
-}
-
-bool ActionButtonsColumn::event(QEvent *event)
-{
-    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_started
-        && parentWidget())
-        start();
-    return QWidget::event(event);
 }
 
 void ActionButtonsColumn::start()

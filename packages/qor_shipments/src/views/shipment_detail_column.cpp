@@ -11,7 +11,6 @@
 #include <qor_transaction_relations/register_views.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QSet>
 #include <QVBoxLayout>
 
@@ -57,19 +56,15 @@ QorShipmentDetailColumn::QorShipmentDetailColumn(
     , _columns(columns)
     , _compact(compact)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_started && parentWidget() && Scope::find<ShipmentDetailModel>(this))
+            start();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 }
 
 QorShipmentDetailColumn::~QorShipmentDetailColumn() = default;
-
-bool QorShipmentDetailColumn::event(QEvent *event)
-{
-    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_started
-        && parentWidget() && Scope::find<ShipmentDetailModel>(this))
-        start();
-    return QWidget::event(event);
-}
 
 void QorShipmentDetailColumn::start()
 {

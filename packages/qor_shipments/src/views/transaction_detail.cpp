@@ -8,7 +8,6 @@
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStackedLayout>
@@ -31,6 +30,10 @@ constexpr int kMargin = 12;
 QorTransactionDetail::QorTransactionDetail(QWidget *parent)
     : QWidget(parent)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_started && parentWidget())
+            start();
+    });
     _stack = new QStackedLayout(this);
     _stack->setContentsMargins(0, 0, 0, 0);
 
@@ -73,14 +76,6 @@ QorTransactionDetail::~QorTransactionDetail() = default;
 QorSpinnerOverlay *QorTransactionDetail::spinner() const
 {
     return _spinner;
-}
-
-bool QorTransactionDetail::event(QEvent *event)
-{
-    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_started
-        && parentWidget())
-        start();
-    return QWidget::event(event);
 }
 
 void QorTransactionDetail::start()
