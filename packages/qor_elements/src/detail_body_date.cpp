@@ -1,7 +1,5 @@
 #include "qor_elements/detail_body_date.h"
 
-#include "detail_style_p.h"
-
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_elements/custom_expansion_field.h>
 #include <qor_themes/active_theme.h>
@@ -53,6 +51,11 @@ DetailBodyDate::DetailBodyDate(CustomExpansionController *controller,
     , _editable(editable)
     , _onDatePicked(std::move(onDatePicked))
 {
+    // The theme is found through the parents, so the view learns it only once it is placed.
+    Scope::onPlaced(this, [this] {
+        Scope::watch<ActiveTheme>(this, &DetailBodyDate::refresh);
+        refresh();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -148,13 +151,4 @@ void DetailBodyDate::picked(const QDate &day)
     if (!day.isValid() || !_onDatePicked)
         return;
     _onDatePicked(DateTime::local(day.year(), day.month(), day.day()));
-}
-
-bool DetailBodyDate::event(QEvent *event)
-{
-    if (detail_style::placesView(event)) {
-        Scope::watch<ActiveTheme>(this, &DetailBodyDate::refresh);
-        refresh();
-    }
-    return QWidget::event(event);
 }

@@ -1,11 +1,10 @@
 #include "qor_elements/detail_body_select.h"
 
-#include "detail_style_p.h"
-
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_elements/custom_expansion_field.h>
 #include <qor_elements/detail_options_model.h>
 #include <qor_themes/active_theme.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/animation.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
@@ -74,6 +73,11 @@ DetailBodySelect::DetailBodySelect(const DetailBodySelectInputs &inputs, QWidget
     , _inputs(inputs)
     , _controller(std::make_unique<CustomExpansionController>(false))
 {
+    // The theme is found through the parents, so the view learns it only once it is placed.
+    Scope::onPlaced(this, [this] {
+        Scope::watch<ActiveTheme>(this, &DetailBodySelect::refresh);
+        refresh();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
 
@@ -129,7 +133,7 @@ void DetailBodySelect::refresh()
             _field->setTitle(_caption);
         }
         _caption->setText(_inputs.caption);
-        detail_style::apply(_caption, theme.textTheme.titleSmall);
+        styleLabel(_caption, theme.textTheme.titleSmall);
     }
 
     const TextStyle &display = theme.textTheme.displayMedium;
@@ -137,7 +141,7 @@ void DetailBodySelect::refresh()
     const TextStyle valueStyle = _inputs.bold
         ? display.withWeight(QFont::Weight(std::min(int(display.font.weight()) + 300, 900)))
         : display;
-    detail_style::apply(_value, valueStyle);
+    styleLabel(_value, valueStyle);
     _value->setText(_inputs.selected.displayValue());
 
     _model->setOptions(_inputs.options);
@@ -156,13 +160,4 @@ void DetailBodySelect::onSelectOption(const DataValue &option)
     // A copy: the callback may hand this body new inputs, which replaces the stored one.
     const auto onOptionChosen = _inputs.onOptionChosen;
     onOptionChosen(option);
-}
-
-bool DetailBodySelect::event(QEvent *event)
-{
-    if (detail_style::placesView(event)) {
-        Scope::watch<ActiveTheme>(this, &DetailBodySelect::refresh);
-        refresh();
-    }
-    return QWidget::event(event);
 }

@@ -14,6 +14,11 @@ HeaderField::HeaderField(const QString &text, std::unique_ptr<QWidget> trailing,
     , _layout(new QHBoxLayout(this))
     , _label(new QLabel(text, this))
 {
+    // The theme is found through the parents, so the view learns it only once it is placed.
+    Scope::onPlaced(this, [this] {
+        Scope::watch<ActiveTheme>(this, &HeaderField::refresh);
+        refresh();
+    });
     // The header stands above its card's edge, in line with the card's own inset.
     _layout->setContentsMargins(15, 15, 0, 5);
     _label->setTextFormat(Qt::PlainText);
@@ -54,18 +59,13 @@ void HeaderField::refresh()
     detail_style::apply(_label, currentTheme(this).textTheme.titleMedium);
 }
 
-bool HeaderField::event(QEvent *event)
-{
-    if (detail_style::placesView(event)) {
-        Scope::watch<ActiveTheme>(this, &HeaderField::refresh);
-        refresh();
-    }
-    return QWidget::event(event);
-}
-
 PopupHeader::PopupHeader(const QString &text, QWidget *parent)
     : QLabel(text, parent)
 {
+    Scope::onPlaced(this, [this] {
+        Scope::watch<ActiveTheme>(this, &PopupHeader::refresh);
+        refresh();
+    });
     setTextFormat(Qt::PlainText);
     setWordWrap(true);
     refresh();
@@ -76,13 +76,4 @@ PopupHeader::~PopupHeader() = default;
 void PopupHeader::refresh()
 {
     detail_style::apply(this, currentTheme(this).textTheme.titleMedium);
-}
-
-bool PopupHeader::event(QEvent *event)
-{
-    if (detail_style::placesView(event)) {
-        Scope::watch<ActiveTheme>(this, &PopupHeader::refresh);
-        refresh();
-    }
-    return QLabel::event(event);
 }

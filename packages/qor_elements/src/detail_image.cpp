@@ -1,11 +1,11 @@
 #include "qor_elements/detail_image.h"
 
-#include "detail_style_p.h"
 #include "qor_elements_log_p.h"
 
 #include <qor_custom_http_client/network_proxy.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_themes/active_theme.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/progress_ring.h>
 #include <view_framework/scope.h>
@@ -116,6 +116,11 @@ DetailImage::DetailImage(const QString &path, qreal width, qreal height, QWidget
     , _caption(new ElidingLabel(this))
     , _fade(new QVariantAnimation(this))
 {
+    // The theme is found through the parents, so the view learns it only once it is placed.
+    Scope::onPlaced(this, [this] {
+        Scope::watch<ActiveTheme>(this, &DetailImage::applyTheme);
+        applyTheme();
+    });
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     if (isBounded(width))
         setFixedWidth(qRound(width));
@@ -330,7 +335,7 @@ void DetailImage::applyTheme()
     const AppTheme &theme = currentTheme(this);
     _ring->setColor(theme.primaryColor);
     _frameColor = theme.disabledColor;
-    detail_style::apply(_caption, theme.textTheme.bodyMedium);
+    styleLabel(_caption, theme.textTheme.bodyMedium);
     update();
 }
 
@@ -361,13 +366,4 @@ void DetailImage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeIndicators();
-}
-
-bool DetailImage::event(QEvent *event)
-{
-    if (detail_style::placesView(event)) {
-        Scope::watch<ActiveTheme>(this, &DetailImage::applyTheme);
-        applyTheme();
-    }
-    return QWidget::event(event);
 }

@@ -53,9 +53,6 @@ public:
     /// The calendar, made here when the card has not folded out yet.
     [[nodiscard]] QCalendarWidget *picker();
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void picked(const QDate &day);
 

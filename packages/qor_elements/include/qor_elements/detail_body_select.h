@@ -63,9 +63,6 @@ public:
     [[nodiscard]] ElidingLabel *captionView() const { return _caption; }
     [[nodiscard]] ElidingLabel *valueView() const { return _value; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     DetailBodySelectInputs _inputs;
     std::unique_ptr<CustomExpansionController> _controller;

@@ -30,9 +30,6 @@ public:
     /// Styles the row from the current theme again.
     void refresh();
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     QHBoxLayout *_layout = nullptr;
     QLabel *_label = nullptr;

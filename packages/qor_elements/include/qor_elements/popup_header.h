@@ -13,7 +13,4 @@ public:
 
     /// Styles the text from the current theme again.
     void refresh();
-
-protected:
-    bool event(QEvent *event) override;
 };
