@@ -11,7 +11,6 @@
 #include <qor_themes/app_theme.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -68,6 +67,10 @@ DetailAttachments::DetailAttachments(
     , _element(element)
     , _upload(std::move(upload))
 {
+    Scope::onPlaced(this, [this] {
+        if (!_editor)
+            refresh();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setAlignment(Qt::AlignTop);
@@ -84,14 +87,6 @@ DetailAttachments::~DetailAttachments()
         return;
     }
     _model->dispose();
-}
-
-bool DetailAttachments::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (!_editor && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
-        refresh();
-    return handled;
 }
 
 void DetailAttachments::refresh()

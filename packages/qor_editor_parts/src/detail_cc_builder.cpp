@@ -11,7 +11,6 @@
 #include <view_framework/post_frame.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -28,6 +27,10 @@ DetailCCBuilder::DetailCCBuilder(int columnCount, QWidget *parent)
     : QWidget(parent)
     , _columnCount(std::max(1, columnCount))
 {
+    Scope::onPlaced(this, [this] {
+        if (!_editor)
+            refresh();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setAlignment(Qt::AlignTop);
@@ -36,14 +39,6 @@ DetailCCBuilder::DetailCCBuilder(int columnCount, QWidget *parent)
 }
 
 DetailCCBuilder::~DetailCCBuilder() = default;
-
-bool DetailCCBuilder::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (!_editor && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
-        refresh();
-    return handled;
-}
 
 void DetailCCBuilder::refresh()
 {

@@ -11,7 +11,6 @@
 #include <qor_themes/material_icons.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QToolButton>
@@ -88,6 +87,10 @@ DetailContentBuilder::DetailContentBuilder(int columnCount, bool compound, const
     , _compound(compound)
     , _titleKey(titleKey)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_editor)
+            refresh();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setAlignment(Qt::AlignTop);
@@ -96,14 +99,6 @@ DetailContentBuilder::DetailContentBuilder(int columnCount, bool compound, const
 }
 
 DetailContentBuilder::~DetailContentBuilder() = default;
-
-bool DetailContentBuilder::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (!_editor && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
-        refresh();
-    return handled;
-}
 
 void DetailContentBuilder::refresh()
 {

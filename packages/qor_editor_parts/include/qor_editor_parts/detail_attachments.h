@@ -52,9 +52,6 @@ public:
     /// hidden otherwise.
     [[nodiscard]] QLabel *notAttachedLabel() const { return _notAttached; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void makeModel();
     void build();

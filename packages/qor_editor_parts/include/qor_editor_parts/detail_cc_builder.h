@@ -38,9 +38,6 @@ public:
     [[nodiscard]] qor_carbon_copies::QorCarbonCopyList *list() const { return _list; }
     [[nodiscard]] qor_editors::EditorButton *addButton() const { return _addButton; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
     void scheduleReload();

@@ -65,9 +65,6 @@ public:
     /// Null for the compound variant, which has no header.
     [[nodiscard]] SummarySwitch *summarySwitch() const { return _summary; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
 
