@@ -48,6 +48,11 @@ QorEditorElement::QorEditorElement(const QList<EditorElements> &elementList,
     , _keyPrefix(keyPrefix)
     , _startCollapsed(startCollapsed)
 {
+    // A column made before its place in the tree starts once the model can be found.
+    Scope::onPlaced(this, [this] {
+        if (!_started && parentWidget())
+            start();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     _scrollArea = new FieldColumnScrollArea(this);
@@ -230,15 +235,6 @@ bool QorEditorElement::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return false;
-}
-
-bool QorEditorElement::event(QEvent *event)
-{
-    // A column made before its place in the tree starts once the model can be found.
-    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_started
-        && parentWidget())
-        start();
-    return QWidget::event(event);
 }
 
 } // namespace qor_editors

@@ -37,9 +37,6 @@ public:
     [[nodiscard]] DetailBodyText *materialBody() const { return _material; }
     [[nodiscard]] DetailImage *photo() const { return _photo; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build(const QString &photo);
 

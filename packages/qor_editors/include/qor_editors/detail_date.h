@@ -45,9 +45,6 @@ public:
     /// The day of the version the date is compared with, shown where it differs.
     [[nodiscard]] EditorInfoElement *info() const { return _info; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
     void rebuildBody(std::shared_ptr<CustomExpansionController> controller);

@@ -35,9 +35,6 @@ public:
     [[nodiscard]] ElidingLabel *valueLabel() const { return _value; }
     [[nodiscard]] QrCodeView *qrCode() const { return _qrCode; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
 

@@ -27,9 +27,6 @@ public:
     [[nodiscard]] ElidingLabel *descriptionLabel() const { return _description; }
     [[nodiscard]] ElidingLabel *qordLabel() const { return _qord; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
 

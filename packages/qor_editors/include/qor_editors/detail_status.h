@@ -34,9 +34,6 @@ public:
     /// The track shown now; null when the card is not shown.
     [[nodiscard]] QorTransactionStatus *statusView() const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     const QString _keyPrefix;
     const EditorElements _element;

@@ -36,9 +36,6 @@ public:
     [[nodiscard]] groups_detail::ChoiceListView *fieldList(EditFields field) const;
     [[nodiscard]] ElidingLabel *fieldLabel(EditFields field) const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     struct Section
     {

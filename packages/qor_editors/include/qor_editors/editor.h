@@ -46,7 +46,6 @@ public:
     [[nodiscard]] bool isScrolling() const;
 
 protected:
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -39,9 +39,6 @@ public:
     [[nodiscard]] EditFields field() const { return _field; }
     [[nodiscard]] EditorElements element() const { return _element; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     const QString _labelKey;
     const EditFields _field;

@@ -35,9 +35,6 @@ public:
     [[nodiscard]] QWidget *fieldElement(EditFields field) const;
     [[nodiscard]] ElidingLabel *noContentLabel() const { return _noContent; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
 

@@ -32,9 +32,6 @@ public:
     [[nodiscard]] const QList<DetailBodyText *> &bodies() const { return _bodies; }
     [[nodiscard]] ElidingLabel *noContentLabel() const { return _noContent; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     const EditorElements _element;
     const QString _keyPrefix;

@@ -37,9 +37,6 @@ public:
     [[nodiscard]] QWidget *footer() const { return _footer; }
     [[nodiscard]] QWidget *emptyNotice() const { return _emptyNotice; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
 

@@ -27,9 +27,6 @@ public:
     [[nodiscard]] QWidget *card() const { return _card; }
     [[nodiscard]] groups_detail::ChoiceListView *listView() const { return _list; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
 

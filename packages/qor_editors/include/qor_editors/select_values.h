@@ -34,9 +34,6 @@ public:
     [[nodiscard]] DetailBodySelect *fieldBody(EditFields field) const;
     [[nodiscard]] ElidingLabel *noContentLabel() const { return _noContent; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
 

@@ -38,9 +38,6 @@ public:
     [[nodiscard]] QColor entryColor(qsizetype index) const;
     [[nodiscard]] EditorCard *card() const { return _card; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
     void focus(EditorElements element);

@@ -26,9 +26,6 @@ public:
         return _paneController;
     }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void attach();
 

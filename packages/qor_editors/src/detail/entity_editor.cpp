@@ -37,6 +37,11 @@ EntityEditor::EntityEditor(
     , _columnCount(columnCount)
     , _keyPrefix(keyPrefix)
 {
+    // Made before it was placed in the view tree, it finds its models once it is placed.
+    Scope::onPlaced(this, [this] {
+        if (!_model || !_lang || _styledWith != &currentTheme(this))
+            refresh();
+    });
     // The create title, underlined across the card.
     auto *titleRow = new QWidget;
     auto *titleColumn = new QVBoxLayout(titleRow);
@@ -196,15 +201,6 @@ void EntityEditor::save()
 {
     if (_model && _model->storeElementToMap)
         _model->storeElementToMap(_element);
-}
-
-bool EntityEditor::event(QEvent *event)
-{
-    // Made before it was placed in the view tree, it finds its models once it is placed.
-    const bool placed = event->type() == QEvent::ParentChange || event->type() == QEvent::Show;
-    if (placed && (!_model || !_lang || _styledWith != &currentTheme(this)))
-        refresh();
-    return QWidget::event(event);
 }
 
 } // namespace qor_editors

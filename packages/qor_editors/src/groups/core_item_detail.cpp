@@ -8,9 +8,9 @@
 #include <qor_elements/detail_image.h>
 #include <qor_elements/header_field.h>
 #include <qor_inputs/text_editing_controller.h>
+#include <qor_language/translate_in_view.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -43,6 +43,7 @@ CoreItemDetail::CoreItemDetail(EditorElements element, QWidget *parent)
     , _element(element)
     , _emptyController(std::make_unique<TextEditingController>())
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     (void)makeColumn(this);
     // Made under its parent the view can stand at once; otherwise it waits to be placed.
     refresh();
@@ -59,21 +60,14 @@ QString CoreItemDetail::photoPath(const QString &photo)
     return u"/files?url="_s + photo;
 }
 
-bool CoreItemDetail::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
-
 void CoreItemDetail::build(const QString &photo)
 {
     auto *halves = new QWidget;
     auto *row = new QHBoxLayout(halves);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto *card
-        = new EditorCard({halves}, nullptr, false, translate(this, u"editor_element.core_item"_s));
+    auto *card = new EditorCard(
+        {halves}, nullptr, false, translateInView(this, u"editor_element.core_item"_s, true));
     _header = card->header();
     layout()->addWidget(card);
 
@@ -113,10 +107,10 @@ void CoreItemDetail::refresh()
     if (!_header)
         build(path);
 
-    _header->setText(translate(this, u"editor_element.core_item"_s));
+    _header->setText(translateInView(this, u"editor_element.core_item"_s, true));
     const auto show = [this](DetailBodyText *body, const QString &key, const QString &value) {
         DetailBodyTextInputs inputs;
-        inputs.label = translate(this, key);
+        inputs.label = translateInView(this, key, true);
         inputs.valueText = value;
         inputs.controller = _emptyController.get();
         body->setInputs(inputs);

@@ -9,10 +9,11 @@
 #include <qor_elements/detail_body_date.h>
 #include <qor_elements/header_field.h>
 #include <qor_entities/transaction.h>
+#include <qor_language/translate_in_view.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -25,6 +26,7 @@ DetailDate::DetailDate(EditorElements element, QWidget *parent)
     : QWidget(parent)
     , _element(element)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     (void)makeColumn(this);
     // Made under its parent the view can stand at once; otherwise it waits to be placed.
     refresh();
@@ -48,13 +50,6 @@ QDate DetailDate::fromBodyDate(const DateTime &dateTime)
     return QDate(local.year(), local.month(), local.day());
 }
 
-bool DetailDate::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
-
 void DetailDate::build()
 {
     // The card's own inset is 15 by 10; the body's column makes it 15 on every side.
@@ -65,7 +60,7 @@ void DetailDate::build()
     _info = new EditorInfoElement(EditFields::date, _element);
     _cardColumn->addWidget(_info);
     auto *card = new EditorCard(
-        {body}, nullptr, false, translate(this, u"editor_element.shipment_info"_s));
+        {body}, nullptr, false, translateInView(this, u"editor_element.shipment_info"_s, true));
     _header = card->header();
     layout()->addWidget(card);
 }
@@ -74,8 +69,8 @@ void DetailDate::rebuildBody(std::shared_ptr<CustomExpansionController> controll
 {
     delete _dateBody;
     _paneController = std::move(controller);
-    auto label = std::unique_ptr<ElidingLabel>(makeLabel(1));
-    auto value = std::unique_ptr<ElidingLabel>(makeLabel(1));
+    auto label = std::unique_ptr<ElidingLabel>(makeThemedLabel(nullptr, 1));
+    auto value = std::unique_ptr<ElidingLabel>(makeThemedLabel(nullptr, 1));
     value->setContentsMargins(0, 5, 0, 5);
     _label = label.get();
     _value = value.get();
@@ -106,9 +101,9 @@ void DetailDate::refresh()
         rebuildBody(std::move(controller));
 
     const AppTheme &theme = currentTheme(this);
-    _header->setText(translate(this, u"editor_element.shipment_info"_s));
+    _header->setText(translateInView(this, u"editor_element.shipment_info"_s, true));
     const DateTime selected = toBodyDate(_model->getFieldDateTime(_element));
-    _label->setText(translate(this, u"editor_element.date"_s));
+    _label->setText(translateInView(this, u"editor_element.date"_s, true));
     styleLabel(_label, theme.textTheme.titleSmall);
     _value->setText(Transaction::parseDate(selected));
     styleLabel(_value, theme.textTheme.displayMedium);

@@ -8,11 +8,12 @@
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_elements/custom_expansion_field.h>
 #include <qor_elements/header_field.h>
+#include <qor_language/translate_in_view.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/animation.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -31,6 +32,7 @@ DetailQrCode::DetailQrCode(EditorElements element, bool startCollapsed, QWidget 
     , _startCollapsed(startCollapsed)
     , _controller(std::make_unique<CustomExpansionController>(!startCollapsed))
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     (void)makeColumn(this);
     // Made under its parent the view can stand at once; otherwise it waits to be placed.
     refresh();
@@ -42,17 +44,10 @@ DetailQrCode::~DetailQrCode()
     delete _field;
 }
 
-bool DetailQrCode::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
-
 void DetailQrCode::build()
 {
-    _label = makeLabel(1);
-    _value = makeLabel(1);
+    _label = makeThemedLabel(nullptr, 1);
+    _value = makeThemedLabel(nullptr, 1);
     auto *body = new QWidget;
     auto *bodyColumn = makeColumn(body, QMargins(0, 10, 0, 10));
     _qrCode = new QrCodeView(250, 10);
@@ -60,8 +55,8 @@ void DetailQrCode::build()
     // No expanded view: the qord stays under the label whether the code is shown or not.
     _field = new CustomExpansionField(_controller.get(), _label, _value, nullptr, body,
         expandDurationMs, qrBodyHeight, true, true, false);
-    auto *card = new EditorCard(
-        {_field}, nullptr, _startCollapsed, translate(this, u"editors.qr_code_title"_s));
+    auto *card = new EditorCard({_field}, nullptr, _startCollapsed,
+        translateInView(this, u"editors.qr_code_title"_s, true));
     if (!_startCollapsed)
         _header = card->header();
     layout()->addWidget(card);
@@ -78,7 +73,7 @@ void DetailQrCode::refresh()
 
     const AppTheme &theme = currentTheme(this);
     const QString qord = _model->getFieldTextController(_element, EditFields::qord)->text();
-    _label->setText(translate(this, u"editors.qr_code_header"_s));
+    _label->setText(translateInView(this, u"editors.qr_code_header"_s, true));
     styleLabel(_label, theme.textTheme.titleSmall);
     _value->setText(qord);
     styleLabel(_value, theme.textTheme.displayMedium);

@@ -3,10 +3,11 @@
 #include "group_parts_p.h"
 
 #include <qor_editors/notifier.h>
+#include <qor_language/translate_in_view.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -19,6 +20,7 @@ DetailReference::DetailReference(EditorElements element, QWidget *parent)
     : QWidget(parent)
     , _element(element)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     (void)makeColumn(this);
     // Made under its parent the view can stand at once; otherwise it waits to be placed.
     refresh();
@@ -26,24 +28,18 @@ DetailReference::DetailReference(EditorElements element, QWidget *parent)
 
 DetailReference::~DetailReference() = default;
 
-bool DetailReference::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
-
 void DetailReference::build()
 {
     auto *body = new QWidget;
     auto *rows = makeColumn(body);
-    _description = makeLabel(1);
-    _qord = makeLabel(1);
+    _description = makeThemedLabel(nullptr, 1);
+    _qord = makeThemedLabel(nullptr, 1);
     _qord->setContentsMargins(0, 5, 0, 5);
     rows->addWidget(_description);
     rows->addWidget(_qord);
     // The card keeps its title for whoever reads the tree, but never shows it.
-    _card = makeCard(body, true, translate(this, u"editor_element.company_reference"_s));
+    _card
+        = makeCard(body, true, translateInView(this, u"editor_element.company_reference"_s, true));
     layout()->addWidget(_card);
 }
 
@@ -59,7 +55,7 @@ void DetailReference::refresh()
     const TransactionReference reference = _model->getFieldReferenceData(_element);
     _card->setVisible(!reference.qord().isEmpty());
     const AppTheme &theme = currentTheme(this);
-    _description->setText(translate(this, u"editor_element.reference_description"_s));
+    _description->setText(translateInView(this, u"editor_element.reference_description"_s, true));
     styleLabel(_description, theme.textTheme.titleSmall);
     _qord->setText(reference.qord());
     styleLabel(_qord, theme.textTheme.displayMedium);

@@ -4,10 +4,11 @@
 #include "group_parts_p.h"
 
 #include <qor_editors/notifier.h>
+#include <qor_language/translate_in_view.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QFrame>
 #include <QVBoxLayout>
 
@@ -22,6 +23,7 @@ DisplayList::DisplayList(EditorElements element, const QString &keyPrefix, QWidg
     , _element(element)
     , _keyPrefix(keyPrefix)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     (void)makeColumn(this);
     // Made under its parent the view can stand at once; otherwise it waits to be placed.
     refresh();
@@ -41,18 +43,11 @@ ElidingLabel *DisplayList::fieldLabel(EditFields field) const
     return found == _sectionByField.end() ? nullptr : found->second.label;
 }
 
-bool DisplayList::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
-
 void DisplayList::build()
 {
     auto *body = new QWidget;
     _sections = makeColumn(body);
-    _title = translate(this, elementKey(_keyPrefix, _element, u"_title"_s), false);
+    _title = translateInView(this, elementKey(_keyPrefix, _element, u"_title"_s), false);
     _card = makeCard(body, false, _title);
     layout()->addWidget(_card);
 }
@@ -80,13 +75,13 @@ void DisplayList::refresh()
             auto *underline = new QFrame;
             underline->setObjectName(u"fieldLabelLine"_s);
             auto *lineColumn = makeColumn(underline);
-            section.label = makeLabel(1);
+            section.label = makeThemedLabel(nullptr, 1);
             lineColumn->addWidget(section.label);
             column->addWidget(underline);
             section.list = new ChoiceListView(false);
             column->addWidget(section.list);
         }
-        section.label->setText(translate(this, fieldKey(_keyPrefix, _element, field)));
+        section.label->setText(translateInView(this, fieldKey(_keyPrefix, _element, field), true));
         styleLabel(section.label, theme.textTheme.titleSmall);
         section.box->findChild<QFrame *>(u"fieldLabelLine"_s)
             ->setStyleSheet(

@@ -3,10 +3,11 @@
 #include "group_parts_p.h"
 
 #include <qor_editors/notifier.h>
+#include <qor_language/translate_in_view.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -23,6 +24,7 @@ FixedFields::FixedFields(EditorElements element, int columnCount, const QString 
     , _keyPrefix(keyPrefix)
     , _currency(currency)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     (void)makeColumn(this);
     // Made under its parent the view can stand at once; otherwise it waits to be placed.
     refresh();
@@ -36,21 +38,15 @@ QWidget *FixedFields::fieldElement(EditFields field) const
     return found == _elements.end() ? nullptr : found->second.data();
 }
 
-bool FixedFields::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
-
 void FixedFields::build()
 {
     _body = new QWidget;
     _rows = makeColumn(_body);
-    _noContent = makeLabel(0, _body);
+    _noContent = makeThemedLabel(_body);
     _noContent->hide();
     const bool hideHeader = !_model->showElementHeader(_element);
-    const QString title = translate(this, elementKey(_keyPrefix, _element, u"_details"_s));
+    const QString title
+        = translateInView(this, elementKey(_keyPrefix, _element, u"_details"_s), true);
     _card = makeCard(_body, hideHeader, title);
     layout()->addWidget(_card);
 }
@@ -64,8 +60,8 @@ void FixedFields::refresh()
     if (!_card)
         build();
 
-    _noContent->setText(
-        translate(this, u"editor_element."_s + _keyPrefix + u"fixed_fields_no_content"_s));
+    _noContent->setText(translateInView(
+        this, u"editor_element."_s + _keyPrefix + u"fixed_fields_no_content"_s, true));
     styleLabel(_noContent, currentTheme(this).textTheme.titleMedium);
 
     const QList<EditFields> fields = _model->getElementFields(_element);
@@ -80,8 +76,8 @@ void FixedFields::refresh()
     for (EditFields field : fields) {
         QPointer<QWidget> element = fieldElement(field);
         if (!element) {
-            element = makeTextElement(
-                _element, field, translate(this, fieldKey(_keyPrefix, _element, field)), _currency);
+            element = makeTextElement(_element, field,
+                translateInView(this, fieldKey(_keyPrefix, _element, field), true), _currency);
             element->setParent(_body);
         }
         kept[field] = element;

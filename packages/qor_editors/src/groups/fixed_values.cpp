@@ -4,10 +4,11 @@
 
 #include <qor_editors/notifier.h>
 #include <qor_elements/detail_body_text.h>
+#include <qor_language/translate_in_view.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -25,19 +26,13 @@ FixedValues::FixedValues(EditorElements element, const QString &keyPrefix, QWidg
     , _element(element)
     , _keyPrefix(keyPrefix)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     (void)makeColumn(this);
     // Made under its parent the view can stand at once; otherwise it waits to be placed.
     refresh();
 }
 
 FixedValues::~FixedValues() = default;
-
-bool FixedValues::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
 
 void FixedValues::refresh()
 {
@@ -48,15 +43,15 @@ void FixedValues::refresh()
     if (!_card) {
         _body = new QWidget;
         _rows = makeColumn(_body);
-        _noContent = makeLabel(0, _body);
+        _noContent = makeThemedLabel(_body);
         _noContent->hide();
-        _card = makeCard(
-            _body, false, translate(this, elementKey(_keyPrefix, _element, u"_details"_s)));
+        _card = makeCard(_body, false,
+            translateInView(this, elementKey(_keyPrefix, _element, u"_details"_s), true));
         layout()->addWidget(_card);
     }
 
     _noContent->setText(
-        translate(this, u"editor_element."_s + _keyPrefix + u"values_no_content"_s));
+        translateInView(this, u"editor_element."_s + _keyPrefix + u"values_no_content"_s, true));
     styleLabel(_noContent, currentTheme(this).textTheme.titleMedium);
 
     const QList<DataValue> values = _model->getFieldValues(_element);
@@ -70,7 +65,8 @@ void FixedValues::refresh()
     for (qsizetype i = 0; i < values.size(); ++i) {
         const DataValue &value = values.at(i);
         DetailBodyTextInputs inputs;
-        inputs.label = translate(this, elementKey(_keyPrefix, _element, u'_' + value.identifier()));
+        inputs.label = translateInView(
+            this, elementKey(_keyPrefix, _element, u'_' + value.identifier()), true);
         inputs.valueText = value.displayValue();
         _bodies.at(i)->setInputs(inputs);
     }

@@ -1,12 +1,7 @@
 #include "group_parts_p.h"
 
 #include <qor_editors/field_rows.h>
-#include <qor_language/translate_in_view.h>
-#include <view_framework/eliding_label.h>
-#include <view_framework/scope.h>
-
 #include <QBoxLayout>
-#include <QEvent>
 #include <QLayoutItem>
 #include <QSpacerItem>
 
@@ -22,30 +17,6 @@ QString elementKey(const QString &prefix, EditorElements element, const QString 
 QString fieldKey(const QString &prefix, EditorElements element, EditFields field)
 {
     return elementKey(prefix, element, u'_' + enumName(field));
-}
-
-QString translate(const QWidget *from, const QString &key, bool capitalize)
-{
-    return translateInView(from, key, capitalize);
-}
-
-bool placesView(const QEvent *event)
-{
-    return event->type() == QEvent::ParentChange || event->type() == QEvent::Show;
-}
-
-void styleLabel(ElidingLabel *label, const TextStyle &style)
-{
-    label->setFont(style.font);
-    label->setColor(style.color);
-    label->setLineHeight(style.height);
-}
-
-ElidingLabel *makeLabel(int maxLines, QWidget *parent)
-{
-    auto *label = new ElidingLabel(parent);
-    label->setMaxLines(maxLines);
-    return label;
 }
 
 QVBoxLayout *makeColumn(QWidget *owner, const QMargins &margins)

@@ -7,9 +7,7 @@
 #include <QMargins>
 #include <QString>
 
-class ElidingLabel;
 class QBoxLayout;
-class QEvent;
 class QLayout;
 class QVBoxLayout;
 class QWidget;
@@ -21,16 +19,6 @@ namespace qor_editors::groups_detail {
     const QString &prefix, EditorElements element, const QString &suffix);
 /// "editor_element." + prefix + element name + "_" + field name.
 [[nodiscard]] QString fieldKey(const QString &prefix, EditorElements element, EditFields field);
-
-/// The published language model's text for `key`; the key itself while none is published, so a
-/// view stands up in a bare test window too.
-[[nodiscard]] QString translate(const QWidget *from, const QString &key, bool capitalize = true);
-
-/// The view has just been put under a parent or shown: the moment it can find its models.
-[[nodiscard]] bool placesView(const QEvent *event);
-
-void styleLabel(ElidingLabel *label, const TextStyle &style);
-[[nodiscard]] ElidingLabel *makeLabel(int maxLines, QWidget *parent = nullptr);
 
 /// A column with the given margins and no spacing of its own.
 [[nodiscard]] QVBoxLayout *makeColumn(QWidget *owner, const QMargins &margins = {});

@@ -4,10 +4,11 @@
 
 #include <qor_editors/editor_card.h>
 #include <qor_editors/notifier.h>
+#include <qor_language/translate_in_view.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -36,6 +37,7 @@ OptionalFields::OptionalFields(EditorElements element, int columnCount, QWidget 
     , _element(element)
     , _columnCount(std::max(columnCount, 1))
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     (void)makeColumn(this);
     // Made under its parent the view can stand at once; otherwise it waits to be placed.
     refresh();
@@ -49,13 +51,6 @@ QWidget *OptionalFields::fieldElement(EditFields field) const
     return found == _elements.end() ? nullptr : found->second.data();
 }
 
-bool OptionalFields::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
-
 void OptionalFields::build()
 {
     auto *body = new QWidget;
@@ -66,15 +61,16 @@ void OptionalFields::build()
 
     _emptyNotice = new QWidget;
     auto *notice = makeColumn(_emptyNotice);
-    _emptyTitle = makeLabel(0);
-    _emptyDescription = makeLabel(0);
+    _emptyTitle = makeThemedLabel();
+    _emptyDescription = makeThemedLabel();
     notice->addWidget(_emptyTitle);
     notice->addSpacing(10);
     notice->addWidget(_emptyDescription);
     notice->addSpacing(15);
     column->addWidget(_emptyNotice);
 
-    _card = makeCard(body, false, translate(this, u"editor_element.additional_information"_s));
+    _card = makeCard(
+        body, false, translateInView(this, u"editor_element.additional_information"_s, true));
     layout()->addWidget(_card);
 }
 
@@ -111,10 +107,11 @@ void OptionalFields::refresh()
     }
 
     const AppTheme &theme = currentTheme(this);
-    _emptyTitle->setText(translate(this, u"editor_element.no_additional_fields_title"_s));
+    _emptyTitle->setText(
+        translateInView(this, u"editor_element.no_additional_fields_title"_s, true));
     styleLabel(_emptyTitle, theme.textTheme.titleSmall);
     _emptyDescription->setText(
-        translate(this, u"editor_element.no_additional_fields_description"_s));
+        translateInView(this, u"editor_element.no_additional_fields_description"_s, true));
     styleLabel(_emptyDescription, theme.textTheme.titleMedium);
 
     constexpr EditorElements rowsElement = EditorElements::additionalFields;
@@ -140,7 +137,9 @@ void OptionalFields::refresh()
         QPointer<QWidget> element = fieldElement(field);
         if (!element) {
             element = makeTextElement(rowsElement, field,
-                translate(this, u"editor_element.additionalFields_"_s + enumName(field)), false);
+                translateInView(
+                    this, u"editor_element.additionalFields_"_s + enumName(field), true),
+                false);
         }
         kept[field] = element;
         items.append(element);

@@ -6,7 +6,6 @@
 #include <qor_editors/notifier.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -19,19 +18,13 @@ SelectList::SelectList(EditorElements element, QWidget *parent)
     : QWidget(parent)
     , _element(element)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     (void)makeColumn(this);
     // Made under its parent the view can stand at once; otherwise it waits to be placed.
     refresh();
 }
 
 SelectList::~SelectList() = default;
-
-bool SelectList::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
 
 void SelectList::build()
 {

@@ -4,10 +4,11 @@
 
 #include <qor_editors/notifier.h>
 #include <qor_elements/detail_body_select.h>
+#include <qor_language/translate_in_view.h>
+#include <qor_themes/themed_label.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
@@ -41,6 +42,7 @@ SelectValues::SelectValues(EditorElements element, const QString &keyPrefix, QWi
     , _element(element)
     , _keyPrefix(keyPrefix)
 {
+    Scope::onPlaced(this, [this] { refresh(); });
     (void)makeColumn(this);
     // Made under its parent the view can stand at once; otherwise it waits to be placed.
     refresh();
@@ -54,21 +56,14 @@ DetailBodySelect *SelectValues::fieldBody(EditFields field) const
     return found == _bodies.end() ? nullptr : found->second.data();
 }
 
-bool SelectValues::event(QEvent *event)
-{
-    if (placesView(event))
-        refresh();
-    return QWidget::event(event);
-}
-
 void SelectValues::build()
 {
     auto *body = new QWidget;
     _rows = makeColumn(body);
-    _noContent = makeLabel(0, body);
+    _noContent = makeThemedLabel(body);
     _noContent->hide();
     _card = makeCard(body, !_model->showElementHeader(_element),
-        translate(this, elementKey(_keyPrefix, _element, u"_details"_s)));
+        translateInView(this, elementKey(_keyPrefix, _element, u"_details"_s), true));
     layout()->addWidget(_card);
 }
 
@@ -81,8 +76,8 @@ void SelectValues::refresh()
     if (!_card)
         build();
 
-    _noContent->setText(
-        translate(this, u"editor_element."_s + _keyPrefix + u"select_values_no_content"_s));
+    _noContent->setText(translateInView(
+        this, u"editor_element."_s + _keyPrefix + u"select_values_no_content"_s, true));
 
     const QList<EditFields> fields = _model->getElementFields(_element);
     std::map<EditFields, QPointer<DetailBodySelect>> kept;
@@ -94,10 +89,10 @@ void SelectValues::refresh()
         const DataValue current = _model->getFieldDataValue(_element, field);
 
         DetailBodySelectInputs inputs = body->inputs();
-        inputs.caption = translate(this, fieldKey(_keyPrefix, _element, field));
+        inputs.caption = translateInView(this, fieldKey(_keyPrefix, _element, field), true);
         inputs.selected = DataValue(current.identifier(),
-            translate(
-                this, elementKey(_keyPrefix, _element, u"_value_"_s + current.displayValue())),
+            translateInView(this,
+                elementKey(_keyPrefix, _element, u"_value_"_s + current.displayValue()), true),
             current.searchString(), true);
         // Options built afresh but equal to the shown ones keep the shown ones, so an open list
         // is not reset under the tap that is choosing from it.

@@ -24,6 +24,10 @@ DetailStatus::DetailStatus(const QString &keyPrefix, EditorElements element, QWi
     , _keyPrefix(keyPrefix)
     , _element(element)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_model)
+            refresh();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // The track has a fixed height; spare room belongs to the elements around it.
@@ -32,14 +36,6 @@ DetailStatus::DetailStatus(const QString &keyPrefix, EditorElements element, QWi
 }
 
 DetailStatus::~DetailStatus() = default;
-
-bool DetailStatus::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (!_model && mayHaveReachedScope(event))
-        refresh();
-    return handled;
-}
 
 QorTransactionStatus *DetailStatus::statusView() const
 {

@@ -21,6 +21,10 @@ EditorButton::EditorButton(const QString &labelKey, EditFields field, EditorElem
     , _element(element)
     , _fillWidth(fillWidth)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_model)
+            refresh();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(inset);
     layout->setSpacing(0);
@@ -39,14 +43,6 @@ EditorButton::EditorButton(const QString &labelKey, EditFields field, EditorElem
 }
 
 EditorButton::~EditorButton() = default;
-
-bool EditorButton::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (!_model && mayHaveReachedScope(event))
-        refresh();
-    return handled;
-}
 
 void EditorButton::refresh()
 {

@@ -18,20 +18,16 @@ using namespace summary_detail;
 ShipmentSummary::ShipmentSummary(QWidget *parent)
     : QWidget(parent)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_model)
+            refresh();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     refresh();
 }
 
 ShipmentSummary::~ShipmentSummary() = default;
-
-bool ShipmentSummary::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (!_model && mayHaveReachedScope(event))
-        refresh();
-    return handled;
-}
 
 void ShipmentSummary::build()
 {

@@ -6,7 +6,6 @@
 #include <view_framework/scope.h>
 
 #include <QBoxLayout>
-#include <QEvent>
 
 namespace qor_editors::summary_detail {
 
@@ -15,11 +14,6 @@ QString translateCapitalised(const QWidget *from, const QString &key)
     if (const auto *language = Scope::find<LanguageModel>(from))
         return language->translate(key, TranslateArgs {.capitalize = true});
     return key;
-}
-
-bool mayHaveReachedScope(const QEvent *event)
-{
-    return event->type() == QEvent::ParentChange || event->type() == QEvent::Show;
 }
 
 ElidingLabel *styledLabel(const QString &text, const TextStyle &style, QWidget *parent)

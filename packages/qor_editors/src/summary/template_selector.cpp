@@ -18,6 +18,10 @@ using namespace summary_detail;
 TemplateSelector::TemplateSelector(QWidget *parent)
     : QWidget(parent)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_attached)
+            attach();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // No host offers templates, so this element cannot be built: the view tree's error view
@@ -27,14 +31,6 @@ TemplateSelector::TemplateSelector(QWidget *parent)
 }
 
 TemplateSelector::~TemplateSelector() = default;
-
-bool TemplateSelector::event(QEvent *event)
-{
-    const bool handled = QWidget::event(event);
-    if (!_attached && mayHaveReachedScope(event))
-        attach();
-    return handled;
-}
 
 void TemplateSelector::attach()
 {

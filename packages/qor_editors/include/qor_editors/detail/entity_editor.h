@@ -58,9 +58,6 @@ public:
     /// The rows of text fields as they stand, for tests and for the element list's layout.
     [[nodiscard]] const QList<EntityEditorRow> &rows() const { return _rows; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void findModels();
     void rebuildRows(const QList<EditFields> &fields);

@@ -26,6 +26,11 @@ DataValueColumn::DataValueColumn(EditorElements element, QWidget *parent)
     , _element(element)
     , _box(new QFrame(this))
 {
+    // Made before it was placed in the view tree, it finds its models once it is placed.
+    Scope::onPlaced(this, [this] {
+        if (!_model || _styledWith != &currentTheme(this))
+            refresh();
+    });
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, gapRight, 0);
     _box->setObjectName(u"choicesBox"_s);
@@ -88,15 +93,6 @@ void DataValueColumn::refresh()
         if (model)
             model->selectFieldValue(choice, element, first);
     });
-}
-
-bool DataValueColumn::event(QEvent *event)
-{
-    // Made before it was placed in the view tree, it finds its models once it is placed.
-    const bool placed = event->type() == QEvent::ParentChange || event->type() == QEvent::Show;
-    if (placed && (!_model || _styledWith != &currentTheme(this)))
-        refresh();
-    return QWidget::event(event);
 }
 
 } // namespace qor_editors

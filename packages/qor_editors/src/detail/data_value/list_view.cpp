@@ -31,6 +31,11 @@ DataValueListView::DataValueListView(const DataValue &selected, const QList<Data
     , _filter(new DataValueFilterModel(this))
     , _controller(new ListScroller(this))
 {
+    // Made before it was placed in the view tree, it finds its models once it is placed.
+    Scope::onPlaced(this, [this] {
+        if (!_lang)
+            refresh();
+    });
     _filter->setChoicesModel(_choices);
 
     auto *column = new QVBoxLayout(this);
@@ -133,15 +138,6 @@ void DataValueListView::refresh()
     _emptyEntry->setPalette(palette);
     updateVisibility();
     _list->viewport()->update();
-}
-
-bool DataValueListView::event(QEvent *event)
-{
-    // Made before it was placed in the view tree, it finds its models once it is placed.
-    const bool placed = event->type() == QEvent::ParentChange || event->type() == QEvent::Show;
-    if (placed && (!_lang))
-        refresh();
-    return QWidget::event(event);
 }
 
 } // namespace qor_editors

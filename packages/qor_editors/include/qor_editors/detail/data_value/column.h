@@ -33,9 +33,6 @@ public:
     [[nodiscard]] EditorElements element() const { return _element; }
     [[nodiscard]] DataValueListView *listView() const { return _list; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void restyle();
 

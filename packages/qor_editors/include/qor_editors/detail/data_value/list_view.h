@@ -55,9 +55,6 @@ public:
     /// The entry shown instead of the list: "no data available" or "no data found".
     [[nodiscard]] QLabel *emptyEntry() const { return _emptyEntry; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void applyFilter(const QString &text);
     void updateVisibility();
