@@ -13,7 +13,6 @@
 #include <view_framework/animation.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -37,6 +36,7 @@ QColor mix(const QColor &from, const QColor &to, qreal level)
 Dropzone::Dropzone(QWidget *parent)
     : QWidget(parent)
 {
+    Scope::onPlaced(this, [this] { ensureConnected(); });
     setFixedHeight(150);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
@@ -49,13 +49,6 @@ Dropzone::Dropzone(QWidget *parent)
 }
 
 Dropzone::~Dropzone() = default;
-
-bool Dropzone::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        ensureConnected();
-    return QWidget::event(event);
-}
 
 void Dropzone::ensureConnected()
 {

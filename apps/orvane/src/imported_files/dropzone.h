@@ -24,7 +24,6 @@ public:
     void acceptFiles(const QList<XFile> &files);
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

@@ -11,7 +11,6 @@
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -124,6 +123,7 @@ Navigator *navigatorOf(const QWidget *widget)
 FileList::FileList(QWidget *parent)
     : QScrollArea(parent)
 {
+    Scope::onPlaced(this, [this] { ensureController(); });
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     auto *content = new QWidget;
@@ -172,13 +172,6 @@ FileList::FileList(QWidget *parent)
 }
 
 FileList::~FileList() = default;
-
-bool FileList::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        ensureController();
-    return QScrollArea::event(event);
-}
 
 void FileList::ensureController()
 {

@@ -44,9 +44,6 @@ public:
     /// controllers above and opens its mapping, or its data once the source is mapped.
     void open(const ImportedFile &file);
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void ensureController();
 

@@ -9,7 +9,6 @@
 #include <qor_themes/material_icons.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -60,6 +59,8 @@ protected:
 FilesListView::FilesListView(QWidget *parent)
     : QWidget(parent)
 {
+    // The start-up model is found once the page stands in the navigator.
+    Scope::onPlaced(this, [this] { _dataLoadBanner->refresh(); });
     // Published before the children are made, so they find it as they are built.
     Scope::of(this)->provide<ImportedFilesController>(
         [] { return std::make_unique<ImportedFilesController>(); });
@@ -82,11 +83,3 @@ FilesListView::FilesListView(QWidget *parent)
 }
 
 FilesListView::~FilesListView() = default;
-
-bool FilesListView::event(QEvent *event)
-{
-    // The start-up model is found once the page stands in the navigator.
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        _dataLoadBanner->refresh();
-    return QWidget::event(event);
-}

@@ -23,9 +23,6 @@ public:
     [[nodiscard]] FileList *fileList() const { return _fileList; }
     [[nodiscard]] QToolButton *refreshButton() const { return _refresh; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     ImportedFilesController *_controller = nullptr;
     DataLoadErrorBanner *_dataLoadBanner = nullptr;

@@ -38,6 +38,7 @@ void runLogged(QCoro::Task<> &&task, const char *what)
 EntryMapperView::EntryMapperView(QWidget *parent)
     : QWidget(parent)
 {
+    Scope::onPlaced(this, [this] { attach(); });
     auto *halves = new QHBoxLayout(this);
     halves->setContentsMargins(0, 0, 0, 0);
     halves->setSpacing(8);
@@ -90,13 +91,6 @@ EntryMapperView::~EntryMapperView() = default;
 bool EntryMapperView::showsFileSpinner() const
 {
     return _right->currentIndex() == 0;
-}
-
-bool EntryMapperView::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        attach();
-    return QWidget::event(event);
 }
 
 void EntryMapperView::attach()

@@ -34,9 +34,6 @@ public:
     [[nodiscard]] ProgressRing *fileSpinner() const { return _spinner; }
     [[nodiscard]] bool showsFileSpinner() const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void attach();
     void assign(const ColumnMapping &mapping, const QString &header);

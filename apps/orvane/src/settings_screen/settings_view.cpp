@@ -96,16 +96,11 @@ Navigator *navigatorOf(QWidget *widget)
 SettingsView::SettingsView(QWidget *parent)
     : QWidget(parent)
     , _nameText(std::make_unique<TextEditingController>())
-{ }
+{
+    Scope::onPlaced(this, [this] { attach(); });
+}
 
 SettingsView::~SettingsView() = default;
-
-bool SettingsView::event(QEvent *event)
-{
-    if (event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
-        attach();
-    return QWidget::event(event);
-}
 
 void SettingsView::attach()
 {

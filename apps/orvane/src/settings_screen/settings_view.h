@@ -56,9 +56,6 @@ public:
     /// The store's failure as shown under the columns; empty when none is shown.
     [[nodiscard]] QString storeErrorText() const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void attach();
     void build();

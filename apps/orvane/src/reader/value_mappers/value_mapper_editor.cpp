@@ -9,7 +9,6 @@
 #include <view_framework/post_frame.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -20,6 +19,11 @@ ValueMapperEditor::ValueMapperEditor(ValueMapping valueMapping, QWidget *parent)
     : QWidget(parent)
     , _valueMapping(std::move(valueMapping))
 {
+    // Made before it is placed, it starts once it is below the application data.
+    Scope::onPlaced(this, [this] {
+        if (!_builder)
+            start();
+    });
     _layout = new QVBoxLayout(this);
     _layout->setContentsMargins(0, 0, 0, 0);
     _layout->setSpacing(4);
@@ -39,15 +43,6 @@ EditorDataBuilder *ValueMapperEditor::builder() const
 QorEditorModel *ValueMapperEditor::model() const
 {
     return _model;
-}
-
-bool ValueMapperEditor::event(QEvent *event)
-{
-    // Made before it is placed, it starts once it is below the application data.
-    const bool placed = event->type() == QEvent::ParentChange || event->type() == QEvent::Show;
-    if (placed && !_builder)
-        start();
-    return QWidget::event(event);
 }
 
 void ValueMapperEditor::start()

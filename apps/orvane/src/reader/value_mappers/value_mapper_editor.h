@@ -40,9 +40,6 @@ Q_SIGNALS:
     /// The builder was made; the row listens to it from then on.
     void builderReady(EditorDataBuilder *builder);
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void start();
     void showStoreState();

@@ -11,7 +11,6 @@
 #include <view_framework/cross_fade_switcher.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QIconEngine>
 #include <QKeyEvent>
@@ -96,6 +95,12 @@ ValueMapperElement::ValueMapperElement(
     , _rawValue(rawValue)
     , _candidates(candidates)
 {
+    // Rows are made before the details page places them; they bind once they are below the
+    // field's values controller.
+    Scope::onPlaced(this, [this] {
+        if (!_controller)
+            refresh();
+    });
     _layout = new QHBoxLayout(this);
     _layout->setContentsMargins(0, 2, 0, 2);
     _layout->setSpacing(4);
@@ -131,16 +136,6 @@ ValueMapperElement::ValueMapperElement(
 }
 
 ValueMapperElement::~ValueMapperElement() = default;
-
-bool ValueMapperElement::event(QEvent *event)
-{
-    // Rows are made before the details page places them; they bind once they are below the
-    // field's values controller.
-    const bool placed = event->type() == QEvent::ParentChange || event->type() == QEvent::Show;
-    if (placed && !_controller)
-        refresh();
-    return QWidget::event(event);
-}
 
 void ValueMapperElement::refresh()
 {

@@ -48,7 +48,6 @@ public:
     [[nodiscard]] ValueMapperEditor *editor() const { return _editor; }
 
 protected:
-    bool event(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

@@ -10,7 +10,6 @@
 #include <qor_language/qor_language.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,19 +19,15 @@ using namespace Qt::StringLiterals;
 MappedTransactionListPage::MappedTransactionListPage(QWidget *parent)
     : QWidget(parent)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_started && parentWidget())
+            start();
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
 }
 
 MappedTransactionListPage::~MappedTransactionListPage() = default;
-
-bool MappedTransactionListPage::event(QEvent *event)
-{
-    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_started
-        && parentWidget())
-        start();
-    return QWidget::event(event);
-}
 
 void MappedTransactionListPage::start()
 {

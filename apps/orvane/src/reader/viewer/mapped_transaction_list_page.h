@@ -31,9 +31,6 @@ public:
     [[nodiscard]] ValidationHeader *header(int row) const { return _headers.value(row); }
     [[nodiscard]] qsizetype keptHeaderCount() const { return _headers.size(); }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void start();
     [[nodiscard]] ValidationHeader *headerFor(int row);

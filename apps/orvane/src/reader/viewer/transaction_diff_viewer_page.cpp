@@ -16,7 +16,6 @@
 #include <view_framework/post_frame.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
@@ -145,6 +144,10 @@ TransactionDiffViewerPage::TransactionDiffViewerPage(ClientFactory clientFactory
     : QWidget(parent)
     , _clientFactory(std::move(clientFactory))
 {
+    Scope::onPlaced(this, [this] {
+        if (!_started && parentWidget())
+            start();
+    });
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // Above the comparison: why the group's validation or ignoring could not be stored.
@@ -178,14 +181,6 @@ void TransactionDiffViewerPage::retry()
     _retry->hide();
     _controller->setComparisonFailed(false);
     buildComparison();
-}
-
-bool TransactionDiffViewerPage::event(QEvent *event)
-{
-    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_started
-        && parentWidget())
-        start();
-    return QWidget::event(event);
 }
 
 void TransactionDiffViewerPage::start()

@@ -53,9 +53,6 @@ public:
     /// How many times the comparison was built.
     [[nodiscard]] int buildCount() const { return _buildCount; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     class Comparison;
 

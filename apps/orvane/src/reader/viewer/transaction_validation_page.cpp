@@ -14,7 +14,6 @@
 #include <view_framework/progress_ring.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -26,20 +25,16 @@ TransactionValidationPage::TransactionValidationPage(ImportedTransaction *import
     : QWidget(parent)
     , _import(import)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_started && parentWidget())
+            start();
+    });
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
     column->setSpacing(8);
 }
 
 TransactionValidationPage::~TransactionValidationPage() = default;
-
-bool TransactionValidationPage::event(QEvent *event)
-{
-    if ((event->type() == QEvent::ParentChange || event->type() == QEvent::Show) && !_started
-        && parentWidget())
-        start();
-    return QWidget::event(event);
-}
 
 QString TransactionValidationPage::translate(const QString &key) const
 {

@@ -41,9 +41,6 @@ public:
     /// Shown in place of the table while the group's query waits for its answer.
     [[nodiscard]] QWidget *lookingPanel() const { return _lookingPanel; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void start();
     /// A controller notice: refreshes only when the active group or the columns changed.

@@ -20,7 +20,6 @@
 #include <view_framework/post_frame.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -55,6 +54,10 @@ QCoro::Task<> settleThenDecide(QPointer<QWidget> screen, LeaveGuard::Decide deci
 IngestedDataListView::IngestedDataListView(QWidget *parent)
     : QWidget(parent)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_fields)
+            refresh();
+    });
     _column = new QVBoxLayout(this);
     _column->setContentsMargins(0, 0, 0, 0);
     _column->setSpacing(0);
@@ -95,13 +98,6 @@ IngestedDataListView::~IngestedDataListView()
         scope->withdraw<TransactionsViewerController>();
     delete _actionColumn.data();
     delete _viewer.data();
-}
-
-bool IngestedDataListView::event(QEvent *event)
-{
-    if (!_fields && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
-        refresh();
-    return QWidget::event(event);
 }
 
 void IngestedDataListView::refresh()

@@ -65,9 +65,6 @@ public:
     [[nodiscard]] QWidget *readErrorPanel() const;
     [[nodiscard]] QPushButton *retryButton() const;
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void refreshAfterFrame();
     void makeViewer();

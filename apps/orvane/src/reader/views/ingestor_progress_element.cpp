@@ -15,7 +15,6 @@
 #include <view_framework/progress_ring.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -53,6 +52,12 @@ IngestorProgressElement::IngestorProgressElement(
     , _fieldName(std::move(fieldName))
     , _entityType(entityType)
 {
+    // The controllers are above the row in the view tree, so they can only be found once the
+    // row is placed.
+    Scope::onPlaced(this, [this] {
+        if (!_fields)
+            refresh();
+    });
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
     auto *row = new QHBoxLayout(this);
@@ -69,15 +74,6 @@ IngestorProgressElement::IngestorProgressElement(
 }
 
 IngestorProgressElement::~IngestorProgressElement() = default;
-
-bool IngestorProgressElement::event(QEvent *event)
-{
-    // The controllers are above the row in the view tree, so they can only be found once the
-    // row is placed.
-    if (!_fields && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
-        refresh();
-    return QWidget::event(event);
-}
 
 void IngestorProgressElement::refresh()
 {

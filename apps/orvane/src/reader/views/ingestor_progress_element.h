@@ -41,7 +41,6 @@ public:
     [[nodiscard]] Progress progress() const { return _progress; }
 
 protected:
-    bool event(QEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 

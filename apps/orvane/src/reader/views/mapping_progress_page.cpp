@@ -5,13 +5,16 @@
 #include <import/column_mappings_controller.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
 MappingProgressPage::MappingProgressPage(QWidget *parent)
     : QWidget(parent)
 {
+    Scope::onPlaced(this, [this] {
+        if (!_isWatching)
+            refresh();
+    });
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *area = new QScrollArea(this);
@@ -27,13 +30,6 @@ MappingProgressPage::MappingProgressPage(QWidget *parent)
 }
 
 MappingProgressPage::~MappingProgressPage() = default;
-
-bool MappingProgressPage::event(QEvent *event)
-{
-    if (!_isWatching && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
-        refresh();
-    return QWidget::event(event);
-}
 
 void MappingProgressPage::refresh()
 {

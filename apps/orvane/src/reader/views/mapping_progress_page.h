@@ -24,9 +24,6 @@ public:
     void refresh();
     [[nodiscard]] QList<IngestorProgressElement *> rows() const { return _rows; }
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     QVBoxLayout *_column = nullptr;
     QList<QPair<QString, EntityTypes>> _fields;
