@@ -10,7 +10,6 @@
 #include <qor_language/translate_in_view.h>
 #include <view_framework/scope.h>
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 namespace qor_transaction_relations::address_detail {
@@ -18,11 +17,6 @@ namespace qor_transaction_relations::address_detail {
 QString translate(const QWidget *from, const QString &key, bool capitalize)
 {
     return translateInView(from, key, capitalize);
-}
-
-bool placesView(const QEvent *event)
-{
-    return event->type() == QEvent::ParentChange || event->type() == QEvent::Show;
 }
 
 QWidget *makeInsetCard(QWidget *content, const QMargins &inset)

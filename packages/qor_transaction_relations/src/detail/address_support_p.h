@@ -7,7 +7,6 @@
 #include <QMargins>
 #include <QString>
 
-class QEvent;
 class QWidget;
 class Relation;
 
@@ -19,9 +18,6 @@ namespace address_detail {
 
 /// The published language model's text for `key`; the key itself while none is published.
 [[nodiscard]] QString translate(const QWidget *from, const QString &key, bool capitalize = true);
-
-/// The view has just been put under a parent or shown: the moment it can find its models.
-[[nodiscard]] bool placesView(const QEvent *event);
 
 /// An editor card without a header holding `content`, inside `inset`.
 [[nodiscard]] QWidget *makeInsetCard(QWidget *content, const QMargins &inset);
