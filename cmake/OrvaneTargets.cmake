@@ -67,7 +67,10 @@ function(orvane_add_test name)
   if(ARG_DEFINITIONS)
     target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
   endif()
+  # Tests are named as GoogleTest names them, without the printed parameter values, so a name
+  # is the same in every run and can be selected with ctest -R.
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
