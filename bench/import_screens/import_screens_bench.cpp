@@ -30,6 +30,7 @@
 #include <reader/excel_worker.h>
 #include <reader/views/ingested_data_details_view.h>
 #include <settings_screen/entry_mapper_view.h>
+#include <settings_screen/header_values_list.h>
 #include <settings_screen/settings_view.h>
 #include <sqlite_access/sqlite_database.h>
 #include <value_mappers/value_mapper_element.h>
