@@ -3,6 +3,7 @@
 #include "import/entity_fields_values_mapper.h"
 #include "import/mapped_values_controller.h"
 
+#include <local_data/local_store_exception.h>
 #include <qor_core_support/completion.h>
 #include <qor_core_support/detach.h>
 #include <qor_interfaces/app_data_model_interface.h>
@@ -331,10 +332,16 @@ QCoro::Task<MappingProgress> FieldsController::getMappingProgress(qsizetype inde
 QCoro::Task<MappingProgress> FieldsController::findOrCreateProgress(
     QString externalId, QString sourceNumber)
 {
+    QPointer<FieldsController> self(this);
     const QList<MappingProgress> stored
         = co_await _mappingProgressManager.matchToMappedEntity(externalId, sourceNumber);
     if (!stored.isEmpty())
         co_return stored.first();
+    // The store closed with its screen while it was read; storing now would reach into both.
+    if (!self)
+        throw LocalStoreException(
+            u"The mapping progress of \"%1\" was not stored: the import closed first."_s.arg(
+                externalId));
     const MappingProgress created = MappingProgress::createNew(externalId, sourceNumber);
     co_await _mappingProgressManager.persist(created);
     co_return created;

@@ -4,6 +4,7 @@
 #include <import/mapped_values_controller.h>
 
 #include <local_data/database_manager.h>
+#include <local_data/local_store_exception.h>
 #include <local_data/mapping_progress_manager.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces_test/stub_models.h>
@@ -107,7 +108,8 @@ protected:
     void TearDown() override
     {
         // Let the tables finish opening before their folder goes.
-        waitUntil([this] { return _controller->storesAreReady(); }, 5s);
+        if (_controller)
+            waitUntil([this] { return _controller->storesAreReady(); }, 5s);
         _controller.reset();
         SqliteDatabase::setDatabasesPath({});
     }
@@ -388,6 +390,22 @@ TEST_F(Fields, ProgressIsStoredOnceAndReused)
         MappingProgress::withChanges(a, MappingProgressStates::uploaded, u"shp-9"_s)));
     EXPECT_EQ(await(_controller->getTransactionMapping(u"shp-9"_s)).externalId(), u"A-1"_s);
     EXPECT_TRUE(await(_controller->getTransactionMapping(u"shp-0"_s)).entityId().isEmpty());
+}
+
+TEST_F(Fields, AProgressLookupOutlivedByItsControllerEndsWithAnErrorAndStoresNothing)
+{
+    readSource({rows({{u"A-1"_s}})});
+    loaded(u"id"_s, EntityTypes::transaction);
+    ASSERT_TRUE(waitUntil([this] { return _controller->storesAreReady(); }));
+
+    // The screen that asked closes while the store is still being read.
+    auto lookup = _controller->getMappingProgress(0);
+    _controller.reset();
+    EXPECT_THROW(await(std::move(lookup)), LocalStoreException);
+
+    MappingProgressManager store;
+    await(store.initDataBase());
+    EXPECT_TRUE(await(store.matchToMappedEntity(u"A-1"_s, u"7"_s)).isEmpty());
 }
 
 TEST_F(Fields, AnUnreadableFileEndsTheReadWithItsError)
