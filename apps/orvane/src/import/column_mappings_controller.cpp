@@ -421,7 +421,7 @@ void ColumnMappingsController::clearGroupingValues()
     _firstColumnByHeader.clear();
     _sheetNames.clear();
     _columnMappings = _buildMandatoryMappings();
-    detach(_persistMappedFieldsOnMappings(), _storeFailure("restoring the column assignments"));
+    detach(_persistMappedFieldsOnMappings(), _loadStepFailure("restoring the column assignments"));
     notifyListeners();
 }
 
@@ -432,14 +432,25 @@ void ColumnMappingsController::_startForLoad(quint64 load, QCoro::Task<> &&task)
     QPointer<ColumnMappingsController> self(this);
     detach(std::move(task), [self, load](std::exception_ptr error) {
         logFailure("loading the source's columns")(error);
-        if (self)
-            self->_noteStoreFailure(error);
-        // A store failure must not leave the screen loading for ever.
+        // A load that a later one replaced has nothing left to show: its failure would stand
+        // over the later load's result.
         if (!self || self->_loadNumber != load)
             return;
+        self->_noteStoreFailure(error);
+        // A store failure must not leave the screen loading for ever.
         self->_isLoadingFromFile = false;
         self->notifyListeners();
     });
+}
+
+DetachedErrorHandler ColumnMappingsController::_loadStepFailure(const char *operation)
+{
+    QPointer<ColumnMappingsController> self(this);
+    return [self, operation, load = _loadNumber](std::exception_ptr error) {
+        logFailure(operation)(error);
+        if (self && self->_loadNumber == load)
+            self->_noteStoreFailure(error);
+    };
 }
 
 DetachedErrorHandler ColumnMappingsController::_storeFailure(const char *operation)

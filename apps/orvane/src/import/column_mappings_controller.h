@@ -158,6 +158,8 @@ private:
     [[nodiscard]] QCoro::Task<ColumnMapping> _persistMapping(ColumnMapping mapping);
     /// Logs a failed detached store operation and shows it through storeError().
     [[nodiscard]] DetachedErrorHandler _storeFailure(const char *operation);
+    /// As _storeFailure, for a step of the current load: shown only while no later load began.
+    [[nodiscard]] DetachedErrorHandler _loadStepFailure(const char *operation);
     void _noteStoreFailure(const std::exception_ptr &error);
 
     /// Reads the stored sources again when the current one is not among them.

@@ -633,8 +633,9 @@ TEST_F(SettingsScreenTest, AStoreThatCannotBeReadIsShownInsteadOfUnmappedFieldsA
     await(store.execute(u"ALTER TABLE entityFieldMaps DROP COLUMN checked"_s));
     _controller->reloadSource();
     settle();
-    ASSERT_TRUE(waitUntil([&] {
-        return _controller->hasMapping(_controller->columnMappings().first().fieldName());
-    }));
-    EXPECT_TRUE(_view->storeErrorText().isEmpty());
+    // The mappings read before the failure stay listed, so the reload has ended only when the
+    // screen no longer shows the failure.
+    ASSERT_TRUE(waitUntil([&] { return _view->storeErrorText().isEmpty(); }))
+        << _view->storeErrorText().toStdString();
+    EXPECT_TRUE(_controller->hasMapping(_controller->columnMappings().first().fieldName()));
 }
