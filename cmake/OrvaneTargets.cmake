@@ -96,16 +96,19 @@ endfunction()
 
 # orvane_share_precompiled_headers(<dir>)
 # The heavy headers from outside the project (the standard library, Qt Core, Gui and Widgets,
-# QCoro and nlohmann json; GoogleTest for test code) are compiled once per build and every
+# QCoro; GoogleTest for test code) are compiled once per build and every
 # target below <dir> that takes the common settings reuses them, which saves parsing them in
 # each of the build's source files. Only headers from outside the project are precompiled, so a
 # change to the project's own code never rebuilds them. Test code (built at -O1) and product
 # code (the build type's optimisation) each have their own.
+# The JSON library stays out: in every source file that takes it from here its templates are
+# instantiated again at the file's end, which doubled the cost of a file that reads no JSON;
+# headers declare Json through qor_entities/json_fwd.h and the files that use it include it.
 set(ORVANE_PRODUCT_PRECOMPILED_HEADERS
   <algorithm> <functional> <memory> <optional> <string> <utility> <variant> <vector>
   <QObject> <QString> <QStringList> <QList> <QHash> <QMap> <QVariant> <QDateTime> <QLocale>
   <QPointer> <QTimer> <QWidget> <QPainter> <QColor> <QFont> <QEvent>
-  <QCoro/QCoroTask> <nlohmann/json.hpp>)
+  <QCoro/QCoroTask>)
 set(ORVANE_TEST_PRECOMPILED_HEADERS ${ORVANE_PRODUCT_PRECOMPILED_HEADERS} <gtest/gtest.h>)
 
 # The compiler takes a precompiled header only where the command line defines the same macros as

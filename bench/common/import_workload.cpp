@@ -1,6 +1,7 @@
 #include "import_workload.h"
 
 #include <qor_entities/item.h>
+#include <qor_entities/json.h>
 #include <qor_entities/relation.h>
 
 #include <QFile>

@@ -5,6 +5,7 @@
 #include <local_service_test/signed_in_service_test.h>
 #include <qor_constants/qor_constants.h>
 
+#include <qor_entities/json.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>

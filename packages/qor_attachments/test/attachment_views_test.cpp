@@ -8,6 +8,7 @@
 
 #include <qor_attachment_logic/attachment_logic.h>
 #include <qor_buttons/action_button.h>
+#include <qor_entities/json.h>
 #include <qor_modals/full_screen_draw_pad.h>
 #include <qor_modals/full_screen_media.h>
 #include <qor_modals/signature_input.h>

@@ -6,6 +6,7 @@
 
 #include <local_service_test/signed_in_service_test.h>
 
+#include <qor_entities/json.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/sleep.h>

@@ -2,6 +2,7 @@
 // attachment once and only while a developer has them on.
 #include <qor_attachments/attachments_model.h>
 #include <qor_attachments/exif_diagnostics.h>
+#include <qor_entities/json.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <qor_test_support/await.h>

@@ -5,6 +5,7 @@
 #include <qor_attachments/attachments_model.h>
 
 #include <qor_core_support/detach.h>
+#include <qor_entities/json.h>
 #include <qor_themes/material_icons.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>

@@ -1,6 +1,7 @@
 #include "qor_auth_api/auth_v1.h"
 
 #include <qor_constants/endpoints.h>
+#include <qor_entities/json.h>
 #include <qor_exceptions/exceptions.h>
 
 using namespace Qt::StringLiterals;

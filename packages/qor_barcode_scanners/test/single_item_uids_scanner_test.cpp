@@ -9,6 +9,7 @@
 #include <qor_buttons/action_button.h>
 #include <qor_core_support/detach.h>
 #include <qor_elements/uids_wrap.h>
+#include <qor_entities/json.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>

@@ -2,6 +2,7 @@
 
 #include <qor_entities/company.h>
 #include <qor_entities/core_item.h>
+#include <qor_entities/json.h>
 #include <qor_entities/location.h>
 
 #include <gtest/gtest.h>

@@ -7,6 +7,7 @@
 #include <qor_core/settings_screen.h>
 #include <qor_core/splash_screen.h>
 
+#include <qor_entities/json.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces/app_settings_model_interface.h>
 #include <qor_language/localized_language_model.h>

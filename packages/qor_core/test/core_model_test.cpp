@@ -7,6 +7,7 @@
 
 #include <qor_core_support/completion.h>
 #include <qor_core_support/detach.h>
+#include <qor_entities/json.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_language/qor_language.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>

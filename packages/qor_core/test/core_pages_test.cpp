@@ -13,6 +13,7 @@
 #include <qor_buttons/auth_button.h>
 #include <qor_buttons/selector_button.h>
 #include <qor_buttons/selector_button_grid.h>
+#include <qor_entities/json.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_language/localized_language_model.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>

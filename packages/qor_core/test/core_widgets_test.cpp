@@ -6,6 +6,7 @@
 #include <qor_core/error_message_view.h>
 
 #include <qor_auth_client/authentication.h>
+#include <qor_entities/json.h>
 #include <qor_language/localized_language_model.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>

@@ -6,6 +6,7 @@
 #include <qor_auth_client/authentication.h>
 #include <qor_core_support/enum_names.h>
 #include <qor_custom_http_client/custom_http_client.h>
+#include <qor_entities/json.h>
 #include <qor_exceptions/exceptions.h>
 #include <qor_inputs/text_editing_controller.h>
 #include <qor_language/localized_language_model.h>

@@ -14,6 +14,7 @@
 #include <qor_auth_client/authentication.h>
 #include <qor_buttons/action_button.h>
 #include <qor_buttons/selector_button.h>
+#include <qor_entities/json.h>
 #include <qor_inputs/qor_textfield.h>
 #include <qor_inputs/text_editing_controller.h>
 #include <qor_language/localized_language_model.h>

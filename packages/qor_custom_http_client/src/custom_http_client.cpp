@@ -697,6 +697,11 @@ HttpHeaders CustomHttpClient::_buildHeaders(const HttpHeaders &headers, const QS
 
 // ---------------------------------------------------------------------------------------------
 
+QString Curl::curlOf(const HttpHeaders &headers, const QString &url)
+{
+    return curlOf(headers, url, Json::object());
+}
+
 QString Curl::curlOf(const HttpHeaders &headers, const QString &url, const Json &body)
 {
     QString text = u"curl '"_s + url + u"' \\"_s;

@@ -1,6 +1,7 @@
 #include "fake_http_server.h"
 
 #include <qor_custom_http_client/custom_http_client.h>
+#include <qor_entities/json.h>
 #include <qor_exceptions/exceptions.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 

@@ -2,6 +2,7 @@
 
 #include <qor_custom_http_client/custom_http_client.h>
 #include <qor_custom_http_client/network_proxy.h>
+#include <qor_entities/json.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <qor_test_support/await.h>

@@ -29,6 +29,7 @@
 #include <qor_elements/detail_body_text.h>
 #include <qor_elements/detail_image.h>
 #include <qor_elements/header_field.h>
+#include <qor_entities/json.h>
 #include <qor_language/qor_language.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>

@@ -4,6 +4,7 @@
 
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_entities/item.h>
+#include <qor_entities/json.h>
 #include <qor_entities/transaction_log.h>
 #include <qor_language/qor_language.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>

@@ -14,6 +14,7 @@
 #include <qor_entities/item.h>
 #include <qor_entities/item_contents.h>
 #include <qor_entities/item_uid.h>
+#include <qor_entities/json.h>
 #include <qor_entities/location.h>
 #include <qor_language/qor_language.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>

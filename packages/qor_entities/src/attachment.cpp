@@ -1,5 +1,7 @@
 #include "qor_entities/attachment.h"
 
+#include <qor_entities/json.h>
+
 
 #include <cmath>
 

@@ -1,5 +1,7 @@
 #include "qor_entities/item_contents.h"
 
+#include <qor_entities/json.h>
+
 #include "entities_log_p.h"
 #include "entity_ids_p.h"
 

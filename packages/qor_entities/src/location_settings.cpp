@@ -1,5 +1,7 @@
 #include "qor_entities/location_settings.h"
 
+#include <qor_entities/json.h>
+
 #include "qor_entities/transaction_cc.h"
 #include "qor_entities/transporter.h"
 

@@ -1,5 +1,7 @@
 #include "qor_entities/log_changes.h"
 
+#include <qor_entities/json.h>
+
 namespace {
 
 // A missing map reads as an empty one; anything else than a map is a mapping error.

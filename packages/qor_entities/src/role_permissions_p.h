@@ -1,6 +1,6 @@
 #pragma once
 
-#include "qor_entities/json.h"
+#include "qor_entities/json_fwd.h"
 #include "qor_entities/user_profile.h"
 
 #include <QList>

@@ -1,5 +1,7 @@
 #include "qor_entities/transaction_cc.h"
 
+#include <qor_entities/json.h>
+
 #include "entity_ids_p.h"
 
 using namespace Qt::StringLiterals;

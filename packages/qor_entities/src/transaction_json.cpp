@@ -1,5 +1,7 @@
 #include "qor_entities/transaction.h"
 
+#include <qor_entities/json.h>
+
 #include "qor_entities/company.h"
 #include "qor_entities/location.h"
 

@@ -1,5 +1,7 @@
 #include "qor_entities/transaction_reference.h"
 
+#include <qor_entities/json.h>
+
 #include "entities_log_p.h"
 
 using namespace Qt::StringLiterals;

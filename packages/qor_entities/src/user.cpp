@@ -1,5 +1,7 @@
 #include "qor_entities/user.h"
 
+#include <qor_entities/json.h>
+
 struct User::Data
 {
     QString id;

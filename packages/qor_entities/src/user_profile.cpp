@@ -1,5 +1,7 @@
 #include "qor_entities/user_profile.h"
 
+#include <qor_entities/json.h>
+
 #include "qor_entities/camel_case.h"
 #include "qor_entities/company.h"
 

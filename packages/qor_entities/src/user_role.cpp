@@ -1,5 +1,7 @@
 #include "qor_entities/user_role.h"
 
+#include <qor_entities/json.h>
+
 struct UserRole::Data
 {
     QString id;

@@ -1,5 +1,6 @@
 #include <qor_entities/field_value.h>
 
+#include <qor_entities/json.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>

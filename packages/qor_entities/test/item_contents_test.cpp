@@ -1,6 +1,7 @@
 #include <qor_core_support/id_clock.h>
 #include <qor_entities/item_contents.h>
 
+#include <qor_entities/json.h>
 #include <qor_test_support/log_capture.h>
 #include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>

@@ -3,6 +3,7 @@
 #include <qor_entities/item_preference.h>
 #include <qor_entities/item_uid.h>
 
+#include <qor_entities/json.h>
 #include <qor_test_support/log_capture.h>
 #include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>

@@ -1,6 +1,7 @@
 #include <qor_entities/attachment.h>
 #include <qor_entities/base_address.h>
 #include <qor_entities/company.h>
+#include <qor_entities/json.h>
 #include <qor_entities/location.h>
 #include <qor_entities/transaction_cc.h>
 #include <qor_entities/transaction_reference.h>

@@ -1,4 +1,5 @@
 #include <qor_entities/company.h>
+#include <qor_entities/json.h>
 #include <qor_entities/location.h>
 #include <qor_entities/relation.h>
 #include <qor_entities/transporter.h>

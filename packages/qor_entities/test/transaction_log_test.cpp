@@ -1,3 +1,4 @@
+#include <qor_entities/json.h>
 #include <qor_entities/transaction_log.h>
 
 #include <qor_test_support/log_capture.h>

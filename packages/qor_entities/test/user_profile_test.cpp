@@ -1,4 +1,5 @@
 #include <qor_entities/camel_case.h>
+#include <qor_entities/json.h>
 #include <qor_entities/user_profile.h>
 
 #include "role_permissions_p.h"

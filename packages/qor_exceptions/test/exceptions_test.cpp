@@ -1,3 +1,4 @@
+#include <qor_entities/json.h>
 #include <qor_exceptions/exceptions.h>
 
 #include <qor_test_support/param_names.h>

@@ -1,4 +1,5 @@
 // The cache of the application data and the dispose rules of the application's models.
+#include <qor_entities/json.h>
 #include <qor_interfaces/app_bar_interface.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces/app_settings_model_interface.h>

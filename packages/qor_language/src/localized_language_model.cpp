@@ -4,6 +4,7 @@
 
 #include <qor_core_support/date_time.h>
 #include <qor_core_support/detach.h>
+#include <qor_entities/json.h>
 
 #include <QCoro/QCoroFuture>
 

@@ -3,6 +3,7 @@
 #include "language_log_p.h"
 
 #include <qor_core_support/detach.h>
+#include <qor_entities/json.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <QMutex>

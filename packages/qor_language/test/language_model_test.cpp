@@ -1,5 +1,6 @@
 // The language model: locale choice, loaded translations, and the recording of missing keys
 // in "en.json".
+#include <qor_entities/json.h>
 #include <qor_language/localized_language_model.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 

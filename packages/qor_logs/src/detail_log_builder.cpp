@@ -1,3 +1,4 @@
+#include <qor_entities/json.h>
 #include <qor_logs/detail_log_builder.h>
 
 #include <qor_logs/detail_log_company_event.h>

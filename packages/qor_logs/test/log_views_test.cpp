@@ -1,5 +1,6 @@
 // The history element: which line each kind of change makes and what it says, the timeline
 // mark, the body's height, and the element builder making the view.
+#include <qor_entities/json.h>
 #include <qor_logs/detail_activity_log.h>
 #include <qor_logs/detail_log_builder.h>
 #include <qor_logs/detail_log_content.h>

@@ -1,3 +1,4 @@
+#include <qor_entities/json.h>
 #include <qor_modals/set_template_name_dialog.h>
 
 #include <qor_buttons/cancel_button.h>

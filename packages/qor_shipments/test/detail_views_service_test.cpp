@@ -1,6 +1,7 @@
 // One shipment taken through the detail views against the local stand-in of the service: opened,
 // corrected, one text field typed into, saved, then moved on by its status action, all through
 // the widgets, and what the server stored read back over HTTP.
+#include <qor_entities/json.h>
 #include <qor_shipments/action_buttons_column.h>
 #include <qor_shipments/item_contents_lookup.h>
 #include <qor_shipments/shipment_detail_column.h>

@@ -1,5 +1,6 @@
 // The shipment model's actions against the local stand-in of the service over loopback HTTP,
 // on the demo data's shipments: what each action leaves stored on the server.
+#include <qor_entities/json.h>
 #include <qor_shipments/shipment_detail_model.h>
 
 #include <local_service_test/signed_in_service_test.h>

@@ -1,6 +1,7 @@
 #include "qor_tokens_api/tokens_v1.h"
 
 #include <qor_constants/endpoints.h>
+#include <qor_entities/json.h>
 
 TokensV1::TokensV1(const QString &token)
     : _client(token)

@@ -1,5 +1,6 @@
 // The shipment list model: what it hands its host, in which order, while fetches overlap, and the
 // texts and colours of its cells; then the real path over loopback HTTP.
+#include <qor_entities/json.h>
 #include <qor_transactions/transactions_model.h>
 
 #include <local_service_test/signed_in_service_test.h>

@@ -1,3 +1,4 @@
+#include <qor_entities/json.h>
 #include <qor_user_settings/qor_user_data.h>
 
 #include <qor_shared_preferences/qor_shared_preferences.h>

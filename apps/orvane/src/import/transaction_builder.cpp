@@ -2,6 +2,7 @@
 
 #include "import/mapped_values_controller.h"
 
+#include <qor_entities/json.h>
 #include <qor_interfaces/app_data_model_interface.h>
 
 #include <QCryptographicHash>

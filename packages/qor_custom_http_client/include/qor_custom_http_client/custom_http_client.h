@@ -1,6 +1,6 @@
 #pragma once
 
-#include <qor_entities/json.h>
+#include <qor_entities/json_fwd.h>
 
 #include <QCoro/QCoroTask>
 
@@ -184,8 +184,9 @@ public:
     static constexpr QStringView mask = u"********";
 
     /// Builds the command line, writes it to the developer log and returns it.
-    static QString curlOf(
-        const HttpHeaders &headers, const QString &url, const Json &body = Json::object());
+    static QString curlOf(const HttpHeaders &headers, const QString &url, const Json &body);
+    /// As above, for a request without a body.
+    static QString curlOf(const HttpHeaders &headers, const QString &url);
 
     /// Where command lines go: the developer log unless a test replaces it. Pass an empty
     /// function to restore the developer log.

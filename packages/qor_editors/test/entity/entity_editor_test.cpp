@@ -9,6 +9,7 @@
 
 #include <qor_elements/header_field.h>
 #include <qor_elements/text_search_box.h>
+#include <qor_entities/json.h>
 #include <qor_language/qor_language.h>
 #include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>

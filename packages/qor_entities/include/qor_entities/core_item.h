@@ -2,6 +2,7 @@
 
 #include <qor_entities/entity_enums.h>
 #include <qor_entities/json.h>
+#include <qor_entities/json_fwd.h>
 
 #include <QList>
 #include <QString>

@@ -3,8 +3,8 @@
 #include <qor_entities/attachment.h>
 #include <qor_entities/base_address.h>
 #include <qor_entities/entity_enums.h>
+#include <qor_entities/entity_mapping_error.h>
 #include <qor_entities/item_contents.h>
-#include <qor_entities/json.h>
 #include <qor_entities/transaction_cc.h>
 #include <qor_entities/transaction_reference.h>
 #include <qor_entities/transporter.h>

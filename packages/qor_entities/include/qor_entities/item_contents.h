@@ -5,6 +5,7 @@
 #include <qor_entities/item.h>
 #include <qor_entities/item_uid.h>
 #include <qor_entities/json.h>
+#include <qor_entities/json_fwd.h>
 
 #include <QList>
 #include <QString>

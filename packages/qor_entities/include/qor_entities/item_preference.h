@@ -1,6 +1,7 @@
 #pragma once
 
 #include <qor_entities/json.h>
+#include <qor_entities/json_fwd.h>
 
 #include <QString>
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <qor_entities/entity_mapping_error.h>
+#include <qor_entities/json_fwd.h>
+
 #include <nlohmann/json.hpp>
 
 #include <QString>
@@ -7,20 +10,7 @@
 
 #include <initializer_list>
 #include <optional>
-#include <stdexcept>
 #include <utility>
-
-/// The service's JSON as decoded from a response body. Objects keep their insertion order, so
-/// the writers below produce their keys in exactly the order they add them.
-using Json = nlohmann::ordered_json;
-
-/// Raised by the typed reads when a record holds a value of the wrong kind. Each entity reader
-/// that falls back to a placeholder catches it; the others let it reach their caller.
-class EntityMappingError : public std::runtime_error
-{
-public:
-    using std::runtime_error::runtime_error;
-};
 
 /// Typed reads of a record's members. "Absent" means the key is missing or holds null; every
 /// read of a value of another kind than asked raises EntityMappingError.

@@ -7,6 +7,7 @@
 #include <qor_entities/field_value.h>
 #include <qor_entities/item_contents.h>
 #include <qor_entities/json.h>
+#include <qor_entities/json_fwd.h>
 #include <qor_entities/transaction.h>
 #include <qor_entities/transaction_cc.h>
 #include <qor_entities/transaction_reference.h>

@@ -2,6 +2,7 @@
 
 #include <qor_entities/company.h>
 #include <qor_entities/json.h>
+#include <qor_entities/json_fwd.h>
 #include <qor_entities/location.h>
 
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include <qor_core_support/change_notifier.h>
 #include <qor_core_support/completion.h>
-#include <qor_entities/json.h>
+#include <qor_entities/json_fwd.h>
 
 #include <QCoro/QCoroTask>
 

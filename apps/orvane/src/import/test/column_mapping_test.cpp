@@ -6,6 +6,7 @@
 
 #include <local_data/entity_field_maps_manager.h>
 #include <local_data/mapping_sources_manager.h>
+#include <qor_entities/json.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/param_names.h>

@@ -6,6 +6,7 @@
 #include <local_data/database_manager.h>
 #include <local_data/local_store_exception.h>
 #include <local_data/mapping_progress_manager.h>
+#include <qor_entities/json.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces_test/stub_models.h>
 #include <sqlite_access/sqlite_database.h>

@@ -2,6 +2,7 @@
 // and the indexes following the application data.
 #include <import/entity_fields_values_mapper.h>
 
+#include <qor_entities/json.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>

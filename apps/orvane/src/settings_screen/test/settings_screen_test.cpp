@@ -1,6 +1,7 @@
 // The column-mapping screen over a real controller, store and workbook: headers dragged onto
 // mappings and back, the drop slot, the padlock and delete buttons, the panels and the foot
 // action.
+#include <qor_entities/json.h>
 #include <settings_screen/column_mapping_row.h>
 #include <settings_screen/entry_mapper_view.h>
 #include <settings_screen/header_values_list.h>

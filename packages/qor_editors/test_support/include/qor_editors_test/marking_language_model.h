@@ -1,5 +1,6 @@
 #pragma once
 
+#include <qor_entities/json.h>
 #include <qor_language/qor_language.h>
 
 #include <QCoro/QCoroTask>

@@ -6,6 +6,7 @@
 #include <import/fields_controller.h>
 #include <import/mapped_values_controller.h>
 #include <local_data/mapping_progress_manager.h>
+#include <qor_entities/json.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces_test/stub_models.h>
 #include <qor_transaction_client_test/fake_transaction_client.h>

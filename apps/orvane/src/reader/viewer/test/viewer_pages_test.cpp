@@ -2,6 +2,7 @@
 // per group, and the ingested-data screen that hosts them.
 #include "../../data/test/viewer_fixture.h"
 
+#include <qor_entities/json.h>
 #include <reader/viewer/mapped_transaction_list_page.h>
 #include <reader/viewer/transaction_diff_viewer_page.h>
 #include <reader/viewer/transaction_validation_page.h>
