@@ -11,6 +11,7 @@
 
 #include <qor_app_data_client/client.h>
 #include <qor_custom_http_client/custom_http_client.h>
+#include <qor_entities/json.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 
 #include <QCoreApplication>

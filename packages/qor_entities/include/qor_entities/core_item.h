@@ -1,7 +1,6 @@
 #pragma once
 
 #include <qor_entities/entity_enums.h>
-#include <qor_entities/json.h>
 #include <qor_entities/json_fwd.h>
 
 #include <QList>

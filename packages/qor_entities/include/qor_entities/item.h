@@ -2,7 +2,6 @@
 
 #include <qor_entities/core_item.h>
 #include <qor_entities/item_preference.h>
-#include <qor_entities/json.h>
 #include <qor_entities/json_fwd.h>
 
 #include <QList>

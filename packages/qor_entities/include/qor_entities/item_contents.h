@@ -4,7 +4,6 @@
 #include <qor_entities/entity_enums.h>
 #include <qor_entities/item.h>
 #include <qor_entities/item_uid.h>
-#include <qor_entities/json.h>
 #include <qor_entities/json_fwd.h>
 
 #include <QList>

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <qor_entities/json.h>
 #include <qor_entities/json_fwd.h>
 
 #include <QString>

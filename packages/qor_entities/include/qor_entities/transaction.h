@@ -6,7 +6,6 @@
 #include <qor_entities/entity_enums.h>
 #include <qor_entities/field_value.h>
 #include <qor_entities/item_contents.h>
-#include <qor_entities/json.h>
 #include <qor_entities/json_fwd.h>
 #include <qor_entities/transaction_cc.h>
 #include <qor_entities/transaction_log.h>

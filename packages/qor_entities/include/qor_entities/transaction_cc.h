@@ -1,7 +1,6 @@
 #pragma once
 
 #include <qor_entities/company.h>
-#include <qor_entities/json.h>
 #include <qor_entities/json_fwd.h>
 #include <qor_entities/location.h>
 
