@@ -8,6 +8,7 @@
 #include <qor_elements/uids_wrap.h>
 #include <qor_entities/company.h>
 #include <qor_entities/core_item.h>
+#include <qor_entities/json.h>
 #include <qor_entities/location.h>
 #include <qor_entities/relation.h>
 #include <qor_interfaces/app_data_model_interface.h>

@@ -21,6 +21,7 @@
 #include <qor_elements/header_field.h>
 #include <qor_entities/core_item.h>
 #include <qor_entities/item_contents.h>
+#include <qor_entities/json.h>
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_interfaces_test/stub_models.h>
 #include <qor_item_contents/item_contents_controller.h>

@@ -9,6 +9,7 @@
 #include "../src/content_element/line_entry_p.h"
 #include "../src/content_element/row_stack_p.h"
 
+#include <qor_entities/json.h>
 #include <qor_item_contents/detail.h>
 #include <qor_item_contents/detail_model.h>
 #include <qor_item_contents/item_contents_controller.h>

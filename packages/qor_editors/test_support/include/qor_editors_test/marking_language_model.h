@@ -1,12 +1,7 @@
 #pragma once
 
-#include <qor_entities/json.h>
 #include <qor_language/qor_language.h>
 
-#include <QCoro/QCoroTask>
-
-#include <QList>
-#include <QLocale>
 #include <QString>
 
 namespace qor_editors {
@@ -16,14 +11,8 @@ namespace qor_editors {
 class MarkingLanguageModel final : public LanguageModel
 {
 public:
-    MarkingLanguageModel()
-        : LanguageModel([](QLocale) -> QCoro::Task<Json> { co_return Json::object(); },
-            [] { return QList<QLocale>(); })
-    { }
-    [[nodiscard]] QString translate(const QString &key, const TranslateArgs &args) const override
-    {
-        return args.capitalize ? QStringLiteral("^") + key : key;
-    }
+    MarkingLanguageModel();
+    [[nodiscard]] QString translate(const QString &key, const TranslateArgs &args) const override;
 };
 
 } // namespace qor_editors
