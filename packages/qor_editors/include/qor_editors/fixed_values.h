@@ -33,6 +33,8 @@ public:
     [[nodiscard]] ElidingLabel *noContentLabel() const { return _noContent; }
 
 private:
+    void build();
+
     const EditorElements _element;
     const QString _keyPrefix;
     QPointer<QorEditorModel> _model;

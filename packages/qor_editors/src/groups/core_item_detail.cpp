@@ -1,5 +1,6 @@
 #include <qor_editors/core_item_detail.h>
 
+#include "editor_model_watch_p.h"
 #include "group_parts_p.h"
 
 #include <qor_editors/editor_card.h>
@@ -98,9 +99,7 @@ void CoreItemDetail::build(const QString &photo)
 
 void CoreItemDetail::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &CoreItemDetail::refresh);
-    if (!_model)
+    if (!watchEditorModel(this, _model))
         return;
     const CoreItem item = _model->getFieldCoreItem(_element);
     const QString path = photoPath(item.photo());

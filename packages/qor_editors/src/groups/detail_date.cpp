@@ -1,5 +1,6 @@
 #include <qor_editors/detail_date.h>
 
+#include "editor_model_watch_p.h"
 #include "group_parts_p.h"
 
 #include <qor_editors/editor_card.h>
@@ -86,12 +87,8 @@ void DetailDate::rebuildBody(std::shared_ptr<CustomExpansionController> controll
 
 void DetailDate::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &DetailDate::refresh);
-    if (!_model)
+    if (!watchEditorModelAndBuild(this, _model, _header, &DetailDate::build))
         return;
-    if (!_header)
-        build();
 
     // The model keeps the pane's controller across rebuilds and replaces it once disposed; only
     // a replaced controller needs a new body.

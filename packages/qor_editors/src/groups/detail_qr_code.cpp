@@ -1,5 +1,6 @@
 #include <qor_editors/detail_qr_code.h>
 
+#include "editor_model_watch_p.h"
 #include "group_parts_p.h"
 
 #include <qor_editors/editor_card.h>
@@ -64,12 +65,8 @@ void DetailQrCode::build()
 
 void DetailQrCode::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &DetailQrCode::refresh);
-    if (!_model)
+    if (!watchEditorModelAndBuild(this, _model, _field, &DetailQrCode::build))
         return;
-    if (!_field)
-        build();
 
     const AppTheme &theme = currentTheme(this);
     const QString qord = _model->getFieldTextController(_element, EditFields::qord)->text();

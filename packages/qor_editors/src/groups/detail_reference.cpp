@@ -1,5 +1,6 @@
 #include <qor_editors/detail_reference.h>
 
+#include "editor_model_watch_p.h"
 #include "group_parts_p.h"
 
 #include <qor_editors/notifier.h>
@@ -45,12 +46,8 @@ void DetailReference::build()
 
 void DetailReference::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &DetailReference::refresh);
-    if (!_model)
+    if (!watchEditorModelAndBuild(this, _model, _card, &DetailReference::build))
         return;
-    if (!_card)
-        build();
 
     const TransactionReference reference = _model->getFieldReferenceData(_element);
     _card->setVisible(!reference.qord().isEmpty());

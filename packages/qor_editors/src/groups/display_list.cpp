@@ -1,6 +1,7 @@
 #include <qor_editors/display_list.h>
 
 #include "choice_list_p.h"
+#include "editor_model_watch_p.h"
 #include "group_parts_p.h"
 
 #include <qor_editors/notifier.h>
@@ -54,12 +55,8 @@ void DisplayList::build()
 
 void DisplayList::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &DisplayList::refresh);
-    if (!_model)
+    if (!watchEditorModelAndBuild(this, _model, _card, &DisplayList::build))
         return;
-    if (!_card)
-        build();
 
     const AppTheme &theme = currentTheme(this);
     const QList<EditFields> fields = _model->getElementFields(_element);

@@ -1,5 +1,6 @@
 #include <qor_editors/fixed_fields.h>
 
+#include "editor_model_watch_p.h"
 #include "group_parts_p.h"
 
 #include <qor_editors/notifier.h>
@@ -53,12 +54,8 @@ void FixedFields::build()
 
 void FixedFields::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &FixedFields::refresh);
-    if (!_model)
+    if (!watchEditorModelAndBuild(this, _model, _card, &FixedFields::build))
         return;
-    if (!_card)
-        build();
 
     _noContent->setText(translateInView(
         this, u"editor_element."_s + _keyPrefix + u"fixed_fields_no_content"_s, true));

@@ -1,5 +1,6 @@
 #include <qor_editors/fixed_values.h>
 
+#include "editor_model_watch_p.h"
 #include "group_parts_p.h"
 
 #include <qor_editors/notifier.h>
@@ -34,21 +35,21 @@ FixedValues::FixedValues(EditorElements element, const QString &keyPrefix, QWidg
 
 FixedValues::~FixedValues() = default;
 
+void FixedValues::build()
+{
+    _body = new QWidget;
+    _rows = makeColumn(_body);
+    _noContent = makeThemedLabel(_body);
+    _noContent->hide();
+    _card = makeCard(
+        _body, false, translateInView(this, elementKey(_keyPrefix, _element, u"_details"_s), true));
+    layout()->addWidget(_card);
+}
+
 void FixedValues::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &FixedValues::refresh);
-    if (!_model)
+    if (!watchEditorModelAndBuild(this, _model, _card, &FixedValues::build))
         return;
-    if (!_card) {
-        _body = new QWidget;
-        _rows = makeColumn(_body);
-        _noContent = makeThemedLabel(_body);
-        _noContent->hide();
-        _card = makeCard(_body, false,
-            translateInView(this, elementKey(_keyPrefix, _element, u"_details"_s), true));
-        layout()->addWidget(_card);
-    }
 
     _noContent->setText(
         translateInView(this, u"editor_element."_s + _keyPrefix + u"values_no_content"_s, true));

@@ -1,5 +1,6 @@
 #include <qor_editors/optional_fields.h>
 
+#include "editor_model_watch_p.h"
 #include "group_parts_p.h"
 
 #include <qor_editors/editor_card.h>
@@ -76,12 +77,8 @@ void OptionalFields::build()
 
 void OptionalFields::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &OptionalFields::refresh);
-    if (!_model)
+    if (!watchEditorModelAndBuild(this, _model, _card, &OptionalFields::build))
         return;
-    if (!_card)
-        build();
 
     const bool editing = _model->isEditingField(_element, EditFields::itemContents);
     const QList<EditFields> textFields = _model->textFields();

@@ -1,6 +1,7 @@
 #include <qor_editors/select_list.h>
 
 #include "choice_list_p.h"
+#include "editor_model_watch_p.h"
 #include "group_parts_p.h"
 
 #include <qor_editors/notifier.h>
@@ -42,12 +43,8 @@ void SelectList::build()
 
 void SelectList::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &SelectList::refresh);
-    if (!_model)
+    if (!watchEditorModelAndBuild(this, _model, _card, &SelectList::build))
         return;
-    if (!_card)
-        build();
     _list->setChoices(_model->getFieldChoices(_element, EditFields::selection));
 }
 

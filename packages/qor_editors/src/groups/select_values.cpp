@@ -1,5 +1,6 @@
 #include <qor_editors/select_values.h>
 
+#include "editor_model_watch_p.h"
 #include "group_parts_p.h"
 
 #include <qor_editors/notifier.h>
@@ -69,12 +70,8 @@ void SelectValues::build()
 
 void SelectValues::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &SelectValues::refresh);
-    if (!_model)
+    if (!watchEditorModelAndBuild(this, _model, _card, &SelectValues::build))
         return;
-    if (!_card)
-        build();
 
     _noContent->setText(translateInView(
         this, u"editor_element."_s + _keyPrefix + u"select_values_no_content"_s, true));

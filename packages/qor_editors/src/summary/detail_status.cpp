@@ -1,5 +1,6 @@
 #include <qor_editors/detail_status.h>
 
+#include "editor_model_watch_p.h"
 #include "summary_support_p.h"
 
 #include <qor_editors/editor_card.h>
@@ -46,9 +47,7 @@ QorTransactionStatus *DetailStatus::statusView() const
 
 void DetailStatus::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &DetailStatus::refresh);
-    if (!_model)
+    if (!watchEditorModel(this, _model))
         return;
 
     // The status is the stored transaction's as the host has it now: the status field's text

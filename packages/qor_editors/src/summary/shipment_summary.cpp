@@ -1,5 +1,6 @@
 #include <qor_editors/shipment_summary.h>
 
+#include "editor_model_watch_p.h"
 #include "summary_entry_p.h"
 #include "summary_list_p.h"
 #include "summary_support_p.h"
@@ -53,12 +54,8 @@ void ShipmentSummary::build()
 
 void ShipmentSummary::refresh()
 {
-    if (!_model)
-        _model = Scope::watch<QorEditorModel>(this, &ShipmentSummary::refresh);
-    if (!_model)
+    if (!watchEditorModelAndBuild(this, _model, _card, &ShipmentSummary::build))
         return;
-    if (!_card)
-        build();
 
     const ColorScheme &scheme = currentTheme(this).colorScheme;
     const QColor highlight = currentTheme(this).highlightColor;
