@@ -1,14 +1,10 @@
 #pragma once
 
+#include <drop_plugin/drop_plugin_export.h>
+
 #include <orvane_engine/plugin_registrar.h>
 
 #include <QLatin1String>
-
-#ifdef orvane_drop_plugin_EXPORTS
-#define ORVANE_DROP_PLUGIN_EXPORT Q_DECL_EXPORT
-#else
-#define ORVANE_DROP_PLUGIN_EXPORT Q_DECL_IMPORT
-#endif
 
 inline constexpr QLatin1String dropChannelName("orvane/drop");
 

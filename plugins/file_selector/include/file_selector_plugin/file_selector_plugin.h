@@ -1,17 +1,13 @@
 #pragma once
 
+#include <file_selector_plugin/file_selector_plugin_export.h>
+
 #include <orvane_engine/plugin_registrar.h>
 
 #include <QLatin1String>
 #include <QStringList>
 
 #include <memory>
-
-#ifdef orvane_file_selector_plugin_EXPORTS
-#define ORVANE_FILE_SELECTOR_PLUGIN_EXPORT Q_DECL_EXPORT
-#else
-#define ORVANE_FILE_SELECTOR_PLUGIN_EXPORT Q_DECL_IMPORT
-#endif
 
 inline constexpr QLatin1String fileSelectorChannelName("orvane/file_selector");
 

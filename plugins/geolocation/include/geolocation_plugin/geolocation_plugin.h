@@ -1,16 +1,12 @@
 #pragma once
 
+#include <geolocation_plugin/geolocation_plugin_export.h>
+
 #include <orvane_engine/plugin_registrar.h>
 
 #include <QLatin1String>
 
 #include <functional>
-
-#ifdef orvane_geolocation_plugin_EXPORTS
-#define ORVANE_GEOLOCATION_PLUGIN_EXPORT Q_DECL_EXPORT
-#else
-#define ORVANE_GEOLOCATION_PLUGIN_EXPORT Q_DECL_IMPORT
-#endif
 
 class QGeoPositionInfoSource;
 

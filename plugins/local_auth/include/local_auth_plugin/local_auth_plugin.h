@@ -1,14 +1,10 @@
 #pragma once
 
+#include <local_auth_plugin/local_auth_plugin_export.h>
+
 #include <orvane_engine/plugin_registrar.h>
 
 #include <QLatin1String>
-
-#ifdef orvane_local_auth_plugin_EXPORTS
-#define ORVANE_LOCAL_AUTH_PLUGIN_EXPORT Q_DECL_EXPORT
-#else
-#define ORVANE_LOCAL_AUTH_PLUGIN_EXPORT Q_DECL_IMPORT
-#endif
 
 inline constexpr QLatin1String localAuthChannelName("orvane/local_auth");
 

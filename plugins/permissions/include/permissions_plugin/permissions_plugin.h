@@ -1,14 +1,10 @@
 #pragma once
 
+#include <permissions_plugin/permissions_plugin_export.h>
+
 #include <orvane_engine/plugin_registrar.h>
 
 #include <QLatin1String>
-
-#ifdef orvane_permissions_plugin_EXPORTS
-#define ORVANE_PERMISSIONS_PLUGIN_EXPORT Q_DECL_EXPORT
-#else
-#define ORVANE_PERMISSIONS_PLUGIN_EXPORT Q_DECL_IMPORT
-#endif
 
 inline constexpr QLatin1String permissionsChannelName("orvane/permissions");
 

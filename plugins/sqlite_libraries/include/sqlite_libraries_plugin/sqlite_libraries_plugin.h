@@ -1,14 +1,10 @@
 #pragma once
 
+#include <sqlite_libraries_plugin/sqlite_libraries_plugin_export.h>
+
 #include <orvane_engine/plugin_registrar.h>
 
 #include <QLatin1String>
-
-#ifdef orvane_sqlite_libraries_plugin_EXPORTS
-#define ORVANE_SQLITE_LIBRARIES_PLUGIN_EXPORT Q_DECL_EXPORT
-#else
-#define ORVANE_SQLITE_LIBRARIES_PLUGIN_EXPORT Q_DECL_IMPORT
-#endif
 
 inline constexpr QLatin1String sqliteLibrariesChannelName("orvane/sqlite_libraries");
 

@@ -1,14 +1,10 @@
 #pragma once
 
+#include <url_launcher_plugin/url_launcher_plugin_export.h>
+
 #include <orvane_engine/plugin_registrar.h>
 
 #include <QLatin1String>
-
-#ifdef orvane_url_launcher_plugin_EXPORTS
-#define ORVANE_URL_LAUNCHER_PLUGIN_EXPORT Q_DECL_EXPORT
-#else
-#define ORVANE_URL_LAUNCHER_PLUGIN_EXPORT Q_DECL_IMPORT
-#endif
 
 inline constexpr QLatin1String urlLauncherChannelName("orvane/url_launcher");
 
