@@ -6,12 +6,12 @@
 #include <local_data/mapping_sources_manager.h>
 
 #include <qor_test_support/await.h>
+#include <qor_test_support/wait_until.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 #include <sqlite_access_test/failing_writes.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 
@@ -76,13 +76,7 @@ protected:
     /// Runs the event loop until `condition` holds, for work the store starts without waiting.
     static bool waitUntil(const std::function<bool()> &condition)
     {
-        QDeadlineTimer deadline(5000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        }
-        return true;
+        return testing_support::waitUntil(condition, std::chrono::seconds(5));
     }
 };
 

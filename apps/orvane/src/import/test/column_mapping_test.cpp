@@ -7,8 +7,9 @@
 #include <local_data/entity_field_maps_manager.h>
 #include <local_data/mapping_sources_manager.h>
 #include <qor_entities/json.h>
-#include <qor_interfaces/app_data_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/wait_until.h>
 #include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
@@ -17,7 +18,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 
 #include <xlsxwriter.h>
@@ -32,12 +32,7 @@ using testing_support::await;
 
 namespace {
 
-class TestDataModel : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
+using interfaces_test::StubAppData;
 
 // Header row of the main workbook: the mandatory fields' columns from 1 on, in the order of
 // the mandatory mappings, behind a column no field uses.
@@ -152,13 +147,7 @@ protected:
 
     static bool waitUntil(const std::function<bool()> &condition)
     {
-        QDeadlineTimer deadline(15000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        }
-        return true;
+        return testing_support::waitUntil(condition, std::chrono::seconds(15));
     }
 
     /// Lets every store job started so far finish, and what they started after them.
@@ -278,7 +267,7 @@ protected:
         return found.value(0, MappingSource::placeholder());
     }
 
-    TestDataModel _appData;
+    StubAppData _appData;
     EntityFieldsValuesMapper _mapper {&_appData, u"en"_s};
     std::unique_ptr<MappingSourcesManager> _sources;
     std::unique_ptr<EntityFieldMapsManager> _maps;

@@ -12,12 +12,12 @@
 #include <sqlite_access/sqlite_database.h>
 
 #include <qor_test_support/await.h>
+#include <qor_test_support/wait_until.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
@@ -59,14 +59,7 @@ void writeWorkbook(const QString &path, const std::vector<Rows> &sheets)
 // Runs the event loop until `done` holds; false when it did not within the time.
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 20s)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limit.count())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testing_support::waitUntil(done, limit);
 }
 
 const QStringList header = {u"Order"_s, u"Date"_s, u"From"_s, u"To"_s, u"Item"_s, u"Qty"_s,

@@ -3,7 +3,7 @@
 #include <import/entity_fields_values_mapper.h>
 
 #include <qor_entities/json.h>
-#include <qor_interfaces/app_data_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 
@@ -18,12 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-class TestDataModel : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
+using interfaces_test::StubAppData;
 
 Json locationRecord(const QString &id, const QString &name, const QString &street)
 {
@@ -94,7 +89,7 @@ QStringList searchStrings(const QList<DataValue> &values)
 // The data most cases below run against. Words are shared on purpose: "harbor" is in three
 // locations, "acme" in a company name and a location id, "depot" in an id and two names, and
 // two items share the core item PALLET while a third is named "Pallet".
-void fillModel(TestDataModel &model)
+void fillModel(StubAppData &model)
 {
     model.setRelations({
         relation(u"R-1"_s, u"C-1"_s, u"Acme Logistics"_s,
@@ -136,7 +131,7 @@ class MapperTest : public ::testing::Test
 protected:
     void SetUp() override { fillModel(model); }
 
-    TestDataModel model;
+    StubAppData model;
     EntityFieldsValuesMapper mapper {&model, u"en"_s};
 };
 
@@ -481,7 +476,7 @@ public:
         }
     }
 
-    void fill(TestDataModel &model)
+    void fill(StubAppData &model)
     {
         QList<Relation> relations;
         for (int r = 0; r < 25; ++r) {
@@ -519,7 +514,7 @@ private:
 TEST(MapperMatching, IndexedMatchingEqualsThePlainRules)
 {
     GeneratedData data(20240611u);
-    TestDataModel model;
+    StubAppData model;
     data.fill(model);
     EntityFieldsValuesMapper mapper(&model, u"en"_s);
 

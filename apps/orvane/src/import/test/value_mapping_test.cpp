@@ -4,12 +4,12 @@
 #include <local_data/entity_value_maps_manager.h>
 
 #include <qor_test_support/await.h>
+#include <qor_test_support/wait_until.h>
 #include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -256,13 +256,7 @@ protected:
     /// Runs the event loop until `condition` holds.
     static bool waitUntil(const std::function<bool()> &condition)
     {
-        QDeadlineTimer deadline(5000);
-        while (!condition()) {
-            if (deadline.hasExpired())
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-        }
-        return true;
+        return testing_support::waitUntil(condition, std::chrono::seconds(5));
     }
 
     ColumnMapping column = columnOf(MappingTypes::entityId);

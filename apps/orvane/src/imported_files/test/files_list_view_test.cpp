@@ -10,7 +10,7 @@
 #include <local_data/mapping_sources_manager.h>
 #include <orvane_engine/messenger.h>
 #include <qor_inputs/searchable_dropdown.h>
-#include <qor_interfaces/app_data_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
@@ -39,6 +39,8 @@ using namespace Qt::StringLiterals;
 using testing_support::await;
 
 namespace {
+
+using interfaces_test::StubAppData;
 
 /// The host window's part: a messenger above a navigator whose "/home" is the files page.
 class FilesPageTest : public TempDirTest
@@ -396,13 +398,6 @@ TEST_F(FilesPageTest, DeletingTheLastFileShowsNoneAndKeepsItsSource)
 
 namespace {
 
-class NoAppData final : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
-
 void writeHeaders(const QString &path, const QStringList &headers)
 {
     const QByteArray file = path.toUtf8();
@@ -428,7 +423,7 @@ QStringList headersOf(const ColumnMappingsController &controller)
 
 TEST_F(FilesPageTest, TheColumnMappingReadsTheTappedFileAndANewerCopyOfIt)
 {
-    NoAppData appData;
+    StubAppData appData;
     EntityFieldsValuesMapper mapper(&appData, u"en"_s);
     auto columns = std::make_unique<ColumnMappingsController>(mapper);
     QDir().mkpath(tempPath(u"monday"_s));

@@ -17,9 +17,10 @@
 #include <qor_buttons/selector_button_grid.h>
 #include <qor_elements/file_read_error_card.h>
 #include <qor_inputs/qor_textfield.h>
-#include <qor_interfaces/app_data_model_interface.h>
+#include <qor_interfaces_test/stub_models.h>
 #include <qor_language/qor_language.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/wait_until.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
 #include <sqlite_access/sqlite_database.h>
@@ -32,7 +33,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
@@ -51,12 +51,7 @@ using testing_support::await;
 
 namespace {
 
-class TestDataModel : public AppDataModelInterface
-{
-public:
-    QCoro::Task<> initAppData(const QString &, const QString &) override { co_return; }
-    QCoro::Task<> reloadAppData(const QString &) override { co_return; }
-};
+using interfaces_test::StubAppData;
 
 // One column per mandatory field, in the order of the mandatory mappings, and one for an
 // optional field.
@@ -65,13 +60,7 @@ const QStringList kHeaders = {u"Order"_s, u"From"_s, u"To"_s, u"Kind"_s, u"State
 
 bool waitUntil(const std::function<bool()> &condition)
 {
-    QDeadlineTimer deadline(15000);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
+    return testing_support::waitUntil(condition, std::chrono::seconds(15));
 }
 
 QStringList listed(const EntryMapperView &view)
@@ -212,7 +201,7 @@ protected:
         return nullptr;
     }
 
-    TestDataModel _appData;
+    StubAppData _appData;
     EntityFieldsValuesMapper _mapper {&_appData, u"en"_s};
     MappingSource _source = MappingSource::placeholder();
     std::unique_ptr<ColumnMappingsController> _controller;

@@ -27,13 +27,13 @@
 #include <view_framework/scope.h>
 
 #include <qor_test_support/await.h>
+#include <qor_test_support/wait_until.h>
 #include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -77,14 +77,7 @@ void writeWorkbook(const QString &path, const Rows &rows)
 
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 20s)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (!done()) {
-        if (timer.elapsed() > limit.count())
-            return false;
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return testing_support::waitUntil(done, limit);
 }
 
 const QStringList header = {u"Order"_s, u"Date"_s, u"Status"_s, u"Note"_s, u"Qty"_s};
