@@ -44,10 +44,7 @@ CoreItemDetail::CoreItemDetail(EditorElements element, QWidget *parent)
     , _element(element)
     , _emptyController(std::make_unique<TextEditingController>())
 {
-    Scope::onPlaced(this, [this] { refresh(); });
-    (void)makeColumn(this);
-    // Made under its parent the view can stand at once; otherwise it waits to be placed.
-    refresh();
+    startGroupView(this);
 }
 
 CoreItemDetail::~CoreItemDetail()

@@ -27,10 +27,7 @@ DetailDate::DetailDate(EditorElements element, QWidget *parent)
     : QWidget(parent)
     , _element(element)
 {
-    Scope::onPlaced(this, [this] { refresh(); });
-    (void)makeColumn(this);
-    // Made under its parent the view can stand at once; otherwise it waits to be placed.
-    refresh();
+    startGroupView(this);
 }
 
 DetailDate::~DetailDate()

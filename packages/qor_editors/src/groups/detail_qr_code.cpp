@@ -33,10 +33,7 @@ DetailQrCode::DetailQrCode(EditorElements element, bool startCollapsed, QWidget 
     , _startCollapsed(startCollapsed)
     , _controller(std::make_unique<CustomExpansionController>(!startCollapsed))
 {
-    Scope::onPlaced(this, [this] { refresh(); });
-    (void)makeColumn(this);
-    // Made under its parent the view can stand at once; otherwise it waits to be placed.
-    refresh();
+    startGroupView(this);
 }
 
 DetailQrCode::~DetailQrCode()

@@ -21,10 +21,7 @@ DetailReference::DetailReference(EditorElements element, QWidget *parent)
     : QWidget(parent)
     , _element(element)
 {
-    Scope::onPlaced(this, [this] { refresh(); });
-    (void)makeColumn(this);
-    // Made under its parent the view can stand at once; otherwise it waits to be placed.
-    refresh();
+    startGroupView(this);
 }
 
 DetailReference::~DetailReference() = default;

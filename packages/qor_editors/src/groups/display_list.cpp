@@ -24,10 +24,7 @@ DisplayList::DisplayList(EditorElements element, const QString &keyPrefix, QWidg
     , _element(element)
     , _keyPrefix(keyPrefix)
 {
-    Scope::onPlaced(this, [this] { refresh(); });
-    (void)makeColumn(this);
-    // Made under its parent the view can stand at once; otherwise it waits to be placed.
-    refresh();
+    startGroupView(this);
 }
 
 DisplayList::~DisplayList() = default;

@@ -25,10 +25,7 @@ FixedFields::FixedFields(EditorElements element, int columnCount, const QString 
     , _keyPrefix(keyPrefix)
     , _currency(currency)
 {
-    Scope::onPlaced(this, [this] { refresh(); });
-    (void)makeColumn(this);
-    // Made under its parent the view can stand at once; otherwise it waits to be placed.
-    refresh();
+    startGroupView(this);
 }
 
 FixedFields::~FixedFields() = default;

@@ -27,10 +27,7 @@ FixedValues::FixedValues(EditorElements element, const QString &keyPrefix, QWidg
     , _element(element)
     , _keyPrefix(keyPrefix)
 {
-    Scope::onPlaced(this, [this] { refresh(); });
-    (void)makeColumn(this);
-    // Made under its parent the view can stand at once; otherwise it waits to be placed.
-    refresh();
+    startGroupView(this);
 }
 
 FixedValues::~FixedValues() = default;

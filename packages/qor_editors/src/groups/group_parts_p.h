@@ -2,6 +2,7 @@
 
 #include <qor_constants/qor_constants.h>
 #include <qor_themes/app_theme.h>
+#include <view_framework/scope.h>
 
 #include <QList>
 #include <QMargins>
@@ -49,5 +50,15 @@ struct RowShape
 [[nodiscard]] QWidget *makeTextElement(
     EditorElements element, EditFields field, const QString &label, bool currency);
 [[nodiscard]] QWidget *makeAdditionalFieldSelector(EditorElements element, qreal factor);
+
+/// Starts a group view: a bare column to hold its card, and a refresh now and each time the view
+/// is placed. Made under its parent the view can stand at once; otherwise it waits to be placed.
+template<typename View>
+void startGroupView(View *view)
+{
+    Scope::onPlaced(view, [view] { view->refresh(); });
+    (void)makeColumn(view);
+    view->refresh();
+}
 
 } // namespace qor_editors::groups_detail

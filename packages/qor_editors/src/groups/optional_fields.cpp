@@ -38,10 +38,7 @@ OptionalFields::OptionalFields(EditorElements element, int columnCount, QWidget 
     , _element(element)
     , _columnCount(std::max(columnCount, 1))
 {
-    Scope::onPlaced(this, [this] { refresh(); });
-    (void)makeColumn(this);
-    // Made under its parent the view can stand at once; otherwise it waits to be placed.
-    refresh();
+    startGroupView(this);
 }
 
 OptionalFields::~OptionalFields() = default;

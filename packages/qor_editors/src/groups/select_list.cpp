@@ -19,10 +19,7 @@ SelectList::SelectList(EditorElements element, QWidget *parent)
     : QWidget(parent)
     , _element(element)
 {
-    Scope::onPlaced(this, [this] { refresh(); });
-    (void)makeColumn(this);
-    // Made under its parent the view can stand at once; otherwise it waits to be placed.
-    refresh();
+    startGroupView(this);
 }
 
 SelectList::~SelectList() = default;

@@ -43,10 +43,7 @@ SelectValues::SelectValues(EditorElements element, const QString &keyPrefix, QWi
     , _element(element)
     , _keyPrefix(keyPrefix)
 {
-    Scope::onPlaced(this, [this] { refresh(); });
-    (void)makeColumn(this);
-    // Made under its parent the view can stand at once; otherwise it waits to be placed.
-    refresh();
+    startGroupView(this);
 }
 
 SelectValues::~SelectValues() = default;
