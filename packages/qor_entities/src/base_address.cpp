@@ -5,7 +5,7 @@
 #include "qor_entities/company.h"
 #include "qor_entities/location.h"
 
-#include "entities_log_p.h"
+#include "entity_reading_p.h"
 
 using namespace Qt::StringLiterals;
 using json_read::member;
@@ -145,15 +145,8 @@ BaseAddressIds::BaseAddressIds(const QString &company, const QString &location)
 
 BaseAddressIds BaseAddressIds::fromDynamic(const Json &value)
 {
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value);
-    } catch (const EntityMappingError &) {
-        logMappingError(u"Failed to map json to Transaction (id = "_s
-            + json_read::textForm(member(value, "id")) + u')');
-        return placeholder();
-    }
+    return entity_reading::readRecord(
+        value, &fromJson, &placeholder, &entity_reading::transactionRecordText);
 }
 
 BaseAddressIds BaseAddressIds::fromJson(const Json &record)

@@ -1,7 +1,7 @@
 #include "qor_entities/company.h"
 
-#include "entities_log_p.h"
 #include "entity_ids_p.h"
+#include "entity_reading_p.h"
 #include "shared_texts_p.h"
 
 using namespace Qt::StringLiterals;
@@ -75,15 +75,10 @@ Company Company::fromDynamic(const Json &value)
 {
     if (value.is_string())
         return fromId(json_read::text(value));
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value);
-    } catch (const EntityMappingError &) {
-        logMappingError(
-            u"Unable to parse company data: \""_s + json_read::textForm(value) + u"\"."_s);
-        return placeholder();
-    }
+    return entity_reading::readRecord(
+        value, &fromJson, &placeholder, [](const Json &record, const std::exception &) -> QString {
+            return u"Unable to parse company data: \""_s + json_read::textForm(record) + u"\"."_s;
+        });
 }
 
 Company Company::fromJson(const Json &record)

@@ -1,6 +1,6 @@
 #include "qor_entities/core_item.h"
 
-#include "entities_log_p.h"
+#include "entity_reading_p.h"
 #include "shared_texts_p.h"
 
 using namespace Qt::StringLiterals;
@@ -32,14 +32,10 @@ Ean Ean::fromDynamic(const Json &value)
             return placeholder();
         record = &value.front();
     }
-    if (!record->is_object())
-        return placeholder();
-    try {
-        return fromJson(*record);
-    } catch (const std::exception &) {
-        logMappingError(u"Failed to map Ean: "_s + json_read::textForm(value));
-        return placeholder();
-    }
+    return entity_reading::readRecord<std::exception>(*record, &fromJson, &placeholder,
+        [&value](const Json &, const std::exception &) -> QString {
+            return u"Failed to map Ean: "_s + json_read::textForm(value);
+        });
 }
 
 const QString &Ean::code() const
@@ -176,19 +172,13 @@ CoreItem CoreItem::fromJson(const Json &record)
 
 CoreItem CoreItem::fromDynamic(const Json &value)
 {
-    if (value.is_object()) {
-        try {
-            return fromJson(value);
-        } catch (const std::exception &) {
-            logMappingError(u"Failed to map CoreItem: "_s + json_read::textForm(value));
-            return createNew();
-        }
-    }
     if (value.is_string()) {
         const QString id = json_read::text(value);
         return createNew({.id = id, .name = u"Missing for "_s + id});
     }
-    return createNew();
+    return entity_reading::readRecord<std::exception>(
+        value, &fromJson, [] { return createNew(); },
+        entity_reading::withRecord(u"Failed to map CoreItem: "_s));
 }
 
 ItemConditions CoreItem::mapStringToItemConditions(const std::optional<QString> &text)

@@ -1,6 +1,6 @@
 #include "qor_entities/item.h"
 
-#include "entities_log_p.h"
+#include "entity_reading_p.h"
 #include "shared_texts_p.h"
 
 using namespace Qt::StringLiterals;
@@ -177,16 +177,11 @@ Item Item::fromCoreItemJson(const Json &record)
 
 Item Item::fromDynamic(const Json &value, const ItemReadArgs &args)
 {
-    if (!value.is_object())
-        return placeholder();
-    try {
-        if (!json_read::has(value, "_id"))
-            return fromCoreItemJson(value);
-        return fromJson(value, args);
-    } catch (const std::exception &) {
-        logMappingError(u"Can not parse item data: \""_s + json_read::textForm(value));
-        return placeholder();
-    }
+    const auto read = [&args](const Json &record) {
+        return json_read::has(record, "_id") ? fromJson(record, args) : fromCoreItemJson(record);
+    };
+    return entity_reading::readRecord<std::exception>(
+        value, read, &placeholder, entity_reading::withRecord(u"Can not parse item data: \""_s));
 }
 
 const QString &Item::id() const

@@ -2,8 +2,8 @@
 
 #include <qor_entities/json.h>
 
-#include "entities_log_p.h"
 #include "entity_ids_p.h"
+#include "entity_reading_p.h"
 
 #include <QtNumeric>
 
@@ -150,14 +150,10 @@ ItemContents ItemContents::fromJson(const Json &record, const DateTime &time)
 
 ItemContents ItemContents::fromDynamic(const Json &value, const std::optional<DateTime> &time)
 {
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value, time ? *time : DateTime::now());
-    } catch (const std::exception &) {
-        logMappingError(u"Failed to build ItemContents from "_s + json_read::textForm(value));
-        return placeholder();
-    }
+    return entity_reading::readRecord<std::exception>(
+        value,
+        [&time](const Json &record) { return fromJson(record, time ? *time : DateTime::now()); },
+        &placeholder, entity_reading::withRecord(u"Failed to build ItemContents from "_s));
 }
 
 ItemConditions ItemContents::mapStringToItemConditions(const std::optional<QString> &text)

@@ -1,6 +1,6 @@
 #include "qor_entities/item_preference.h"
 
-#include "entities_log_p.h"
+#include "entity_reading_p.h"
 #include "shared_texts_p.h"
 
 #include <QtGlobal>
@@ -228,14 +228,8 @@ ItemPreference ItemPreference::fromJson(const Json &record)
 
 ItemPreference ItemPreference::fromDynamic(const Json &value)
 {
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value);
-    } catch (const std::exception &) {
-        logMappingError(u"Can not parse item preference data: \""_s + json_read::textForm(value));
-        return placeholder();
-    }
+    return entity_reading::readRecord<std::exception>(value, &fromJson, &placeholder,
+        entity_reading::withRecord(u"Can not parse item preference data: \""_s));
 }
 
 ItemPreference::Kind ItemPreference::kind() const

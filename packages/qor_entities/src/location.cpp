@@ -2,8 +2,8 @@
 
 #include "qor_entities/company.h"
 
-#include "entities_log_p.h"
 #include "entity_ids_p.h"
+#include "entity_reading_p.h"
 #include "shared_texts_p.h"
 
 using namespace Qt::StringLiterals;
@@ -63,14 +63,8 @@ Location Location::fromDynamic(const Json &value)
         data->company = Company::createNew({.name = text});
         return Location(std::move(data));
     }
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value);
-    } catch (const EntityMappingError &) {
-        logMappingError(u"Failed to map Location: "_s + json_read::textForm(value));
-        return placeholder();
-    }
+    return entity_reading::readRecord(
+        value, &fromJson, &placeholder, entity_reading::withRecord(u"Failed to map Location: "_s));
 }
 
 Location Location::fromJson(const Json &record)

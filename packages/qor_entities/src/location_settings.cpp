@@ -5,7 +5,7 @@
 #include "qor_entities/transaction_cc.h"
 #include "qor_entities/transporter.h"
 
-#include "entities_log_p.h"
+#include "entity_reading_p.h"
 
 using namespace Qt::StringLiterals;
 
@@ -30,14 +30,8 @@ LocationSettings::LocationSettings(std::shared_ptr<const Data> data)
 
 LocationSettings LocationSettings::fromDynamic(const Json &value)
 {
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value);
-    } catch (const EntityMappingError &) {
-        logMappingError(u"Can not map Related: "_s + json_read::textForm(value));
-        return placeholder();
-    }
+    return entity_reading::readRecord(
+        value, &fromJson, &placeholder, entity_reading::withRecord(u"Can not map Related: "_s));
 }
 
 LocationSettings LocationSettings::fromJson(const Json &record)

@@ -2,7 +2,7 @@
 
 #include "qor_entities/company.h"
 
-#include "entities_log_p.h"
+#include "entity_reading_p.h"
 #include "log_support_p.h"
 
 using namespace Qt::StringLiterals;
@@ -21,14 +21,8 @@ LogLocation LogLocation::fromDynamic(const Json &value)
 {
     if (value.is_string())
         return fromJson(log_support::withName(value));
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value);
-    } catch (const EntityMappingError &) {
-        logMappingError(u"Failed to map LogLocation: "_s + json_read::textForm(value));
-        return placeholder();
-    }
+    return entity_reading::readRecord(value, &fromJson, &placeholder,
+        entity_reading::withRecord(u"Failed to map LogLocation: "_s));
 }
 
 LogLocation LogLocation::fromJson(const Json &record)

@@ -5,8 +5,8 @@
 #include "qor_entities/company.h"
 #include "qor_entities/location.h"
 
-#include "entities_log_p.h"
 #include "entity_ids_p.h"
+#include "entity_reading_p.h"
 #include "transaction_p.h"
 
 using namespace Qt::StringLiterals;
@@ -65,14 +65,8 @@ Template::Template(std::shared_ptr<const Data> data)
 
 Template Template::fromDynamic(const Json &value)
 {
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value);
-    } catch (const EntityMappingError &error) {
-        logMappingError(u"Can not map template: "_s + QString::fromUtf8(error.what()));
-        return placeholder();
-    }
+    return entity_reading::readRecord(
+        value, &fromJson, &placeholder, entity_reading::withReason(u"Can not map template: "_s));
 }
 
 Template Template::fromJson(const Json &record)

@@ -6,6 +6,7 @@
 #include "qor_entities/location.h"
 
 #include "entities_log_p.h"
+#include "entity_reading_p.h"
 #include "transaction_p.h"
 
 using namespace Qt::StringLiterals;
@@ -162,15 +163,9 @@ Transaction Transaction::fromJson(const Json &record, std::optional<ApiResources
 Transaction Transaction::readDynamic(
     const Json &value, std::optional<ApiResources> resource, int depth)
 {
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return read(value, resource, depth);
-    } catch (const EntityMappingError &) {
-        logMappingError(u"Failed to map json to Transaction (id = "_s
-            + json_read::textForm(member(value, "id")) + u')');
-        return placeholder();
-    }
+    return entity_reading::readRecord(
+        value, [resource, depth](const Json &record) { return read(record, resource, depth); },
+        &placeholder, &entity_reading::transactionRecordText);
 }
 
 Transaction Transaction::readLinked(

@@ -6,6 +6,7 @@
 #include "qor_entities/company.h"
 
 #include "entities_log_p.h"
+#include "entity_reading_p.h"
 
 #include <limits>
 
@@ -63,14 +64,8 @@ TransactionLog::TransactionLog(std::shared_ptr<const Data> data)
 
 TransactionLog TransactionLog::fromDynamic(const Json &value)
 {
-    if (!value.is_object())
-        return placeHolder();
-    try {
-        return fromJson(value);
-    } catch (const EntityMappingError &error) {
-        logMappingError(u"Transaction log: mapping failed: "_s + QString::fromUtf8(error.what()));
-        return placeHolder();
-    }
+    return entity_reading::readRecord(value, &fromJson, &placeHolder,
+        entity_reading::withReason(u"Transaction log: mapping failed: "_s));
 }
 
 TransactionLog TransactionLog::fromJson(const Json &record)

@@ -2,7 +2,7 @@
 
 #include <qor_entities/json.h>
 
-#include "entities_log_p.h"
+#include "entity_reading_p.h"
 
 using namespace Qt::StringLiterals;
 
@@ -19,15 +19,9 @@ TransactionReference::TransactionReference(const QString &id, const QString &qor
 
 TransactionReference TransactionReference::fromDynamic(const Json &value)
 {
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value);
-    } catch (const EntityMappingError &) {
-        // The missing closing quote is the line's long-standing form.
-        logMappingError(u"Unable build EntityReference from: \""_s + json_read::textForm(value));
-        return placeholder();
-    }
+    // The missing closing quote is the line's long-standing form.
+    return entity_reading::readRecord(value, &fromJson, &placeholder,
+        entity_reading::withRecord(u"Unable build EntityReference from: \""_s));
 }
 
 TransactionReference TransactionReference::fromJson(const Json &record)

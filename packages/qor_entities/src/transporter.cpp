@@ -4,7 +4,7 @@
 #include "qor_entities/company.h"
 #include "qor_entities/location.h"
 
-#include "entities_log_p.h"
+#include "entity_reading_p.h"
 #include "shared_texts_p.h"
 
 using namespace Qt::StringLiterals;
@@ -23,14 +23,8 @@ Transporter::Transporter(const Company &company, const Location &location, const
 
 Transporter Transporter::fromDynamic(const Json &value)
 {
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value);
-    } catch (const EntityMappingError &) {
-        logMappingError(u"Failed to map Transporter: "_s + json_read::textForm(value));
-        return placeholder();
-    }
+    return entity_reading::readRecord(value, &fromJson, &placeholder,
+        entity_reading::withRecord(u"Failed to map Transporter: "_s));
 }
 
 Transporter Transporter::fromJson(const Json &record)

@@ -5,7 +5,7 @@
 #include "qor_entities/camel_case.h"
 #include "qor_entities/company.h"
 
-#include "entities_log_p.h"
+#include "entity_reading_p.h"
 #include "role_permissions_p.h"
 
 using namespace Qt::StringLiterals;
@@ -26,15 +26,9 @@ Permission Permission::fromJson(const QString &name, bool value)
 
 Role Role::fromDynamic(const Json &value)
 {
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value);
-    } catch (const EntityMappingError &) {
-        // The same text as the location entry's: support staff search for this one.
-        logMappingError(u"Failed to map LocationRole: "_s + json_read::textForm(value));
-        return placeholder();
-    }
+    // The same text as the location entry's: support staff search for this one.
+    return entity_reading::readRecord(value, &fromJson, &placeholder,
+        entity_reading::withRecord(u"Failed to map LocationRole: "_s));
 }
 
 QList<Permission> readRolePermissions(const Json &permissions)
@@ -81,14 +75,8 @@ LocationRole::LocationRole(std::shared_ptr<const Data> data)
 
 LocationRole LocationRole::fromDynamic(const Json &value)
 {
-    if (!value.is_object())
-        return placeholder();
-    try {
-        return fromJson(value);
-    } catch (const EntityMappingError &) {
-        logMappingError(u"Failed to map LocationRole: "_s + json_read::textForm(value));
-        return placeholder();
-    }
+    return entity_reading::readRecord(value, &fromJson, &placeholder,
+        entity_reading::withRecord(u"Failed to map LocationRole: "_s));
 }
 
 LocationRole LocationRole::fromJson(const Json &record)
