@@ -3,13 +3,13 @@
 #include <qor_themes/app_theme.h>
 
 namespace {
-constexpr int dialogButtonHeight = 50;
+constexpr int cancelButtonHeight = 50;
 }
 
 CancelButton::CancelButton(const QString &label, std::function<void()> onPressed, QWidget *parent)
     : QorActionButton(label, std::move(onPressed), parent)
 {
-    setButtonHeight(dialogButtonHeight);
+    setButtonHeight(cancelButtonHeight);
 }
 
 ActionButtonColors CancelButton::resolveColors(const AppTheme &theme) const

@@ -5,7 +5,7 @@
 
 namespace {
 constexpr int rotationMs = 300;
-constexpr int glyphSize = 24;
+constexpr int rotatingGlyphSize = 24;
 } // namespace
 
 RotationIconButtonController::RotationIconButtonController(QObject *parent)
@@ -102,7 +102,7 @@ void RotatingIconButton::paintEvent(QPaintEvent *)
     const QPointF centre = QRectF(rect()).center();
     painter.translate(centre);
     painter.rotate(_turns * 360);
-    const QPixmap pixmap = _icon.pixmap(QSize(glyphSize, glyphSize), devicePixelRatioF());
-    painter.drawPixmap(QRectF(-glyphSize / 2.0, -glyphSize / 2.0, glyphSize, glyphSize), pixmap,
+    const QPixmap pixmap = _icon.pixmap(QSize(rotatingGlyphSize, rotatingGlyphSize), devicePixelRatioF());
+    painter.drawPixmap(QRectF(-rotatingGlyphSize / 2.0, -rotatingGlyphSize / 2.0, rotatingGlyphSize, rotatingGlyphSize), pixmap,
         QRectF(pixmap.rect()));
 }

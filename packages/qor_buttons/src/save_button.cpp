@@ -1,11 +1,11 @@
 #include "qor_buttons/save_button.h"
 
 namespace {
-constexpr int dialogButtonHeight = 50;
+constexpr int saveButtonHeight = 50;
 }
 
 SaveButton::SaveButton(const QString &label, std::function<void()> onPressed, QWidget *parent)
     : QorActionButton(label, std::move(onPressed), parent)
 {
-    setButtonHeight(dialogButtonHeight);
+    setButtonHeight(saveButtonHeight);
 }

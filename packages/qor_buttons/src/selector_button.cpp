@@ -16,7 +16,7 @@ namespace {
 constexpr int selectionMs = 500;
 constexpr int cardMargin = 4;
 constexpr int verticalPadding = 4;
-constexpr int horizontalPadding = 12;
+constexpr int selectorPadding = 12;
 constexpr int edgeWidth = 4;
 constexpr int leadingGap = 8;
 } // namespace
@@ -128,7 +128,7 @@ QSize QorSelectorButton::sizeHint() const
     const QFontMetricsF metrics(currentTheme(this).textTheme.bodyLarge.font);
     const int leadingWidth = _leading ? _leading->sizeHint().width() + leadingGap : 0;
     return {int(metrics.horizontalAdvance(text())) + leadingWidth
-            + 2 * (cardMargin + horizontalPadding) + edgeWidth,
+            + 2 * (cardMargin + selectorPadding) + edgeWidth,
         height()};
 }
 
@@ -160,7 +160,7 @@ void QorSelectorButton::placeLeading()
     if (!_leading)
         return;
     const QSize size = _leading->sizeHint();
-    const int left = cardMargin + edgeWidth + horizontalPadding;
+    const int left = cardMargin + edgeWidth + selectorPadding;
     _leading->setGeometry(left, (height() - size.height()) / 2, size.width(), size.height());
 }
 
@@ -197,7 +197,7 @@ void QorSelectorButton::paintEvent(QPaintEvent *)
     painter.restore();
 
     QRectF content = card.adjusted(
-        edgeWidth + horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+        edgeWidth + selectorPadding, verticalPadding, -selectorPadding, -verticalPadding);
     if (_leading)
         content.setLeft(content.left() + _leading->sizeHint().width() + leadingGap);
     const TextStyle &style = theme.textTheme.bodyLarge;

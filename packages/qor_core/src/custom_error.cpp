@@ -11,6 +11,17 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcCore, "orvane.core")
 
+QString core_detail::describeFailure(std::exception_ptr error)
+{
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    } catch (...) { }
+    return u"unknown error"_s;
+}
+
 namespace {
 
 QLabel *fixedText(const QString &text, const TextStyle &style, const QColor &fallback)

@@ -63,16 +63,6 @@ QString emailErrorKey(const HttpResponse &response)
 
 const QString proxyRefusedKey = u"error.proxy_invalid"_s;
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        std::rethrow_exception(std::move(error));
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) {
-        return u"unknown error"_s;
-    }
-}
 
 } // namespace
 
@@ -580,7 +570,7 @@ QCoro::Task<> LogInModel::_updateServer()
     } catch (...) {
         failed = true;
         qCWarning(lcCore) << "The server choice could not be stored:"
-                          << describe(std::current_exception());
+                          << core_detail::describeFailure(std::current_exception());
     }
     if (!self)
         co_return;
@@ -659,7 +649,7 @@ QCoro::Task<> LogInModel::authenticateWithPin()
         } catch (...) {
             failed = true;
             qCWarning(lcCore) << "The PIN could not be stored or checked:"
-                              << describe(std::current_exception());
+                              << core_detail::describeFailure(std::current_exception());
         }
     }
     if (!self)
@@ -724,7 +714,7 @@ QCoro::Task<> LogInModel::cancelAuthentication()
             co_await std::move(logout);
         } catch (...) {
             failed = true;
-            qCWarning(lcCore) << "Signing out failed:" << describe(std::current_exception());
+            qCWarning(lcCore) << "Signing out failed:" << core_detail::describeFailure(std::current_exception());
         }
         // The session on this device is reset even then; the user should know the server may
         // still hold it, or that the device does.
@@ -741,7 +731,7 @@ QCoro::Task<> LogInModel::cancelAuthentication()
         co_await std::move(off);
     } catch (...) {
         failed = true;
-        qCWarning(lcCore) << "Going on without a PIN failed:" << describe(std::current_exception());
+        qCWarning(lcCore) << "Going on without a PIN failed:" << core_detail::describeFailure(std::current_exception());
     }
     if (!self)
         co_return;

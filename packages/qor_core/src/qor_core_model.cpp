@@ -16,17 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) { }
-    return u"unknown error"_s;
-}
-
 class AuthModelSession final : public CoreSession
 {
 public:
@@ -94,7 +83,7 @@ QorCoreModel::QorCoreModel(AppDataModelInterface *appData, std::unique_ptr<CoreS
     , _onStart(std::move(onStart))
 {
     detach(_init(), [](std::exception_ptr error) {
-        qCWarning(lcCore) << "start-up could not begin:" << describe(error);
+        qCWarning(lcCore) << "start-up could not begin:" << core_detail::describeFailure(error);
     });
 }
 
@@ -108,7 +97,7 @@ QCoro::Task<> QorCoreModel::_init()
     } catch (...) {
         // The decision itself reports the unreadable settings through isInitialized().
         qCWarning(lcCore) << "the stored settings could not be read:"
-                          << describe(std::current_exception());
+                          << core_detail::describeFailure(std::current_exception());
     }
     if (!self || self->isDisposed())
         co_return;
@@ -133,7 +122,7 @@ QCoro::Task<> QorCoreModel::loadApp()
     } catch (...) {
         // A failed start must still end on a page the user can act on, never on the splash.
         qCWarning(lcCore) << "start-up decision failed, signing in again:"
-                          << describe(std::current_exception());
+                          << core_detail::describeFailure(std::current_exception());
         if (self && self->_isCurrent(generation)) {
             // The sign-in page says why, so a server that is down is not taken for a session
             // that needs a password.
@@ -186,7 +175,7 @@ QCoro::Task<> QorCoreModel::_loadUserData(quint64 generation)
         // The session itself is sound: the landing page tells of the failed load and offers
         // the retry, rather than sending the user to sign in again.
         qCWarning(lcCore) << "start-up goes on without the application data:"
-                          << describe(std::current_exception());
+                          << core_detail::describeFailure(std::current_exception());
         loaded = false;
     }
     if (!self || !self->_isCurrent(generation))
@@ -220,7 +209,7 @@ QCoro::Task<> QorCoreModel::_awaitDataLoad(QCoro::Task<> loading, quint64 load)
         co_await std::move(loading);
     } catch (...) {
         failure = std::current_exception();
-        qCWarning(lcCore) << "the application data could not be loaded:" << describe(failure);
+        qCWarning(lcCore) << "the application data could not be loaded:" << core_detail::describeFailure(failure);
     }
     // Only the latest load speaks for the lists the user sees.
     if (!self || self->isDisposed() || load != self->_dataLoadGeneration)

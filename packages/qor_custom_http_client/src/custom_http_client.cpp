@@ -123,11 +123,6 @@ void writeToDeveloperLog(const QString &text)
 #endif
 }
 
-QString errorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 QString urlText(const QUrl &url)
 {
     return QString::fromUtf8(url.toEncoded());
@@ -458,7 +453,7 @@ struct CustomHttpClient::Requests
             releaseBigBody(response.body);
             co_return page;
         } catch (const std::exception &error) {
-            qorLogger().error(u"Rethrowing error : "_s + errorText(error));
+            qorLogger().error(u"Rethrowing error : "_s + http_reply::errorText(error));
             throw;
         }
     }
@@ -488,7 +483,7 @@ struct CustomHttpClient::Requests
                             : http_reply::ofPost(response, limits);
         } catch (const std::exception &error) {
             if (isPut || !dynamic_cast<const BadApiResponseException *>(&error))
-                qorLogger().error(u"Error: "_s + errorText(error));
+                qorLogger().error(u"Error: "_s + http_reply::errorText(error));
             throw;
         }
     }
@@ -506,7 +501,7 @@ struct CustomHttpClient::Requests
             noticeRefusedSession(headers, response.status);
             co_return http_reply::ofDelete(response, limits);
         } catch (const std::exception &error) {
-            qorLogger().error(u"Error: "_s + errorText(error));
+            qorLogger().error(u"Error: "_s + http_reply::errorText(error));
             throw;
         }
     }
@@ -537,7 +532,7 @@ struct CustomHttpClient::Requests
             noticeRefusedSession({{u"token"_s, token}}, response.status);
             co_return http_reply::ofUpload(response, limits);
         } catch (const std::exception &error) {
-            qorLogger().error(u"Error: "_s + errorText(error));
+            qorLogger().error(u"Error: "_s + http_reply::errorText(error));
             throw;
         }
     }

@@ -8,11 +8,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString errorText(const std::exception &error)
-{
-    return QString::fromUtf8(error.what());
-}
-
 Json headersJson(const HttpHeaders &headers)
 {
     Json json = Json::object();
@@ -31,6 +26,11 @@ BadApiResponseException unexpectedStatus(const RawResponse &response)
 } // namespace
 
 namespace http_reply {
+
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
 
 bool isSuccess(int status)
 {

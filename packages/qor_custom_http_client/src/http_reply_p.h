@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <exception>
 #include <functional>
 
 /// What a request received when it got an HTTP response.
@@ -21,6 +22,9 @@ struct RawResponse
 /// How each kind of request reads the response it received: what the request returns, or the
 /// exception it raises. No network and no log line, so the fuzz target drives the same code.
 namespace http_reply {
+
+/// The text of an exception, for a log line or a message.
+[[nodiscard]] QString errorText(const std::exception &error);
 
 [[nodiscard]] bool isSuccess(int status);
 

@@ -1,5 +1,7 @@
 #include <qor_editors/notifier.h>
 
+#include "is_list_p.h"
+
 #include <qor_core_support/enum_names.h>
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_entities/company.h>
@@ -25,15 +27,6 @@ T valueOr(const EditorValue &value, T fallback)
         return *held;
     return fallback;
 }
-
-template<typename T>
-struct IsList : std::false_type
-{
-};
-template<typename T>
-struct IsList<QList<T>> : std::true_type
-{
-};
 
 bool isFilled(const EditorValue &value)
 {

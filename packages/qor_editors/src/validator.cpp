@@ -1,5 +1,7 @@
 #include "qor_editors/validator.h"
 
+#include "is_list_p.h"
+
 #include <qor_entities/company.h>
 #include <qor_entities/location.h>
 #include <qor_entities/template.h>
@@ -8,19 +10,6 @@
 #include <type_traits>
 
 namespace qor_editors {
-
-namespace {
-
-template<typename T>
-struct IsList : std::false_type
-{
-};
-template<typename T>
-struct IsList<QList<T>> : std::true_type
-{
-};
-
-} // namespace
 
 bool isValidInput(const EditorValue &value)
 {

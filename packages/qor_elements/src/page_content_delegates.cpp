@@ -4,15 +4,6 @@
 
 #include <QPainter>
 
-#include <cmath>
-
-namespace {
-int toPixels(qreal value)
-{
-    return static_cast<int>(std::ceil(value - 0.001));
-}
-} // namespace
-
 PageContentListDelegate::PageContentListDelegate(QWidget *view)
     : QAbstractItemDelegate(view)
     , _view(view)
@@ -27,7 +18,7 @@ QSize PageContentListDelegate::sizeHint(
     const AppTheme &theme = currentTheme(_view);
     const int width = option.rect.width();
     return {
-        width, toPixels(page_content::listRowHeight(model->content(index.row()), width, theme))};
+        width, page_content::toPixels(page_content::listRowHeight(model->content(index.row()), width, theme))};
 }
 
 void PageContentListDelegate::paint(
@@ -56,7 +47,7 @@ QSize PageContentTableDelegate::sizeHint(
     const AppTheme &theme = currentTheme(_view);
     const int width = option.rect.width();
     return {
-        width, toPixels(page_content::tableRowHeight(model->content(index.row()), width, theme))};
+        width, page_content::toPixels(page_content::tableRowHeight(model->content(index.row()), width, theme))};
 }
 
 void PageContentTableDelegate::paint(

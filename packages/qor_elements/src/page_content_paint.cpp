@@ -437,6 +437,11 @@ QList<QRectF> cellRects(const QRectF &rect, int count)
     return rects;
 }
 
+int toPixels(qreal value)
+{
+    return static_cast<int>(std::ceil(value - 0.001));
+}
+
 qreal captionHeight(const ListRowContent &content, qreal width, const AppTheme &theme)
 {
     if (content.caption.isEmpty())

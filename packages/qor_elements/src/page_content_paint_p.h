@@ -57,6 +57,10 @@ void paintCard(QPainter &painter, const QRectF &rect, const QColor &color, const
 /// The rectangles of `count` cells of equal share across `rect`.
 [[nodiscard]] QList<QRectF> cellRects(const QRectF &rect, int count);
 
+/// A painted height as a widget's whole pixels: rounded up, but not for the rounding noise of
+/// the sums that made it.
+[[nodiscard]] int toPixels(qreal value);
+
 // A list row: the caption (when shown), then the card of header and rows.
 [[nodiscard]] qreal captionHeight(
     const ListRowContent &content, qreal width, const AppTheme &theme);

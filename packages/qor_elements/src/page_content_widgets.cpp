@@ -4,15 +4,8 @@
 
 #include <QPainter>
 
-#include <cmath>
-
 namespace {
 constexpr int preferredWidth = 240;
-
-int toPixels(qreal value)
-{
-    return static_cast<int>(std::ceil(value - 0.001));
-}
 } // namespace
 
 ElementView::ElementView(ElementShape shape, QWidget *parent)
@@ -27,13 +20,13 @@ ElementView::ElementView(ElementShape shape, QWidget *parent)
 QSize ElementView::sizeHint() const
 {
     const qreal own = page_content::elementWidth(_shape, currentTheme(this));
-    const int width = own < 0 ? preferredWidth : toPixels(own);
+    const int width = own < 0 ? preferredWidth : page_content::toPixels(own);
     return {width, heightForWidth(width)};
 }
 
 int ElementView::heightForWidth(int width) const
 {
-    return toPixels(page_content::elementHeight(_shape, width, currentTheme(this)));
+    return page_content::toPixels(page_content::elementHeight(_shape, width, currentTheme(this)));
 }
 
 void ElementView::paintEvent(QPaintEvent *)
@@ -58,7 +51,7 @@ QSize RowView::sizeHint() const
 
 int RowView::heightForWidth(int width) const
 {
-    return toPixels(page_content::rowHeight(_shape, width, currentTheme(this)));
+    return page_content::toPixels(page_content::rowHeight(_shape, width, currentTheme(this)));
 }
 
 void RowView::paintEvent(QPaintEvent *)
@@ -83,7 +76,7 @@ QSize HeaderView::sizeHint() const
 
 int HeaderView::heightForWidth(int width) const
 {
-    return toPixels(page_content::headerHeight(_shape, width, currentTheme(this)));
+    return page_content::toPixels(page_content::headerHeight(_shape, width, currentTheme(this)));
 }
 
 void HeaderView::paintEvent(QPaintEvent *)

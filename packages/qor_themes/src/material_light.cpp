@@ -18,7 +18,7 @@ constexpr QRgb errorRgb = 0xFFE65050;
 // Line height of the titles: 20 px over 14 px type.
 constexpr qreal titleHeight = 20.0 / 14.0;
 
-QColor rgb(QRgb value)
+QColor lightColor(QRgb value)
 {
     return QColor::fromRgba(value);
 }
@@ -36,24 +36,24 @@ BrandTones tonesOf(const AppColors &colors)
     const Swatch primary = colors.primaryScheme();
     const Swatch secondary = colors.secondaryScheme();
     if (dynamic_cast<const QorAppColors *>(&colors)) {
-        const QColor grey = rgb(0xFF808080);
-        return {rgb(white), rgb(0xFF1F1F1F), grey, grey, grey, grey, secondary[200]};
+        const QColor grey = lightColor(0xFF808080);
+        return {lightColor(white), lightColor(0xFF1F1F1F), grey, grey, grey, grey, secondary[200]};
     }
     if (dynamic_cast<const BriscoAppColors *>(&colors)) {
-        const QColor dark = rgb(0xFF181818);
-        return {rgb(white), rgb(0xFF242424), dark, dark, secondary[500], dark, primary[100]};
+        const QColor dark = lightColor(0xFF181818);
+        return {lightColor(white), lightColor(0xFF242424), dark, dark, secondary[500], dark, primary[100]};
     }
     if (dynamic_cast<const KelvoAppColors *>(&colors)) {
-        const QColor grey = rgb(0xFF4D4D4D);
-        return {rgb(0xFFF5F4F0), rgb(0xFF000F0E), grey, grey, secondary[500], grey, primary[100]};
+        const QColor grey = lightColor(0xFF4D4D4D);
+        return {lightColor(0xFFF5F4F0), lightColor(0xFF000F0E), grey, grey, secondary[500], grey, primary[100]};
     }
     if (dynamic_cast<const TarnAppColors *>(&colors)) {
-        return {rgb(white), primary[500], primary[200], secondary[500], secondary[500],
+        return {lightColor(white), primary[500], primary[200], secondary[500], secondary[500],
             primary[200], secondary[200]};
     }
     // Zup and any scheme of no brand of its own.
-    const QColor grey = rgb(0xFF808080);
-    return {rgb(white), rgb(0xFF1F1F1F), grey, grey, grey, grey, primary[100]};
+    const QColor grey = lightColor(0xFF808080);
+    return {lightColor(white), lightColor(0xFF1F1F1F), grey, grey, grey, grey, primary[100]};
 }
 
 /// A container tone: `color` laid over white at `amount`.
@@ -75,23 +75,23 @@ ColorScheme schemeOf(const AppColors &colors, const BrandTones &tones)
     const Swatch primary = colors.primaryScheme();
     const Swatch secondary = colors.secondaryScheme();
     const Swatch tertiary = colors.tertiaryScheme();
-    const QColor error = rgb(errorRgb);
+    const QColor error = lightColor(errorRgb);
 
     ColorScheme s;
     s.primary = primary[500];
-    s.onPrimary = rgb(white);
+    s.onPrimary = lightColor(white);
     s.primaryContainer = primary[100];
     s.onPrimaryContainer = primary[900];
     s.secondary = secondary.color();
-    s.onSecondary = rgb(white);
+    s.onSecondary = lightColor(white);
     s.secondaryContainer = secondary[100];
     s.onSecondaryContainer = secondary[900];
     s.tertiary = tertiary.color();
-    s.onTertiary = rgb(white);
+    s.onTertiary = lightColor(white);
     s.tertiaryContainer = tertiary[100];
     s.onTertiaryContainer = tertiary[900];
     s.error = error;
-    s.onError = rgb(white);
+    s.onError = lightColor(white);
     s.errorContainer = tint(error, 0.2);
     s.onErrorContainer = shadeOf(error, 0.45);
     s.background = colors.backgroundColor();
@@ -102,8 +102,8 @@ ColorScheme schemeOf(const AppColors &colors, const BrandTones &tones)
     s.onSurfaceVariant = tones.text2;
     s.outline = primary[300];
     s.outlineVariant = primary[100];
-    s.shadow = rgb(black);
-    s.scrim = rgb(black);
+    s.shadow = lightColor(black);
+    s.scrim = lightColor(black);
     s.inverseSurface = tones.text1;
     s.onInverseSurface = tones.surface;
     s.inversePrimary = primary[200];

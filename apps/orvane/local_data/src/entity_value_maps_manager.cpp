@@ -4,7 +4,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString byKey = u"fieldName = ? AND entityType = ? AND rawValue = ? AND sourceNumber = ?"_s;
+const QString valueMapByKey = u"fieldName = ? AND entityType = ? AND rawValue = ? AND sourceNumber = ?"_s;
 
 QVariantList keyOf(const EntityValueMap &map)
 {
@@ -32,12 +32,12 @@ QCoro::Task<QList<EntityValueMap>> EntityValueMapsManager::valueMaps(
 
 QCoro::Task<QList<EntityValueMap>> EntityValueMapsManager::fetchUnique(const EntityValueMap &map)
 {
-    return readWhere<EntityValueMap>(byKey, keyOf(map));
+    return readWhere<EntityValueMap>(valueMapByKey, keyOf(map));
 }
 
 QCoro::Task<> EntityValueMapsManager::persist(const EntityValueMap &map)
 {
-    return persistByKey(byKey, keyOf(map), map);
+    return persistByKey(valueMapByKey, keyOf(map), map);
 }
 
 QCoro::Task<> EntityValueMapsManager::persistMany(const QList<EntityValueMap> &maps)
@@ -47,7 +47,7 @@ QCoro::Task<> EntityValueMapsManager::persistMany(const QList<EntityValueMap> &m
     for (const EntityValueMap &map : maps)
         writes.append({keyOf(map), &map});
     // persistManyByKey reads the list before it first waits, so it may go with this frame.
-    return persistManyByKey(byKey, writes);
+    return persistManyByKey(valueMapByKey, writes);
 }
 
 QStringList EntityValueMapsManager::indexQueries() const

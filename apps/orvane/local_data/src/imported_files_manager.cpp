@@ -5,7 +5,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString byId = u"id = ?"_s;
+const QString fileById = u"id = ?"_s;
 }
 
 ImportedFilesManager::ImportedFilesManager(QObject *parent)
@@ -31,12 +31,12 @@ QCoro::Task<QList<ImportedFile>> ImportedFilesManager::filteredFiles()
 
 QCoro::Task<QList<ImportedFile>> ImportedFilesManager::fetchUnique(const ImportedFile &file)
 {
-    return readWhere<ImportedFile>(byId, {file.id()});
+    return readWhere<ImportedFile>(fileById, {file.id()});
 }
 
 QCoro::Task<> ImportedFilesManager::persist(const ImportedFile &file)
 {
-    return persistByKey(byId, {file.id()}, file);
+    return persistByKey(fileById, {file.id()}, file);
 }
 
 QCoro::Task<> ImportedFilesManager::deleteImportedFile(qint64 id)

@@ -3,7 +3,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString byId = u"id = ?"_s;
+const QString progressById = u"id = ?"_s;
 }
 
 MappingProgressManager::MappingProgressManager(QObject *parent)
@@ -26,12 +26,12 @@ QList<std::pair<QString, QString>> MappingProgressManager::addedColumns() const
 QCoro::Task<QList<MappingProgress>> MappingProgressManager::fetchUnique(
     const MappingProgress &progress)
 {
-    return readWhere<MappingProgress>(byId, {progress.id()});
+    return readWhere<MappingProgress>(progressById, {progress.id()});
 }
 
 QCoro::Task<> MappingProgressManager::persist(const MappingProgress &progress)
 {
-    return persistByKey(byId, {progress.id()}, progress);
+    return persistByKey(progressById, {progress.id()}, progress);
 }
 
 QCoro::Task<QList<MappingProgress>> MappingProgressManager::matchToMappedEntity(

@@ -3,7 +3,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-const QString byKey = u"fileType = ? AND number = ?"_s;
+const QString sourceByKey = u"fileType = ? AND number = ?"_s;
 }
 
 MappingSourcesManager::MappingSourcesManager(QObject *parent)
@@ -23,10 +23,10 @@ QCoro::Task<QList<MappingSource>> MappingSourcesManager::sources()
 
 QCoro::Task<QList<MappingSource>> MappingSourcesManager::fetchUnique(const MappingSource &source)
 {
-    return readWhere<MappingSource>(byKey, {source.fileType(), source.number()});
+    return readWhere<MappingSource>(sourceByKey, {source.fileType(), source.number()});
 }
 
 QCoro::Task<> MappingSourcesManager::persist(const MappingSource &source)
 {
-    return persistByKey(byKey, {source.fileType(), source.number()}, source);
+    return persistByKey(sourceByKey, {source.fileType(), source.number()}, source);
 }

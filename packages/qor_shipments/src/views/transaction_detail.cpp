@@ -19,7 +19,7 @@ namespace qor_shipments {
 
 namespace {
 
-using E = EditorElements;
+using Parts = EditorElements;
 
 constexpr qreal kSpinnerSize = 100;
 constexpr qreal kSpinnerBlur = 2;
@@ -50,15 +50,15 @@ QorTransactionDetail::QorTransactionDetail(QWidget *parent)
     column->addLayout(row, 1);
     row->setContentsMargins(kMargin, 0, kMargin, kMargin);
     row->setSpacing(kMargin);
-    _left = new QorShipmentDetailColumn({E::status, E::date, E::sender, E::receiver, E::content,
-                                            E::additionalFields, E::cc, E::transporter},
+    _left = new QorShipmentDetailColumn({Parts::status, Parts::date, Parts::sender, Parts::receiver, Parts::content,
+                                            Parts::additionalFields, Parts::cc, Parts::transporter},
         2, true, _content);
     row->addWidget(_left, 2);
     auto *right = new QWidget(_content);
     auto *rightLayout = new QVBoxLayout(right);
     rightLayout->setContentsMargins(0, 0, 0, 0);
     rightLayout->setSpacing(kMargin);
-    _right = new QorShipmentDetailColumn({E::reference, E::attachments, E::log}, 1, false, right);
+    _right = new QorShipmentDetailColumn({Parts::reference, Parts::attachments, Parts::log}, 1, false, right);
     rightLayout->addWidget(_right, 1);
     _actions = new ActionButtonsColumn(right);
     rightLayout->addWidget(_actions);

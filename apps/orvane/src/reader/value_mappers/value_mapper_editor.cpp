@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace qor_editors;
 
 ValueMapperEditor::ValueMapperEditor(ValueMapping valueMapping, QWidget *parent)
     : QWidget(parent)
@@ -40,7 +39,7 @@ EditorDataBuilder *ValueMapperEditor::builder() const
     return _builder;
 }
 
-QorEditorModel *ValueMapperEditor::model() const
+qor_editors::QorEditorModel *ValueMapperEditor::model() const
 {
     return _model;
 }
@@ -61,7 +60,7 @@ void ValueMapperEditor::start()
     EditorDataBuilder *builder = _builder;
     const QString rawValue = _valueMapping.rawValue();
 
-    auto model = std::make_unique<QorEditorModel>(QorEditorModel::Host {
+    auto model = std::make_unique<qor_editors::QorEditorModel>(qor_editors::QorEditorModel::Host {
         .getCurrentFieldValue = [rawValue](EditorElements, EditFields) { return rawValue; },
         .getFieldValue = [builder](EditorElements element,
                              EditFields field) { return builder->getData(element, field); },
@@ -81,7 +80,7 @@ void ValueMapperEditor::start()
         .storeElementToMap
         = [builder](EditorElements element) { builder->storeElementToMap(element); },
         .setFieldValue = [builder](EditorElements element, EditFields field,
-                             EditorValue value) { builder->setData(element, field, value); },
+                             qor_editors::EditorValue value) { builder->setData(element, field, value); },
         .toggleField = [](EditorElements, EditFields) {},
     });
     const QList<EditorElements> elements = builder->elements();
@@ -90,7 +89,7 @@ void ValueMapperEditor::start()
     _model = scope->own(std::move(model));
 
     if (!elements.isEmpty()) {
-        _element = new QorEditorElement(elements, elements.first(), QString(), 1, QString(), true);
+        _element = new qor_editors::QorEditorElement(elements, elements.first(), QString(), 1, QString(), true);
         _element->setFixedHeight(250);
         _layout->insertWidget(0, _element);
     }
