@@ -52,11 +52,6 @@ std::optional<DateTime> optionalIsoTime(const Json &record, const char *key)
     return time;
 }
 
-Json partyIds(const BaseAddress &address)
-{
-    return BaseAddressIds(address.company().id(), address.location().id()).toJson();
-}
-
 } // namespace
 
 Template::Template(std::shared_ptr<const Data> data)
@@ -321,19 +316,12 @@ Json Template::toJson() const
     using json_write::text;
     Json record = Json::object();
     record["type"] = text(transaction_words::typeWord(d->type));
-    record["cc"]
-        = json_write::list(d->cc, [](const TransactionCC &entry) { return entry.toJson(); });
-    record["linkedShipments"] = json_write::list(d->linkedTransactions,
-        [](const Transaction &transaction) { return text(transaction.id()); });
-    record["content"]
-        = json_write::list(d->content, [](const ItemContents &line) { return line.toJson(); });
-    record["attachments"] = json_write::list(
-        d->attachments, [](const Attachment &attachment) { return attachment.toJson(); });
+    shipment_json::writeLists(record, d->cc, d->linkedTransactions, d->content, d->attachments);
     // Unlike a transaction, a template may name parties made on this device.
     if (d->receiver.isNotEmpty())
-        record["receiver"] = partyIds(d->receiver);
+        record["receiver"] = shipment_json::partyIds(d->receiver);
     if (d->sender.isNotEmpty())
-        record["sender"] = partyIds(d->sender);
+        record["sender"] = shipment_json::partyIds(d->sender);
     json_write::nonEmptyTexts(record,
         {
             {"name", d->name},
@@ -344,13 +332,7 @@ Json Template::toJson() const
             {"transportNumber", d->transportNumber},
             {"purchaseReference", d->purchaseReference},
         });
-    if (!d->transportNumber.isEmpty())
-        record["transportStopNumber"] = text(d->transportStopNumber);
-    if (!d->transporter.company().id().isEmpty())
-        record["transporter"] = d->transporter.toJson();
-    if (d->altArrival.isNotEmpty())
-        record["altArrival"] = d->altArrival.toAltAddress();
-    if (d->altDeparture.isNotEmpty())
-        record["altDeparture"] = d->altDeparture.toAltAddress();
+    shipment_json::writeTransport(record, d->transportNumber, d->transportStopNumber,
+        d->transporter, d->altArrival, d->altDeparture);
     return record;
 }

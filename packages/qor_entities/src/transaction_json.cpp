@@ -281,14 +281,41 @@ Transaction Transaction::read(const Json &record, std::optional<ApiResources> re
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-namespace {
+namespace shipment_json {
 
 Json partyIds(const BaseAddress &address)
 {
     return BaseAddressIds(address.company().id(), address.location().id()).toJson();
 }
 
-} // namespace
+void writeLists(Json &record, const QList<TransactionCC> &cc, const QList<Transaction> &linked,
+    const QList<ItemContents> &content, const QList<Attachment> &attachments)
+{
+    record["cc"] = json_write::list(cc, [](const TransactionCC &entry) { return entry.toJson(); });
+    record["linkedShipments"] = json_write::list(linked,
+        [](const Transaction &transaction) { return json_write::text(transaction.id()); });
+    record["content"]
+        = json_write::list(content, [](const ItemContents &line) { return line.toJson(); });
+    record["attachments"] = json_write::list(
+        attachments, [](const Attachment &attachment) { return attachment.toJson(); });
+}
+
+void writeTransport(Json &record, const QString &transportNumber,
+    const QString &transportStopNumber, const Transporter &transporter,
+    const BaseAddress &altArrival, const BaseAddress &altDeparture)
+{
+    // The server takes a stop number only together with the transport number.
+    if (!transportNumber.isEmpty())
+        record["transportStopNumber"] = json_write::text(transportStopNumber);
+    if (transporter.isNotEmpty())
+        record["transporter"] = transporter.toJson();
+    if (altArrival.isNotEmpty())
+        record["altArrival"] = altArrival.toAltAddress();
+    if (altDeparture.isNotEmpty())
+        record["altDeparture"] = altDeparture.toAltAddress();
+}
+
+} // namespace shipment_json
 
 Json Transaction::toJson(std::optional<ApiResources> resource) const
 {
@@ -298,20 +325,13 @@ Json Transaction::toJson(std::optional<ApiResources> resource) const
     record["date"] = text(d->date);
     record["type"] = text(transaction_words::typeWord(d->type));
     record["hasChildren"] = d->hasChildren ? "true" : "false";
-    record["cc"]
-        = json_write::list(d->cc, [](const TransactionCC &entry) { return entry.toJson(); });
-    record["linkedShipments"] = json_write::list(
-        d->linkedShipments, [](const Transaction &transaction) { return text(transaction.id()); });
-    record["content"]
-        = json_write::list(d->content, [](const ItemContents &line) { return line.toJson(); });
-    record["attachments"] = json_write::list(
-        d->attachments, [](const Attachment &attachment) { return attachment.toJson(); });
+    shipment_json::writeLists(record, d->cc, d->linkedShipments, d->content, d->attachments);
     record["status"] = text(transaction_words::statusWord(d->status));
     // Parties made on this device are unknown to the server and cannot be referred to.
     if (d->receiver.isValid())
-        record["receiver"] = partyIds(d->receiver);
+        record["receiver"] = shipment_json::partyIds(d->receiver);
     if (d->sender.isValid())
-        record["sender"] = partyIds(d->sender);
+        record["sender"] = shipment_json::partyIds(d->sender);
     if (d->autoProcess)
         record["autoProcess"] = "true";
     json_write::nonEmptyTexts(record,
@@ -325,15 +345,8 @@ Json Transaction::toJson(std::optional<ApiResources> resource) const
             {"transportNumber", d->transportNumber},
             {"purchaseReference", d->purchaseReference},
         });
-    // The server takes a stop number only together with the transport number.
-    if (!d->transportNumber.isEmpty())
-        record["transportStopNumber"] = text(d->transportStopNumber);
-    if (d->transporter.isNotEmpty())
-        record["transporter"] = d->transporter.toJson();
-    if (d->altArrival.isNotEmpty())
-        record["altArrival"] = d->altArrival.toAltAddress();
-    if (d->altDeparture.isNotEmpty())
-        record["altDeparture"] = d->altDeparture.toAltAddress();
+    shipment_json::writeTransport(record, d->transportNumber, d->transportStopNumber,
+        d->transporter, d->altArrival, d->altDeparture);
     if (!d->linkedShipments.isEmpty()
         && (d->type == TransactionTypes::inboundShipment
             || d->type == TransactionTypes::receiveRequest)) {

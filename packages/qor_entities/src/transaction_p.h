@@ -56,3 +56,19 @@ namespace transaction_words {
 [[nodiscard]] TransactionStatuses statusFromWord(const QString &word);
 
 } // namespace transaction_words
+
+// The parts of the service's record that a transaction and a template write alike.
+namespace shipment_json {
+
+/// The ids of a party's company and location.
+[[nodiscard]] Json partyIds(const BaseAddress &address);
+/// The carbon copies, the ids of the linked shipments, the content lines and the attachments.
+void writeLists(Json &record, const QList<TransactionCC> &cc, const QList<Transaction> &linked,
+    const QList<ItemContents> &content, const QList<Attachment> &attachments);
+/// The stop number (only with a transport number), the transporter and the alternative
+/// addresses, each only when set.
+void writeTransport(Json &record, const QString &transportNumber,
+    const QString &transportStopNumber, const Transporter &transporter,
+    const BaseAddress &altArrival, const BaseAddress &altDeparture);
+
+} // namespace shipment_json
