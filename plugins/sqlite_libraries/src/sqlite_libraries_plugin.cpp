@@ -1,20 +1,13 @@
 #include <sqlite_libraries_plugin/sqlite_libraries_plugin.h>
 
+#include <platform_channel_p.h>
+
 #include <sqlite3.h>
 
 using namespace Qt::StringLiterals;
 
 void registerSqliteLibrariesPlugin(PluginRegistrar *registrar)
 {
-    if (!registrar)
-        return;
-    MethodChannel channel(
-        registrar->messenger(), QString(sqliteLibrariesChannelName), ChannelSide::platform);
-    channel.setMethodCallHandler([](const MethodCall &call, MethodReply reply) {
-        if (call.method != u"libraryVersion"_s) {
-            reply.notImplemented();
-            return;
-        }
-        reply.success(QString::fromUtf8(sqlite3_libversion()));
-    });
+    OrvanePlugins::answerPlatformMethod(registrar, sqliteLibrariesChannelName, u"libraryVersion"_s,
+        [] { return QVariant(QString::fromUtf8(sqlite3_libversion())); });
 }

@@ -1,5 +1,7 @@
 #include <url_launcher_plugin/url_launcher_plugin.h>
 
+#include <platform_channel_p.h>
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -19,18 +21,15 @@ bool isWebLink(const QUrl &url)
 
 void registerUrlLauncherPlugin(PluginRegistrar *registrar)
 {
-    if (!registrar)
-        return;
-    MethodChannel channel(
-        registrar->messenger(), QString(urlLauncherChannelName), ChannelSide::platform);
-    channel.setMethodCallHandler([](const MethodCall &call, MethodReply reply) {
-        const QUrl url(call.arguments.toMap().value(u"url"_s).toString(), QUrl::StrictMode);
-        if (call.method == u"canLaunch"_s) {
-            reply.success(isWebLink(url));
-        } else if (call.method == u"launch"_s) {
-            reply.success(isWebLink(url) && QDesktopServices::openUrl(url));
-        } else {
-            reply.notImplemented();
-        }
-    });
+    OrvanePlugins::handlePlatformCalls(
+        registrar, urlLauncherChannelName, [](const MethodCall &call, MethodReply reply) {
+            const QUrl url(call.arguments.toMap().value(u"url"_s).toString(), QUrl::StrictMode);
+            if (call.method == u"canLaunch"_s) {
+                reply.success(isWebLink(url));
+            } else if (call.method == u"launch"_s) {
+                reply.success(isWebLink(url) && QDesktopServices::openUrl(url));
+            } else {
+                reply.notImplemented();
+            }
+        });
 }
