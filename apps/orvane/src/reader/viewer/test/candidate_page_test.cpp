@@ -1,7 +1,7 @@
 // The ingested-data screen's action column while the viewer's pages move: whatever order the
 // page's frames and the column's notices come in, the column ends with the actions of the page
 // the viewer settled on.
-#include "../../data/test/viewer_fixture.h"
+#include "viewer_window_fixture.h"
 
 #include <reader/viewer/transactions_viewer.h>
 #include <reader/viewer/transactions_viewer_controller.h>
@@ -25,29 +25,13 @@ using testing_support::await;
 
 namespace {
 
-class CandidatePages : public ViewerFixture
+class CandidatePages : public ViewerWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        ViewerFixture::SetUp();
-        QorSharedPreferences::setStorageDirectory(_folder.path());
-        _detailClient = std::make_shared<FakeTransactionClient>();
-        Scope *scope = Scope::of(&_window);
-        scope->publish<FieldsController>(_fields.get());
-        scope->publish<LanguageModel>(&_language);
-        scope->publish<AppDataModelInterface>(&_appData);
-        new QVBoxLayout(&_window);
-        _window.resize(1300, 900);
-    }
     void TearDown() override
     {
         delete _screen.data();
-        if (_columns)
-            _columns->dispose();
-        ViewerFixture::TearDown();
-        _columns.reset();
-        QorSharedPreferences::setStorageDirectory({});
+        ViewerWindowFixture::TearDown();
     }
 
     // The ingested-data screen over the source, its viewer on the group list.
@@ -92,10 +76,6 @@ protected:
         return _screen->transactionsViewer()->packagePage()->pageView();
     }
 
-    qor_editors::MarkingLanguageModel _language;
-    std::shared_ptr<FakeTransactionClient> _detailClient;
-    std::unique_ptr<ColumnMappingsController> _columns;
-    QWidget _window;
     QPointer<IngestedDataListView> _screen;
 };
 

@@ -1,6 +1,6 @@
 // The validation viewer's pages over a real fields controller and store, with the server faked
 // per group, and the ingested-data screen that hosts them.
-#include "../../data/test/viewer_fixture.h"
+#include "viewer_window_fixture.h"
 
 #include <qor_entities/json.h>
 #include <reader/viewer/mapped_transaction_list_page.h>
@@ -118,29 +118,13 @@ INSTANTIATE_TEST_SUITE_P(States, HeaderTexts,
 
 /// A window over the viewer, as the ingested-data screen hosts it, with the comparison's server
 /// answering from memory.
-class ViewerPages : public ViewerFixture
+class ViewerPages : public ViewerWindowFixture
 {
 protected:
-    void SetUp() override
-    {
-        ViewerFixture::SetUp();
-        QorSharedPreferences::setStorageDirectory(_folder.path());
-        _detailClient = std::make_shared<FakeTransactionClient>();
-        Scope *scope = Scope::of(&_window);
-        scope->publish<FieldsController>(_fields.get());
-        scope->publish<LanguageModel>(&_language);
-        scope->publish<AppDataModelInterface>(&_appData);
-        new QVBoxLayout(&_window);
-        _window.resize(1300, 900);
-    }
     void TearDown() override
     {
         delete _viewer.data();
-        if (_columns)
-            _columns->dispose();
-        ViewerFixture::TearDown();
-        _columns.reset();
-        QorSharedPreferences::setStorageDirectory({});
+        ViewerWindowFixture::TearDown();
     }
 
     TransactionsViewerController &showViewer()
@@ -226,10 +210,6 @@ protected:
         return comparison;
     }
 
-    qor_editors::MarkingLanguageModel _language;
-    std::shared_ptr<FakeTransactionClient> _detailClient;
-    std::unique_ptr<ColumnMappingsController> _columns;
-    QWidget _window;
     QPointer<TransactionsViewer> _viewer;
 };
 
