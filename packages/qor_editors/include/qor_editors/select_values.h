@@ -36,6 +36,8 @@ public:
 
 private:
     void build();
+    /// Shows the field's current value and choices in its body.
+    void showField(DetailBodySelect *body, EditFields field);
 
     const EditorElements _element;
     const QString _keyPrefix;

@@ -32,8 +32,7 @@ FixedFields::~FixedFields() = default;
 
 QWidget *FixedFields::fieldElement(EditFields field) const
 {
-    const auto found = _elements.find(field);
-    return found == _elements.end() ? nullptr : found->second.data();
+    return findFieldElement(_elements, field);
 }
 
 void FixedFields::build()
@@ -64,27 +63,12 @@ void FixedFields::refresh()
     _fields = fields;
     _laidOut = true;
 
-    // A field the element still lists keeps its text element, and with it what is typed.
-    std::map<EditFields, QPointer<QWidget>> kept;
-    QList<QWidget *> items;
-    for (EditFields field : fields) {
-        QPointer<QWidget> element = fieldElement(field);
-        if (!element) {
-            element = makeTextElement(_element, field,
-                translateInView(this, fieldKey(_keyPrefix, _element, field), true), _currency);
-            element->setParent(_body);
-        }
-        kept[field] = element;
-        items.append(element);
-    }
-    for (auto &[field, element] : _elements) {
-        if (element && !kept.contains(field)) {
-            element->hide();
-            element->deleteLater();
-        }
-    }
-    _elements = std::move(kept);
-
+    QList<QWidget *> items = keepFieldElements(_elements, fields, [this](EditFields field) {
+        QWidget *element = makeTextElement(_element, field,
+            translateInView(this, fieldKey(_keyPrefix, _element, field), true), _currency);
+        element->setParent(_body);
+        return element;
+    });
     if (items.isEmpty())
         items.append(_noContent);
     else

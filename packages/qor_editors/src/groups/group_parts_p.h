@@ -6,7 +6,10 @@
 
 #include <QList>
 #include <QMargins>
+#include <QPointer>
 #include <QString>
+
+#include <map>
 
 class QBoxLayout;
 class QLayout;
@@ -35,6 +38,45 @@ inline constexpr int bareBodyGap = 20;
 /// within a row. The widgets stay the same objects; only the row layouts are made anew.
 void layOutRows(QVBoxLayout *column, const QList<QWidget *> &items, int columnCount,
     bool withSpacers, int gap = 0);
+
+/// The elements a group shows, one per field.
+template<typename Element>
+using FieldElements = std::map<EditFields, QPointer<Element>>;
+
+/// The element `elements` holds for `field`, or null.
+template<typename Element>
+[[nodiscard]] Element *findFieldElement(const FieldElements<Element> &elements, EditFields field)
+{
+    const auto found = elements.find(field);
+    return found == elements.end() ? nullptr : found->second.data();
+}
+
+/// The elements for `fields` in their order. A field `elements` already has keeps its element,
+/// and with it what is typed and the focus; `make` makes the others. The elements of fields no
+/// longer listed are hidden and deleted; `elements` holds the new set afterwards. `make` takes
+/// the field and returns the new `Element *`.
+template<typename Element, typename Make>
+[[nodiscard]] QList<QWidget *> keepFieldElements(
+    FieldElements<Element> &elements, const QList<EditFields> &fields, const Make &make)
+{
+    FieldElements<Element> kept;
+    QList<QWidget *> items;
+    for (EditFields field : fields) {
+        QPointer<Element> element = findFieldElement(elements, field);
+        if (!element)
+            element = make(field);
+        kept[field] = element;
+        items.append(element);
+    }
+    for (auto &[field, element] : elements) {
+        if (element && !kept.contains(field)) {
+            element->hide();
+            element->deleteLater();
+        }
+    }
+    elements = std::move(kept);
+    return items;
+}
 
 /// One row of a laid-out column as a test or a screenshot reads it back.
 struct RowShape

@@ -45,8 +45,7 @@ OptionalFields::~OptionalFields() = default;
 
 QWidget *OptionalFields::fieldElement(EditFields field) const
 {
-    const auto found = _elements.find(field);
-    return found == _elements.end() ? nullptr : found->second.data();
+    return findFieldElement(_elements, field);
 }
 
 void OptionalFields::build()
@@ -124,27 +123,13 @@ void OptionalFields::refresh()
     _shown = shownFields;
     _laidOut = true;
 
-    // A field that stays on screen keeps its text element, so typing and focus survive.
-    std::map<EditFields, QPointer<QWidget>> kept;
-    QList<QWidget *> items;
-    for (EditFields field : shownFields) {
-        QPointer<QWidget> element = fieldElement(field);
-        if (!element) {
-            element = makeTextElement(rowsElement, field,
-                translateInView(
-                    this, u"editor_element.additionalFields_"_s + enumName(field), true),
-                false);
-        }
-        kept[field] = element;
-        items.append(element);
-    }
-    for (auto &[field, element] : _elements) {
-        if (element && !kept.contains(field)) {
-            element->hide();
-            element->deleteLater();
-        }
-    }
-    _elements = std::move(kept);
+    const QList<QWidget *> items
+        = keepFieldElements(_elements, shownFields, [this, rowsElement](EditFields field) {
+              return makeTextElement(rowsElement, field,
+                  translateInView(
+                      this, u"editor_element.additionalFields_"_s + enumName(field), true),
+                  false);
+          });
     layOutRows(_rows, items, _columnCount, true);
 }
 

@@ -50,8 +50,7 @@ SelectValues::~SelectValues() = default;
 
 DetailBodySelect *SelectValues::fieldBody(EditFields field) const
 {
-    const auto found = _bodies.find(field);
-    return found == _bodies.end() ? nullptr : found->second.data();
+    return findFieldElement(_bodies, field);
 }
 
 void SelectValues::build()
@@ -65,6 +64,31 @@ void SelectValues::build()
     layout()->addWidget(_card);
 }
 
+void SelectValues::showField(DetailBodySelect *body, EditFields field)
+{
+    const DataValue current = _model->getFieldDataValue(_element, field);
+    DetailBodySelectInputs inputs = body->inputs();
+    inputs.caption = translateInView(this, fieldKey(_keyPrefix, _element, field), true);
+    inputs.selected = DataValue(current.identifier(),
+        translateInView(
+            this, elementKey(_keyPrefix, _element, u"_value_"_s + current.displayValue()), true),
+        current.searchString(), true);
+    // Options built afresh but equal to the shown ones keep the shown ones, so an open list
+    // is not reset under the tap that is choosing from it.
+    const QList<DataValue> options = _model->getFieldEnumOptions(field);
+    if (!sameChoices(inputs.options, options))
+        inputs.options.assign(options.begin(), options.end());
+    inputs.editable = _model->isEditingField(_element, field);
+    inputs.bold = false;
+    const QPointer<QorEditorModel> model = _model;
+    const EditorElements element = _element;
+    inputs.onOptionChosen = [model, element, field](const DataValue &option) {
+        if (model)
+            model->changeDataValue(option, element, field);
+    };
+    body->setInputs(inputs);
+}
+
 void SelectValues::refresh()
 {
     if (!watchEditorModelAndBuild(this, _model, _card, &SelectValues::build))
@@ -74,44 +98,10 @@ void SelectValues::refresh()
         this, u"editor_element."_s + _keyPrefix + u"select_values_no_content"_s, true));
 
     const QList<EditFields> fields = _model->getElementFields(_element);
-    std::map<EditFields, QPointer<DetailBodySelect>> kept;
-    QList<QWidget *> items;
-    for (EditFields field : fields) {
-        QPointer<DetailBodySelect> body = fieldBody(field);
-        if (!body)
-            body = new DetailBodySelect;
-        const DataValue current = _model->getFieldDataValue(_element, field);
-
-        DetailBodySelectInputs inputs = body->inputs();
-        inputs.caption = translateInView(this, fieldKey(_keyPrefix, _element, field), true);
-        inputs.selected = DataValue(current.identifier(),
-            translateInView(this,
-                elementKey(_keyPrefix, _element, u"_value_"_s + current.displayValue()), true),
-            current.searchString(), true);
-        // Options built afresh but equal to the shown ones keep the shown ones, so an open list
-        // is not reset under the tap that is choosing from it.
-        const QList<DataValue> options = _model->getFieldEnumOptions(field);
-        if (!sameChoices(inputs.options, options))
-            inputs.options.assign(options.begin(), options.end());
-        inputs.editable = _model->isEditingField(_element, field);
-        inputs.bold = false;
-        const QPointer<QorEditorModel> model = _model;
-        const EditorElements element = _element;
-        inputs.onOptionChosen = [model, element, field](const DataValue &option) {
-            if (model)
-                model->changeDataValue(option, element, field);
-        };
-        body->setInputs(inputs);
-        kept[field] = body;
-        items.append(body);
-    }
-    for (auto &[field, body] : _bodies) {
-        if (body && !kept.contains(field)) {
-            body->hide();
-            body->deleteLater();
-        }
-    }
-    _bodies = std::move(kept);
+    QList<QWidget *> items
+        = keepFieldElements(_bodies, fields, [](EditFields) { return new DetailBodySelect; });
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        showField(static_cast<DetailBodySelect *>(items.at(i)), fields.at(i));
 
     if (_laidOut && fields == _fields)
         return;
