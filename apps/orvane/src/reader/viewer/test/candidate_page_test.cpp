@@ -42,13 +42,7 @@ protected:
         _columns->setSource(MappingSource::createNew(
             u".xlsx"_s, u"Orders"_s, u"7"_s, _folder.filePath(u"source.xlsx"_s)));
         ASSERT_TRUE(waitUntil([this] { return !_columns->columnMappings().isEmpty(); }));
-        _screen = new IngestedDataListView;
-        _screen->setViewerSetup([this](TransactionsViewerController &viewer, auto &detailClient) {
-            viewer.setClientFactory([this](qsizetype index) { return clientFor(index); });
-            detailClient = [this] { return _detailClient; };
-        });
-        _window.layout()->addWidget(_screen);
-        _window.show();
+        _screen = showScreen();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&_window));
         ASSERT_TRUE(waitUntil([&] { return _screen->transactionsViewer() != nullptr; }));
         ASSERT_TRUE(waitUntil([&] { return shownAction() == u"generateTransactions"_s; }));

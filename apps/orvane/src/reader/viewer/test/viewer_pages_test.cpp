@@ -710,13 +710,7 @@ TEST_F(ViewerPages, TheIngestedDataScreenShowsTheViewerAndItsActions)
     readSource({inbound(u"A-1"_s)});
     ColumnMappingsController columns(*_mapper);
     Scope::of(&_window)->publish<ColumnMappingsController>(&columns);
-    auto *screen = new IngestedDataListView;
-    screen->setViewerSetup([this](TransactionsViewerController &viewer, auto &detailClient) {
-        viewer.setClientFactory([this](qsizetype index) { return clientFor(index); });
-        detailClient = [this] { return _detailClient; };
-    });
-    _window.layout()->addWidget(screen);
-    _window.show();
+    IngestedDataListView *screen = showScreen();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&_window));
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen->transactionsViewer() != nullptr; }, 2000));
     EXPECT_NE(screen->progressPage(), nullptr);

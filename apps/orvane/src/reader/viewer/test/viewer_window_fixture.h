@@ -4,6 +4,9 @@
 
 #include "../../data/test/viewer_fixture.h"
 
+#include <reader/viewer/transactions_viewer_controller.h>
+#include <reader/views/ingested_data_list_view.h>
+
 #include <import/column_mappings_controller.h>
 #include <qor_editors_test/marking_language_model.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
@@ -39,6 +42,19 @@ protected:
         ViewerFixture::TearDown();
         _columns.reset();
         QorSharedPreferences::setStorageDirectory({});
+    }
+
+    /// The ingested-data screen in the shown window, its viewer asking the fixture's clients.
+    IngestedDataListView *showScreen()
+    {
+        auto *screen = new IngestedDataListView;
+        screen->setViewerSetup([this](TransactionsViewerController &viewer, auto &detailClient) {
+            viewer.setClientFactory([this](qsizetype index) { return clientFor(index); });
+            detailClient = [this] { return _detailClient; };
+        });
+        _window.layout()->addWidget(screen);
+        _window.show();
+        return screen;
     }
 
     qor_editors::MarkingLanguageModel _language;
