@@ -2,10 +2,9 @@
 
 #include <qor_interfaces/app_colors.h>
 
-/// A single-colour dark green scheme: the accent swatch serves as the primary one too.
+/// A single-colour dark green scheme: its one swatch serves as the accent too.
 class BriscoAppColors final : public AppColors
 {
 public:
     [[nodiscard]] Swatch primaryScheme() const override;
-    [[nodiscard]] Swatch secondaryScheme() const override;
 };
