@@ -292,8 +292,8 @@ void writeLists(Json &record, const QList<TransactionCC> &cc, const QList<Transa
     const QList<ItemContents> &content, const QList<Attachment> &attachments)
 {
     record["cc"] = json_write::list(cc, [](const TransactionCC &entry) { return entry.toJson(); });
-    record["linkedShipments"] = json_write::list(linked,
-        [](const Transaction &transaction) { return json_write::text(transaction.id()); });
+    record["linkedShipments"] = json_write::list(
+        linked, [](const Transaction &transaction) { return json_write::text(transaction.id()); });
     record["content"]
         = json_write::list(content, [](const ItemContents &line) { return line.toJson(); });
     record["attachments"] = json_write::list(

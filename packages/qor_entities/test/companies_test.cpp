@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "record_cases.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
+using entities_test::RecordCase;
 
 namespace {
 
@@ -99,15 +102,7 @@ TEST(CompanyReader, FromDynamicKinds)
     EXPECT_EQ(capture.count(), 0);
 }
 
-struct CompanyRecordCase
-{
-    const char *name;
-    const char *record;
-};
-
-class CompanyBadRecord : public ::testing::TestWithParam<CompanyRecordCase>
-{
-};
+using CompanyBadRecord = entities_test::RecordTable;
 
 TEST_P(CompanyBadRecord, GivesThePlaceholderAndLogsOnce)
 {
@@ -120,11 +115,11 @@ TEST_P(CompanyBadRecord, GivesThePlaceholderAndLogsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, CompanyBadRecord,
-    ::testing::Values(CompanyRecordCase {"numeric_name", R"({"_id": "C1", "name": 5})"},
-        CompanyRecordCase {"numeric_id", R"({"_id": 7})"},
-        CompanyRecordCase {"text_flag", R"({"useUniqueIds": "yes"})"},
-        CompanyRecordCase {"bool_country", R"({"country": false})"},
-        CompanyRecordCase {"object_locations", R"({"locations": {"_id": "L1"}})"}),
+    ::testing::Values(RecordCase {"numeric_name", R"({"_id": "C1", "name": 5})"},
+        RecordCase {"numeric_id", R"({"_id": 7})"},
+        RecordCase {"text_flag", R"({"useUniqueIds": "yes"})"},
+        RecordCase {"bool_country", R"({"country": false})"},
+        RecordCase {"object_locations", R"({"locations": {"_id": "L1"}})"}),
     qor_test::CaseName());
 
 TEST(CompanyReader, BadLocationBecomesThePlaceholderLocation)
@@ -275,15 +270,7 @@ TEST(LocationReader, FromDynamicOfATypedName)
     EXPECT_EQ(capture.count(), 0);
 }
 
-struct LocationRecordCase
-{
-    const char *name;
-    const char *record;
-};
-
-class LocationBadRecord : public ::testing::TestWithParam<LocationRecordCase>
-{
-};
+using LocationBadRecord = entities_test::RecordTable;
 
 TEST_P(LocationBadRecord, GivesThePlaceholderAndLogsOnce)
 {
@@ -295,11 +282,11 @@ TEST_P(LocationBadRecord, GivesThePlaceholderAndLogsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, LocationBadRecord,
-    ::testing::Values(LocationRecordCase {"numeric_id", R"({"_id": 5})"},
-        LocationRecordCase {"list_name", R"({"name": ["x"]})"},
-        LocationRecordCase {"text_deleted", R"({"_deleted": "no"})"},
-        LocationRecordCase {"numeric_auto_relation", R"({"autoRelation": 1})"},
-        LocationRecordCase {"numeric_country", R"({"visibility": null, "country": 3})"}),
+    ::testing::Values(RecordCase {"numeric_id", R"({"_id": 5})"},
+        RecordCase {"list_name", R"({"name": ["x"]})"},
+        RecordCase {"text_deleted", R"({"_deleted": "no"})"},
+        RecordCase {"numeric_auto_relation", R"({"autoRelation": 1})"},
+        RecordCase {"numeric_country", R"({"visibility": null, "country": 3})"}),
     qor_test::CaseName());
 
 TEST(LocationReader, BadCompanyOrRelatedDoesNotFailTheLocation)
@@ -431,15 +418,7 @@ TEST(LocationSettingsReader, ReadsEveryFieldAndWritesWithoutTheId)
         LocationSettings::fromDynamic(Json("S1")).isSameObject(LocationSettings::placeholder()));
 }
 
-struct SettingsRecordCase
-{
-    const char *name;
-    const char *record;
-};
-
-class LocationSettingsBadRecord : public ::testing::TestWithParam<SettingsRecordCase>
-{
-};
+using LocationSettingsBadRecord = entities_test::RecordTable;
 
 TEST_P(LocationSettingsBadRecord, GivesThePlaceholderAndLogsOnce)
 {
@@ -452,12 +431,12 @@ TEST_P(LocationSettingsBadRecord, GivesThePlaceholderAndLogsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, LocationSettingsBadRecord,
-    ::testing::Values(SettingsRecordCase {"numeric_ref_number", R"({"refNumber": 5})"},
-        SettingsRecordCase {"list_ref_name", R"({"refName": []})"},
-        SettingsRecordCase {"text_flag", R"({"canInstructToShip": "true"})"},
-        SettingsRecordCase {"object_cc", R"({"cc": {}})"},
-        SettingsRecordCase {"cc_without_auto", R"({"cc": [{"item": "I1"}]})"},
-        SettingsRecordCase {"cc_text_auto", R"({"cc": [{"auto": "yes"}]})"}),
+    ::testing::Values(RecordCase {"numeric_ref_number", R"({"refNumber": 5})"},
+        RecordCase {"list_ref_name", R"({"refName": []})"},
+        RecordCase {"text_flag", R"({"canInstructToShip": "true"})"},
+        RecordCase {"object_cc", R"({"cc": {}})"},
+        RecordCase {"cc_without_auto", R"({"cc": [{"item": "I1"}]})"},
+        RecordCase {"cc_text_auto", R"({"cc": [{"auto": "yes"}]})"}),
     qor_test::CaseName());
 
 TEST(LocationSettingsReader, BadDefaultTransporterIsLoggedAndDropped)

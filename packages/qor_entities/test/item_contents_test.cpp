@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include "record_cases.h"
+
 #include <QSet>
 
 using namespace Qt::StringLiterals;
+using entities_test::RecordCase;
 
 namespace {
 
@@ -145,15 +148,7 @@ TEST(ItemContentsJson, ConditionAndBalanceNames)
     EXPECT_EQ(line.toJson()["balanceType"], "BALANCE_CORRECTION");
 }
 
-struct ContentsRecordCase
-{
-    const char *name;
-    const char *record;
-};
-
-class ItemContentsFailures : public ::testing::TestWithParam<ContentsRecordCase>
-{
-};
+using ItemContentsFailures = entities_test::RecordTable;
 
 TEST_P(ItemContentsFailures, GivePlaceholderAndOneLogLine)
 {
@@ -166,22 +161,17 @@ TEST_P(ItemContentsFailures, GivePlaceholderAndOneLogLine)
         << capture.messages().join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, ItemContentsFailures,
-    ::testing::Values(ContentsRecordCase{"text_quantity", R"({"_id": "L", "quantity": "2"})"},
-                      ContentsRecordCase{"decimal_quantity", R"({"_id": "L", "quantity": 2.5})"},
-                      ContentsRecordCase{"numeric_status", R"({"_id": "L", "status": 5})"},
-                      ContentsRecordCase{"bool_balance_type",
-                                         R"({"_id": "L", "balanceType": true})"},
-                      ContentsRecordCase{"numeric_core_item", R"({"_id": "L", "coreItem": 5})"},
-                      ContentsRecordCase{"object_children", R"({"_id": "L", "children": {}})"},
-                      ContentsRecordCase{"text_compound_items",
-                                         R"({"_id": "L", "compoundItems": "x"})"},
-                      ContentsRecordCase{"numeric_unique_id",
-                                         R"({"_id": "L", "uniqueIds": ["a", 1]})"},
-                      ContentsRecordCase{"numeric_id", R"({"_id": 4})"},
-                      ContentsRecordCase{"quantity_beyond_limit",
-                                         R"({"_id": "L", "quantity": 10001})"}),
+INSTANTIATE_TEST_SUITE_P(Records, ItemContentsFailures,
+    ::testing::Values(RecordCase {"text_quantity", R"({"_id": "L", "quantity": "2"})"},
+        RecordCase {"decimal_quantity", R"({"_id": "L", "quantity": 2.5})"},
+        RecordCase {"numeric_status", R"({"_id": "L", "status": 5})"},
+        RecordCase {"bool_balance_type", R"({"_id": "L", "balanceType": true})"},
+        RecordCase {"numeric_core_item", R"({"_id": "L", "coreItem": 5})"},
+        RecordCase {"object_children", R"({"_id": "L", "children": {}})"},
+        RecordCase {"text_compound_items", R"({"_id": "L", "compoundItems": "x"})"},
+        RecordCase {"numeric_unique_id", R"({"_id": "L", "uniqueIds": ["a", 1]})"},
+        RecordCase {"numeric_id", R"({"_id": 4})"},
+        RecordCase {"quantity_beyond_limit", R"({"_id": "L", "quantity": 10001})"}),
     qor_test::CaseName());
 
 TEST(ItemContentsJson, NestedAndItemFailuresKeepTheLine)

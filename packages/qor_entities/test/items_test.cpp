@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "record_cases.h"
+
 #include <QSet>
 
 #include <string>
@@ -17,6 +19,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using entities_test::RecordCase;
 
 namespace {
 
@@ -262,15 +265,7 @@ TEST(ItemJson, RecordWithoutIdStandsForItsCoreItem)
     EXPECT_TRUE(made.value().isEmpty());
 }
 
-struct ItemFailureCase
-{
-    const char *name;
-    const char *record;
-};
-
-class ItemFailures : public ::testing::TestWithParam<ItemFailureCase>
-{
-};
+using ItemFailures = entities_test::RecordTable;
 
 TEST_P(ItemFailures, GivePlaceholderAndOneLogLine)
 {
@@ -282,37 +277,33 @@ TEST_P(ItemFailures, GivePlaceholderAndOneLogLine)
         << capture.messages().join(u'\n').toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, ItemFailures,
-    ::testing::Values(
-        ItemFailureCase{"no_core_item", R"({"_id": "i"})"},
-        ItemFailureCase{"numeric_id", R"({"_id": 5, "coreItem": "c"})"},
-        ItemFailureCase{
-            "content_item_null",
+INSTANTIATE_TEST_SUITE_P(Records, ItemFailures,
+    ::testing::Values(RecordCase {"no_core_item", R"({"_id": "i"})"},
+        RecordCase {"numeric_id", R"({"_id": 5, "coreItem": "c"})"},
+        RecordCase {"content_item_null",
             R"({"_id": "i", "coreItem": {"items": [{"item": null, "quantity": 2.5}]}})"},
-        ItemFailureCase{"content_quantity_text",
-                        R"({"_id": "i", "coreItem": {"items": [{"item": "k", "quantity": "2"}]}})"},
-        ItemFailureCase{"content_without_quantity",
-                        R"({"_id": "i", "coreItem": {"items": [{"item": {"_id": "k",
+        RecordCase {"content_quantity_text",
+            R"({"_id": "i", "coreItem": {"items": [{"item": "k", "quantity": "2"}]}})"},
+        RecordCase {"content_without_quantity",
+            R"({"_id": "i", "coreItem": {"items": [{"item": {"_id": "k",
                           "coreItem": "c"}}]}})"},
-        ItemFailureCase{"content_quantity_null",
-                        R"({"_id": "i", "coreItem": {"items": [{"quantity": null}]}})"},
-        ItemFailureCase{"content_entry_text",
-                        R"({"_id": "i", "coreItem": {"items": [{"item": "k", "quantity": 2},
+        RecordCase {"content_quantity_null",
+            R"({"_id": "i", "coreItem": {"items": [{"quantity": null}]}})"},
+        RecordCase {"content_entry_text",
+            R"({"_id": "i", "coreItem": {"items": [{"item": "k", "quantity": 2},
                           "k"]}})"},
-        ItemFailureCase{"content_entry_list",
-                        R"({"_id": "i", "coreItem": {"items": [[{"item": "k", "quantity": 2}]]}})"},
-        ItemFailureCase{"unique_id_number",
-                        R"({"_id": "i", "coreItem": "c", "uniqueIds": ["a", 1]})"},
-        ItemFailureCase{"quantity_object",
-                        R"({"_id": "i", "coreItem": "c", "quantity": {"value": 3}})"},
-        ItemFailureCase{"quantity_list",
-                        R"({"_id": "i", "coreItem": "c", "quantity": [{"value": "3"}]})"},
-        ItemFailureCase{"preferences_object",
-                        R"({"_id": "i", "coreItem": "c", "itemPreferences": {}})"},
-        ItemFailureCase{"name_number", R"({"_id": "i", "coreItem": "c", "name": 7})"},
-        ItemFailureCase{"core_item_id_only", R"({"coreItem": "c"})"},
-        ItemFailureCase{"core_item_qord_number", R"({"coreItem": {"_id": "c", "qord": 1}})"}),
+        RecordCase {"content_entry_list",
+            R"({"_id": "i", "coreItem": {"items": [[{"item": "k", "quantity": 2}]]}})"},
+        RecordCase {"unique_id_number", R"({"_id": "i", "coreItem": "c", "uniqueIds": ["a", 1]})"},
+        RecordCase {
+            "quantity_object", R"({"_id": "i", "coreItem": "c", "quantity": {"value": 3}})"},
+        RecordCase {
+            "quantity_list", R"({"_id": "i", "coreItem": "c", "quantity": [{"value": "3"}]})"},
+        RecordCase {
+            "preferences_object", R"({"_id": "i", "coreItem": "c", "itemPreferences": {}})"},
+        RecordCase {"name_number", R"({"_id": "i", "coreItem": "c", "name": 7})"},
+        RecordCase {"core_item_id_only", R"({"coreItem": "c"})"},
+        RecordCase {"core_item_qord_number", R"({"coreItem": {"_id": "c", "qord": 1}})"}),
     qor_test::CaseName());
 
 TEST(ItemJson, NonRecordsGiveThePlaceholderSilently)

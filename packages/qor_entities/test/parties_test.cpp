@@ -13,11 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "record_cases.h"
+
 #include <QRegularExpression>
 
 #include <limits>
 
 using namespace Qt::StringLiterals;
+using entities_test::RecordCase;
 
 namespace {
 
@@ -238,15 +241,7 @@ TEST(TransporterReader, ReadsAndWritesTheIds)
     EXPECT_EQ(fromAddress.note(), QString());
 }
 
-struct TransporterRecordCase
-{
-    const char *name;
-    const char *record;
-};
-
-class TransporterBadRecord : public ::testing::TestWithParam<TransporterRecordCase>
-{
-};
+using TransporterBadRecord = entities_test::RecordTable;
 
 TEST_P(TransporterBadRecord, GivesThePlaceholderAndLogsOnce)
 {
@@ -258,9 +253,9 @@ TEST_P(TransporterBadRecord, GivesThePlaceholderAndLogsOnce)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, TransporterBadRecord,
-    ::testing::Values(TransporterRecordCase {"numeric_id", R"({"company": "C1", "_id": 5})"},
-        TransporterRecordCase {"numeric_note", R"({"company": "C1", "note": 7})"},
-        TransporterRecordCase {"list_note", R"({"company": null, "note": ["n"]})"}),
+    ::testing::Values(RecordCase {"numeric_id", R"({"company": "C1", "_id": 5})"},
+        RecordCase {"numeric_note", R"({"company": "C1", "note": 7})"},
+        RecordCase {"list_note", R"({"company": null, "note": ["n"]})"}),
     qor_test::CaseName());
 
 // ---------------------------------------------------------------------------------------------

@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "record_cases.h"
+
 #include <QRegularExpression>
 
 using namespace Qt::StringLiterals;
+using entities_test::RecordCase;
 
 namespace {
 
@@ -83,15 +86,7 @@ TEST(RelationReader, FromDynamicOfOtherValues)
     EXPECT_TRUE(empty.defaultTransport().isSameObject(Transporter::placeholder()));
 }
 
-struct RelationRecordCase
-{
-    const char *name;
-    const char *record;
-};
-
-class RelationBadRecord : public ::testing::TestWithParam<RelationRecordCase>
-{
-};
+using RelationBadRecord = entities_test::RecordTable;
 
 TEST_P(RelationBadRecord, RaisesToTheCaller)
 {
@@ -101,15 +96,14 @@ TEST_P(RelationBadRecord, RaisesToTheCaller)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, RelationBadRecord,
-    ::testing::Values(RelationRecordCase {"numeric_id", R"({"_id": 5})"},
-        RelationRecordCase {"object_locations", R"({"relatedLocations": {}})"},
-        RelationRecordCase {"numeric_location_id", R"({"relatedLocations": [{"_id": 1}]})"},
-        RelationRecordCase {"numeric_ref_numbers", R"({"relatedLocations": [{"refNumber": [1]}]})"},
-        RelationRecordCase {"numeric_auto_accept",
-            R"({"relatedLocations": [{"autoAcceptInboundShipments": 1}]})"},
-        RelationRecordCase {"text_cc", R"({"relatedLocations": [{"cc": "x"}]})"},
-        RelationRecordCase {"cc_without_auto",
-            R"({"relatedLocations": [{"cc": [{"item": "I1"}]}]})"}),
+    ::testing::Values(RecordCase {"numeric_id", R"({"_id": 5})"},
+        RecordCase {"object_locations", R"({"relatedLocations": {}})"},
+        RecordCase {"numeric_location_id", R"({"relatedLocations": [{"_id": 1}]})"},
+        RecordCase {"numeric_ref_numbers", R"({"relatedLocations": [{"refNumber": [1]}]})"},
+        RecordCase {
+            "numeric_auto_accept", R"({"relatedLocations": [{"autoAcceptInboundShipments": 1}]})"},
+        RecordCase {"text_cc", R"({"relatedLocations": [{"cc": "x"}]})"},
+        RecordCase {"cc_without_auto", R"({"relatedLocations": [{"cc": [{"item": "I1"}]}]})"}),
     qor_test::CaseName());
 
 TEST(RelationReader, BadCompanyAndTransporterFallBackAndLog)

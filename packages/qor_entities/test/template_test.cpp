@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "record_cases.h"
+
 using namespace Qt::StringLiterals;
+using entities_test::RecordCase;
 
 namespace {
 
@@ -157,15 +160,7 @@ TEST(TemplateReader, ReadsTheDirectionAsForAShipment)
     EXPECT_TRUE(bare.sender().isSameObject(BaseAddress::placeholder()));
 }
 
-struct TemplateMalformedCase
-{
-    const char *name;
-    const char *record;
-};
-
-class TemplateMalformed : public ::testing::TestWithParam<TemplateMalformedCase>
-{
-};
+using TemplateMalformed = entities_test::RecordTable;
 
 TEST_P(TemplateMalformed, GivesThePlaceholderAndOneLogLine)
 {
@@ -179,17 +174,16 @@ TEST_P(TemplateMalformed, GivesThePlaceholderAndOneLogLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, TemplateMalformed,
-    ::testing::Values(TemplateMalformedCase {"NumericName", R"({"name": 5})"},
-        TemplateMalformedCase {"TextAmount", R"({"amount": "4"})"},
-        TemplateMalformedCase {"CcNotAList", R"({"cc": {}})"},
-        TemplateMalformedCase {"TextValue", R"({"value": "3"})"},
-        TemplateMalformedCase {"BadCreatedAt", R"({"createdAt": "monday"})"},
-        TemplateMalformedCase {"BadUpdatedAt", R"({"updatedAt": "monday"})"},
-        TemplateMalformedCase {"NumericType", R"({"type": 1})"},
-        TemplateMalformedCase {"LinkedTransactions", R"({"linkedTransactions": []})"},
+    ::testing::Values(RecordCase {"NumericName", R"({"name": 5})"},
+        RecordCase {"TextAmount", R"({"amount": "4"})"}, RecordCase {"CcNotAList", R"({"cc": {}})"},
+        RecordCase {"TextValue", R"({"value": "3"})"},
+        RecordCase {"BadCreatedAt", R"({"createdAt": "monday"})"},
+        RecordCase {"BadUpdatedAt", R"({"updatedAt": "monday"})"},
+        RecordCase {"NumericType", R"({"type": 1})"},
+        RecordCase {"LinkedTransactions", R"({"linkedTransactions": []})"},
         // Unlike a transaction, a template refuses the whole record for one bad entry.
-        TemplateMalformedCase {"BadCarbonCopy", R"({"cc": [{"_id": "cc1", "item": "i"}]})"},
-        TemplateMalformedCase {"BadAttachment", R"({"attachments": [{"uploadDate": "monday"}]})"}),
+        RecordCase {"BadCarbonCopy", R"({"cc": [{"_id": "cc1", "item": "i"}]})"},
+        RecordCase {"BadAttachment", R"({"attachments": [{"uploadDate": "monday"}]})"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(TemplateReader, TheErrorTextFollowsThePrefix)

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "record_cases.h"
+
 #include <ctime>
 
 using namespace Qt::StringLiterals;
+using entities_test::RecordCase;
 
 namespace {
 
@@ -142,15 +145,7 @@ TEST(TransactionLogDate, UnparsableTextIsNow)
 
 // A missing, mistyped or impossible date fails the whole entry: the placeholder, dated now,
 // with one log line.
-struct UnreadableDateCase
-{
-    const char *name;
-    const char *record;
-};
-
-class UnreadableDate : public ::testing::TestWithParam<UnreadableDateCase>
-{
-};
+using UnreadableDate = entities_test::RecordTable;
 
 TEST_P(UnreadableDate, GivesThePlaceholder)
 {
@@ -166,16 +161,15 @@ TEST_P(UnreadableDate, GivesThePlaceholder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Dates, UnreadableDate,
-    ::testing::Values(UnreadableDateCase {"no_date", R"({"code": "CREATED"})"},
-        UnreadableDateCase {"null_date", R"({"date": null, "code": "CREATED"})"},
-        UnreadableDateCase {"decimal_date", R"({"date": 12.5, "code": "CREATED"})"},
-        UnreadableDateCase {"bool_date", R"({"date": true, "code": "CREATED"})"},
-        UnreadableDateCase {"beyond_milliseconds_range",
-            R"({"date": 9223372036854776, "code": "CREATED"})"},
-        UnreadableDateCase {"before_milliseconds_range",
-            R"({"date": -9223372036854776, "code": "CREATED"})"},
-        UnreadableDateCase {"beyond_signed_range",
-            R"({"date": 18446744073709551615, "code": "CREATED"})"}),
+    ::testing::Values(RecordCase {"no_date", R"({"code": "CREATED"})"},
+        RecordCase {"null_date", R"({"date": null, "code": "CREATED"})"},
+        RecordCase {"decimal_date", R"({"date": 12.5, "code": "CREATED"})"},
+        RecordCase {"bool_date", R"({"date": true, "code": "CREATED"})"},
+        RecordCase {
+            "beyond_milliseconds_range", R"({"date": 9223372036854776, "code": "CREATED"})"},
+        RecordCase {
+            "before_milliseconds_range", R"({"date": -9223372036854776, "code": "CREATED"})"},
+        RecordCase {"beyond_signed_range", R"({"date": 18446744073709551615, "code": "CREATED"})"}),
     qor_test::CaseName());
 
 TEST(TransactionLogDate, LargestMillisecondCountIsKept)
@@ -239,15 +233,7 @@ TEST(TransactionLogReader, BadLocationKeepsTheRestOfTheEntry)
 }
 
 // Errors outside the location fail the whole entry.
-struct EntryCase
-{
-    const char *name;
-    const char *record;
-};
-
-class MistypedEntry : public ::testing::TestWithParam<EntryCase>
-{
-};
+using MistypedEntry = entities_test::RecordTable;
 
 TEST_P(MistypedEntry, GivesThePlaceholder)
 {
@@ -259,14 +245,14 @@ TEST_P(MistypedEntry, GivesThePlaceholder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Entries, MistypedEntry,
-    ::testing::Values(EntryCase {"numeric_reason",
-        R"({"date": 0, "code": "CREATED", "reason": 5})"},
-        EntryCase {"numeric_code", R"({"date": 0, "code": 1})"},
-        EntryCase {"numeric_company_name",
-                  R"({"date": 0, "code": "CREATED", "company": {"name": 1}})"},
-        EntryCase {"text_change",
-            R"({"date": 0, "code": "CREATED", "changes": {"added": "note"}})"},
-        EntryCase {"numeric_user_id", R"({"date": 0, "code": "CREATED", "user": {"_id": 1}})"}),
+    ::testing::Values(
+        RecordCase {"numeric_reason", R"({"date": 0, "code": "CREATED", "reason": 5})"},
+        RecordCase {"numeric_code", R"({"date": 0, "code": 1})"},
+        RecordCase {
+            "numeric_company_name", R"({"date": 0, "code": "CREATED", "company": {"name": 1}})"},
+        RecordCase {
+            "text_change", R"({"date": 0, "code": "CREATED", "changes": {"added": "note"}})"},
+        RecordCase {"numeric_user_id", R"({"date": 0, "code": "CREATED", "user": {"_id": 1}})"}),
     qor_test::CaseName());
 
 TEST(TransactionLogReader, NonRecordsGiveThePlaceholderQuietly)

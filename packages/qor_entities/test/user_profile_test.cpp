@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "record_cases.h"
+
 #include <QSet>
 
 using namespace Qt::StringLiterals;
+using entities_test::RecordCase;
 
 // ---------------------------------------------------------------------------------------------
 // Camel case
@@ -176,15 +179,7 @@ TEST(UserProfileReader, DefaultsAndPlaceholder)
     EXPECT_TRUE(placeholder.isSameObject(UserProfile::placeholder()));
 }
 
-struct ProfileRecordCase
-{
-    const char *name;
-    const char *record;
-};
-
-class UnreadableProfile : public ::testing::TestWithParam<ProfileRecordCase>
-{
-};
+using UnreadableProfile = entities_test::RecordTable;
 
 TEST_P(UnreadableProfile, Raises)
 {
@@ -192,11 +187,10 @@ TEST_P(UnreadableProfile, Raises)
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, UnreadableProfile,
-    ::testing::Values(ProfileRecordCase {"object_locations",
-        R"({"locations": {"location": "L1"}})"},
-        ProfileRecordCase {"text_locations", R"({"locations": "L1"})"},
-        ProfileRecordCase {"numeric_id", R"({"_id": 1})"},
-        ProfileRecordCase {"bool_language", R"({"language": true})"},
-        ProfileRecordCase {"bool_mfa", R"({"mfa": false})"},
-        ProfileRecordCase {"text_admin", R"({"isCompanyAdmin": "yes"})"}),
+    ::testing::Values(RecordCase {"object_locations", R"({"locations": {"location": "L1"}})"},
+        RecordCase {"text_locations", R"({"locations": "L1"})"},
+        RecordCase {"numeric_id", R"({"_id": 1})"},
+        RecordCase {"bool_language", R"({"language": true})"},
+        RecordCase {"bool_mfa", R"({"mfa": false})"},
+        RecordCase {"text_admin", R"({"isCompanyAdmin": "yes"})"}),
     qor_test::CaseName());
