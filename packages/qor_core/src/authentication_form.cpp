@@ -184,8 +184,7 @@ void AuthenticationForm::refresh()
     const bool hasDigits = model && model->level() > 0;
 
     _header->setText(model ? model->authenticationHeaderMessage() : QString());
-    _error->setError(
-        model ? model->error() : QString(), model ? model->errorDescription() : QString());
+    showModelError(_error, model);
     _description->setText(model ? model->pinCodeDescriptionMessage() : QString());
     for (PinCodeDigit *digit : _digits)
         digit->refresh();

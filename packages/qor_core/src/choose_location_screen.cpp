@@ -118,7 +118,7 @@ QCoro::Task<> ChooseLocationScreen::runLogout()
     } catch (...) {
         failed = true;
         qCWarning(lcCore) << "signing out on the server failed:"
-                          << describe(std::current_exception());
+                          << describeFailure(std::current_exception());
     }
     if (!self)
         co_return;

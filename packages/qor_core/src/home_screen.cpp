@@ -65,7 +65,7 @@ QCoro::Task<> HomeScreen::runLogout()
     } catch (...) {
         // The local session is reset even then; the user should know the server may still
         // hold it.
-        failure = describe(std::current_exception());
+        failure = describeFailure(std::current_exception());
         qCWarning(lcCore) << "signing out on the server failed:" << failure;
     }
     if (!self)

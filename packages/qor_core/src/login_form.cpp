@@ -14,6 +14,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 using namespace core_detail;
 
@@ -25,12 +27,7 @@ LoginForm::LoginForm(QWidget *parent)
     _error = new ErrorMessageView();
     column->addWidget(_error);
 
-    _email = new TextFieldWidget({}, this);
-    auto check = std::make_unique<QLabel>();
-    _check = check.get();
-    _check->setFixedSize(24, 24);
-    _email->setTrailing(std::move(check));
-    column->addWidget(_email);
+    std::tie(_email, _check) = addCheckedEmailField(this, column);
 
     _password = new TextFieldWidget({}, this);
     auto visibility = std::make_unique<QToolButton>();
@@ -58,15 +55,13 @@ void LoginForm::refresh()
 {
     LogInModel *model = watchModel(this, &LoginForm::refresh);
     const AppTheme &theme = currentTheme(this);
-    _error->setError(
-        model ? model->error() : QString(), model ? model->errorDescription() : QString());
+    showModelError(_error, model);
 
     TextFieldInputs email = emailInputs(
         tr_(this, u"core.login_email"_s), tr_(this, u"core.login_field_email"_s), model);
     email.onSubmitted = [this](const QString &) { _password->lineEdit()->setFocus(); };
     _email->setInputs(email);
-    _checkColor = model && model->validEmail() ? theme.primaryColor : theme.disabledColor;
-    paintCheck(_check, _checkColor);
+    _checkColor = paintEmailCheck(_check, model, theme);
 
     TextFieldInputs password;
     password.label = tr_(this, u"core.login_password"_s);

@@ -3,6 +3,7 @@
 #include <qor_core/adaptive_containers.h>
 #include <qor_core/app_icon_widget.h>
 #include <qor_core/core_app_bar.h>
+#include <qor_core/error_message_view.h>
 #include <qor_core/page_guards.h>
 #include <qor_core/page_texts.h>
 
@@ -65,17 +66,6 @@ void fillPrimary(QWidget *widget)
     painter.fillRect(widget->rect(), currentTheme(widget).colorScheme.primary);
 }
 
-QString describe(std::exception_ptr error)
-{
-    try {
-        if (error)
-            std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        return QString::fromUtf8(e.what());
-    } catch (...) { }
-    return u"unknown error"_s;
-}
-
 DataLoadErrorBanner *layOutGreeting(QWidget *page, CoreAppBar *appBar, qor_core::Header *header,
     qor_core::SubText *subText, std::initializer_list<QWidget *> actions)
 {
@@ -130,9 +120,28 @@ QVBoxLayout *scrollingColumn(QWidget *form)
     return column;
 }
 
-void paintCheck(QLabel *label, const QColor &color)
+void showModelError(ErrorMessageView *view, const LogInModel *model)
 {
-    label->setPixmap(materialIcon(u"check", color, 24).pixmap(24, 24));
+    view->setError(
+        model ? model->error() : QString(), model ? model->errorDescription() : QString());
+}
+
+std::pair<TextFieldWidget *, QLabel *> addCheckedEmailField(QWidget *form, QVBoxLayout *column)
+{
+    auto *email = new TextFieldWidget({}, form);
+    auto check = std::make_unique<QLabel>();
+    QLabel *mark = check.get();
+    mark->setFixedSize(24, 24);
+    email->setTrailing(std::move(check));
+    column->addWidget(email);
+    return {email, mark};
+}
+
+QColor paintEmailCheck(QLabel *check, const LogInModel *model, const AppTheme &theme)
+{
+    const QColor color = model && model->validEmail() ? theme.primaryColor : theme.disabledColor;
+    check->setPixmap(materialIcon(u"check", color, 24).pixmap(24, 24));
+    return color;
 }
 
 void connectFocus(qor_core::FocusHandle *handle, TextFieldWidget *field)

@@ -11,15 +11,18 @@
 #include <QColor>
 #include <QString>
 
-#include <exception>
 #include <initializer_list>
+#include <utility>
 
 class CoreAppBar;
 class DataLoadErrorBanner;
+class ErrorMessageView;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
+
+struct AppTheme;
 
 namespace qor_core {
 class Header;
@@ -45,8 +48,6 @@ void hideKeyboard();
 /// A button outlined in the theme's primary colour.
 [[nodiscard]] QPushButton *outlinedButton(QWidget *parent);
 void fillPrimary(QWidget *widget);
-/// The message of a caught exception, for the log.
-[[nodiscard]] QString describe(std::exception_ptr error);
 
 /// Lays out a greeting page: the app bar, the data load banner below it, and a body whose
 /// middle holds `header`, the application icon and `subText` and whose foot holds `actions`.
@@ -73,7 +74,15 @@ LogInModel *watchModel(W *widget, void (W::*refresh)())
 
 /// The column of a form that scrolls when it grows past its box instead of being cut.
 [[nodiscard]] QVBoxLayout *scrollingColumn(QWidget *form);
-void paintCheck(QLabel *label, const QColor &color);
+/// Shows the model's error and its description; no error without a model.
+void showModelError(ErrorMessageView *view, const LogInModel *model);
+/// Adds an e-mail field to `column`, with the check mark that tells a valid address as its
+/// trailing part; returns the field and the mark.
+[[nodiscard]] std::pair<TextFieldWidget *, QLabel *> addCheckedEmailField(
+    QWidget *form, QVBoxLayout *column);
+/// Paints the e-mail check in the primary colour while the model's address is valid, else in the
+/// disabled one, and returns that colour.
+[[nodiscard]] QColor paintEmailCheck(QLabel *check, const LogInModel *model, const AppTheme &theme);
 void connectFocus(qor_core::FocusHandle *handle, TextFieldWidget *field);
 /// The e-mail field's inputs, bound to the model's e-mail.
 [[nodiscard]] TextFieldInputs emailInputs(

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 using namespace core_detail;
 
@@ -20,12 +22,7 @@ ResetForm::ResetForm(QWidget *parent)
     QVBoxLayout *column = scrollingColumn(this);
     _error = new ErrorMessageView();
     column->addWidget(_error);
-    _email = new TextFieldWidget({}, this);
-    auto check = std::make_unique<QLabel>();
-    _check = check.get();
-    _check->setFixedSize(24, 24);
-    _email->setTrailing(std::move(check));
-    column->addWidget(_email);
+    std::tie(_email, _check) = addCheckedEmailField(this, column);
     column->addStretch(1);
     refresh();
 }
@@ -36,8 +33,7 @@ void ResetForm::refresh()
 {
     LogInModel *model = watchModel(this, &ResetForm::refresh);
     const AppTheme &theme = currentTheme(this);
-    _error->setError(
-        model ? model->error() : QString(), model ? model->errorDescription() : QString());
+    showModelError(_error, model);
     TextFieldInputs email = emailInputs(tr_(this, u"core.forgot_password_email"_s),
         tr_(this, u"core.forgot_password_field_email"_s), model);
     email.onSubmitted = [this](const QString &) {
@@ -45,6 +41,5 @@ void ResetForm::refresh()
             detach(m->reset());
     };
     _email->setInputs(email);
-    _checkColor = model && model->validEmail() ? theme.primaryColor : theme.disabledColor;
-    paintCheck(_check, _checkColor);
+    _checkColor = paintEmailCheck(_check, model, theme);
 }

@@ -49,8 +49,7 @@ TextFieldWidget *ServerForm::proxyField() const
 void ServerForm::refresh()
 {
     LogInModel *model = watchModel(this, &ServerForm::refresh);
-    _error->setError(
-        model ? model->error() : QString(), model ? model->errorDescription() : QString());
+    showModelError(_error, model);
     _error->setVisible(_error->showsError());
     const auto servers = enumValues<QorServers>();
     for (std::size_t i = 0; i < servers.size(); ++i) {
