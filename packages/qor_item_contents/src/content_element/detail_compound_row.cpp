@@ -1,30 +1,20 @@
 #include "detail_compound_row_p.h"
 
 #include "item_contents_overview_p.h"
-#include "view_support_p.h"
 
 #include <qor_entities/core_item.h>
 #include <qor_item_contents/detail_model.h>
 #include <qor_themes/app_theme.h>
-
-#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
 namespace qor_item_contents::content_views {
 
 DetailCompoundRow::DetailCompoundRow(Context context, QString parentId, QWidget *parent)
-    : QWidget(parent)
-    , _context(std::move(context))
-    , _parentId(std::move(parentId))
-{
-    setObjectName(u"detailCompoundRow"_s);
-    _layout = new QVBoxLayout(this);
-    _layout->setContentsMargins(10, 5, 10, 5);
-    _layout->setSpacing(0);
-}
-
-DetailCompoundRow::~DetailCompoundRow() = default;
+    : OverviewFrame(
+        std::move(context), std::move(parentId), u"detailCompoundRow"_s,
+        [](const AppTheme &theme) { return theme.colorScheme.secondary; }, parent)
+{ }
 
 void DetailCompoundRow::refresh()
 {
@@ -34,7 +24,7 @@ void DetailCompoundRow::refresh()
     // the compound items of the line the model resolves for the parent, by core item.
     const QPointer<ItemContentsDetailModel> guarded = model;
     const QString parentId = _parentId;
-    syncOverviews(_layout, _overviews, ids, [this, guarded, parentId](const QString &id) {
+    showOverviews(ids, [this, guarded, parentId](const QString &id) {
         LinesLookup lines = [guarded, parentId, id](bool isPrevious) {
             QList<ItemContents> result;
             if (!guarded || isPrevious)
@@ -54,17 +44,6 @@ void DetailCompoundRow::refresh()
         return new ItemContentsOverview(
             _context, id, _parentId, u"compound_item"_s, std::move(lines), false, this);
     });
-    setVisible(!ids.isEmpty());
-}
-
-QList<ItemContentsOverview *> DetailCompoundRow::overviews() const
-{
-    return overviewsIn(_layout);
-}
-
-void DetailCompoundRow::paintEvent(QPaintEvent *)
-{
-    paintFrame(this, currentTheme(this).colorScheme.secondary);
 }
 
 } // namespace qor_item_contents::content_views
