@@ -2,6 +2,7 @@
 
 #include <qor_entities/json.h>
 
+#include "entity_reading_p.h"
 
 #include <cmath>
 
@@ -104,14 +105,8 @@ Attachment Attachment::fromJson(const Json &record)
     data->id = optionalText(record, "_id");
     data->ownerId = optionalText(record, "ownerId");
     data->error = optionalText(record, "error");
-    if (const Json *uploadDate = find(record, "uploadDate")) {
-        const QString uploadText = json_read::text(*uploadDate);
-        const std::optional<DateTime> parsed = DateTime::tryParse(uploadText);
-        if (!parsed)
-            throw EntityMappingError(
-                "uploadDate is not an ISO 8601 date-time: " + uploadText.toStdString());
-        data->uploadDate = *parsed;
-    }
+    if (const Json *uploadDate = find(record, "uploadDate"))
+        data->uploadDate = entity_reading::isoTime("uploadDate", json_read::text(*uploadDate));
     data->location = Geolocation::fromDynamic(json_read::member(record, "location"));
     return Attachment(std::move(data));
 }

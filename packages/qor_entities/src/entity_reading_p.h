@@ -4,6 +4,8 @@
 
 #include "entities_log_p.h"
 
+#include <qor_core_support/date_time.h>
+
 #include <QString>
 
 #include <exception>
@@ -51,6 +53,16 @@ template<typename Error = EntityMappingError, typename Read, typename Fallback, 
     using namespace Qt::StringLiterals;
     return u"Failed to map json to Transaction (id = "_s
         + json_read::textForm(json_read::member(value, "id")) + u')';
+}
+
+/// The date-time of an ISO 8601 text; raises EntityMappingError naming `key` on any other text.
+[[nodiscard]] inline DateTime isoTime(const char *key, const QString &text)
+{
+    const std::optional<DateTime> time = DateTime::tryParse(text);
+    if (!time)
+        throw EntityMappingError(
+            std::string(key) + " is not an ISO 8601 date-time: " + text.toStdString());
+    return *time;
 }
 
 } // namespace entity_reading

@@ -45,11 +45,7 @@ std::optional<DateTime> optionalIsoTime(const Json &record, const char *key)
     const std::optional<QString> text = json_read::textOrNone(record, key);
     if (!text)
         return std::nullopt;
-    std::optional<DateTime> time = DateTime::tryParse(*text);
-    if (!time)
-        throw EntityMappingError(
-            std::string(key) + " is not an ISO 8601 date-time: " + text->toStdString());
-    return time;
+    return entity_reading::isoTime(key, *text);
 }
 
 } // namespace

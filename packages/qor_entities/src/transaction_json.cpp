@@ -189,12 +189,7 @@ Transaction Transaction::read(const Json &record, std::optional<ApiResources> re
     using namespace json_read;
     auto data = std::make_shared<Data>();
     data->id = requiredText(record, "_id");
-    const QString updatedAt = requiredText(record, "updatedAt");
-    const std::optional<DateTime> updatedAtTime = DateTime::tryParse(updatedAt);
-    if (!updatedAtTime)
-        throw EntityMappingError(
-            "updatedAt is not an ISO 8601 date-time: " + updatedAt.toStdString());
-    data->updatedAt = *updatedAtTime;
+    data->updatedAt = entity_reading::isoTime("updatedAt", requiredText(record, "updatedAt"));
 
     data->name = optionalText(record, "name");
     data->date = optionalText(record, "date");
