@@ -1,3 +1,5 @@
+#include "line_shapes.h"
+
 #include <qor_item_contents/detail_model.h>
 
 #include <qor_entities/core_item.h>
@@ -23,29 +25,13 @@ Item itemOf(const QString &coreItemId, const QString &itemId = {})
         {.id = itemId.isEmpty() ? u"i-"_s + coreItemId : itemId, .name = u"Item "_s + coreItemId});
 }
 
-struct LineShape
-{
-    QString id;
-    QString coreItemId = u"c"_s;
-    qint64 count = 1;
-    qint64 confirmed = 0;
-    ItemConditions condition = ItemConditions::whole;
-    ItemBalances balance = ItemBalances::balance;
-    QList<ItemContents> children = {};
-};
+using item_contents_test::LineShape;
 
 /// A line of `count` units of which the first `confirmed` are scanned and confirmed codes and
 /// the rest internal pending placeholders.
 ItemContents lineOf(const LineShape &shape)
 {
-    ItemContents line = ItemContents::createNew(
-        itemOf(shape.coreItemId), {.condition = shape.condition, .id = shape.id});
-    QList<ItemUid> uids;
-    for (qint64 i = 0; i < shape.confirmed; ++i)
-        uids.append(ItemUid::fromCode(u"code-"_s + QString::number(i),
-            {.condition = shape.condition, .parentId = shape.id, .state = UidStates::confirmed}));
-    line = line.withChanges({.balance = shape.balance, .children = shape.children, .uids = uids});
-    return line.withChangedQuantity(shape.count);
+    return item_contents_test::lineOf(shape, itemOf(shape.coreItemId), u"code-"_s);
 }
 
 qsizetype internalCount(const ItemContents &line)

@@ -1,3 +1,5 @@
+#include "line_shapes.h"
+
 #include "../src/content_element/contents_quantity_input_p.h"
 #include "../src/content_element/contents_selector_p.h"
 #include "../src/content_element/item_buttons_row_p.h"
@@ -65,33 +67,13 @@ Item itemOf(const QString &coreItemId)
     return Item::createNew(core, {.id = u"i-"_s + coreItemId, .name = u"Item "_s + coreItemId});
 }
 
-struct LineShape
-{
-    QString id;
-    QString coreItemId = u"c"_s;
-    qint64 count = 1;
-    qint64 confirmed = 0;
-    ItemConditions condition = ItemConditions::whole;
-    ItemBalances balance = ItemBalances::balance;
-    QList<ItemContents> children = {};
-    QList<ItemContents> compound = {};
-};
+using item_contents_test::LineShape;
 
 /// `count` units of which the first `confirmed` are scanned, confirmed codes and the rest
 /// internal pending placeholders.
 ItemContents lineOf(const LineShape &shape)
 {
-    ItemContents line = ItemContents::createNew(
-        itemOf(shape.coreItemId), {.condition = shape.condition, .id = shape.id});
-    QList<ItemUid> uids;
-    for (qint64 i = 0; i < shape.confirmed; ++i)
-        uids.append(ItemUid::fromCode(shape.id + u"-code-"_s + QString::number(i),
-            {.condition = shape.condition, .parentId = shape.id, .state = UidStates::confirmed}));
-    line = line.withChanges({.balance = shape.balance,
-        .children = shape.children,
-        .compound = shape.compound,
-        .uids = uids});
-    return line.withChangedQuantity(shape.count);
+    return item_contents_test::lineOf(shape, itemOf(shape.coreItemId), shape.id + u"-code-"_s);
 }
 
 /// The host of the controller: a shipment editor that stores each list it is handed and then
