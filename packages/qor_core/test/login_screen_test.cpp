@@ -147,6 +147,28 @@ protected:
         ASSERT_NE(_screen->model(), nullptr) << "the page made its model below the session";
     }
 
+    /// A signed-in user with the PIN 2468 switched on: the screen opens on the PIN form.
+    static void storeASignedInUserWithAPin()
+    {
+        QorSharedPreferences preferences;
+        preferences.saveAuthToken(u"t-1"_s);
+        preferences.changePinCode(u"2468"_s);
+        preferences.setPinEnabled(true);
+    }
+    /// Holds the logo down until the server form shows, as the user does to choose the server.
+    void holdTheLogoForTheServerForm()
+    {
+        QTest::mousePress(_screen->logo()->iconSquare(), Qt::LeftButton);
+        ASSERT_TRUE(shows(FormContents::server));
+        QTest::mouseRelease(_screen->logo()->iconSquare(), Qt::LeftButton);
+    }
+    void startOnTheServerForm()
+    {
+        start();
+        ASSERT_TRUE(shows(FormContents::login));
+        ASSERT_NO_FATAL_FAILURE(holdTheLogoForTheServerForm());
+    }
+
     LogInModel *model() const { return _screen->model(); }
     template<typename Form>
     Form *form() const
@@ -194,9 +216,7 @@ TEST_F(LoginScreenTest, TheButtonsAndTheLogoSwitchTheFormsAndTheBoxFollows)
     click(_screen->buttons()->secondaryButton());
     ASSERT_TRUE(shows(FormContents::login));
 
-    QTest::mousePress(_screen->logo()->iconSquare(), Qt::LeftButton);
-    ASSERT_TRUE(shows(FormContents::server));
-    QTest::mouseRelease(_screen->logo()->iconSquare(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(holdTheLogoForTheServerForm());
     EXPECT_EQ(_screen->userElement()->box()->targetHeight(), 300);
     EXPECT_EQ(_screen->buttons()->mainButton(), nullptr) << "the server form has no main button";
     EXPECT_EQ(_screen->buttons()->secondaryButton()->label(), u"T(core.button_login_screen)"_s);
@@ -227,11 +247,7 @@ TEST_F(LoginScreenTest, TheButtonsAndTheLogoSwitchTheFormsAndTheBoxFollows)
 
 TEST_F(LoginScreenTest, AProxyThatIsNotAHostAndPortIsRefusedOnTheServerFormAndNotStored)
 {
-    start();
-    ASSERT_TRUE(shows(FormContents::login));
-    QTest::mousePress(_screen->logo()->iconSquare(), Qt::LeftButton);
-    ASSERT_TRUE(shows(FormContents::server));
-    QTest::mouseRelease(_screen->logo()->iconSquare(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(startOnTheServerForm());
     ServerForm *servers = form<ServerForm>();
     click(servers->serverButtons().at(int(QorServers::stage)));
     ASSERT_TRUE(eventually([&] { return model()->server() == QorServers::stage; }));
@@ -352,10 +368,7 @@ INSTANTIATE_TEST_SUITE_P(Windows, LogoFit,
 
 TEST_F(LoginScreenTest, KeypadFillsTheDotsAndEraseKeysEmptyThem)
 {
-    QorSharedPreferences preferences;
-    preferences.saveAuthToken(u"t-1"_s);
-    preferences.changePinCode(u"2468"_s);
-    preferences.setPinEnabled(true);
+    storeASignedInUserWithAPin();
     start();
     ASSERT_TRUE(shows(FormContents::authentication));
     EXPECT_EQ(_screen->userElement()->box()->targetHeight(), 480);
@@ -400,10 +413,7 @@ TEST_F(LoginScreenTest, KeypadFillsTheDotsAndEraseKeysEmptyThem)
 
 TEST_F(LoginScreenTest, TheKeyboardTypesThePinAndTabWalksTheKeypad)
 {
-    QorSharedPreferences preferences;
-    preferences.saveAuthToken(u"t-1"_s);
-    preferences.changePinCode(u"2468"_s);
-    preferences.setPinEnabled(true);
+    storeASignedInUserWithAPin();
     start();
     ASSERT_TRUE(shows(FormContents::authentication));
     QApplication::setActiveWindow(_window.get());
@@ -473,11 +483,7 @@ TEST_F(LoginScreenTest, AFailedPinStoreShowsOnThePinFormAndTheKeypadTakesDigitsA
 
 TEST_F(LoginScreenTest, AFailedServerChoiceShowsOnTheServerFormWhichKeepsTheStoredChoice)
 {
-    start();
-    ASSERT_TRUE(shows(FormContents::login));
-    QTest::mousePress(_screen->logo()->iconSquare(), Qt::LeftButton);
-    ASSERT_TRUE(shows(FormContents::server));
-    QTest::mouseRelease(_screen->logo()->iconSquare(), Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(startOnTheServerForm());
     ServerForm *servers = form<ServerForm>();
     EXPECT_FALSE(servers->errorView()->showsError());
     // The preferences turn unreadable.
