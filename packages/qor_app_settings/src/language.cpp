@@ -22,11 +22,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int maxButtonWidth = 300;
-constexpr int contentHeight = 30;
-constexpr qreal buttonElevation = 2;
-constexpr int headerMs = 500;
-
 // The form the language model matches against the offered locales: "en-US".
 QString languageTag(const QLocale &locale)
 {
@@ -69,9 +64,9 @@ QString capitalised(QString text)
 QorLanguageSettings::QorLanguageSettings(QWidget *parent)
     : QWidget(parent)
     , _language(std::make_unique<app_settings_detail::SettingsLanguage>())
-    , _headerBox(new AnimatedHeightBox(headerMs))
+    , _headerBox(new AnimatedHeightBox(app_settings_detail::headerMs))
     , _header(new HeaderField)
-    , _grid(new QorSelectorButtonGrid({}, maxButtonWidth))
+    , _grid(new QorSelectorButtonGrid({}, app_settings_detail::maxButtonWidth))
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -86,7 +81,7 @@ QorLanguageSettings::QorLanguageSettings(QWidget *parent)
             continue;
         auto *button = new QorSelectorButton(
             capitalised(locale.nativeLanguageName()), [this, locale] { choose(locale); }, false,
-            contentHeight, buttonElevation);
+            app_settings_detail::contentHeight, app_settings_detail::buttonElevation);
         button->setLeading(new CountryFlag(*flag, 40, 20));
         buttons.append(button);
         _locales.append(locale);

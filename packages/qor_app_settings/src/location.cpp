@@ -21,19 +21,12 @@ using namespace Qt::StringLiterals;
 
 Q_LOGGING_CATEGORY(lcAppSettings, "orvane.app_settings")
 
-namespace {
-constexpr int maxButtonWidth = 300;
-constexpr int contentHeight = 30;
-constexpr qreal buttonElevation = 2;
-constexpr int headerMs = 500;
-} // namespace
-
 QorLocationSettings::QorLocationSettings(QWidget *parent)
     : QWidget(parent)
     , _language(std::make_unique<app_settings_detail::SettingsLanguage>())
-    , _headerBox(new AnimatedHeightBox(headerMs))
+    , _headerBox(new AnimatedHeightBox(app_settings_detail::headerMs))
     , _header(new HeaderField)
-    , _grid(new QorSelectorButtonGrid({}, maxButtonWidth))
+    , _grid(new QorSelectorButtonGrid({}, app_settings_detail::maxButtonWidth))
     , _failure(new QLabel)
 {
     auto *column = new QVBoxLayout(this);
@@ -85,7 +78,7 @@ void QorLocationSettings::refresh()
             button->setOnTap(onTap);
         } else {
             buttons.append(new QorSelectorButton(
-                name, onTap, id == defaultId, contentHeight, buttonElevation));
+                name, onTap, id == defaultId, app_settings_detail::contentHeight, app_settings_detail::buttonElevation));
         }
     }
     if (!sameCount)
