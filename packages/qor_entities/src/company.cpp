@@ -105,12 +105,7 @@ Company Company::fromJson(const Json &record)
     data->autoRelation = optionalBool(record, "autoRelation");
     data->includeDisabledItems = optionalBool(record, "includeDisabledItems");
     data->includeDisabledLocations = optionalBool(record, "includeDisabledLocations");
-    if (const Json *locations = optionalArray(record, "locations");
-        locations && !locations->empty()) {
-        data->locations.reserve(qsizetype(locations->size()));
-        for (const Json &location : *locations)
-            data->locations << Location::fromDynamic(location);
-    }
+    data->locations = entity_reading::listOf(record, "locations", &Location::fromDynamic);
     return make(std::move(data));
 }
 

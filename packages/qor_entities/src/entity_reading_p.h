@@ -6,9 +6,12 @@
 
 #include <qor_core_support/date_time.h>
 
+#include <QList>
 #include <QString>
 
 #include <exception>
+#include <type_traits>
+#include <utility>
 
 // The tolerant readers' common guard: a value that is not a record, or a record the strict
 // reader refuses, gives the entity's stand-in instead, and a refused record leaves a log line.
@@ -53,6 +56,21 @@ template<typename Error = EntityMappingError, typename Read, typename Fallback, 
     using namespace Qt::StringLiterals;
     return u"Failed to map json to Transaction (id = "_s
         + json_read::textForm(json_read::member(value, "id")) + u')';
+}
+
+/// What `read` makes of each element of the member's list, in order; an absent list gives an
+/// empty one, a member of another kind raises as json_read::optionalArray does.
+template<typename Read>
+[[nodiscard]] auto listOf(const Json &record, const char *key, Read read)
+{
+    QList<std::decay_t<decltype(read(std::declval<const Json &>()))>> values;
+    // An empty list is common and holds no allocation.
+    if (const Json *list = json_read::optionalArray(record, key); list && !list->empty()) {
+        values.reserve(qsizetype(list->size()));
+        for (const Json &element : *list)
+            values << read(element);
+    }
+    return values;
 }
 
 /// The date-time of an ISO 8601 text; raises EntityMappingError naming `key` on any other text.

@@ -133,10 +133,7 @@ Item Item::fromJson(const Json &record, const ItemReadArgs &args)
     data.defaultQuantity = args.defaultQuantity;
     QStringList uniqueIds = optionalTextList(record, "uniqueIds");
     for (const char *key : {"itemPreferences", "rfidPreferences", "displayNames"}) {
-        if (const Json *list = optionalArray(record, key)) {
-            for (const Json &preference : *list)
-                data.preferences << ItemPreference::fromDynamic(preference);
-        }
+        data.preferences << entity_reading::listOf(record, key, &ItemPreference::fromDynamic);
     }
     // Per-status quantities are checked but not kept: the lines count their own units.
     if (const Json *quantities = optionalArray(record, "quantity")) {

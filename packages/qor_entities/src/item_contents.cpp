@@ -82,12 +82,8 @@ std::optional<QString> optionalName(const Json &record, const char *key)
 
 QList<ItemContents> readLines(const Json &record, const char *key)
 {
-    QList<ItemContents> lines;
-    if (const Json *list = json_read::optionalArray(record, key)) {
-        for (const Json &line : *list)
-            lines << ItemContents::fromDynamic(line);
-    }
-    return lines;
+    return entity_reading::listOf(
+        record, key, [](const Json &line) { return ItemContents::fromDynamic(line); });
 }
 
 qint64 saturatedProduct(qint64 a, qint64 b)

@@ -55,11 +55,7 @@ LocationSettings LocationSettings::fromJson(const Json &record)
     data->autoAcceptOutboundShipmentsBack = optionalBool(record, "autoAcceptOutboundShipmentsBack");
     data->canInstructToShip = optionalBool(record, "canInstructToShip");
     data->canInstructToShipBack = optionalBool(record, "canInstructToShipBack");
-    if (const Json *cc = optionalArray(record, "cc")) {
-        data->cc.reserve(qsizetype(cc->size()));
-        for (const Json &entry : *cc)
-            data->cc << TransactionCC::fromDynamic(entry);
-    }
+    data->cc = entity_reading::listOf(record, "cc", &TransactionCC::fromDynamic);
     // Not kept, but a bad one is still logged by its reader.
     if (const Json *transporter = find(record, "defaultTransporter"))
         (void)Transporter::fromDynamic(*transporter);

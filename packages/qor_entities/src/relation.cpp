@@ -6,6 +6,7 @@
 #include "qor_entities/transporter.h"
 
 #include "entity_ids_p.h"
+#include "entity_reading_p.h"
 #include "shared_texts_p.h"
 
 #include <algorithm>
@@ -152,12 +153,8 @@ Relation Relation::fromJson(const Json &record)
     data->id = optionalText(record, "_id");
     data->company = Company::fromDynamic(member(record, "relatedCompany"));
     data->defaultTransport = Transporter::fromDynamic(member(record, "defaultTransport"));
-    if (const Json *related = optionalArray(record, "relatedLocations");
-        related && !related->empty()) {
-        data->relatedLocations.reserve(qsizetype(related->size()));
-        for (const Json &entry : *related)
-            data->relatedLocations << LocationRelation::fromDynamic(entry);
-    }
+    data->relatedLocations
+        = entity_reading::listOf(record, "relatedLocations", &LocationRelation::fromDynamic);
     return make(std::move(data));
 }
 

@@ -64,18 +64,10 @@ Template Template::fromJson(const Json &record)
 {
     using namespace json_read;
     auto data = std::make_shared<Data>();
-    if (const Json *cc = optionalArray(record, "cc")) {
-        for (const Json &entry : *cc)
-            data->cc << TransactionCC::fromDynamic(entry);
-    }
-    if (const Json *attachments = optionalArray(record, "attachments")) {
-        for (const Json &entry : *attachments)
-            data->attachments << Attachment::fromDynamic(entry);
-    }
-    if (const Json *content = optionalArray(record, "content")) {
-        for (const Json &line : *content)
-            data->content << ItemContents::fromDynamic(line);
-    }
+    data->cc = entity_reading::listOf(record, "cc", &TransactionCC::fromDynamic);
+    data->attachments = entity_reading::listOf(record, "attachments", &Attachment::fromDynamic);
+    data->content = entity_reading::listOf(
+        record, "content", [](const Json &line) { return ItemContents::fromDynamic(line); });
     data->id = optionalText(record, "_id");
     data->cmrbol = optionalText(record, "cmrbol");
     data->name = optionalText(record, "name");

@@ -216,14 +216,9 @@ Transaction Transaction::read(const Json &record, std::optional<ApiResources> re
     data->receiver = BaseAddress::fromDynamic(member(record, "receiver"));
     data->altArrival = BaseAddress::fromDynamic(member(record, "altArrival"));
 
-    if (const Json *logs = optionalArray(record, "logs")) {
-        for (const Json &entry : *logs)
-            data->logs << TransactionLog::fromDynamic(entry);
-    }
-    if (const Json *content = optionalArray(record, "content")) {
-        for (const Json &line : *content)
-            data->content << ItemContents::fromDynamic(line, data->updatedAt);
-    }
+    data->logs = entity_reading::listOf(record, "logs", &TransactionLog::fromDynamic);
+    data->content = entity_reading::listOf(record, "content",
+        [&data](const Json &line) { return ItemContents::fromDynamic(line, data->updatedAt); });
     // One bad carbon copy or attachment must not cost the user the whole shipment.
     if (const Json *cc = optionalArray(record, "cc")) {
         for (const Json &entry : *cc) {

@@ -117,11 +117,7 @@ UserProfile UserProfile::fromJson(const Json &record)
 {
     using namespace json_read;
     auto data = std::make_shared<Data>();
-    if (const Json *locations = optionalArray(record, "locations")) {
-        data->locations.reserve(qsizetype(locations->size()));
-        for (const Json &entry : *locations)
-            data->locations << LocationRole::fromDynamic(entry);
-    }
+    data->locations = entity_reading::listOf(record, "locations", &LocationRole::fromDynamic);
     (void)Company::fromDynamic(member(record, "company"));
     data->id = optionalText(record, "_id");
     data->language = optionalText(record, "language", u"en"_s);
