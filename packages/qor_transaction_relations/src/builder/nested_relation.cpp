@@ -8,8 +8,6 @@
 #include <qor_editors/notifier.h>
 #include <view_framework/scope.h>
 
-#include <QVBoxLayout>
-
 using namespace Qt::StringLiterals;
 
 namespace qor_transaction_relations {
@@ -25,11 +23,7 @@ RelationBuilder::RelationBuilder(RelationsModel *relationsModel, EditFields main
     , _alternativeField(alternativeField)
 {
     Scope::onPlaced(this, [this] { refresh(); });
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (relationsModel)
-        Scope::of(this)->publish<RelationsModel>(relationsModel);
+    setUpRelationBuilder(this, relationsModel);
     refresh();
 }
 
@@ -59,12 +53,7 @@ void RelationBuilder::refresh()
         editor->isEditingField(info, _mainField), !editor->isDefaultField(info, _mainField),
         editor->getBaseAddressValue(_mainField), editor->isEditingField(info, _alternativeField),
         !editor->isDefaultField(info, _alternativeField));
-    if (_detail) {
-        refreshRelationDetail(_detail);
-        return;
-    }
-    _detail = makeRelationDetail(mainTitleKey(), alternativeTitleKey(), {}, this);
-    layout()->addWidget(_detail);
+    showRelationDetail(_detail, mainTitleKey(), alternativeTitleKey(), this);
 }
 
 } // namespace qor_transaction_relations

@@ -8,8 +8,6 @@
 #include <qor_editors/notifier.h>
 #include <view_framework/scope.h>
 
-#include <QVBoxLayout>
-
 using namespace Qt::StringLiterals;
 
 namespace qor_transaction_relations {
@@ -25,11 +23,7 @@ SimpleRelationBuilder::SimpleRelationBuilder(
     , _element(element)
 {
     Scope::onPlaced(this, [this] { refresh(); });
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    if (relationsModel)
-        Scope::of(this)->publish<RelationsModel>(relationsModel);
+    setUpRelationBuilder(this, relationsModel);
     refresh();
 }
 
@@ -43,12 +37,7 @@ void SimpleRelationBuilder::refresh()
     const bool editing = editor->isEditingField(_element, _field);
     _relationsModel->initData(
         BaseAddress::placeholder(), editing, editing, editor->getBaseAddressValue(_field));
-    if (_detail) {
-        refreshRelationDetail(_detail);
-        return;
-    }
-    _detail = makeRelationDetail(u"editor_element.destination_relation"_s, QString(), {}, this);
-    layout()->addWidget(_detail);
+    showRelationDetail(_detail, u"editor_element.destination_relation"_s, QString(), this);
 }
 
 } // namespace qor_transaction_relations

@@ -3,6 +3,7 @@
 #include <qor_transaction_relations/edit_relation.h>
 #include <qor_transaction_relations/edit_relation_nested.h>
 #include <qor_transaction_relations/qor_relation_detail.h>
+#include <qor_transaction_relations/relations_model.h>
 
 #include <qor_editors/editor_card.h>
 #include <qor_editors/editor_text_element.h>
@@ -53,6 +54,26 @@ void refreshRelationDetail(QorRelationDetail *detail)
     // Taking the host's values does not notify, so the chooser is told to look again.
     detail->main()->refresh();
     detail->nested()->refresh();
+}
+
+void setUpRelationBuilder(QWidget *builder, RelationsModel *relationsModel)
+{
+    auto *layout = new QVBoxLayout(builder);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (relationsModel)
+        Scope::of(builder)->publish<RelationsModel>(relationsModel);
+}
+
+void showRelationDetail(QorRelationDetail *&detail, const QString &titleKey,
+    const QString &alternativeTitleKey, QWidget *builder)
+{
+    if (detail) {
+        refreshRelationDetail(detail);
+        return;
+    }
+    detail = makeRelationDetail(titleKey, alternativeTitleKey, {}, builder);
+    builder->layout()->addWidget(detail);
 }
 
 QCoro::Task<> storeNoRelation(Relation)

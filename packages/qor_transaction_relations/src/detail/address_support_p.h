@@ -13,6 +13,7 @@ class Relation;
 namespace qor_transaction_relations {
 
 class QorRelationDetail;
+class RelationsModel;
 
 namespace address_detail {
 
@@ -30,6 +31,14 @@ namespace address_detail {
 [[nodiscard]] QorRelationDetail *makeRelationDetail(const QString &titleKey,
     const QString &alternativeTitleKey, const QMargins &spacing, QWidget *parent);
 void refreshRelationDetail(QorRelationDetail *detail);
+
+/// The relation builders' column, without margins or spacing, with `relationsModel` published
+/// to the views below `builder` when there is one.
+void setUpRelationBuilder(QWidget *builder, RelationsModel *relationsModel);
+/// Refreshes `detail`, or the first time makes it with the title keys at the foot of the
+/// builder's column.
+void showRelationDetail(QorRelationDetail *&detail, const QString &titleKey,
+    const QString &alternativeTitleKey, QWidget *builder);
 
 /// For choosers whose edited relations go nowhere.
 [[nodiscard]] QCoro::Task<> storeNoRelation(Relation relation);
