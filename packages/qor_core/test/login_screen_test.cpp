@@ -514,39 +514,52 @@ protected:
         SignedInServiceTest::TearDown();
     }
 
+    /// Opens the sign-in screen over the stand-in and waits for its sign-in form.
+    void openTheSignInForm()
+    {
+        _auth = std::make_unique<AuthModel>();
+        testing_support::await(_auth->appInit());
+        _window = loginWindow(_auth.get(), 1000, &_navigator);
+        _screen = qobject_cast<LoginScreen *>(_navigator->currentPage());
+        ASSERT_NE(_screen, nullptr);
+        ASSERT_TRUE(
+            eventually([&] { return qobject_cast<LoginForm *>(_screen->userElement()->form()); }));
+    }
+    /// Signs in as the stand-in's demo user from the shown sign-in form and waits for the PIN
+    /// form.
+    void signInAsTheDemoUser()
+    {
+        auto *login = qobject_cast<LoginForm *>(_screen->userElement()->form());
+        QTest::keyClicks(login->emailField()->lineEdit(), u"demo@orvane.test"_s);
+        QTest::keyClicks(login->passwordField()->lineEdit(), u"demo-password"_s);
+        QTest::keyClick(login->passwordField()->lineEdit(), Qt::Key_Return);
+        ASSERT_TRUE(eventually([&] {
+            return qobject_cast<AuthenticationForm *>(_screen->userElement()->form()) != nullptr;
+        })) << _screen->model()->errorHeaderKey().toStdString();
+    }
+
     std::unique_ptr<AuthModel> _auth;
     std::unique_ptr<QWidget> _window;
+    Navigator *_navigator = nullptr;
+    LoginScreen *_screen = nullptr;
 };
 
 TEST_F(LoginScreenOverLoopback, SignsInSetsAPinAndReturnsToTheStart)
 {
-    _auth = std::make_unique<AuthModel>();
-    testing_support::await(_auth->appInit());
-    Navigator *navigator = nullptr;
-    _window = loginWindow(_auth.get(), 1000, &navigator);
-    auto *screen = qobject_cast<LoginScreen *>(navigator->currentPage());
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(
-        eventually([&] { return qobject_cast<LoginForm *>(screen->userElement()->form()); }));
+    ASSERT_NO_FATAL_FAILURE(openTheSignInForm());
 
-    auto *login = qobject_cast<LoginForm *>(screen->userElement()->form());
-    QTest::keyClicks(login->emailField()->lineEdit(), u"demo@orvane.test"_s);
-    QTest::keyClicks(login->passwordField()->lineEdit(), u"demo-password"_s);
-    QTest::keyClick(login->passwordField()->lineEdit(), Qt::Key_Return);
-    ASSERT_TRUE(eventually([&] {
-        return qobject_cast<AuthenticationForm *>(screen->userElement()->form()) != nullptr;
-    }));
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoUser());
     EXPECT_FALSE(QorSharedPreferences().authToken().isEmpty());
 
-    auto *pin = qobject_cast<AuthenticationForm *>(screen->userElement()->form());
-    ASSERT_TRUE(eventually([&] { return !screen->model()->isAuthenticating(); }));
-    EXPECT_EQ(pin->digitColor(), currentTheme(screen).primaryColor)
+    auto *pin = qobject_cast<AuthenticationForm *>(_screen->userElement()->form());
+    ASSERT_TRUE(eventually([&] { return !_screen->model()->isAuthenticating(); }));
+    EXPECT_EQ(pin->digitColor(), currentTheme(_screen).primaryColor)
         << "the keypad looks usable as soon as it is";
     for (int digit : {1, 3, 5, 7})
         QTest::mouseClick(pin->digitKey(digit), Qt::LeftButton);
-    ASSERT_TRUE(eventually([&] { return navigator->currentName() == u"/"_s; }))
+    ASSERT_TRUE(eventually([&] { return _navigator->currentName() == u"/"_s; }))
         << "a confirmed sign-in returns to the start";
-    EXPECT_EQ(navigator->pageCount(), 1);
+    EXPECT_EQ(_navigator->pageCount(), 1);
     EXPECT_EQ(QorSharedPreferences().appPinCode(), u"1357"_s);
 }
 
@@ -559,35 +572,22 @@ TEST_F(LoginScreenOverLoopback, SignsInThroughTheProxyChosenOnTheServerForm)
     }
     testing_support::CountingProxy proxy;
     ASSERT_TRUE(proxy.isListening());
-    _auth = std::make_unique<AuthModel>();
-    testing_support::await(_auth->appInit());
-    Navigator *navigator = nullptr;
-    _window = loginWindow(_auth.get(), 1000, &navigator);
-    auto *screen = qobject_cast<LoginScreen *>(navigator->currentPage());
-    ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(
-        eventually([&] { return qobject_cast<LoginForm *>(screen->userElement()->form()); }));
+    ASSERT_NO_FATAL_FAILURE(openTheSignInForm());
 
-    QTest::mousePress(screen->logo()->iconSquare(), Qt::LeftButton);
+    QTest::mousePress(_screen->logo()->iconSquare(), Qt::LeftButton);
     ASSERT_TRUE(
-        eventually([&] { return qobject_cast<ServerForm *>(screen->userElement()->form()); }));
-    QTest::mouseRelease(screen->logo()->iconSquare(), Qt::LeftButton);
-    auto *servers = qobject_cast<ServerForm *>(screen->userElement()->form());
+        eventually([&] { return qobject_cast<ServerForm *>(_screen->userElement()->form()); }));
+    QTest::mouseRelease(_screen->logo()->iconSquare(), Qt::LeftButton);
+    auto *servers = qobject_cast<ServerForm *>(_screen->userElement()->form());
     QTest::mouseClick(servers->serverButtons().at(int(QorServers::stage)), Qt::LeftButton);
     ASSERT_TRUE(eventually([&] { return servers->proxyField() != nullptr; }));
     QTest::keyClicks(servers->proxyField()->lineEdit(), proxy.address());
     QTest::keyClick(servers->proxyField()->lineEdit(), Qt::Key_Return);
     ASSERT_TRUE(
-        eventually([&] { return qobject_cast<LoginForm *>(screen->userElement()->form()); }));
+        eventually([&] { return qobject_cast<LoginForm *>(_screen->userElement()->form()); }));
     ASSERT_TRUE(eventually([&] { return QorSharedPreferences().getProxyIp() == proxy.address(); }));
 
-    auto *login = qobject_cast<LoginForm *>(screen->userElement()->form());
-    QTest::keyClicks(login->emailField()->lineEdit(), u"demo@orvane.test"_s);
-    QTest::keyClicks(login->passwordField()->lineEdit(), u"demo-password"_s);
-    QTest::keyClick(login->passwordField()->lineEdit(), Qt::Key_Return);
-    ASSERT_TRUE(eventually([&] {
-        return qobject_cast<AuthenticationForm *>(screen->userElement()->form()) != nullptr;
-    })) << screen->model()->errorHeaderKey().toStdString();
+    ASSERT_NO_FATAL_FAILURE(signInAsTheDemoUser());
     EXPECT_FALSE(QorSharedPreferences().authToken().isEmpty());
     // Every request of the sign-in went through the proxy, to the stand-in.
     ASSERT_GE(proxy.count(), 1);
