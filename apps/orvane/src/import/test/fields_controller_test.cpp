@@ -1,4 +1,6 @@
 // The fields controller and the builders over real workbooks and a real database file.
+#include "fields_fixture.h"
+
 #include <import/entity_fields_values_mapper.h>
 #include <import/fields_controller.h>
 #include <import/mapped_values_controller.h>
@@ -12,15 +14,13 @@
 #include <sqlite_access/sqlite_database.h>
 
 #include <qor_test_support/await.h>
-#include <qor_test_support/wait_until.h>
 #include <qor_test_support/printers.h>
+#include <qor_test_support/wait_until.h>
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,26 +35,7 @@ using testing_support::await;
 
 namespace {
 
-using Rows = std::vector<std::vector<QString>>;
-
-// Writes one sheet per entry: its first row is the header row.
-void writeWorkbook(const QString &path, const std::vector<Rows> &sheets)
-{
-    lxw_workbook *workbook = workbook_new(path.toUtf8().constData());
-    ASSERT_NE(workbook, nullptr);
-    for (const Rows &rows : sheets) {
-        lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            for (size_t c = 0; c < rows[r].size(); ++c) {
-                if (rows[r][c].isEmpty())
-                    continue;
-                worksheet_write_string(
-                    sheet, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
-            }
-        }
-    }
-    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
-}
+using fields_test::Rows;
 
 // Runs the event loop until `done` holds; false when it did not within the time.
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 20s)
@@ -71,17 +52,13 @@ ColumnMapping mapping(const QString &field, EntityTypes entityType, int column)
         field, mappingTypeOf(field, entityType), entityType, column, header.value(column));
 }
 
-class Fields : public ::testing::Test
+class Fields : public fields_test::FieldsFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(_folder.isValid());
-        SqliteDatabase::setDatabasesPath(_folder.filePath(u"databases"_s));
-        _appData.setRelations({Relation::fromJson(Json::parse(R"({"_id": "rel-1",
-            "relatedCompany": {"_id": "cmp-1", "name": "Acme", "locations": [
-              {"_id": "loc-1", "name": "Acme Depot", "streetAddress": "Main 1"},
-              {"_id": "loc-2", "name": "Acme Yard", "streetAddress": "Quay 4"}]}})"))});
+        FieldsFixture::SetUp();
+        _appData.setRelations({fields_test::acmeRelation()});
         _appData.setItems({Item::fromJson(Json::parse(R"({"_id": "itm-1", "name": "Euro pallet",
             "coreItem": {"_id": "ci-pallet", "name": "Euro pallet"}})")),
             Item::fromJson(Json::parse(R"({"_id": "itm-2", "name": "Crate",
@@ -95,75 +72,52 @@ protected:
             mapping(u"amount"_s, EntityTypes::transaction, 7),
             mapping(u"contentQuantity"_s, EntityTypes::transaction, 8),
             mapping(u"initialQuantity"_s, EntityTypes::itemContents, 5)};
-        _mapper = std::make_unique<EntityFieldsValuesMapper>(&_appData, u"en"_s);
-        _controller = std::make_unique<FieldsController>(
-            [this] { return &_appData; }, [this] { return _mappings; }, *_mapper);
-    }
-    void TearDown() override
-    {
-        // Let the tables finish opening before their folder goes.
-        if (_controller)
-            waitUntil([this] { return _controller->storesAreReady(); }, 5s);
-        _controller.reset();
-        SqliteDatabase::setDatabasesPath({});
+        makeFields();
     }
 
     // Reads a workbook as the current source and waits until the controller has its cells.
     void readSource(const std::vector<Rows> &sheets, const QString &number = u"7"_s)
     {
         const QString path = _folder.filePath(u"source-"_s + number + u".xlsx"_s);
-        writeWorkbook(path, sheets);
-        _controller->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path));
-        ASSERT_TRUE(waitUntil([this] { return !_controller->isLoadingFromFile(); }));
-        ASSERT_TRUE(_controller->loadError().isEmpty()) << _controller->loadError().toStdString();
+        fields_test::writeSheets(path, sheets);
+        readSourceAt(path, number);
     }
 
     // Writes the workbook and makes it the current source, without waiting for its read.
     void startReading(const std::vector<Rows> &sheets, const QString &number = u"7"_s)
     {
         const QString path = _folder.filePath(u"source-"_s + number + u".xlsx"_s);
-        writeWorkbook(path, sheets);
-        _controller->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path));
+        fields_test::writeSheets(path, sheets);
+        _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path));
     }
 
     // The field's value controller with its values loaded for the current read.
     MappedValuesController *loaded(const QString &field, EntityTypes entityType)
     {
-        MappedValuesController *values = _controller->getValuesController(field, entityType);
+        MappedValuesController *values = _fields->getValuesController(field, entityType);
         await(values->loadValues());
         return values;
     }
 
-    static Rows rows(const std::vector<std::vector<QString>> &data)
-    {
-        Rows all {std::vector<QString>(header.cbegin(), header.cend())};
-        all.insert(all.end(), data.begin(), data.end());
-        return all;
-    }
-
-    QTemporaryDir _folder;
-    interfaces_test::StubAppData _appData;
-    ColumnMappings _mappings;
-    std::unique_ptr<EntityFieldsValuesMapper> _mapper;
-    std::unique_ptr<FieldsController> _controller;
+    static Rows rows(const Rows &data) { return fields_test::withHeader(header, data); }
 };
 
 TEST_F(Fields, OneValueControllerPerFieldAndEntityType)
 {
-    EXPECT_FALSE(_controller->mappingComplete()); // no controller yet
-    EXPECT_EQ(_controller->invalidValuesIndex(), -1);
+    EXPECT_FALSE(_fields->mappingComplete()); // no controller yet
+    EXPECT_EQ(_fields->invalidValuesIndex(), -1);
 
     MappedValuesController *status
-        = _controller->getValuesController(u"status"_s, EntityTypes::transaction);
-    EXPECT_EQ(_controller->getValuesController(u"status"_s, EntityTypes::transaction), status);
-    EXPECT_NE(_controller->getValuesController(u"status"_s, EntityTypes::itemContents), status);
+        = _fields->getValuesController(u"status"_s, EntityTypes::transaction);
+    EXPECT_EQ(_fields->getValuesController(u"status"_s, EntityTypes::transaction), status);
+    EXPECT_NE(_fields->getValuesController(u"status"_s, EntityTypes::itemContents), status);
 
     // A field without a column keeps its one controller and does not hold up completion.
     MappedValuesController *unmapped
-        = _controller->getValuesController(u"note"_s, EntityTypes::transaction);
-    EXPECT_EQ(_controller->getValuesController(u"note"_s, EntityTypes::transaction), unmapped);
+        = _fields->getValuesController(u"note"_s, EntityTypes::transaction);
+    EXPECT_EQ(_fields->getValuesController(u"note"_s, EntityTypes::transaction), unmapped);
     EXPECT_TRUE(unmapped->isImportingValues());
-    EXPECT_EQ(_controller->valueControllers().size(), 3);
+    EXPECT_EQ(_fields->valueControllers().size(), 3);
 }
 
 TEST_F(Fields, GroupsInFirstOccurrenceOrderAcrossSheets)
@@ -173,7 +127,7 @@ TEST_F(Fields, GroupsInFirstOccurrenceOrderAcrossSheets)
         rows({{u"C-3"_s, u"04-03-2024"_s}, {u"A-1"_s, u"05-03-2024"_s}})});
     loaded(u"id"_s, EntityTypes::transaction);
 
-    const QList<ValueMapping> groups = _controller->content();
+    const QList<ValueMapping> groups = _fields->content();
     ASSERT_EQ(groups.size(), 3);
     EXPECT_EQ(groups.at(0).rawValue(), u"A-1"_s);
     EXPECT_EQ(groups.at(1).rawValue(), u"B-7"_s);
@@ -182,11 +136,11 @@ TEST_F(Fields, GroupsInFirstOccurrenceOrderAcrossSheets)
     EXPECT_EQ(
         groups.at(0).rowUsages(), (QList<RowKey> {rowKeyOf(0, 0), rowKeyOf(0, 2), rowKeyOf(1, 1)}));
     EXPECT_EQ(groups.at(1).rowUsages(), QList<RowKey> {rowKeyOf(0, 1)});
-    EXPECT_EQ(_controller->contentLength(), 3);
+    EXPECT_EQ(_fields->contentLength(), 3);
 
     // The last row of the group gives the date: the second sheet's.
-    EXPECT_EQ(_controller->buildTransaction(0).date(), u"05-03-2024"_s);
-    EXPECT_EQ(_controller->buildTransaction(1).date(), u"02-03-2024"_s);
+    EXPECT_EQ(_fields->buildTransaction(0).date(), u"05-03-2024"_s);
+    EXPECT_EQ(_fields->buildTransaction(1).date(), u"02-03-2024"_s);
 }
 
 QStringList rawValuesOf(const MappedValuesController *values)
@@ -218,9 +172,9 @@ TEST_F(Fields, ASheetFeedsAFieldOnlyWhereItsHeaderRowHoldsTheFieldsHeader)
         rawValuesOf(dates), (QStringList {u"01-03-2024"_s, u"02-03-2024"_s, u"03-03-2024"_s}));
     // The moved sheet has no "Date" at the date's column: its group keeps the default date
     // rather than its remark.
-    EXPECT_EQ(_controller->buildTransaction(2).qord(), u"C-3"_s);
-    EXPECT_EQ(_controller->buildTransaction(2).date(), u"01-01-2000"_s);
-    EXPECT_EQ(_controller->buildTransaction(0).date(), u"03-03-2024"_s);
+    EXPECT_EQ(_fields->buildTransaction(2).qord(), u"C-3"_s);
+    EXPECT_EQ(_fields->buildTransaction(2).date(), u"01-01-2000"_s);
+    EXPECT_EQ(_fields->buildTransaction(0).date(), u"03-03-2024"_s);
 }
 
 TEST_F(Fields, BuildsAGroupFromItsMappedColumns)
@@ -237,13 +191,13 @@ TEST_F(Fields, BuildsAGroupFromItsMappedColumns)
         loaded(column.fieldName(), column.entityType());
 
     MappedValuesController *status
-        = _controller->getValuesController(u"status"_s, EntityTypes::transaction);
+        = _fields->getValuesController(u"status"_s, EntityTypes::transaction);
     status->ignoreValue(status->getMappedValue(u"rejected"_s));
     MappedValuesController *content
-        = _controller->getValuesController(u"content"_s, EntityTypes::transaction);
+        = _fields->getValuesController(u"content"_s, EntityTypes::transaction);
     content->ignoreValue(content->getMappedValue(u"Unknown thing"_s));
 
-    const Transaction first = _controller->buildTransaction(0);
+    const Transaction first = _fields->buildTransaction(0);
     EXPECT_EQ(first.qord(), u"A-1"_s);
     EXPECT_EQ(first.status(), TransactionStatuses::accepted);
     EXPECT_EQ(first.type(), TransactionTypes::placeholder); // no type column
@@ -259,7 +213,7 @@ TEST_F(Fields, BuildsAGroupFromItsMappedColumns)
     EXPECT_EQ(first.content().at(1).item().id(), u"itm-2"_s);
     EXPECT_EQ(first.content().at(1).getQuantity(), 0); // 12.5 is not a whole number
 
-    const Transaction second = _controller->buildTransaction(1);
+    const Transaction second = _fields->buildTransaction(1);
     EXPECT_EQ(second.date(), QString()); // a date column with empty cells gives their text
     EXPECT_EQ(second.status(), TransactionStatuses::completed); // the ignored status is passed
     ASSERT_EQ(second.content().size(), 2);
@@ -298,7 +252,7 @@ TEST_F(Fields, ALineTakesItsQuantityConditionAndBalanceFromTheChoicesOfItsRow)
         loaded(column.fieldName(), column.entityType());
 
     MappedValuesController *condition
-        = _controller->getValuesController(u"condition"_s, EntityTypes::itemContents);
+        = _fields->getValuesController(u"condition"_s, EntityTypes::itemContents);
     const QList<DataValue> conditions = _mapper->getMap(u"condition"_s, EntityTypes::itemContents);
     const auto broken = std::find_if(conditions.cbegin(), conditions.cend(),
         [](const DataValue &value) { return value.identifier() == u"broken"_s; });
@@ -307,7 +261,7 @@ TEST_F(Fields, ALineTakesItsQuantityConditionAndBalanceFromTheChoicesOfItsRow)
     condition->setSelectedValue(condition->getMappedValue(u"kapot"_s), *broken);
     condition->ignoreValue(condition->getMappedValue(u"scratched"_s));
     MappedValuesController *balance
-        = _controller->getValuesController(u"balance"_s, EntityTypes::itemContents);
+        = _fields->getValuesController(u"balance"_s, EntityTypes::itemContents);
     balance->ignoreValue(balance->getMappedValue(u"returned"_s));
 
     // Ignored choices leave the line as it starts: missing, and the default balance.
@@ -327,12 +281,12 @@ TEST_F(Fields, ALineTakesItsQuantityConditionAndBalanceFromTheChoicesOfItsRow)
             EXPECT_EQ(line.balance(), expected[i].balance);
         }
     };
-    const Transaction built = _controller->buildTransaction(0);
+    const Transaction built = _fields->buildTransaction(0);
     checkLines(built);
 
     // A content-quantity column changes nothing in either builder.
     _mappings = withoutContentQuantity;
-    const Transaction plain = _controller->buildTransaction(0);
+    const Transaction plain = _fields->buildTransaction(0);
     checkLines(plain);
     EXPECT_EQ(built.amount(), plain.amount());
     EXPECT_EQ(built.qord(), plain.qord());
@@ -346,7 +300,7 @@ TEST_F(Fields, DefaultsWithoutColumnsAndAnAmountOfAWholeNumber)
     readSource({rows({{u"A-1"_s, {}, {}, {}, {}, {}, {}, u"17"_s}})});
     loaded(u"id"_s, EntityTypes::transaction);
 
-    const Transaction built = _controller->buildTransaction(0);
+    const Transaction built = _fields->buildTransaction(0);
     EXPECT_EQ(built.amount(), 17);
     EXPECT_EQ(built.date(), u"01-01-2000"_s);
     EXPECT_EQ(built.status(), TransactionStatuses::drafted);
@@ -360,14 +314,14 @@ TEST_F(Fields, ProgressIsStoredOnceAndReused)
 {
     readSource({rows({{u"A-1"_s}, {u"B-7"_s}})});
     loaded(u"id"_s, EntityTypes::transaction);
-    ASSERT_TRUE(waitUntil([this] { return _controller->storesAreReady(); }));
+    ASSERT_TRUE(waitUntil([this] { return _fields->storesAreReady(); }));
 
     // Two lookups of one group under way together, then a third one later.
-    auto first = _controller->getMappingProgress(0);
-    auto second = _controller->getMappingProgress(0);
+    auto first = _fields->getMappingProgress(0);
+    auto second = _fields->getMappingProgress(0);
     const MappingProgress a = await(std::move(first));
     const MappingProgress b = await(std::move(second));
-    const MappingProgress c = await(_controller->getMappingProgress(0));
+    const MappingProgress c = await(_fields->getMappingProgress(0));
     // Every reader gets the whole record, not only the first one to resume.
     for (const MappingProgress &progress : {a, b, c}) {
         EXPECT_EQ(progress.id(), a.id());
@@ -380,21 +334,21 @@ TEST_F(Fields, ProgressIsStoredOnceAndReused)
     await(store.initDataBase());
     EXPECT_EQ(await(store.matchToMappedEntity(u"A-1"_s, u"7"_s)).size(), 1);
 
-    await(_controller->persistMappingProgress(
+    await(_fields->persistMappingProgress(
         MappingProgress::withChanges(a, MappingProgressStates::uploaded, u"shp-9"_s)));
-    EXPECT_EQ(await(_controller->getTransactionMapping(u"shp-9"_s)).externalId(), u"A-1"_s);
-    EXPECT_TRUE(await(_controller->getTransactionMapping(u"shp-0"_s)).entityId().isEmpty());
+    EXPECT_EQ(await(_fields->getTransactionMapping(u"shp-9"_s)).externalId(), u"A-1"_s);
+    EXPECT_TRUE(await(_fields->getTransactionMapping(u"shp-0"_s)).entityId().isEmpty());
 }
 
 TEST_F(Fields, AProgressLookupOutlivedByItsControllerEndsWithAnErrorAndStoresNothing)
 {
     readSource({rows({{u"A-1"_s}})});
     loaded(u"id"_s, EntityTypes::transaction);
-    ASSERT_TRUE(waitUntil([this] { return _controller->storesAreReady(); }));
+    ASSERT_TRUE(waitUntil([this] { return _fields->storesAreReady(); }));
 
     // The screen that asked closes while the store is still being read.
-    auto lookup = _controller->getMappingProgress(0);
-    _controller.reset();
+    auto lookup = _fields->getMappingProgress(0);
+    _fields.reset();
     EXPECT_THROW(await(std::move(lookup)), LocalStoreException);
 
     MappingProgressManager store;
@@ -410,20 +364,20 @@ TEST_F(Fields, AnUnreadableFileEndsTheReadWithItsError)
     file.write("this is no workbook");
     file.close();
 
-    _controller->setSource(MappingSource::createNew(u".xlsx"_s, u"Broken"_s, u"8"_s, path));
-    EXPECT_TRUE(_controller->isLoadingFromFile());
-    ASSERT_TRUE(waitUntil([this] { return !_controller->isLoadingFromFile(); }));
-    EXPECT_TRUE(_controller->loadError().startsWith(u"The file could not be read: "_s));
-    EXPECT_EQ(_controller->importedValues()->rowCount(), 0);
-    EXPECT_FALSE(_controller->mappingComplete());
+    _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Broken"_s, u"8"_s, path));
+    EXPECT_TRUE(_fields->isLoadingFromFile());
+    ASSERT_TRUE(waitUntil([this] { return !_fields->isLoadingFromFile(); }));
+    EXPECT_TRUE(_fields->loadError().startsWith(u"The file could not be read: "_s));
+    EXPECT_EQ(_fields->importedValues()->rowCount(), 0);
+    EXPECT_FALSE(_fields->mappingComplete());
 }
 
 TEST_F(Fields, OtherFileTypesGiveNoCells)
 {
-    _controller->setSource(MappingSource::createNew(u".XLSX"_s, u"Loud"_s, u"9"_s, u"x"_s));
-    ASSERT_TRUE(waitUntil([this] { return !_controller->isLoadingFromFile(); }));
-    EXPECT_TRUE(_controller->loadError().isEmpty());
-    EXPECT_EQ(_controller->importedValues()->values().size(), 0);
+    _fields->setSource(MappingSource::createNew(u".XLSX"_s, u"Loud"_s, u"9"_s, u"x"_s));
+    ASSERT_TRUE(waitUntil([this] { return !_fields->isLoadingFromFile(); }));
+    EXPECT_TRUE(_fields->loadError().isEmpty());
+    EXPECT_EQ(_fields->importedValues()->values().size(), 0);
 }
 
 TEST_F(Fields, MappingCompletesWhenEveryMappedFieldIsValid)
@@ -432,19 +386,19 @@ TEST_F(Fields, MappingCompletesWhenEveryMappedFieldIsValid)
         {u"A-2"_s, {}, {}, {}, {}, {}, u"no such state"_s}})});
     MappedValuesController *status = loaded(u"status"_s, EntityTypes::transaction);
     loaded(u"id"_s, EntityTypes::transaction);
-    (void)_controller->getValuesController(u"note"_s, EntityTypes::transaction);
+    (void)_fields->getValuesController(u"note"_s, EntityTypes::transaction);
 
-    EXPECT_FALSE(_controller->mappingComplete());
-    EXPECT_EQ(_controller->invalidValuesIndex(), 0);
+    EXPECT_FALSE(_fields->mappingComplete());
+    EXPECT_EQ(_fields->invalidValuesIndex(), 0);
     status->ignoreValue(status->getMappedValue(u"no such state"_s));
-    EXPECT_TRUE(_controller->mappingComplete());
-    EXPECT_EQ(_controller->invalidValuesIndex(), -1);
+    EXPECT_TRUE(_fields->mappingComplete());
+    EXPECT_EQ(_fields->invalidValuesIndex(), -1);
 }
 
 TEST_F(Fields, StoredChoicesThatCannotBeReadDoNotHoldUpTheMapping)
 {
     _mappings = {mapping(u"id"_s, EntityTypes::transaction, 0)};
-    ASSERT_TRUE(waitUntil([this] { return _controller->storesAreReady(); }));
+    ASSERT_TRUE(waitUntil([this] { return _fields->storesAreReady(); }));
     // A table whose rows cannot be read back: an id that is no number.
     const SqliteDatabase database = await(openDatabase(ADatabaseManager::databasePath(), 1));
     await(database.execute(u"DROP TABLE entityValueMaps"_s));
@@ -456,12 +410,12 @@ TEST_F(Fields, StoredChoicesThatCannotBeReadDoNotHoldUpTheMapping)
     readSource({rows({{u"A-1"_s}, {u"A-2"_s}})});
 
     MappedValuesController *groups
-        = _controller->getValuesController(u"id"_s, EntityTypes::transaction);
+        = _fields->getValuesController(u"id"_s, EntityTypes::transaction);
     groups->reloadValues();
     ASSERT_TRUE(waitUntil([groups] { return !groups->isImportingValues(); }, 5s));
     EXPECT_FALSE(groups->loadError().isEmpty());
-    EXPECT_EQ(_controller->contentLength(), 2);
-    EXPECT_TRUE(_controller->mappingComplete());
+    EXPECT_EQ(_fields->contentLength(), 2);
+    EXPECT_TRUE(_fields->mappingComplete());
 }
 
 // Holds the store's worker, as a busy store does (other fields' pre-fills, a large write):
@@ -503,7 +457,7 @@ TEST_F(Fields, StoredChoicesAreBoundWhenTheyComeAfterTheFilesRead)
     _mappings = {mapping(u"id"_s, EntityTypes::transaction, 0),
         mapping(u"receiver"_s, EntityTypes::transaction, 3),
         ColumnMapping(u"type"_s, MappingTypes::enumValue, EntityTypes::transaction, 4, u"Kind"_s)};
-    ASSERT_TRUE(waitUntil([this] { return _controller->storesAreReady(); }));
+    ASSERT_TRUE(waitUntil([this] { return _fields->storesAreReady(); }));
     {
         EntityValueMapsManager earlier;
         await(earlier.initDataBase());
@@ -517,24 +471,24 @@ TEST_F(Fields, StoredChoicesAreBoundWhenTheyComeAfterTheFilesRead)
     startReading({sheet});
     QList<MappedValuesController *> fields;
     for (const ColumnMapping &column : _mappings)
-        fields << _controller->getValuesController(column.fieldName(), column.entityType());
-    ASSERT_TRUE(waitUntil([this] { return !_controller->isLoadingFromFile(); }));
+        fields << _fields->getValuesController(column.fieldName(), column.entityType());
+    ASSERT_TRUE(waitUntil([this] { return !_fields->isLoadingFromFile(); }));
     for (MappedValuesController *values : fields) {
         EXPECT_TRUE(values->isImportingValues()) << values->fieldName().toStdString();
         EXPECT_FALSE(values->isValid()) << values->fieldName().toStdString();
     }
-    EXPECT_TRUE(_controller->valuesAreLoading());
-    EXPECT_FALSE(_controller->mappingComplete());
+    EXPECT_TRUE(_fields->valuesAreLoading());
+    EXPECT_FALSE(_fields->mappingComplete());
 
     busy.release();
-    ASSERT_TRUE(waitUntil([this] { return !_controller->valuesAreLoading(); }));
+    ASSERT_TRUE(waitUntil([this] { return !_fields->valuesAreLoading(); }));
     EXPECT_EQ(rawValuesOf(fields.at(1)), QStringList({u"Harbor"_s}));
     EXPECT_EQ(fields.at(1)->getMappedValue(u"Harbor"_s).state(), ValueMapStates::selected);
     EXPECT_EQ(fields.at(2)->getMappedValue(u"In"_s).state(), ValueMapStates::selected);
-    EXPECT_TRUE(_controller->mappingComplete());
-    ASSERT_EQ(_controller->contentLength(), 2);
+    EXPECT_TRUE(_fields->mappingComplete());
+    ASSERT_EQ(_fields->contentLength(), 2);
     for (qsizetype group = 0; group < 2; ++group) {
-        const Transaction built = _controller->buildTransaction(group);
+        const Transaction built = _fields->buildTransaction(group);
         EXPECT_EQ(built.type(), TransactionTypes::inboundShipment);
         EXPECT_EQ(built.receiver().location().id(), u"loc-2"_s);
     }
@@ -560,10 +514,10 @@ TEST_F(Fields, BlankRowsAndATotalRowGiveNoEmptyValues)
             EXPECT_FALSE(mapping.rawValue().trimmed().isEmpty());
     }
     const MappedValuesController *dates
-        = _controller->getValuesController(u"date"_s, EntityTypes::transaction);
+        = _fields->getValuesController(u"date"_s, EntityTypes::transaction);
     EXPECT_EQ(rawValuesOf(dates), (QStringList {u"01-03-2024"_s, u"02-03-2024"_s}));
     EXPECT_TRUE(summarizeDates(dates->valueMappings()).unreadable.isEmpty());
-    EXPECT_EQ(rawValuesOf(_controller->getValuesController(u"id"_s, EntityTypes::transaction)),
+    EXPECT_EQ(rawValuesOf(_fields->getValuesController(u"id"_s, EntityTypes::transaction)),
         (QStringList {u"A-1"_s, u"B-7"_s, u"Total"_s}));
 }
 

@@ -2,6 +2,8 @@
 // clients, one per group, whose pages the test sets.
 #pragma once
 
+#include "../../../import/test/fields_fixture.h"
+
 #include <import/entity_fields_values_mapper.h>
 #include <import/fields_controller.h>
 #include <import/mapped_values_controller.h>
@@ -36,7 +38,7 @@ namespace viewer_test {
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 
-using Rows = std::vector<std::vector<QString>>;
+using fields_test::Rows;
 
 /// Writes the rows as texts, but the cells of `dateTimeColumn` below the header that read as
 /// "yyyy-MM-dd HH:mm" as date-time numbers in that format, as a program's export has them.
@@ -89,22 +91,16 @@ inline Transaction shipment(const QString &id, const QString &date = u"05-03-202
             .content = std::nullopt, .date = date, .status = TransactionStatuses::created});
 }
 
-class ViewerFixture : public ::testing::Test
+class ViewerFixture : public fields_test::FieldsFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(_folder.isValid());
-        SqliteDatabase::setDatabasesPath(_folder.filePath(u"databases"_s));
-        _appData.setRelations({Relation::fromJson(Json::parse(R"({"_id": "rel-1",
-            "relatedCompany": {"_id": "cmp-1", "name": "Acme", "locations": [
-              {"_id": "loc-1", "name": "Acme Depot", "streetAddress": "Main 1"},
-              {"_id": "loc-2", "name": "Acme Yard", "streetAddress": "Quay 4"}]}})"))});
+        FieldsFixture::SetUp();
+        _appData.setRelations({fields_test::acmeRelation()});
         _mappings = {mapping(u"id"_s, 0), mapping(u"date"_s, 1), mapping(u"type"_s, 2),
             mapping(u"sender"_s, 3), mapping(u"receiver"_s, 4), mapping(u"status"_s, 5)};
-        _mapper = std::make_unique<EntityFieldsValuesMapper>(&_appData, u"en"_s);
-        _fields = std::make_unique<FieldsController>(
-            [this] { return &_appData; }, [this] { return _mappings; }, *_mapper);
+        makeFields();
     }
 
     void TearDown() override
@@ -112,21 +108,16 @@ protected:
         waitUntil([this] { return _fields->storesAreReady(); }, 5s);
         // Let detached lookups of the store end before the controller goes.
         waitUntil([] { return false; }, 50ms);
-        _fields.reset();
-        SqliteDatabase::setDatabasesPath({});
+        FieldsFixture::TearDown();
     }
 
     // Reads the rows (after the header) as source "7" and loads every mapped field's values.
     // `dateTimeColumn`: see writeWorkbook.
     void readSource(const Rows &data, std::optional<size_t> dateTimeColumn = std::nullopt)
     {
-        Rows all {std::vector<QString>(header.cbegin(), header.cend())};
-        all.insert(all.end(), data.begin(), data.end());
         const QString path = _folder.filePath(u"source.xlsx"_s);
-        writeWorkbook(path, all, dateTimeColumn);
-        _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, u"7"_s, path));
-        ASSERT_TRUE(waitUntil([this] { return !_fields->isLoadingFromFile(); }));
-        ASSERT_TRUE(_fields->loadError().isEmpty());
+        writeWorkbook(path, fields_test::withHeader(header, data), dateTimeColumn);
+        readSourceAt(path, u"7"_s);
         for (const ColumnMapping &column : _mappings)
             testing_support::await(
                 _fields->getValuesController(column.fieldName(), column.entityType())
@@ -157,11 +148,6 @@ protected:
         return _fields->getMappingProgress(index);
     }
 
-    QTemporaryDir _folder;
-    interfaces_test::StubAppData _appData;
-    ColumnMappings _mappings;
-    std::unique_ptr<EntityFieldsValuesMapper> _mapper;
-    std::unique_ptr<FieldsController> _fields;
     QHash<qsizetype, QList<Transaction>> _pages;
     QHash<qsizetype, std::shared_ptr<FakeTransactionClient>> _clients;
     int _fetchDelayMs = 0;

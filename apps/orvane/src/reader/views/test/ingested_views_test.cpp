@@ -1,4 +1,6 @@
 // The ingested-data screens over a real workbook, a real database file and a real navigator.
+#include "../../../import/test/fields_fixture.h"
+
 #include <reader/views/ingested_data_details_view.h>
 #include <reader/views/ingested_data_list_view.h>
 #include <reader/views/ingestor_progress_element.h>
@@ -27,9 +29,9 @@
 #include <view_framework/scope.h>
 
 #include <qor_test_support/await.h>
-#include <qor_test_support/wait_until.h>
 #include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
+#include <qor_test_support/wait_until.h>
 
 #include <gtest/gtest.h>
 
@@ -46,8 +48,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <xlsxwriter.h>
-
 #include <chrono>
 #include <functional>
 #include <future>
@@ -59,21 +59,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-using Rows = std::vector<std::vector<QString>>;
-
-void writeWorkbook(const QString &path, const Rows &rows)
-{
-    lxw_workbook *workbook = workbook_new(path.toUtf8().constData());
-    ASSERT_NE(workbook, nullptr);
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-    for (size_t r = 0; r < rows.size(); ++r) {
-        for (size_t c = 0; c < rows[r].size(); ++c) {
-            worksheet_write_string(
-                sheet, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
-        }
-    }
-    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
-}
+using fields_test::Rows;
 
 bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 20s)
 {
@@ -94,16 +80,13 @@ public:
     }
 };
 
-class IngestedViews : public ::testing::Test
+class IngestedViews : public fields_test::FieldsFixture
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(_folder.isValid());
-        SqliteDatabase::setDatabasesPath(_folder.filePath(u"databases"_s));
-        _mapper = std::make_unique<EntityFieldsValuesMapper>(&_appData, u"en"_s);
-        _fields = std::make_unique<FieldsController>(
-            [this] { return &_appData; }, [this] { return _mappings; }, *_mapper);
+        FieldsFixture::SetUp();
+        makeFields();
         Scope::of(&_window)->publish<FieldsController>(_fields.get());
         new QVBoxLayout(&_window);
         _window.resize(800, 600);
@@ -111,9 +94,7 @@ protected:
     void TearDown() override
     {
         delete _navigator;
-        waitUntil([this] { return _fields->storesAreReady(); }, 5s);
-        _fields.reset();
-        SqliteDatabase::setDatabasesPath({});
+        FieldsFixture::TearDown();
     }
 
     static ColumnMapping mapping(
@@ -142,10 +123,8 @@ protected:
     void readSource(const Rows &rows, const QString &number = u"7"_s)
     {
         const QString path = _folder.filePath(u"source-"_s + number + u".xlsx"_s);
-        writeWorkbook(path, rows);
-        _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path));
-        ASSERT_TRUE(waitUntil([this] { return !_fields->isLoadingFromFile(); }));
-        ASSERT_TRUE(_fields->loadError().isEmpty()) << _fields->loadError().toStdString();
+        fields_test::writeSheets(path, {rows});
+        readSourceAt(path, number);
     }
 
     MappedValuesController *loaded(const QString &field)
@@ -171,18 +150,8 @@ protected:
         QApplication::processEvents();
     }
 
-    static Rows rows(const Rows &data)
-    {
-        Rows all {std::vector<QString>(header.cbegin(), header.cend())};
-        all.insert(all.end(), data.begin(), data.end());
-        return all;
-    }
+    static Rows rows(const Rows &data) { return fields_test::withHeader(header, data); }
 
-    QTemporaryDir _folder;
-    interfaces_test::StubAppData _appData;
-    ColumnMappings _mappings;
-    std::unique_ptr<EntityFieldsValuesMapper> _mapper;
-    std::unique_ptr<FieldsController> _fields;
     QWidget _window;
     Navigator *_navigator = nullptr;
 };
@@ -418,7 +387,7 @@ TEST_F(IngestedViews, ARowBuiltWhileTheFileIsReadIsNotTickedBeforeItsStoredChoic
         database.transaction([open = gate.get_future().share()](SqliteSession &) { open.wait(); }));
 
     const QString path = _folder.filePath(u"source-7.xlsx"_s);
-    writeWorkbook(path, rows({{u"A-1"_s, u"01-03-2024"_s, u"done"_s}}));
+    fields_test::writeSheets(path, {rows({{u"A-1"_s, u"01-03-2024"_s, u"done"_s}})});
     _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, u"7"_s, path));
     QPointer<IngestorProgressElement> row;
     showNavigator([&row] {
@@ -669,7 +638,7 @@ TEST_F(IngestedViews, AFileThatCannotBeReadCountsNothingAsMappedUntilReadAgain)
     EXPECT_TRUE(said.contains(u"could not be read"_s)) << said.toStdString();
     EXPECT_TRUE(said.contains(path)) << said.toStdString();
 
-    writeWorkbook(path, rows({{u"A-1"_s, u"01-03-2024"_s, u"nonsense"_s}}));
+    fields_test::writeSheets(path, {rows({{u"A-1"_s, u"01-03-2024"_s, u"nonsense"_s}})});
     screen->retryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !_fields->isLoadingFromFile(); }));
     EXPECT_TRUE(_fields->loadError().isEmpty());
