@@ -48,6 +48,19 @@ QLabel *centredText(int pixelSize, QWidget *parent)
     return label;
 }
 
+void styleCentredText(QLabel *label, int pixelSize, QFont::Weight weight, const QColor &color)
+{
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(weight);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    label->setPalette(palette);
+}
+
 QPushButton *outlinedButton(QWidget *parent)
 {
     auto *button = new QPushButton(parent);

@@ -9,6 +9,7 @@
 #include <view_framework/scope.h>
 
 #include <QColor>
+#include <QFont>
 #include <QString>
 
 #include <initializer_list>
@@ -45,6 +46,8 @@ void goClearingStack(const QWidget *from, const QString &route);
 void hideKeyboard();
 /// A centred, wrapping label in a font `pixelSize` high.
 [[nodiscard]] QLabel *centredText(int pixelSize, QWidget *parent);
+/// Centres and wraps the label's text, in a font `pixelSize` high of `weight` and in `color`.
+void styleCentredText(QLabel *label, int pixelSize, QFont::Weight weight, const QColor &color);
 /// A button outlined in the theme's primary colour.
 [[nodiscard]] QPushButton *outlinedButton(QWidget *parent);
 void fillPrimary(QWidget *widget);

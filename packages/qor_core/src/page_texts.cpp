@@ -20,31 +20,15 @@ namespace qor_core {
 Header::Header(const QString &text, const QColor &color, QWidget *parent)
     : QLabel(text, parent)
 {
-    setAlignment(Qt::AlignCenter);
-    setWordWrap(true);
-    QFont f = font();
-    f.setPixelSize(20);
-    f.setWeight(QFont::Bold);
-    setFont(f);
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    setPalette(p);
+    styleCentredText(this, 20, QFont::Bold, color);
 }
 
 SubText::SubText(const QString &text, const QColor &color, QWidget *parent)
     : QLabel(parent)
 {
-    setAlignment(Qt::AlignCenter);
-    setWordWrap(true);
+    styleCentredText(this, 16, QFont::Normal, color);
     setTextFormat(Qt::RichText);
     setLine(text);
-    QFont f = font();
-    f.setPixelSize(16);
-    f.setWeight(QFont::Normal);
-    setFont(f);
-    QPalette p = palette();
-    p.setColor(QPalette::WindowText, color);
-    setPalette(p);
 }
 
 void SubText::setLine(const QString &text)
