@@ -38,14 +38,6 @@ using namespace qor_transaction_relations;
 
 namespace {
 
-QStringList names(const QList<DataValue> &values)
-{
-    QStringList result;
-    for (const DataValue &value : values)
-        result << value.displayValue();
-    return result;
-}
-
 // Clicks a shown row of a list as a person would.
 void tapRow(DataValueListView *list, int row)
 {
@@ -60,9 +52,7 @@ class RelationViews : public ::testing::Test
 protected:
     void SetUp() override
     {
-        host.relations = {knownRelation(u"R1"_s, u"beta"_s, {{u"L1"_s, u"Yard"_s}}),
-            knownRelation(u"R2"_s, u"Alpha"_s, {{u"L2"_s, u"North"_s}, {u"L3"_s, u"Dock"_s}}),
-            knownRelation(u"R3"_s, u"Gamma"_s, {{u"L4"_s, u"Quay"_s}})};
+        host.relations = threeCompanies();
         model = host.makeModel();
         Scope::of(&window)->publish<RelationsModel>(model.get());
         Scope::of(&window)->publish<LanguageModel>(&language);

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <memory>
@@ -42,6 +43,24 @@ inline Relation knownRelation(const QString &id, const QString &companyName,
         {"relatedCompany",
             {{"_id", company.toStdString()}, {"name", companyName.toStdString()},
                 {"locations", list}}}});
+}
+
+/// Three companies out of order by name: beta at the Yard, Alpha at North and the Dock, Gamma
+/// at the Quay.
+inline QList<Relation> threeCompanies()
+{
+    return {knownRelation(u"R1"_s, u"beta"_s, {{u"L1"_s, u"Yard"_s}}),
+        knownRelation(u"R2"_s, u"Alpha"_s, {{u"L2"_s, u"North"_s}, {u"L3"_s, u"Dock"_s}}),
+        knownRelation(u"R3"_s, u"Gamma"_s, {{u"L4"_s, u"Quay"_s}})};
+}
+
+/// The texts that `values` show, in their order.
+inline QStringList names(const QList<DataValue> &values)
+{
+    QStringList result;
+    for (const DataValue &value : values)
+        result << value.displayValue();
+    return result;
 }
 
 inline BaseAddress addressOf(const Relation &relation, int location = 0)

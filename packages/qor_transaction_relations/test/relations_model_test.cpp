@@ -18,14 +18,6 @@ using namespace relations_test;
 
 namespace {
 
-QStringList names(const QList<DataValue> &values)
-{
-    QStringList result;
-    for (const DataValue &value : values)
-        result << value.displayValue();
-    return result;
-}
-
 struct AutoChoiceCase
 {
     const char *label;
@@ -92,9 +84,7 @@ class RelationsModelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        host.relations = {knownRelation(u"R1"_s, u"beta"_s, {{u"L1"_s, u"Yard"_s}}),
-            knownRelation(u"R2"_s, u"Alpha"_s, {{u"L2"_s, u"North"_s}, {u"L3"_s, u"Dock"_s}}),
-            knownRelation(u"R3"_s, u"Gamma"_s, {{u"L4"_s, u"Quay"_s}})};
+        host.relations = threeCompanies();
         model = host.makeModel();
         model->initData(
             BaseAddress::placeholder(), true, true, BaseAddress::placeholder(), true, true);
