@@ -12,29 +12,10 @@
 using namespace Qt::StringLiterals;
 using json_read::member;
 
-struct Template::Data
+struct Template::Data : shipment_parts::Fields
 {
-    QString id;
-    qint64 amount = 0;
-    QList<Attachment> attachments;
-    QList<TransactionCC> cc;
-    QString cmrbol;
-    QList<ItemContents> content;
     QList<Transaction> linkedTransactions;
-    QString name;
-    QString note;
-    QString number;
-    QString orderNumber;
-    QString purchaseReference;
-    BaseAddress receiver = BaseAddress::placeholder();
     QList<TransactionReference> references;
-    BaseAddress sender = BaseAddress::placeholder();
-    BaseAddress altDeparture = BaseAddress::placeholder();
-    Transporter transporter = Transporter::placeholder();
-    BaseAddress altArrival = BaseAddress::placeholder();
-    QString transportNumber;
-    QString transportStopNumber;
-    TransactionTypes type = TransactionTypes::placeholder;
     DateTime createdAt;
 };
 
@@ -71,12 +52,7 @@ Template Template::fromJson(const Json &record)
     data->id = optionalText(record, "_id");
     data->cmrbol = optionalText(record, "cmrbol");
     data->name = optionalText(record, "name");
-    data->note = optionalText(record, "note");
-    data->number = optionalText(record, "number");
-    data->orderNumber = optionalText(record, "orderNumber");
-    data->purchaseReference = optionalText(record, "purchaseReference");
-    data->transportNumber = optionalText(record, "transportNumber");
-    data->transportStopNumber = optionalText(record, "transportStopNumber");
+    shipment_parts::readTexts(record, *data);
     data->amount = optionalInteger(record, "amount");
     data->sender = BaseAddress::fromDynamic(member(record, "sender"));
     data->altDeparture = BaseAddress::fromDynamic(member(record, "altDeparture"));
@@ -143,9 +119,8 @@ Template Template::fromEntityFieldMap(const DateTime &createdAt, const Transacti
     const QString &id, const QString &name, TransactionTypes type)
 {
     auto data = std::make_shared<Data>();
-    const auto apply = [&changes]<typename T>(T &field, TransactionFields key) {
-        if (std::optional<T> value = fieldValue<T>(changes, key))
-            field = std::move(*value);
+    const auto apply = [&changes](auto &field, TransactionFields key) {
+        shipment_parts::applyFieldValue(field, changes, key);
     };
     using F = TransactionFields;
     apply(data->amount, F::amount);
@@ -304,23 +279,14 @@ Json Template::toJson() const
     using json_write::text;
     Json record = Json::object();
     record["type"] = text(transaction_words::typeWord(d->type));
-    shipment_json::writeLists(record, d->cc, d->linkedTransactions, d->content, d->attachments);
+    shipment_parts::writeLists(record, *d, d->linkedTransactions);
     // Unlike a transaction, a template may name parties made on this device.
     if (d->receiver.isNotEmpty())
-        record["receiver"] = shipment_json::partyIds(d->receiver);
+        record["receiver"] = shipment_parts::partyIds(d->receiver);
     if (d->sender.isNotEmpty())
-        record["sender"] = shipment_json::partyIds(d->sender);
-    json_write::nonEmptyTexts(record,
-        {
-            {"name", d->name},
-            {"note", d->note},
-            {"number", d->number},
-            {"cmrbol", d->cmrbol},
-            {"orderNumber", d->orderNumber},
-            {"transportNumber", d->transportNumber},
-            {"purchaseReference", d->purchaseReference},
-        });
-    shipment_json::writeTransport(record, d->transportNumber, d->transportStopNumber,
-        d->transporter, d->altArrival, d->altDeparture);
+        record["sender"] = shipment_parts::partyIds(d->sender);
+    // A template has no external number of its own.
+    shipment_parts::writeTexts(record, *d, QString());
+    shipment_parts::writeTransport(record, *d);
     return record;
 }

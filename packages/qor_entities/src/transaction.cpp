@@ -71,9 +71,8 @@ Transaction Transaction::fromChangesMap(
     const TransactionFieldMap &changes, const Transaction &transaction)
 {
     auto data = std::make_shared<Data>(*transaction.d);
-    const auto apply = [&changes]<typename T>(T &field, TransactionFields key) {
-        if (std::optional<T> value = fieldValue<T>(changes, key))
-            field = std::move(*value);
+    const auto apply = [&changes](auto &field, TransactionFields key) {
+        shipment_parts::applyFieldValue(field, changes, key);
     };
     using F = TransactionFields;
     apply(data->qord, F::qord);

@@ -194,12 +194,7 @@ Transaction Transaction::read(const Json &record, std::optional<ApiResources> re
     data->name = optionalText(record, "name");
     data->date = optionalText(record, "date");
     data->cmrbol = optionalText(record, "cmrbol");
-    data->note = optionalText(record, "note");
-    data->number = optionalText(record, "number");
-    data->orderNumber = optionalText(record, "orderNumber");
-    data->purchaseReference = optionalText(record, "purchaseReference");
-    data->transportNumber = optionalText(record, "transportNumber");
-    data->transportStopNumber = optionalText(record, "transportStopNumber");
+    shipment_parts::readTexts(record, *data);
     data->qord = optionalText(record, "qord");
     data->amount = optionalInteger(record, "amount");
     data->value = optionalNumber(record, "value");
@@ -271,41 +266,65 @@ Transaction Transaction::read(const Json &record, std::optional<ApiResources> re
 // ---------------------------------------------------------------------------------------------
 // Writing
 
-namespace shipment_json {
+namespace shipment_parts {
+
+void readTexts(const Json &record, Fields &fields)
+{
+    using json_read::optionalText;
+    fields.note = optionalText(record, "note");
+    fields.number = optionalText(record, "number");
+    fields.orderNumber = optionalText(record, "orderNumber");
+    fields.purchaseReference = optionalText(record, "purchaseReference");
+    fields.transportNumber = optionalText(record, "transportNumber");
+    fields.transportStopNumber = optionalText(record, "transportStopNumber");
+}
 
 Json partyIds(const BaseAddress &address)
 {
     return BaseAddressIds(address.company().id(), address.location().id()).toJson();
 }
 
-void writeLists(Json &record, const QList<TransactionCC> &cc, const QList<Transaction> &linked,
-    const QList<ItemContents> &content, const QList<Attachment> &attachments)
+void writeLists(Json &record, const Fields &fields, const QList<Transaction> &linked)
 {
-    record["cc"] = json_write::list(cc, [](const TransactionCC &entry) { return entry.toJson(); });
+    record["cc"]
+        = json_write::list(fields.cc, [](const TransactionCC &entry) { return entry.toJson(); });
     record["linkedShipments"] = json_write::list(
         linked, [](const Transaction &transaction) { return json_write::text(transaction.id()); });
     record["content"]
-        = json_write::list(content, [](const ItemContents &line) { return line.toJson(); });
+        = json_write::list(fields.content, [](const ItemContents &line) { return line.toJson(); });
     record["attachments"] = json_write::list(
-        attachments, [](const Attachment &attachment) { return attachment.toJson(); });
+        fields.attachments, [](const Attachment &attachment) { return attachment.toJson(); });
 }
 
-void writeTransport(Json &record, const QString &transportNumber,
-    const QString &transportStopNumber, const Transporter &transporter,
-    const BaseAddress &altArrival, const BaseAddress &altDeparture)
+void writeTexts(Json &record, const Fields &fields, const QString &qord)
+{
+    json_write::nonEmptyTexts(record,
+        {
+            {"name", fields.name},
+            {"qord", qord},
+            {"note", fields.note},
+            {"number", fields.number},
+            {"cmrbol", fields.cmrbol},
+            {"orderNumber", fields.orderNumber},
+            {"transportNumber", fields.transportNumber},
+            {"purchaseReference", fields.purchaseReference},
+        });
+}
+
+void writeTransport(Json &record, const Fields &fields)
 {
     // The server takes a stop number only together with the transport number.
-    if (!transportNumber.isEmpty())
-        record["transportStopNumber"] = json_write::text(transportStopNumber);
-    if (transporter.isNotEmpty())
-        record["transporter"] = transporter.toJson();
-    if (altArrival.isNotEmpty())
-        record["altArrival"] = altArrival.toAltAddress();
-    if (altDeparture.isNotEmpty())
-        record["altDeparture"] = altDeparture.toAltAddress();
+    if (!fields.transportNumber.isEmpty())
+        record["transportStopNumber"] = json_write::text(fields.transportStopNumber);
+    if (fields.transporter.isNotEmpty())
+        record["transporter"] = fields.transporter.toJson();
+    if (fields.altArrival.isNotEmpty())
+        record["altArrival"] = fields.altArrival.toAltAddress();
+    if (fields.altDeparture.isNotEmpty())
+        record["altDeparture"] = fields.altDeparture.toAltAddress();
 }
 
-} // namespace shipment_json
+} // namespace shipment_parts
 
 Json Transaction::toJson(std::optional<ApiResources> resource) const
 {
@@ -315,28 +334,17 @@ Json Transaction::toJson(std::optional<ApiResources> resource) const
     record["date"] = text(d->date);
     record["type"] = text(transaction_words::typeWord(d->type));
     record["hasChildren"] = d->hasChildren ? "true" : "false";
-    shipment_json::writeLists(record, d->cc, d->linkedShipments, d->content, d->attachments);
+    shipment_parts::writeLists(record, *d, d->linkedShipments);
     record["status"] = text(transaction_words::statusWord(d->status));
     // Parties made on this device are unknown to the server and cannot be referred to.
     if (d->receiver.isValid())
-        record["receiver"] = shipment_json::partyIds(d->receiver);
+        record["receiver"] = shipment_parts::partyIds(d->receiver);
     if (d->sender.isValid())
-        record["sender"] = shipment_json::partyIds(d->sender);
+        record["sender"] = shipment_parts::partyIds(d->sender);
     if (d->autoProcess)
         record["autoProcess"] = "true";
-    json_write::nonEmptyTexts(record,
-        {
-            {"name", d->name},
-            {"qord", d->qord},
-            {"note", d->note},
-            {"number", d->number},
-            {"cmrbol", d->cmrbol},
-            {"orderNumber", d->orderNumber},
-            {"transportNumber", d->transportNumber},
-            {"purchaseReference", d->purchaseReference},
-        });
-    shipment_json::writeTransport(record, d->transportNumber, d->transportStopNumber,
-        d->transporter, d->altArrival, d->altDeparture);
+    shipment_parts::writeTexts(record, *d, d->qord);
+    shipment_parts::writeTransport(record, *d);
     if (!d->linkedShipments.isEmpty()
         && (d->type == TransactionTypes::inboundShipment
             || d->type == TransactionTypes::receiveRequest)) {
