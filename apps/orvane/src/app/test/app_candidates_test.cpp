@@ -104,9 +104,7 @@ TEST_F(AppCandidatesTest, TheTableShowsEachCandidatesLinesAndSaysWhenThereIsNone
             {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12}}}),
         2, "loc-northway-depot", "GF-LINES");
     ASSERT_EQ(seeded.size(), 2);
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     static_cast<void>(openMapped(_files.filePath(u"candidates.xlsx"_s), rows));

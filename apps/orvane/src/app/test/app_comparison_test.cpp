@@ -39,26 +39,6 @@ constexpr std::array<Row, 3> comparedRows {{
         "Euro pallet", "5", "whole", "balance"},
 }};
 
-// The text a widget shows, whichever kit's copy it comes from: labels, fields and the kit's
-// painted labels all carry it as their "text" property.
-QString shownText(const QWidget *widget)
-{
-    return widget->property("text").toString();
-}
-
-// Every text shown (visible) inside `within`, in the order of the widget tree.
-QStringList shownTexts(const QWidget *within)
-{
-    QStringList texts;
-    for (const QWidget *widget : within->findChildren<QWidget *>()) {
-        if (!widget->isVisibleTo(within))
-            continue;
-        if (const QString text = shownText(widget); !text.isEmpty())
-            texts.append(text);
-    }
-    return texts;
-}
-
 // The earlier values the page shows under its fields, the import's where the server's differ.
 QStringList earlierValues(const QWidget *page)
 {
@@ -175,9 +155,7 @@ protected:
 
 void AppComparisonTest::openMappedWorkbook(std::span<const Row> rows)
 {
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     static_cast<void>(openMapped(_files.filePath(u"compared.xlsx"_s), rows));
@@ -277,10 +255,7 @@ TEST_F(AppComparisonTest, ThePageMarksWhereTheServersShipmentDiffersFromTheImpor
 TEST_F(AppComparisonTest, ACorrectionOfTheOwnLocationsShipmentReachesTheServerWithItsLines)
 {
     const QStringList seeded = seedOwnLocationShipments(nlohmann::ordered_json::array(
-        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12}, {"status", "WHOLE"},
-             {"balanceType", "BALANCE"}},
-            {{"item", {{"_id", "itm-crate-rotterdam"}}}, {"quantity", 30}, {"status", "WHOLE"},
-                {"balanceType", "BALANCE"}}}));
+        {lineOf("itm-pallet-rotterdam", 12), lineOf("itm-crate-rotterdam", 30)}));
     ASSERT_EQ(seeded.size(), 1);
     const std::string shipmentPath
         = "/locations/loc-harbor-rotterdam/shipments/" + seeded.constFirst().toStdString();

@@ -29,29 +29,6 @@ using namespace app_test;
 const QStringList itemNames
     = {u"Euro pallet"_s, u"Vegetable crate"_s, u"Flower trolley"_s, u"Trolley shelf"_s};
 
-nlohmann::ordered_json lineOf(const char *item, int quantity, const char *status = "WHOLE")
-{
-    return {{"item", {{"_id", item}}}, {"quantity", quantity}, {"status", status},
-        {"balanceType", "BALANCE"}};
-}
-
-QString shownText(const QWidget *widget)
-{
-    return widget->property("text").toString();
-}
-
-QStringList shownTexts(const QWidget *within)
-{
-    QStringList texts;
-    for (const QWidget *widget : within->findChildren<QWidget *>()) {
-        if (!widget->isVisibleTo(within))
-            continue;
-        if (const QString text = shownText(widget); !text.isEmpty())
-            texts.append(text);
-    }
-    return texts;
-}
-
 // The translation keys the application shows, as its language gives them, compared without
 // case, dots and underscores: "add_child_item_contents" and "AddChildItemContents" are one.
 QString folded(const QString &text)
@@ -104,19 +81,7 @@ protected:
 void AppCorrectionContentsTest::openComparisonOf(
     const nlohmann::ordered_json &content, std::span<const Row> rows)
 {
-    const QStringList seeded = seedOwnLocationShipments(content);
-    ASSERT_EQ(seeded.size(), 1);
-    _shipmentPath
-        = "/locations/loc-harbor-rotterdam/shipments/" + seeded.constFirst().toStdString();
-
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(_files.isValid());
-    QWidget *list = openGroups(_files.filePath(u"compared.xlsx"_s), rows, 2);
-    ASSERT_FALSE(HasFatalFailure());
-    tapGroup(list, 0);
+    _shipmentPath = tapFirstOwnGroup(content, _files, u"compared.xlsx"_s, rows);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparison() != nullptr; }, waitLimitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !blocks().isEmpty(); }, waitLimitMs))

@@ -63,20 +63,8 @@ protected:
 
 void AppCorrectionFieldsTest::openOwnShipment()
 {
-    const QStringList seeded = seedOwnLocationShipments(
-        nlohmann::ordered_json::array({{{"item", {{"_id", "itm-pallet-rotterdam"}}},
-            {"quantity", 12}, {"status", "WHOLE"}, {"balanceType", "BALANCE"}}}));
-    ASSERT_EQ(seeded.size(), 1);
-    _shipmentPath = rotterdam + "/shipments/" + seeded.constFirst().toStdString();
-
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(_files.isValid());
-    QWidget *list = openGroups(_files.filePath(u"own.xlsx"_s), ownLocationRows, 2);
-    ASSERT_FALSE(HasFatalFailure());
-    tapGroup(list, 0);
+    _shipmentPath = tapFirstOwnGroup(
+        nlohmann::ordered_json::array({lineOf("itm-pallet-rotterdam", 12)}), _files, u"own.xlsx"_s);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparison() != nullptr; }, waitLimitMs))
         << "the group did not open beside the server's shipment";

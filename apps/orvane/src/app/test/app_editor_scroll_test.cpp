@@ -40,20 +40,10 @@ protected:
 
 void AppEditorScrollTest::correctTheFirstGroup()
 {
-    const QStringList seeded = seedOwnLocationShipments(nlohmann::ordered_json::array(
-        {{{"item", {{"_id", "itm-pallet-rotterdam"}}}, {"quantity", 12}, {"status", "WHOLE"},
-             {"balanceType", "BALANCE"}},
-            {{"item", {{"_id", "itm-crate-rotterdam"}}}, {"quantity", 30}, {"status", "WHOLE"},
-                {"balanceType", "BALANCE"}}}));
-    ASSERT_EQ(seeded.size(), 1);
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(_files.isValid());
-    QWidget *list = openGroups(_files.filePath(u"scroll.xlsx"_s), ownLocationRows, 2);
-    ASSERT_FALSE(HasFatalFailure());
-    tapGroup(list, 0);
+    static_cast<void>(tapFirstOwnGroup(
+        nlohmann::ordered_json::array(
+            {lineOf("itm-pallet-rotterdam", 12), lineOf("itm-crate-rotterdam", 30)}),
+        _files, u"scroll.xlsx"_s));
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparison() != nullptr; }, waitLimitMs))
         << "the group did not open beside the server's shipment";

@@ -182,9 +182,7 @@ TEST_F(AppFailuresTest, ASignInToAServerThatNeverAnswersShowsItWaitsThenTellsThe
 
 TEST_F(AppFailuresTest, AStartWithTheServerDownSaysSoAndAsksThePinNotThePassword)
 {
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     stopApp();
     stopService();
@@ -221,9 +219,7 @@ TEST_F(AppFailuresTest, ADamagedPreferencesFileAtStartIsToldOnTheSignInPage)
 
 TEST_F(AppFailuresTest, ASessionTheServerEndsBringsTheUserToSignInAndKeepsTheFiles)
 {
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());

@@ -3,20 +3,13 @@
 // there is space again.
 
 #include "app_test_fixture.h"
+#include "app_test_store.h"
 
-#include <local_data/mapping_progress.h>
-#include <local_data/mapping_progress_manager.h>
-#include <local_data/mapping_source.h>
-#include <local_data/mapping_sources_manager.h>
-#include <sqlite_access/sqlite_database.h>
 #include <sqlite_access_test/failing_writes.h>
 
-#include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 
 #include <QAbstractButton>
-#include <QDirIterator>
-#include <QFileInfo>
 #include <QLabel>
 #include <QTest>
 
@@ -46,23 +39,7 @@ protected:
 
     [[nodiscard]] MappingProgress storedProgress(const QString &shipmentId) const
     {
-        QString folder;
-        for (QDirIterator it(
-                 home().path(), {u"excel_mapper.db"_s}, QDir::Files, QDirIterator::Subdirectories);
-             it.hasNext();) {
-            folder = QFileInfo(it.next()).absolutePath();
-            break;
-        }
-        SqliteDatabase::setDatabasesPath(folder);
-        MappingSourcesManager sources;
-        testing_support::await(sources.initDataBase());
-        const QList<MappingSource> stored = testing_support::await(sources.sources());
-        if (stored.isEmpty())
-            return MappingProgress::placeholder();
-        MappingProgressManager progress;
-        testing_support::await(progress.initDataBase());
-        return testing_support::await(
-            progress.getMappedEntity(shipmentId, stored.constFirst().number()));
+        return app_test::storedProgress(home().path(), shipmentId);
     }
 };
 
@@ -76,17 +53,10 @@ QString storeMessage(QWidget *comparison)
 
 TEST_F(AppFullDiskTest, AValidationTheStoreCannotTakeIsToldOnTheComparisonAndStoredOnceThereIsSpace)
 {
-    const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
-        {"types", {"inbound"}}, {"locations", {"loc-northway-depot"}},
-        {"shipment",
-            {{"number", "GF-SEEDED"},
-                {"sender",
-                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}}}}});
+    const QStringList seeded = seedNorthwayShipment();
     ASSERT_EQ(seeded.size(), 1);
     const QString shipmentId = seeded.constFirst();
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
@@ -103,10 +73,8 @@ TEST_F(AppFullDiskTest, AValidationTheStoreCannotTakeIsToldOnTheComparisonAndSto
         },
         waitLimitMs))
         << "the group did not open beside the server's shipment";
-    QAbstractButton *validate = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (validate = actionButton(list, u"validateTransaction"_s)) != nullptr; },
-        waitLimitMs));
+    QAbstractButton *validate = awaitAction(list, u"validateTransaction"_s);
+    ASSERT_NE(validate, nullptr);
 
     std::optional<sqlite_access_test::DiskFull> full(std::in_place);
     click(validate);
@@ -126,9 +94,8 @@ TEST_F(AppFullDiskTest, AValidationTheStoreCannotTakeIsToldOnTheComparisonAndSto
         << "a validation the store refused is stored";
 
     // Space again: the same press stores it and goes back to the groups, and the message goes.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (validate = actionButton(list, u"validateTransaction"_s)) != nullptr; },
-        waitLimitMs));
+    validate = awaitAction(list, u"validateTransaction"_s);
+    ASSERT_NE(validate, nullptr);
     click(validate);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return storedProgress(shipmentId).state() == MappingProgressStates::uploaded; },

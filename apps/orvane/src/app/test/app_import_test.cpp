@@ -2,6 +2,7 @@
 // fields, every raw value matched, chosen or ignored, and the mapping kept in the local store.
 
 #include "app_test_fixture.h"
+#include "app_test_store.h"
 
 #include <local_data/entity_value_map.h>
 #include <local_data/entity_value_maps_manager.h>
@@ -14,7 +15,6 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDirIterator>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFrame>
@@ -118,9 +118,31 @@ protected:
     // Works through the details page on top and the ones its "next" leads to, back to the list.
     void mapValuesFromDetails();
     void handleValueRow(QWidget *row);
+    // Signs in, writes the workbook and drops it on the home page; its card.
+    [[nodiscard]] QWidget *dropWorkbook();
+    [[nodiscard]] QString workbookPath() const { return _files.filePath(u"shipments.xlsx"_s); }
 
+    QTemporaryDir _files;
     QStringList _handled;
 };
+
+QWidget *AppImportTest::dropWorkbook()
+{
+    QWidget *card = nullptr;
+    [&] {
+        startSignedIn();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(_files.isValid());
+        ASSERT_TRUE(writeWorkbook(workbookPath()));
+        // The home page ignores a drop while it is still loading its stored files (for a
+        // moment after it shows) or storing another drop, and shows nothing of it; like a
+        // user, the test drops the file again until its card shows. A drop while the first is
+        // stored is ignored, so the file is never stored twice.
+        card = cardOf(view(), workbookPath(), true);
+        ASSERT_NE(card, nullptr) << "no card for the dropped file";
+    }();
+    return card;
+}
 
 void AppImportTest::handleValueRow(QWidget *row)
 {
@@ -224,43 +246,21 @@ QList<EntityValueMap> storedValueMaps(const QString &field, const QString &sourc
 
 TEST_F(AppImportTest, ATwoSheetWorkbookIsDroppedAndEveryFieldMappedThroughTheScreens)
 {
-    startApp();
+    QWidget *card = dropWorkbook();
     ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
-    ASSERT_FALSE(HasFatalFailure());
-
-    QTemporaryDir files;
-    ASSERT_TRUE(files.isValid());
-    const QString workbook = files.filePath(u"shipments.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook));
-
-    // The home page ignores a drop while it is still loading its stored files (for a moment
-    // after it shows) or storing another drop, and shows nothing of it; like a user, the test
-    // drops the file again until its card shows. A drop while the first is stored is ignored,
-    // so the file is never stored twice.
-    QWidget *card = cardOf(view(), workbook, true);
-    ASSERT_NE(card, nullptr) << "no card for the dropped file";
     tap(card);
 
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs))
-        << "the tap did not open the column mapping";
+    QWidget *settings = awaitShown(view(), "SettingsView");
+    ASSERT_NE(settings, nullptr) << "the tap did not open the column mapping";
     EXPECT_EQ(actionButton(settings, u"map"_s), nullptr) << "\"map\" before any column was given";
     mapColumns(settings);
     ASSERT_FALSE(HasFatalFailure());
-    QAbstractButton *map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs))
-        << "no \"map\" once every mandatory field had its column";
+    QAbstractButton *map = awaitAction(settings, u"map"_s);
+    ASSERT_NE(map, nullptr) << "no \"map\" once every mandatory field had its column";
     click(map);
 
-    QWidget *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
-        waitLimitMs))
-        << "\"map\" did not lead to the ingested data";
+    QWidget *list = awaitShown(view(), "IngestedDataListView");
+    ASSERT_NE(list, nullptr) << "\"map\" did not lead to the ingested data";
     // As a user would, the rows are tapped once none shows its field's values still loading.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !showsLoading(list); }, waitLimitMs))
         << "the fields' values never finished loading";
@@ -289,9 +289,8 @@ TEST_F(AppImportTest, ATwoSheetWorkbookIsDroppedAndEveryFieldMappedThroughTheScr
         tap(progress);
         mapValuesFromDetails();
         ASSERT_FALSE(HasFailure());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
-            waitLimitMs));
+        list = awaitShown(view(), "IngestedDataListView");
+        ASSERT_NE(list, nullptr);
     }
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return labelTexts(list).contains(u"Mapped transactions"_s); }, waitLimitMs))
@@ -305,13 +304,9 @@ TEST_F(AppImportTest, ATwoSheetWorkbookIsDroppedAndEveryFieldMappedThroughTheScr
     EXPECT_EQ(handled, expected);
 
     // The module's store lies under the temporary home.
-    QString database;
-    for (QDirIterator it(
-             home().path(), {u"excel_mapper.db"_s}, QDir::Files, QDirIterator::Subdirectories);
-         it.hasNext();)
-        database = it.next();
-    ASSERT_FALSE(database.isEmpty()) << "no local store under the temporary home";
-    SqliteDatabase::setDatabasesPath(QFileInfo(database).absolutePath());
+    const QString folder = storeFolder(home().path());
+    ASSERT_FALSE(folder.isEmpty()) << "no local store under the temporary home";
+    SqliteDatabase::setDatabasesPath(folder);
 
     MappingSourcesManager sources;
     testing_support::await(sources.initDataBase());
@@ -369,25 +364,15 @@ QAbstractButton *tryAgainButton(const QWidget *page)
 // it cannot be read and why, instead of waiting for ever for something to write into the pipe.
 TEST_F(AppImportTest, AWorkbookReplacedByAPipeSaysItCannotBeRead)
 {
-    startApp();
+    QWidget *card = dropWorkbook();
     ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
-    ASSERT_FALSE(HasFatalFailure());
-    QTemporaryDir files;
-    ASSERT_TRUE(files.isValid());
-    const QString workbook = files.filePath(u"shipments.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook));
-    QWidget *card = cardOf(view(), workbook, true);
-    ASSERT_NE(card, nullptr) << "no card for the dropped file";
+    const QString workbook = workbookPath();
 
     ASSERT_TRUE(QFile::remove(workbook));
     ASSERT_EQ(::mkfifo(QFile::encodeName(workbook).constData(), 0600), 0);
     tap(card);
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs))
-        << "the tap did not open the column mapping";
+    QWidget *settings = awaitShown(view(), "SettingsView");
+    ASSERT_NE(settings, nullptr) << "the tap did not open the column mapping";
     const bool told = QTest::qWaitFor(
         [&] {
             return saysUnreadable(settings, workbook)
@@ -409,25 +394,15 @@ TEST_F(AppImportTest, AWorkbookReplacedByAPipeSaysItCannotBeRead)
 // tries again.
 TEST_F(AppImportTest, AFileMovedAwaySaysSoUntilItIsBackAndTriedAgain)
 {
-    startApp();
+    QWidget *card = dropWorkbook();
     ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
-    ASSERT_FALSE(HasFatalFailure());
-    QTemporaryDir files;
-    ASSERT_TRUE(files.isValid());
-    const QString workbook = files.filePath(u"shipments.xlsx"_s);
-    const QString away = files.filePath(u"elsewhere.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook));
-    QWidget *card = cardOf(view(), workbook, true);
-    ASSERT_NE(card, nullptr) << "no card for the dropped file";
+    const QString workbook = workbookPath();
+    const QString away = _files.filePath(u"elsewhere.xlsx"_s);
 
     ASSERT_TRUE(QFile::rename(workbook, away));
     tap(card);
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs))
-        << "the tap did not open the column mapping";
+    QWidget *settings = awaitShown(view(), "SettingsView");
+    ASSERT_NE(settings, nullptr) << "the tap did not open the column mapping";
     ASSERT_TRUE(QTest::qWaitFor([&] { return saysUnreadable(settings, workbook); }, waitLimitMs))
         << labelTexts(settings).join(u" | "_s).toStdString();
     auto *headers = visibleChild<QListView>(settings, "HeaderValuesList");
@@ -440,12 +415,10 @@ TEST_F(AppImportTest, AFileMovedAwaySaysSoUntilItIsBackAndTriedAgain)
     mapColumns(settings);
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_FALSE(saysUnreadable(settings, workbook));
-    QAbstractButton *map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
+    QAbstractButton *map = awaitAction(settings, u"map"_s);
+    ASSERT_NE(map, nullptr);
     click(map);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return shownOnTopPage(view(), "IngestedDataListView") != nullptr; }, waitLimitMs));
+    ASSERT_NE(awaitShown(view(), "IngestedDataListView"), nullptr);
 
     // A later start with the file away again: its mapped source opens on the ingested data.
     stopApp();
@@ -457,11 +430,8 @@ TEST_F(AppImportTest, AFileMovedAwaySaysSoUntilItIsBackAndTriedAgain)
     card = cardOf(view(), workbook, false);
     ASSERT_NE(card, nullptr) << "no card for the stored file";
     tap(card);
-    QWidget *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
-        waitLimitMs))
-        << "the mapped file did not open on its ingested data";
+    QWidget *list = awaitShown(view(), "IngestedDataListView");
+    ASSERT_NE(list, nullptr) << "the mapped file did not open on its ingested data";
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return saysUnreadable(list, workbook) && !showsLoading(list); }, waitLimitMs))
         << labelTexts(list).join(u" | "_s).toStdString();

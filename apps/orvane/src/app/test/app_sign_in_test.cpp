@@ -21,18 +21,14 @@ class AppSignInTest : public AppTest
 
 TEST_F(AppSignInTest, ANewUserSignsInSetsAndConfirmsAPinAndLandsOnTheHomePage)
 {
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     EXPECT_EQ(shownOnTopPage(view(), "LoginScreen"), nullptr);
 }
 
 TEST_F(AppSignInTest, OnALaterStartThePinIsTypedAfterAClickIntoThePage)
 {
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     stopApp();
     startApp();

@@ -32,9 +32,7 @@ QString bannerText(QWidget *banner)
 
 TEST_F(AppSlowServerTest, ADataLoadThatTricklesEndsInTheHomePagesBannerAndItsRetryLoadsTheData)
 {
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     stopApp();
 
@@ -84,9 +82,7 @@ TEST_F(AppSlowServerTest, ADataLoadThatTricklesEndsInTheHomePagesBannerAndItsRet
 
 TEST_F(AppSlowServerTest, ARetryOfTheDataLoadShowsThatItLoadsUntilTheAnswer)
 {
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     stopApp();
 

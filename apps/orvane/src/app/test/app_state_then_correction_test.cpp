@@ -48,20 +48,8 @@ QLineEdit *editableCount(QWidget *page, const QString &count)
 // editor had read when the page opened, and the server's shipment went back to "new".
 TEST_F(AppStateThenCorrectionTest, ACorrectionAfterTransitKeepsTheShipmentInTransit)
 {
-    const QStringList seeded = seedOwnLocationShipments(
-        nlohmann::ordered_json::array({{{"item", {{"_id", "itm-pallet-rotterdam"}}},
-            {"quantity", 12}, {"status", "WHOLE"}, {"balanceType", "BALANCE"}}}));
-    ASSERT_EQ(seeded.size(), 1);
-    _shipmentPath
-        = "/locations/loc-harbor-rotterdam/shipments/" + seeded.constFirst().toStdString();
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
-    ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(_files.isValid());
-    QWidget *list = openGroups(_files.filePath(u"own.xlsx"_s), ownLocationRows, 2);
-    ASSERT_FALSE(HasFatalFailure());
-    tapGroup(list, 0);
+    _shipmentPath = tapFirstOwnGroup(
+        nlohmann::ordered_json::array({lineOf("itm-pallet-rotterdam", 12)}), _files, u"own.xlsx"_s);
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(QTest::qWaitFor([&] { return comparison() != nullptr; }, waitLimitMs));
 

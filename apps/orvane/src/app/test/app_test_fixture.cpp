@@ -34,6 +34,17 @@ const QString demoEmail = u"demo@orvane.test"_s;
 const QString demoPassword = u"demo-password"_s;
 const QString newPin = u"2468"_s;
 
+// `count` inbound shipments the receiver gets from Greenfield Naaldwijk on 5 March 2024.
+nlohmann::ordered_json naaldwijkShipmentsSeed(int count, const char *receiver, const char *number)
+{
+    return {{"count", count}, {"dates", {"2024-03-05"}}, {"types", {"inbound"}},
+        {"locations", {receiver}},
+        {"shipment",
+            {{"number", number},
+                {"sender",
+                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}}}}};
+}
+
 } // namespace
 
 EngineProject appProject()
@@ -70,6 +81,38 @@ QWidget *shownOnTopPage(QWidget *view, const char *className)
             return widget;
     }
     return nullptr;
+}
+
+nlohmann::ordered_json lineOf(const char *item, int quantity, const char *status)
+{
+    return {{"item", {{"_id", item}}}, {"quantity", quantity}, {"status", status},
+        {"balanceType", "BALANCE"}};
+}
+
+QWidget *awaitShown(QWidget *view, const char *className)
+{
+    QWidget *shown = nullptr;
+    return QTest::qWaitFor(
+               [&] { return (shown = shownOnTopPage(view, className)) != nullptr; }, waitLimitMs)
+        ? shown
+        : nullptr;
+}
+
+QString shownText(const QWidget *widget)
+{
+    return widget->property("text").toString();
+}
+
+QStringList shownTexts(const QWidget *within)
+{
+    QStringList texts;
+    for (const QWidget *widget : within->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(within))
+            continue;
+        if (const QString text = shownText(widget); !text.isEmpty())
+            texts.append(text);
+    }
+    return texts;
 }
 
 QStringList labelTexts(const QWidget *widget)
@@ -154,16 +197,19 @@ void AppTest::unlockToHome()
 {
     QWidget *shown = view();
     ASSERT_NE(shown, nullptr) << "the application was not started";
-    QWidget *keypad = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (keypad = shownOnTopPage(shown, "AuthenticationForm")) != nullptr; },
-        waitLimitMs))
-        << "no PIN keypad on a later start";
+    QWidget *keypad = awaitShown(shown, "AuthenticationForm");
+    ASSERT_NE(keypad, nullptr) << "no PIN keypad on a later start";
     enterPin(keypad, newPin);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return shownOnTopPage(shown, "FilesListView") != nullptr; }, waitLimitMs))
+    ASSERT_NE(awaitShown(shown, "FilesListView"), nullptr)
         << "the home page never came after the PIN";
+}
+
+void AppTest::startSignedIn()
+{
+    startApp();
+    ASSERT_FALSE(HasFatalFailure());
+    signInToHome();
 }
 
 QWidget *AppTest::view() const
@@ -180,10 +226,8 @@ void AppTest::signInToHome()
 {
     QWidget *shown = view();
     ASSERT_NE(shown, nullptr) << "the application was not started";
-    QWidget *loginForm = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (loginForm = shownOnTopPage(shown, "LoginForm")) != nullptr; }, waitLimitMs))
-        << "no sign-in form";
+    QWidget *loginForm = awaitShown(shown, "LoginForm");
+    ASSERT_NE(loginForm, nullptr) << "no sign-in form";
     QLineEdit *email = nullptr;
     QLineEdit *password = nullptr;
     for (QLineEdit *field : loginForm->findChildren<QLineEdit *>())
@@ -222,9 +266,7 @@ void AppTest::signInToHome()
     enterPin(confirmKeypad, newPin);
     ASSERT_FALSE(HasFatalFailure());
 
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return shownOnTopPage(shown, "FilesListView") != nullptr; }, waitLimitMs))
-        << "the home page never came";
+    ASSERT_NE(awaitShown(shown, "FilesListView"), nullptr) << "the home page never came";
 }
 
 void dropFile(QWidget *view, const QString &path)
@@ -254,6 +296,48 @@ QWidget *mappingRow(const QWidget *settings, const QString &field)
 {
     return visibleChild<QWidget>(settings, "ColumnMappingRow",
         [&field](QWidget *row) { return labelTexts(row).contains(field); });
+}
+
+QAbstractButton *awaitAction(const QWidget *page, const QString &label)
+{
+    QAbstractButton *button = nullptr;
+    return QTest::qWaitFor(
+               [&] { return (button = actionButton(page, label)) != nullptr; }, waitLimitMs)
+        ? button
+        : nullptr;
+}
+
+void pressMapOnColumnMapping(QWidget *view)
+{
+    QWidget *settings = awaitShown(view, "SettingsView");
+    ASSERT_NE(settings, nullptr);
+    QAbstractButton *map = awaitAction(settings, u"map"_s);
+    ASSERT_NE(map, nullptr);
+    click(map);
+}
+
+void retypeNumber(
+    QWidget *view, const std::function<QLineEdit *()> &numberField, const QString &number)
+{
+    QLineEdit *field = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            field = numberField();
+            return field && !field->isReadOnly();
+        },
+        waitLimitMs))
+        << "correcting did not open the number to typing";
+    tap(field);
+    field->selectAll();
+    QTest::keyClicks(field, number);
+    ASSERT_EQ(field->text(), number);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            auto *save = actionButton(
+                shownOnTopPage(view, "IngestedDataListView"), u"ShipmentActionButtonSave"_s);
+            return save && save->isEnabled();
+        },
+        waitLimitMs));
 }
 
 std::optional<QModelIndex> headerIndex(QListView *headers, const QString &header)
@@ -342,13 +426,32 @@ QWidget *cardOf(QWidget *view, const QString &path, bool drop)
 QStringList AppTest::seedOwnLocationShipments(
     const nlohmann::ordered_json &content, int count, const char *receiver, const char *number)
 {
-    return service().seedShipments({{"count", count}, {"dates", {"2024-03-05"}},
-        {"types", {"inbound"}}, {"locations", {receiver}},
-        {"shipment",
-            {{"number", number},
-                {"sender",
-                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
-                {"content", content}}}});
+    nlohmann::ordered_json seed = naaldwijkShipmentsSeed(count, receiver, number);
+    seed["shipment"]["content"] = content;
+    return service().seedShipments(seed);
+}
+
+QStringList AppTest::seedNorthwayShipment()
+{
+    return service().seedShipments(naaldwijkShipmentsSeed(1, "loc-northway-depot", "GF-SEEDED"));
+}
+
+std::string AppTest::tapFirstOwnGroup(const nlohmann::ordered_json &content,
+    const QTemporaryDir &files, const QString &fileName, std::span<const Row> rows)
+{
+    std::string path;
+    [&] {
+        const QStringList seeded = seedOwnLocationShipments(content);
+        ASSERT_EQ(seeded.size(), 1);
+        path = "/locations/loc-harbor-rotterdam/shipments/" + seeded.constFirst().toStdString();
+        startSignedIn();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(files.isValid());
+        QWidget *list = openGroups(files.filePath(fileName), rows, 2);
+        ASSERT_FALSE(HasFatalFailure());
+        tapGroup(list, 0);
+    }();
+    return HasFatalFailure() ? std::string() : path;
 }
 
 QWidget *AppTest::openColumnMapping(const QString &workbook, std::span<const Row> rows)
@@ -359,10 +462,8 @@ QWidget *AppTest::openColumnMapping(const QString &workbook, std::span<const Row
         QWidget *card = cardOf(view(), workbook, true);
         ASSERT_NE(card, nullptr) << "no card for the file";
         tap(card);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-            waitLimitMs))
-            << "the tap did not open the column mapping";
+        settings = awaitShown(view(), "SettingsView");
+        ASSERT_NE(settings, nullptr) << "the tap did not open the column mapping";
     }();
     return HasFatalFailure() ? nullptr : settings;
 }
@@ -375,15 +476,11 @@ QWidget *AppTest::openIngested(const QString &workbook, std::span<const Row> row
         ASSERT_FALSE(HasFatalFailure());
         mapColumns(settings);
         ASSERT_FALSE(HasFatalFailure());
-        QAbstractButton *map = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs))
-            << "no \"map\": the column mapping is not complete";
+        QAbstractButton *map = awaitAction(settings, u"map"_s);
+        ASSERT_NE(map, nullptr) << "no \"map\": the column mapping is not complete";
         click(map);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
-            waitLimitMs))
-            << "the file did not open on its ingested data";
+        list = awaitShown(view(), "IngestedDataListView");
+        ASSERT_NE(list, nullptr) << "the file did not open on its ingested data";
     }();
     return HasFatalFailure() ? nullptr : list;
 }
@@ -421,11 +518,8 @@ QAbstractItemView *groupRows(const QWidget *list)
 void generateGroups(QWidget *list, int atLeastRows)
 {
     ASSERT_NE(list, nullptr);
-    QAbstractButton *generate = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (generate = actionButton(list, u"generateTransactions"_s)) != nullptr; },
-        waitLimitMs))
-        << "no \"generateTransactions\" action";
+    QAbstractButton *generate = awaitAction(list, u"generateTransactions"_s);
+    ASSERT_NE(generate, nullptr) << "no \"generateTransactions\" action";
     click(generate);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

@@ -26,9 +26,11 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 
 class QAbstractButton;
 class QAbstractItemView;
+class QLineEdit;
 class QListView;
 class QWidget;
 
@@ -47,7 +49,14 @@ inline constexpr int waitLimitMs = 20000;
 [[nodiscard]] QWidget *topPage(QWidget *view);
 /// The first visible widget of that class on the top page.
 [[nodiscard]] QWidget *shownOnTopPage(QWidget *view, const char *className);
+/// Waits until shownOnTopPage() finds a widget of that class; it, or nullptr when none came.
+[[nodiscard]] QWidget *awaitShown(QWidget *view, const char *className);
 [[nodiscard]] QStringList labelTexts(const QWidget *widget);
+/// The text a widget shows, whichever kit's copy it comes from: labels, fields and the kit's
+/// painted labels all carry it as their "text" property.
+[[nodiscard]] QString shownText(const QWidget *widget);
+/// Every text shown (visible) inside `within`, in the order of the widget tree.
+[[nodiscard]] QStringList shownTexts(const QWidget *within);
 void click(QAbstractButton *button);
 /// A left click in the middle of any widget, delivered to the widget itself.
 void tap(QWidget *widget);
@@ -72,6 +81,11 @@ inline constexpr std::array<ColumnCase, 10> columns {{
     {"condition", "Quality"},
     {"balance", "Account"},
 }};
+
+/// A line of a shipment's content as the service stores it: the item, its count and condition,
+/// on the balance.
+[[nodiscard]] nlohmann::ordered_json lineOf(
+    const char *item, int quantity, const char *status = "WHOLE");
 
 /// A workbook row in the order of `columns`.
 using Row = std::array<const char *, columns.size()>;
@@ -129,6 +143,14 @@ Found *visibleChild(
 
 /// The visible action button of that label (in any case) on the page.
 [[nodiscard]] QAbstractButton *actionButton(const QWidget *page, const QString &label);
+/// Waits until the page offers that action button; it, or nullptr when it never came.
+[[nodiscard]] QAbstractButton *awaitAction(const QWidget *page, const QString &label);
+/// Waits for the column mapping that the bar's settings button opens and presses its "map".
+void pressMapOnColumnMapping(QWidget *view);
+/// Types the number anew into the field `numberField` gives once it is open to typing, then
+/// waits until the ingested data offers the shipment's save: the model knows of the change.
+void retypeNumber(
+    QWidget *view, const std::function<QLineEdit *()> &numberField, const QString &number);
 /// The column-mapping screen's row of a field.
 [[nodiscard]] QWidget *mappingRow(const QWidget *settings, const QString &field);
 /// The header's row in the list of unused headers, if it is there.
@@ -164,6 +186,8 @@ protected:
     void startApp();
     /// Signs the demo user in, sets and confirms a PIN and waits for the home page.
     void signInToHome();
+    /// startApp(), then signInToHome().
+    void startSignedIn();
     /// Ends the view and its engine, as closing the window does; the files of the run stay, so
     /// startApp() starts the application again on them.
     void stopApp();
@@ -177,6 +201,15 @@ protected:
     [[nodiscard]] QStringList seedOwnLocationShipments(const nlohmann::ordered_json &content,
         int count = 1, const char *receiver = "loc-harbor-rotterdam",
         const char *number = "OWN-IN");
+    /// The one shipment Northway Depot receives from Greenfield Naaldwijk on the day of the
+    /// first group of `knownGroups`, without lines; the ids the service seeded.
+    [[nodiscard]] QStringList seedNorthwayShipment();
+    /// The server's shipment of the first of `rows` seeded with these lines at the user's own
+    /// location, then signed in, the groups of the workbook `fileName` in `files` generated
+    /// and the first group tapped; the shipment's path on the service, empty on a failure.
+    [[nodiscard]] std::string tapFirstOwnGroup(const nlohmann::ordered_json &content,
+        const QTemporaryDir &files, const QString &fileName,
+        std::span<const Row> rows = ownLocationRows);
 
     // The road from the home page into a workbook, each step the one before it and one more.
     // They stop at their first failed step with a fatal failure and give nullptr.

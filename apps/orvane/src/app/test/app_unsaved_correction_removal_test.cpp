@@ -63,40 +63,18 @@ protected:
 
 void AppUnsavedCorrectionRemovalTest::openComparison()
 {
-    const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
-        {"types", {"inbound"}}, {"locations", {"loc-harbor-rotterdam"}},
-        {"shipment",
-            {{"number", "OWN-IN"},
-                {"sender",
-                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}},
-                {"content",
-                    nlohmann::ordered_json::array({{{"item", {{"_id", "itm-pallet-rotterdam"}}},
-                        {"quantity", 12}, {"status", "WHOLE"}, {"balanceType", "BALANCE"}}})}}}});
+    const QStringList seeded = seedOwnLocationShipments(
+        nlohmann::ordered_json::array({lineOf("itm-pallet-rotterdam", 12)}));
     ASSERT_EQ(seeded.size(), 1);
     _shipmentPath
         = "/locations/loc-harbor-rotterdam/shipments/" + seeded.constFirst().toStdString();
     ASSERT_EQ(storedNumber(), seededNumber);
 
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
-    const QString workbook = _files.filePath(u"own.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook, ownLocationRows));
-    QWidget *card = cardOf(view(), workbook, true);
-    ASSERT_NE(card, nullptr) << "no card for the file";
-    tap(card);
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs));
-    mapColumns(settings);
+    static_cast<void>(openIngested(_files.filePath(u"own.xlsx"_s), ownLocationRows));
     ASSERT_FALSE(HasFatalFailure());
-    QAbstractButton *map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
-    click(map);
     openGroup();
 }
 
@@ -167,24 +145,8 @@ void AppUnsavedCorrectionRemovalTest::correctNumber(const QString &number)
     ASSERT_TRUE(QTest::qWaitFor(offered, waitLimitMs)) << "no \"Correct\"";
     ASSERT_TRUE(QTest::qWaitFor([&] { return correct->isEnabled(); }, waitLimitMs));
     click(correct);
-    QLineEdit *field = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            field = numberField(screen());
-            return field && !field->isReadOnly();
-        },
-        waitLimitMs))
-        << "correcting did not open the number to typing";
-    tap(field);
-    field->selectAll();
-    QTest::keyClicks(field, number);
-    ASSERT_EQ(field->text(), number);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            auto *save = actionButton(screen(), u"ShipmentActionButtonSave"_s);
-            return save && save->isEnabled();
-        },
-        waitLimitMs));
+    retypeNumber(
+        view(), [this] { return numberField(screen()); }, number);
 }
 
 void AppUnsavedCorrectionRemovalTest::mapAgain()
@@ -193,14 +155,7 @@ void AppUnsavedCorrectionRemovalTest::mapAgain()
         [](QAbstractButton *button) { return button->toolTip() == u"Column mapping"_s; });
     ASSERT_NE(settingsButton, nullptr) << "no settings button in the bar";
     click(settingsButton);
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs));
-    QAbstractButton *map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
-    click(map);
+    pressMapOnColumnMapping(view());
 }
 
 TEST_F(AppUnsavedCorrectionRemovalTest, MapFromTheSettingsButtonAsksBeforeItReplacesTheScreen)

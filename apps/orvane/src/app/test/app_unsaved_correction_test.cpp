@@ -87,16 +87,13 @@ protected:
 void AppUnsavedCorrectionTest::openComparison()
 {
     const QStringList seeded = seedOwnLocationShipments(
-        nlohmann::ordered_json::array({{{"item", {{"_id", "itm-pallet-rotterdam"}}},
-            {"quantity", 12}, {"status", "WHOLE"}, {"balanceType", "BALANCE"}}}));
+        nlohmann::ordered_json::array({lineOf("itm-pallet-rotterdam", 12)}));
     ASSERT_EQ(seeded.size(), 1);
     _shipmentId = seeded.constFirst().toStdString();
     _shipmentPath = "/locations/loc-harbor-rotterdam/shipments/" + _shipmentId;
     ASSERT_EQ(storedNumber(), seededNumber);
 
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     static_cast<void>(openMapped(_files.filePath(u"own.xlsx"_s), ownLocationRows));
@@ -139,25 +136,8 @@ void AppUnsavedCorrectionTest::correctNumber(const QString &number)
 {
     pressShipmentAction(u"ShipmentActionButtonCorrect"_s);
     ASSERT_FALSE(HasFatalFailure());
-    QLineEdit *field = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            field = numberField();
-            return field && !field->isReadOnly();
-        },
-        waitLimitMs))
-        << "correcting did not open the number to typing";
-    tap(field);
-    field->selectAll();
-    QTest::keyClicks(field, number);
-    ASSERT_EQ(field->text(), number);
-    // The shipment's save is offered: the model knows of the change.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            auto *save = actionButton(screen(), u"ShipmentActionButtonSave"_s);
-            return save && save->isEnabled();
-        },
-        waitLimitMs));
+    retypeNumber(
+        view(), [this] { return numberField(); }, number);
 }
 
 void AppUnsavedCorrectionTest::takeWayOut(const WayOut &way)

@@ -3,20 +3,13 @@
 // application on the same files finds the group validated and the column mapping kept.
 
 #include "app_test_fixture.h"
+#include "app_test_store.h"
 
-#include <local_data/mapping_progress.h>
-#include <local_data/mapping_progress_manager.h>
-#include <local_data/mapping_source.h>
-#include <local_data/mapping_sources_manager.h>
-#include <sqlite_access/sqlite_database.h>
-
-#include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QDirIterator>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLabel>
@@ -84,13 +77,15 @@ protected:
     // From the ingested data to the group list, and the tap on a group's row.
     QWidget *openGroups();
     void tapGroup(QWidget *groups, int row);
-    [[nodiscard]] QString storeFolder() const;
     // Seeds the server's shipment of the first group, signs in, drops the workbook and maps it.
     void seedAndMap(const std::array<Row, 2> &workbookRows = rows);
     void openFirstGroupOnItsShipment();
     // A new start on the same files: the PIN, the file's card, and its first group opened.
     void restartOnTheFile();
-    [[nodiscard]] MappingProgress storedProgress(const QString &shipmentId);
+    [[nodiscard]] MappingProgress storedProgress(const QString &shipmentId) const
+    {
+        return app_test::storedProgress(home().path(), shipmentId);
+    }
 
     QTemporaryDir _files;
     QString _workbook;
@@ -105,24 +100,17 @@ void AppValidationTest::openFile(const QString &workbook, bool dropFirst, bool m
 
     // A source whose columns are mapped opens on its ingested data; a new one on its columns.
     if (dropFirst) {
-        QWidget *settings = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-            waitLimitMs))
-            << "the tap did not open the column mapping";
+        QWidget *settings = awaitShown(view(), "SettingsView");
+        ASSERT_NE(settings, nullptr) << "the tap did not open the column mapping";
         mapColumns(settings);
         ASSERT_FALSE(HasFatalFailure());
-        QAbstractButton *map = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs))
-            << "no \"map\": the column mapping is not complete";
+        QAbstractButton *map = awaitAction(settings, u"map"_s);
+        ASSERT_NE(map, nullptr) << "no \"map\": the column mapping is not complete";
         click(map);
     }
-    QWidget *list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (list = shownOnTopPage(view(), "IngestedDataListView")) != nullptr; },
-        waitLimitMs))
-        << "the file did not open on its ingested data but on " << shownScreen(view());
+    QWidget *list = awaitShown(view(), "IngestedDataListView");
+    ASSERT_NE(list, nullptr) << "the file did not open on its ingested data but on "
+                             << shownScreen(view());
     if (!mapped)
         return;
     ASSERT_TRUE(QTest::qWaitFor(
@@ -284,43 +272,13 @@ void handleValues(QWidget *view, const QString &field, const QString &ignored = 
         [&] { return shownOnTopPage(view, "IngestedDataListView") != nullptr; }, waitLimitMs));
 }
 
-QString AppValidationTest::storeFolder() const
-{
-    for (QDirIterator it(
-             home().path(), {u"excel_mapper.db"_s}, QDir::Files, QDirIterator::Subdirectories);
-         it.hasNext();)
-        return QFileInfo(it.next()).absolutePath();
-    return {};
-}
-
-MappingProgress AppValidationTest::storedProgress(const QString &shipmentId)
-{
-    SqliteDatabase::setDatabasesPath(storeFolder());
-    MappingSourcesManager sources;
-    testing_support::await(sources.initDataBase());
-    const QList<MappingSource> stored = testing_support::await(sources.sources());
-    if (stored.isEmpty())
-        return MappingProgress::placeholder();
-    MappingProgressManager progress;
-    testing_support::await(progress.initDataBase());
-    return testing_support::await(
-        progress.getMappedEntity(shipmentId, stored.constFirst().number()));
-}
-
 void AppValidationTest::seedAndMap(const std::array<Row, 2> &workbookRows)
 {
-    const QStringList seeded = service().seedShipments({{"count", 1}, {"dates", {"2024-03-05"}},
-        {"types", {"inbound"}}, {"locations", {"loc-northway-depot"}},
-        {"shipment",
-            {{"number", "GF-SEEDED"},
-                {"sender",
-                    {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-naaldwijk"}}}}}});
+    const QStringList seeded = seedNorthwayShipment();
     ASSERT_EQ(seeded.size(), 1);
     _shipmentId = seeded.constFirst();
 
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     _workbook = _files.filePath(u"groups.xlsx"_s);
@@ -367,11 +325,9 @@ TEST_F(AppValidationTest, AGroupIsValidatedAgainstTheServersShipmentAndStaysSoAf
     // run that maps it).
     restartOnTheFile();
     ASSERT_FALSE(HasFatalFailure());
-    QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
-    QAbstractButton *validate = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (validate = actionButton(list, u"validateTransaction"_s)) != nullptr; },
-        waitLimitMs));
+    QAbstractButton *validate
+        = awaitAction(shownOnTopPage(view(), "IngestedDataListView"), u"validateTransaction"_s);
+    ASSERT_NE(validate, nullptr);
     click(validate);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return storedProgress(_shipmentId).state() == MappingProgressStates::uploaded; },
@@ -404,9 +360,7 @@ TEST_F(AppValidationTest, TheUsersOwnLocationReceivesAndSendsAndItsShipmentsAreC
                     {{"company", "cmp-greenfield"}, {"location", "loc-greenfield-delft"}}}}}});
     ASSERT_EQ(inbound.size(), 1);
     ASSERT_EQ(outbound.size(), 1);
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     _workbook = _files.filePath(u"own.xlsx"_s);
@@ -434,11 +388,9 @@ TEST_F(AppValidationTest, TheUsersOwnLocationReceivesAndSendsAndItsShipmentsAreC
             [&] { return shownOnTopPage(view(), "TransactionDiffViewerPage") != nullptr; },
             waitLimitMs))
             << "group " << group << " did not open beside the server's shipment";
-        QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
-        QAbstractButton *validate = nullptr;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (validate = actionButton(list, u"validateTransaction"_s)) != nullptr; },
-            waitLimitMs));
+        QAbstractButton *validate
+            = awaitAction(shownOnTopPage(view(), "IngestedDataListView"), u"validateTransaction"_s);
+        ASSERT_NE(validate, nullptr);
         click(validate);
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
@@ -449,12 +401,7 @@ TEST_F(AppValidationTest, TheUsersOwnLocationReceivesAndSendsAndItsShipmentsAreC
     }
 
     // One query per group: the shipments of its day, type and location, asked once.
-    std::map<std::string, int> queries;
-    for (const auto &request : service().receivedRequests()) {
-        const std::string target = request["target"].get<std::string>();
-        if (request["method"] == "GET" && target.find("/shipments?") != std::string::npos)
-            ++queries[target];
-    }
+    const std::map<std::string, int> queries = candidateQueries(service());
     ASSERT_EQ(queries.size(), 2u);
     for (const auto &[target, count] : queries) {
         EXPECT_NE(target.find("/locations/loc-harbor-rotterdam/shipments?"), std::string::npos)
@@ -474,9 +421,7 @@ TEST_F(AppValidationTest, TheRunThatMapsTheValuesComparesItsGroups)
 
 TEST_F(AppValidationTest, TheBarsBackArrowLeadsBackToWhereTheIngestedDataWasOpenedFrom)
 {
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     _workbook = _files.filePath(u"groups.xlsx"_s);
@@ -521,16 +466,9 @@ TEST_F(AppValidationTest, TheBarsBackArrowLeadsBackToWhereTheIngestedDataWasOpen
         [](QAbstractButton *button) { return button->toolTip() == u"Column mapping"_s; });
     ASSERT_NE(settingsButton, nullptr);
     click(settingsButton);
-    QWidget *settings = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (settings = shownOnTopPage(view(), "SettingsView")) != nullptr; },
-        waitLimitMs));
-    QAbstractButton *map = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (map = actionButton(settings, u"map"_s)) != nullptr; }, waitLimitMs));
-    click(map);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return shownOnTopPage(view(), "IngestedDataListView") != nullptr; }, waitLimitMs));
+    pressMapOnColumnMapping(view());
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NE(awaitShown(view(), "IngestedDataListView"), nullptr);
     pressBackAndWaitFor("FilesListView");
     ASSERT_FALSE(HasFatalFailure());
 }
@@ -551,10 +489,9 @@ TEST_F(AppValidationTest, ConfirmingASuggestedMatchAsksNoGroupAgain)
         EXPECT_EQ(count, 1) << target;
 
     // Back on the fields, the pre-filled senders of both groups are confirmed.
-    QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
-    QAbstractButton *mapFields = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (mapFields = actionButton(list, u"mapFields"_s)) != nullptr; }, waitLimitMs));
+    QAbstractButton *mapFields
+        = awaitAction(shownOnTopPage(view(), "IngestedDataListView"), u"mapFields"_s);
+    ASSERT_NE(mapFields, nullptr);
     click(mapFields);
     handleValues(view(), u"sender"_s);
     ASSERT_FALSE(HasFatalFailure());
@@ -578,10 +515,9 @@ TEST_F(AppValidationTest, IgnoringAValueOfOneGroupAsksNoGroupAgain)
         << "the groups did not ask for their candidates";
     const std::map<std::string, int> asked = candidateQueries(service());
 
-    QWidget *list = shownOnTopPage(view(), "IngestedDataListView");
-    QAbstractButton *mapFields = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (mapFields = actionButton(list, u"mapFields"_s)) != nullptr; }, waitLimitMs));
+    QAbstractButton *mapFields
+        = awaitAction(shownOnTopPage(view(), "IngestedDataListView"), u"mapFields"_s);
+    ASSERT_NE(mapFields, nullptr);
     click(mapFields);
     handleValues(view(), u"content"_s, u"Vegetable crate"_s);
     ASSERT_FALSE(HasFatalFailure());
@@ -595,9 +531,7 @@ TEST_F(AppValidationTest, IgnoringAValueOfOneGroupAsksNoGroupAgain)
 // were, and the screen has to hear of each.
 TEST_F(AppValidationTest, AValueLeftOpenKeepsTheScreenOnTheMappingOverview)
 {
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     _workbook = _files.filePath(u"open.xlsx"_s);
@@ -820,9 +754,7 @@ TEST_F(AppValidationTest, ASessionTheServerEndsWhileComparingBringsTheSignInWith
     QObject *first = cardOf(groups, 0);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(QMetaObject::invokeMethod(first, "refreshMatches"));
-    QWidget *signIn = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return (signIn = shownOnTopPage(view(), "LoginForm")) != nullptr; }, waitLimitMs))
+    ASSERT_NE(awaitShown(view(), "LoginForm"), nullptr)
         << "a refused session left the user on the groups";
     const QStringList shown = labelTexts(topPage(view()));
     EXPECT_TRUE(shown.contains(u"ErrorSessionEnded"_s)) << shown.join(u" | "_s).toStdString();

@@ -42,9 +42,7 @@ protected:
 
 void AppValueEntryTest::openWorkbook()
 {
-    startApp();
-    ASSERT_FALSE(HasFatalFailure());
-    signInToHome();
+    startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     static_cast<void>(openIngested(_files.filePath(u"entry.xlsx"_s), unknownArticleRows));
