@@ -83,6 +83,21 @@ protected:
         root->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(root.get()));
     }
+    /// A column of the date, reference and log elements with the date active, each entry at
+    /// least `entryHeight` tall when one is given.
+    QorEditorElement *placeThreeElementColumn(int entryHeight = 0)
+    {
+        const QList<EditorElements> elements {
+            EditorElements::date, EditorElements::reference, EditorElements::log};
+        model->setEditorElements(elements);
+        auto *editor = place(
+            new QorEditorElement(elements, EditorElements::date, {}, 1, {}, false, root.get()));
+        if (entryHeight > 0) {
+            for (int i = 0; i < editor->elementCount(); ++i)
+                editor->entryAt(i)->setMinimumHeight(entryHeight);
+        }
+        return editor;
+    }
 
     QTemporaryDir _folder;
     FakeEditorHost host;
@@ -417,11 +432,7 @@ TEST_F(ElementsTest, ColumnFocusesTheInitialElementAfterItsFirstFrame)
 
 TEST_F(ElementsTest, TapAnywhereInAnElementFocusesIt)
 {
-    const QList<EditorElements> elements {
-        EditorElements::date, EditorElements::reference, EditorElements::log};
-    model->setEditorElements(elements);
-    auto *editor
-        = place(new QorEditorElement(elements, EditorElements::date, {}, 1, {}, false, root.get()));
+    auto *editor = placeThreeElementColumn();
     showRoot();
     QSignalSpy scrolls(model->scrollController(), &EditorScrollController::scrollToIndexRequested);
 
@@ -444,13 +455,7 @@ TEST_F(ElementsTest, TapAnywhereInAnElementFocusesIt)
 
 TEST_F(ElementsTest, ColumnScrollsWhereTheScrollControllerAsks)
 {
-    const QList<EditorElements> elements {
-        EditorElements::date, EditorElements::reference, EditorElements::log};
-    model->setEditorElements(elements);
-    auto *editor
-        = place(new QorEditorElement(elements, EditorElements::date, {}, 1, {}, false, root.get()));
-    for (int i = 0; i < editor->elementCount(); ++i)
-        editor->entryAt(i)->setMinimumHeight(500);
+    auto *editor = placeThreeElementColumn(500);
     showRoot();
     QScrollBar *bar = editor->scrollArea()->verticalScrollBar();
     ASSERT_TRUE(settles([&] { return bar->maximum() > 0; }));
@@ -484,13 +489,7 @@ QLineEdit *fieldAt(QorEditorElement *editor, int entry, int y)
 // the next click lands where the user aims.
 TEST_F(ElementsTest, ColumnStaysPutForAFieldInViewAndMovesJustEnoughForOneOutOfView)
 {
-    const QList<EditorElements> elements {
-        EditorElements::date, EditorElements::reference, EditorElements::log};
-    model->setEditorElements(elements);
-    auto *editor
-        = place(new QorEditorElement(elements, EditorElements::date, {}, 1, {}, false, root.get()));
-    for (int i = 0; i < editor->elementCount(); ++i)
-        editor->entryAt(i)->setMinimumHeight(500);
+    auto *editor = placeThreeElementColumn(500);
     QLineEdit *nearTop = fieldAt(editor, 0, 320);
     QLineEdit *middle = fieldAt(editor, 1, 300);
     QLineEdit *below = fieldAt(editor, 2, 300);
