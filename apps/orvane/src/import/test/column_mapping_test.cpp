@@ -1,6 +1,8 @@
 // The column mapping: the mandatory mappings, assigning and un-assigning columns, optional
 // fields, restoring stored assignments, the source's state, reading the header row of real
 // workbooks, failed reads and overlapping loads.
+#include "test_workbooks.h"
+
 #include <import/column_mappings_controller.h>
 #include <import/entity_fields_values_mapper.h>
 
@@ -9,10 +11,10 @@
 #include <qor_entities/json.h>
 #include <qor_interfaces_test/stub_models.h>
 #include <qor_test_support/await.h>
-#include <qor_test_support/wait_until.h>
 #include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
+#include <qor_test_support/wait_until.h>
 #include <sqlite_access/sqlite_database.h>
 
 #include <gtest/gtest.h>
@@ -20,7 +22,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <xlsxwriter.h>
 #include <zip.h>
 
 #include <functional>
@@ -196,17 +197,7 @@ protected:
     QString writeWorkbook(const QString &name, const QList<QStringList> &sheets)
     {
         const QString path = tempPath(name);
-        const QByteArray file = path.toUtf8();
-        lxw_workbook *book = workbook_new(file.constData());
-        for (const QStringList &headers : sheets) {
-            lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-            for (qsizetype column = 0; column < headers.size(); ++column) {
-                const QByteArray text = headers[column].toUtf8();
-                worksheet_write_string(sheet, 0, lxw_col_t(column), text.constData(), nullptr);
-                worksheet_write_string(sheet, 1, lxw_col_t(column), "value", nullptr);
-            }
-        }
-        EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+        workbooks_test::writeHeaderSheets(path, sheets);
         return path;
     }
 

@@ -79,7 +79,7 @@ protected:
     void readSource(const std::vector<Rows> &sheets, const QString &number = u"7"_s)
     {
         const QString path = _folder.filePath(u"source-"_s + number + u".xlsx"_s);
-        fields_test::writeSheets(path, sheets);
+        workbooks_test::writeSheets(path, sheets);
         readSourceAt(path, number);
     }
 
@@ -87,7 +87,7 @@ protected:
     void startReading(const std::vector<Rows> &sheets, const QString &number = u"7"_s)
     {
         const QString path = _folder.filePath(u"source-"_s + number + u".xlsx"_s);
-        fields_test::writeSheets(path, sheets);
+        workbooks_test::writeSheets(path, sheets);
         _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, number, path));
     }
 

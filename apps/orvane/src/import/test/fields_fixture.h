@@ -1,6 +1,8 @@
-// A real fields controller over the mappings a test sets, a real database file in a fresh
-// folder and workbooks written for the test.
+// A real fields controller over the mappings a test sets and a real database file in a fresh
+// folder.
 #pragma once
+
+#include "test_workbooks.h"
 
 #include <import/entity_fields_values_mapper.h>
 #include <import/fields_controller.h>
@@ -17,8 +19,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <xlsxwriter.h>
-
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -27,26 +27,7 @@ namespace fields_test {
 
 using namespace Qt::StringLiterals;
 
-using Rows = std::vector<std::vector<QString>>;
-
-/// Writes one sheet per entry, each cell as its text; an empty text leaves its cell empty.
-inline void writeSheets(const QString &path, const std::vector<Rows> &sheets)
-{
-    lxw_workbook *workbook = workbook_new(path.toUtf8().constData());
-    ASSERT_NE(workbook, nullptr);
-    for (const Rows &rows : sheets) {
-        lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-        for (size_t r = 0; r < rows.size(); ++r) {
-            for (size_t c = 0; c < rows[r].size(); ++c) {
-                if (rows[r][c].isEmpty())
-                    continue;
-                worksheet_write_string(
-                    sheet, lxw_row_t(r), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
-            }
-        }
-    }
-    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
-}
+using workbooks_test::Rows;
 
 /// The header row, then the data rows.
 inline Rows withHeader(const QStringList &header, const Rows &data)

@@ -1,3 +1,5 @@
+#include "../../import/test/test_workbooks.h"
+
 #include <imported_files/dropzone.h>
 #include <imported_files/file_list.h>
 #include <imported_files/files_list_view.h>
@@ -18,8 +20,6 @@
 #include <sqlite_access_test/failing_writes.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
-
-#include <xlsxwriter.h>
 
 #include <QDir>
 #include <QFile>
@@ -400,15 +400,7 @@ namespace {
 
 void writeHeaders(const QString &path, const QStringList &headers)
 {
-    const QByteArray file = path.toUtf8();
-    lxw_workbook *book = workbook_new(file.constData());
-    lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-    for (qsizetype column = 0; column < headers.size(); ++column) {
-        const QByteArray text = headers[column].toUtf8();
-        worksheet_write_string(sheet, 0, lxw_col_t(column), text.constData(), nullptr);
-        worksheet_write_string(sheet, 1, lxw_col_t(column), "value", nullptr);
-    }
-    ASSERT_EQ(workbook_close(book), LXW_NO_ERROR);
+    workbooks_test::writeHeaderSheets(path, {headers});
 }
 
 QStringList headersOf(const ColumnMappingsController &controller)

@@ -1,6 +1,8 @@
 // The column-mapping screen over a real controller, store and workbook: headers dragged onto
 // mappings and back, the drop slot, the padlock and delete buttons, the panels and the foot
 // action.
+#include "../../import/test/test_workbooks.h"
+
 #include <qor_entities/json.h>
 #include <settings_screen/column_mapping_row.h>
 #include <settings_screen/entry_mapper_view.h>
@@ -20,9 +22,9 @@
 #include <qor_interfaces_test/stub_models.h>
 #include <qor_language/qor_language.h>
 #include <qor_test_support/await.h>
-#include <qor_test_support/wait_until.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
+#include <qor_test_support/wait_until.h>
 #include <sqlite_access/sqlite_database.h>
 #include <view_framework/animated_height_box.h>
 #include <view_framework/navigator.h>
@@ -38,7 +40,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include <xlsxwriter.h>
 #include <zip.h>
 
 #include <functional>
@@ -151,14 +152,7 @@ protected:
     QString writeWorkbook()
     {
         const QString path = tempPath(u"book.xlsx"_s);
-        lxw_workbook *book = workbook_new(path.toUtf8().constData());
-        lxw_worksheet *sheet = workbook_add_worksheet(book, nullptr);
-        for (qsizetype column = 0; column < kHeaders.size(); ++column) {
-            worksheet_write_string(
-                sheet, 0, lxw_col_t(column), kHeaders[column].toUtf8().constData(), nullptr);
-            worksheet_write_string(sheet, 1, lxw_col_t(column), "value", nullptr);
-        }
-        EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+        workbooks_test::writeHeaderSheets(path, {kHeaders});
         return path;
     }
 
@@ -523,21 +517,12 @@ TEST_F(SettingsScreenTest, MapOpensTheIngestedDataOrTakesItBackFromWhereItWasOpe
 
 namespace {
 
-using Sheet = std::pair<const char *, QStringList>; // a sheet's name and its header row
+using Sheet = workbooks_test::HeaderSheet;
 
 // A workbook of the given sheets, each with its header row and one row of values.
 QString writeSheets(const QString &path, const std::vector<Sheet> &sheets)
 {
-    lxw_workbook *book = workbook_new(path.toUtf8().constData());
-    for (const auto &[name, headers] : sheets) {
-        lxw_worksheet *sheet = workbook_add_worksheet(book, name);
-        for (qsizetype column = 0; column < headers.size(); ++column) {
-            worksheet_write_string(
-                sheet, 0, lxw_col_t(column), headers[column].toUtf8().constData(), nullptr);
-            worksheet_write_string(sheet, 1, lxw_col_t(column), "value", nullptr);
-        }
-    }
-    EXPECT_EQ(workbook_close(book), LXW_NO_ERROR);
+    workbooks_test::writeNamedHeaderSheets(path, sheets);
     return path;
 }
 

@@ -123,7 +123,7 @@ protected:
     void readSource(const Rows &rows, const QString &number = u"7"_s)
     {
         const QString path = _folder.filePath(u"source-"_s + number + u".xlsx"_s);
-        fields_test::writeSheets(path, {rows});
+        workbooks_test::writeSheets(path, {rows});
         readSourceAt(path, number);
     }
 
@@ -387,7 +387,7 @@ TEST_F(IngestedViews, ARowBuiltWhileTheFileIsReadIsNotTickedBeforeItsStoredChoic
         database.transaction([open = gate.get_future().share()](SqliteSession &) { open.wait(); }));
 
     const QString path = _folder.filePath(u"source-7.xlsx"_s);
-    fields_test::writeSheets(path, {rows({{u"A-1"_s, u"01-03-2024"_s, u"done"_s}})});
+    workbooks_test::writeSheets(path, {rows({{u"A-1"_s, u"01-03-2024"_s, u"done"_s}})});
     _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, u"7"_s, path));
     QPointer<IngestorProgressElement> row;
     showNavigator([&row] {
@@ -638,7 +638,7 @@ TEST_F(IngestedViews, AFileThatCannotBeReadCountsNothingAsMappedUntilReadAgain)
     EXPECT_TRUE(said.contains(u"could not be read"_s)) << said.toStdString();
     EXPECT_TRUE(said.contains(path)) << said.toStdString();
 
-    fields_test::writeSheets(path, {rows({{u"A-1"_s, u"01-03-2024"_s, u"nonsense"_s}})});
+    workbooks_test::writeSheets(path, {rows({{u"A-1"_s, u"01-03-2024"_s, u"nonsense"_s}})});
     screen->retryButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !_fields->isLoadingFromFile(); }));
     EXPECT_TRUE(_fields->loadError().isEmpty());
