@@ -9,6 +9,9 @@
 #include "entity_reading_p.h"
 #include "transaction_p.h"
 
+#include <type_traits>
+#include <utility>
+
 using namespace Qt::StringLiterals;
 using json_read::member;
 
@@ -148,6 +151,26 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+/// What `read` makes of each element of the member's list that it can read; one it refuses is
+/// left out with a log line naming what it is (`what`) and the transaction (`id`).
+template<typename Read>
+auto listSkippingUnreadable(
+    const Json &record, const char *key, Read read, const QString &what, const QString &id)
+{
+    QList<std::decay_t<decltype(read(std::declval<const Json &>()))>> values;
+    if (const Json *list = json_read::optionalArray(record, key)) {
+        for (const Json &entry : *list) {
+            try {
+                values << read(entry);
+            } catch (const EntityMappingError &error) {
+                logMappingError(u"Skipped an unreadable "_s + what + u" of transaction "_s + id
+                    + u": "_s + errorText(error));
+            }
+        }
+    }
+    return values;
+}
+
 } // namespace
 
 Transaction Transaction::fromDynamic(const Json &value, std::optional<ApiResources> resource)
@@ -215,26 +238,10 @@ Transaction Transaction::read(const Json &record, std::optional<ApiResources> re
     data->content = entity_reading::listOf(record, "content",
         [&data](const Json &line) { return ItemContents::fromDynamic(line, data->updatedAt); });
     // One bad carbon copy or attachment must not cost the user the whole shipment.
-    if (const Json *cc = optionalArray(record, "cc")) {
-        for (const Json &entry : *cc) {
-            try {
-                data->cc << TransactionCC::fromDynamic(entry);
-            } catch (const EntityMappingError &error) {
-                logMappingError(u"Skipped an unreadable carbon copy of transaction "_s + data->id
-                    + u": "_s + errorText(error));
-            }
-        }
-    }
-    if (const Json *attachments = optionalArray(record, "attachments")) {
-        for (const Json &entry : *attachments) {
-            try {
-                data->attachments << Attachment::fromDynamic(entry);
-            } catch (const EntityMappingError &error) {
-                logMappingError(u"Skipped an unreadable attachment of transaction "_s + data->id
-                    + u": "_s + errorText(error));
-            }
-        }
-    }
+    data->cc = listSkippingUnreadable(
+        record, "cc", &TransactionCC::fromDynamic, u"carbon copy"_s, data->id);
+    data->attachments = listSkippingUnreadable(
+        record, "attachments", &Attachment::fromDynamic, u"attachment"_s, data->id);
 
     const bool mayNest = depth < maxNestingDepth;
     bool droppedNested = false;

@@ -603,12 +603,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransactionReturnIds,
             nullptr, nullptr}),
     [](const auto &info) { return std::string(info.param.name); });
 
-struct StatusWriteCase
+// An enum value and the word the service expects for it.
+template<typename Enum>
+struct WordCase
 {
     const char *name;
-    TransactionStatuses status;
+    Enum value;
     const char *word;
 };
+
+using StatusWriteCase = WordCase<TransactionStatuses>;
 
 class TransactionStatusWrite : public ::testing::TestWithParam<StatusWriteCase>
 {
@@ -617,7 +621,7 @@ class TransactionStatusWrite : public ::testing::TestWithParam<StatusWriteCase>
 TEST_P(TransactionStatusWrite, WritesTheUpperCasedWord)
 {
     const Transaction t = Transaction::create(
-        u"T1"_s, {}, TransactionTypes::outboundShipment, {.status = GetParam().status});
+        u"T1"_s, {}, TransactionTypes::outboundShipment, {.status = GetParam().value});
     EXPECT_EQ(t.toJson()["status"], GetParam().word);
 }
 
@@ -634,12 +638,7 @@ INSTANTIATE_TEST_SUITE_P(Statuses, TransactionStatusWrite,
         StatusWriteCase {"frozen", TransactionStatuses::frozen, "FROZEN"}),
     qor_test::CaseName());
 
-struct TypeWriteCase
-{
-    const char *name;
-    TransactionTypes type;
-    const char *word;
-};
+using TypeWriteCase = WordCase<TransactionTypes>;
 
 class TransactionTypeWrite : public ::testing::TestWithParam<TypeWriteCase>
 {
@@ -647,7 +646,7 @@ class TransactionTypeWrite : public ::testing::TestWithParam<TypeWriteCase>
 
 TEST_P(TransactionTypeWrite, WritesTheUpperCasedDirection)
 {
-    EXPECT_EQ(Transaction::create(u"T1"_s, {}, GetParam().type).toJson()["type"], GetParam().word);
+    EXPECT_EQ(Transaction::create(u"T1"_s, {}, GetParam().value).toJson()["type"], GetParam().word);
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, TransactionTypeWrite,
