@@ -6,6 +6,8 @@
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/editor_gallery /tmp/egallery
 
+#include "common/gallery_shots.h"
+
 #include <qor_editors/builder/editor_element.h>
 #include <qor_editors/core_item_detail.h>
 #include <qor_editors/detail/data_value/column.h>
@@ -35,20 +37,14 @@
 #include <view_framework/scope.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPixmap>
-#include <QScreen>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
 #include <memory>
 
 using namespace qor_editors;
@@ -62,12 +58,7 @@ using F = EditFields;
 // Long enough for the views' cross-fades and expansions (300-500 ms) to settle.
 constexpr int kSettleMs = 900;
 
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using bench_gallery::settle;
 
 QLabel *caption(const QString &text)
 {
@@ -347,21 +338,5 @@ int main(int argc, char **argv)
     if (outDir.isEmpty())
         return app.exec();
 
-    QDir().mkpath(outDir);
-    int failures = 0;
-    for (int i = 0; i < pages.size(); ++i) {
-        window.setCurrentIndex(i);
-        settle(kSettleMs);
-        const QRect area = window.frameGeometry();
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
-            0, area.x(), area.y(), area.width(), area.height());
-        const QString path = outDir + u'/' + pages[i] + u".png"_s;
-        if (shot.isNull() || !shot.save(path)) {
-            std::fprintf(stderr, "could not save %s\n", qPrintable(path));
-            ++failures;
-        } else {
-            std::printf("%s (%dx%d)\n", qPrintable(path), shot.width(), shot.height());
-        }
-    }
-    return failures == 0 ? 0 : 1;
+    return bench_gallery::saveTabShots(window, pages, outDir, kSettleMs);
 }

@@ -5,6 +5,8 @@
 //
 //   xvfb-run -a -s "-screen 0 1600x1000x24" build/bin/ui_kit_gallery /tmp/gallery
 
+#include "common/gallery_shots.h"
+
 #include <qor_buttons/action_button.h>
 #include <qor_buttons/action_buttons_column.h>
 #include <qor_buttons/auth_button.h>
@@ -38,20 +40,14 @@
 #include <qor_themes/material_icons.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QEventLoop>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPixmap>
-#include <QScreen>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -62,12 +58,7 @@ namespace {
 // Long enough for the kit's cross-fades, expansions and colour changes (300-500 ms) to settle.
 constexpr int kSettleMs = 700;
 
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using bench_gallery::settle;
 
 QLabel *caption(const QString &text, QWidget *parent = nullptr)
 {
@@ -419,21 +410,5 @@ int main(int argc, char **argv)
     if (outDir.isEmpty())
         return app.exec();
 
-    QDir().mkpath(outDir);
-    int failures = 0;
-    for (int i = 0; i < pages.size(); ++i) {
-        window.setCurrentIndex(i);
-        settle(kSettleMs);
-        const QRect area = window.frameGeometry();
-        const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(
-            0, area.x(), area.y(), area.width(), area.height());
-        const QString path = outDir + u'/' + pages[i] + u".png"_s;
-        if (shot.isNull() || !shot.save(path)) {
-            std::fprintf(stderr, "could not save %s\n", qPrintable(path));
-            ++failures;
-        } else {
-            std::printf("%s (%dx%d)\n", qPrintable(path), shot.width(), shot.height());
-        }
-    }
-    return failures == 0 ? 0 : 1;
+    return bench_gallery::saveTabShots(window, pages, outDir, kSettleMs);
 }
