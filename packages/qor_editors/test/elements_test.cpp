@@ -9,6 +9,8 @@
 #include <qor_editors_test/fake_editor_host.h>
 #include <qor_editors_test/marking_language_model.h>
 
+#include "marked_language_test.h"
+
 #include <formatters/numeric.h>
 #include <qor_buttons/selector_button.h>
 #include <qor_core_support/enum_names.h>
@@ -47,15 +49,12 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // A view tree that publishes one editor model over a fake host and a language model.
-class ElementsTest : public ::testing::Test
+class ElementsTest : public MarkedLanguageTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(_folder.isValid());
-        QorSharedPreferences::setStorageDirectory(_folder.path());
-        language = std::make_unique<MarkingLanguageModel>();
-        testing_support::await(language->isLoaded());
+        ASSERT_NO_FATAL_FAILURE(MarkedLanguageTest::SetUp());
         model = host.makeModel();
         root = std::make_unique<QWidget>();
         root->resize(480, 640);
@@ -68,8 +67,7 @@ protected:
     {
         root.reset();
         model.reset();
-        language.reset();
-        QorSharedPreferences::setStorageDirectory({});
+        MarkedLanguageTest::TearDown();
     }
 
     template<typename W>
@@ -99,9 +97,7 @@ protected:
         return editor;
     }
 
-    QTemporaryDir _folder;
     FakeEditorHost host;
-    std::unique_ptr<MarkingLanguageModel> language;
     std::unique_ptr<QorEditorModel> model;
     std::unique_ptr<QWidget> root;
 };

@@ -21,6 +21,7 @@
 
 #include "../src/groups/choice_list_p.h"
 #include "../src/groups/group_parts_p.h"
+#include "marked_language_test.h"
 
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_elements/custom_expansion_field.h>
@@ -102,22 +103,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldRowPacking,
 
 // --- the views in a window with a model and a language ---
 
-class GroupView : public ::testing::Test
+class GroupView : public MarkedLanguageTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(_folder.isValid());
-        QorSharedPreferences::setStorageDirectory(_folder.path());
-        language = std::make_unique<MarkingLanguageModel>();
-        testing_support::await(language->isLoaded());
-    }
     void TearDown() override
     {
         window.reset();
         model.reset();
-        language.reset();
-        QorSharedPreferences::setStorageDirectory({});
+        MarkedLanguageTest::TearDown();
     }
 
     /// Puts the view into a window that publishes the model and the language, and shows it.
@@ -137,8 +130,6 @@ protected:
         return raw;
     }
 
-    QTemporaryDir _folder;
-    std::unique_ptr<MarkingLanguageModel> language;
     FakeEditorHost host;
     std::unique_ptr<QorEditorModel> model;
     std::unique_ptr<QWidget> window;

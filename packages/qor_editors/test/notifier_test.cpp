@@ -2,6 +2,8 @@
 #include <qor_editors_test/fake_editor_host.h>
 #include <qor_editors_test/marking_language_model.h>
 
+#include "marked_language_test.h"
+
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_entities/item.h>
 #include <qor_entities/json.h>
@@ -534,23 +536,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldValueStatus,
 
 // --- derived lists ---
 
-class WithLanguage : public ::testing::Test
+class WithLanguage : public MarkedLanguageTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(_folder.isValid());
-        QorSharedPreferences::setStorageDirectory(_folder.path());
-        language = std::make_unique<MarkingLanguageModel>();
-        testing_support::await(language->isLoaded());
-    }
-    void TearDown() override
-    {
-        language.reset();
-        QorSharedPreferences::setStorageDirectory({});
-    }
-    QTemporaryDir _folder;
-    std::unique_ptr<MarkingLanguageModel> language;
 };
 
 TEST_F(WithLanguage, AdditionalFieldsAreSelectedChoicesInTheirOrder)
