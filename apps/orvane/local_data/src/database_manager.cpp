@@ -66,6 +66,15 @@ StoreFailure failureOf(const std::exception &e)
     throw LocalStoreException(u"Failed to insert: "_s + entityText + u'.', failure.reason);
 }
 
+/// Ends a keyed write whose update failed: the record was not stored, and why.
+[[noreturn]] void failUpdate(
+    const QString &table, const StoreFailure &failure, const QString &entityText)
+{
+    qCWarning(lcLocalData, "update of %ls failed: %ls", qUtf16Printable(table),
+        qUtf16Printable(failure.error));
+    throw LocalStoreException(u"Failed to update: "_s + entityText + u'.', failure.reason);
+}
+
 /// A failed read or update: the caller must not take it for "nothing stored".
 [[noreturn]] void failOperation(
     const char *operation, const QString &table, const StoreFailure &failure)
@@ -393,6 +402,17 @@ QCoro::Task<> ADatabaseManager::openAgainAfterFailure()
     throw LocalStoreException(u"Opening the local store failed."_s, reason);
 }
 
+QCoro::Task<> ADatabaseManager::openAgainBeforeInsert(QString entityText)
+{
+    if (_openFailure.isEmpty())
+        co_return;
+    try {
+        co_await openAgainAfterFailure();
+    } catch (const LocalStoreException &e) {
+        throw LocalStoreException(u"Failed to insert: "_s + entityText + u'.', e.reason());
+    }
+}
+
 QCoro::Task<bool> ADatabaseManager::tableExists()
 {
     const SqliteDatabase database = _database;
@@ -433,13 +453,7 @@ QCoro::Task<> ADatabaseManager::insert(const ALocalEntity &entity)
 {
     const SqliteValues values = entity.toMap();
     const QString entityText = entity.toString();
-    if (!_openFailure.isEmpty()) {
-        try {
-            co_await openAgainAfterFailure();
-        } catch (const LocalStoreException &e) {
-            throw LocalStoreException(u"Failed to insert: "_s + entityText + u'.', e.reason());
-        }
-    }
+    co_await openAgainBeforeInsert(entityText);
     if (!_dbIsReady)
         co_return;
     const SqliteDatabase database = _database;
@@ -554,13 +568,7 @@ QCoro::Task<> ADatabaseManager::persistByKey(
     const SqliteValues insertValues = entity.toMap();
     const SqliteValues updateValues = entity.toMap(true);
     const QString entityText = entity.toString();
-    if (!_openFailure.isEmpty()) {
-        try {
-            co_await openAgainAfterFailure();
-        } catch (const LocalStoreException &e) {
-            throw LocalStoreException(u"Failed to insert: "_s + entityText + u'.', e.reason());
-        }
-    }
+    co_await openAgainBeforeInsert(entityText);
     if (!_dbIsReady)
         co_return;
     QPointer<ADatabaseManager> self(this);
@@ -589,10 +597,7 @@ QCoro::Task<> ADatabaseManager::persistByKey(
     case PersistOutcome::updateFailed:
         if (self && self->repairAfterFailedUpdate(outcome.failure.error))
             co_return;
-        qCWarning(lcLocalData, "update of %ls failed: %ls", qUtf16Printable(table),
-            qUtf16Printable(outcome.failure.error));
-        throw LocalStoreException(
-            u"Failed to update: "_s + entityText + u'.', outcome.failure.reason);
+        failUpdate(table, outcome.failure, entityText);
     }
 }
 
@@ -609,14 +614,7 @@ QCoro::Task<> ADatabaseManager::persistManyByKey(
         writes.append({keyed.keyArguments, keyed.entity->toMap(), keyed.entity->toMap(true)});
         entityTexts.append(keyed.entity->toString());
     }
-    if (!_openFailure.isEmpty()) {
-        try {
-            co_await openAgainAfterFailure();
-        } catch (const LocalStoreException &e) {
-            throw LocalStoreException(
-                u"Failed to insert: "_s + entityTexts.first() + u'.', e.reason());
-        }
-    }
+    co_await openAgainBeforeInsert(entityTexts.first());
     if (!_dbIsReady)
         co_return;
     QPointer<ADatabaseManager> self(this);
@@ -662,10 +660,6 @@ QCoro::Task<> ADatabaseManager::persistManyByKey(
     if (outcome->failedUpdate >= 0) {
         if (self && self->repairAfterFailedUpdate(outcome->updateFailure.error))
             co_return;
-        qCWarning(lcLocalData, "update of %ls failed: %ls", qUtf16Printable(table),
-            qUtf16Printable(outcome->updateFailure.error));
-        throw LocalStoreException(
-            u"Failed to update: "_s + entityTexts.at(outcome->failedUpdate) + u'.',
-            outcome->updateFailure.reason);
+        failUpdate(table, outcome->updateFailure, entityTexts.at(outcome->failedUpdate));
     }
 }

@@ -153,6 +153,8 @@ private:
     bool repairAfterFailedUpdate(const QString &error);
     /// After a failed open: tries it again, failing with its reason when it fails again.
     [[nodiscard]] QCoro::Task<> openAgainAfterFailure();
+    /// openAgainAfterFailure() before a write, failing as the insert of `entityText` would.
+    [[nodiscard]] QCoro::Task<> openAgainBeforeInsert(QString entityText);
 
     const int _version;
     const QString _tableName;
