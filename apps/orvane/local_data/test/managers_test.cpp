@@ -6,9 +6,9 @@
 #include <local_data/mapping_sources_manager.h>
 
 #include <qor_test_support/await.h>
-#include <qor_test_support/wait_until.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
+#include <qor_test_support/wait_until.h>
 #include <sqlite_access_test/failing_writes.h>
 
 #include <QCoreApplication>

@@ -4,10 +4,10 @@
 #include <local_data/entity_value_maps_manager.h>
 
 #include <qor_test_support/await.h>
-#include <qor_test_support/wait_until.h>
 #include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
 #include <qor_test_support/temp_dir.h>
+#include <qor_test_support/wait_until.h>
 
 #include <QCoreApplication>
 #include <QThread>
