@@ -147,7 +147,7 @@ protected:
     // The shipment as the server stores it, read in a session of the test's own.
     [[nodiscard]] nlohmann::ordered_json storedShipment(const std::string &path) const
     {
-        return service().getSignedIn("demo@orvane.test", "demo-password", path);
+        return storedAt(path);
     }
 
     QTemporaryDir _files;

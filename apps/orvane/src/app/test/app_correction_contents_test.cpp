@@ -69,10 +69,7 @@ protected:
     [[nodiscard]] QStringList blockNames() const;
     [[nodiscard]] QWidget *itemBlock(const QString &itemName) const;
     void pressShipmentAction(const QString &label);
-    [[nodiscard]] nlohmann::ordered_json storedShipment() const
-    {
-        return service().getSignedIn("demo@orvane.test", "demo-password", _shipmentPath);
-    }
+    [[nodiscard]] nlohmann::ordered_json storedShipment() const { return storedAt(_shipmentPath); }
 
     QTemporaryDir _files;
     std::string _shipmentPath;

@@ -47,7 +47,7 @@ protected:
     void pressShipmentAction(const QString &label);
     [[nodiscard]] nlohmann::ordered_json signedInGet(const std::string &path) const
     {
-        return service().getSignedIn("demo@orvane.test", "demo-password", path);
+        return storedAt(path);
     }
     // The stand-in's requests that create a relation, in their order.
     [[nodiscard]] std::vector<nlohmann::ordered_json> relationPosts() const;

@@ -25,10 +25,7 @@ protected:
     {
         return shownOnTopPage(view(), "TransactionDiffViewerPage");
     }
-    [[nodiscard]] nlohmann::ordered_json storedShipment() const
-    {
-        return service().getSignedIn("demo@orvane.test", "demo-password", _shipmentPath);
-    }
+    [[nodiscard]] nlohmann::ordered_json storedShipment() const { return storedAt(_shipmentPath); }
 
     QTemporaryDir _files;
     std::string _shipmentPath;

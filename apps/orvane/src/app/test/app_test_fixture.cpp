@@ -431,6 +431,17 @@ QStringList AppTest::seedOwnLocationShipments(
     return service().seedShipments(seed);
 }
 
+nlohmann::ordered_json AppTest::storedAt(const std::string &path) const
+{
+    return service().getSignedIn(demoEmail.toStdString(), demoPassword.toStdString(), path);
+}
+
+std::string AppTest::storedNumberAt(const std::string &path) const
+{
+    const nlohmann::ordered_json stored = storedAt(path);
+    return stored.is_object() ? stored.value("number", "") : std::string("(none)");
+}
+
 QStringList AppTest::seedNorthwayShipment()
 {
     return service().seedShipments(naaldwijkShipmentsSeed(1, "loc-northway-depot", "GF-SEEDED"));

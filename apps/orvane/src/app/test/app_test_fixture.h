@@ -225,6 +225,10 @@ protected:
         const QString &workbook, std::span<const Row> rows, int atLeastRows);
 
     [[nodiscard]] LocalServiceProcess &service() const { return *_service; }
+    /// What the service stores at that path, read in a session of the demo user's own.
+    [[nodiscard]] nlohmann::ordered_json storedAt(const std::string &path) const;
+    /// The number of the shipment stored at that path; "(none)" while the service holds none.
+    [[nodiscard]] std::string storedNumberAt(const std::string &path) const;
     /// Stops the stand-in, as a server that is down: nothing listens at its address any more.
     void stopService() { _service.reset(); }
 

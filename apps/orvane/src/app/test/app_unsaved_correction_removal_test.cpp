@@ -50,12 +50,7 @@ protected:
                    [](QLineEdit *field) { return field->text().startsWith(u"OWN-IN"_s); })
                     : nullptr;
     }
-    [[nodiscard]] std::string storedNumber() const
-    {
-        const nlohmann::ordered_json stored
-            = service().getSignedIn("demo@orvane.test", "demo-password", _shipmentPath);
-        return stored.is_object() ? stored.value("number", "") : std::string("(none)");
-    }
+    [[nodiscard]] std::string storedNumber() const { return storedNumberAt(_shipmentPath); }
 
     QTemporaryDir _files;
     std::string _shipmentPath;

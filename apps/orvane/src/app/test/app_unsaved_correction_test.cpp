@@ -72,12 +72,7 @@ protected:
     void takeWayOut(const WayOut &way);
     // From where the way led, back to the group's comparison.
     void reopen();
-    [[nodiscard]] std::string storedNumber() const
-    {
-        const nlohmann::ordered_json stored
-            = service().getSignedIn("demo@orvane.test", "demo-password", _shipmentPath);
-        return stored.is_object() ? stored.value("number", "") : std::string("(none)");
-    }
+    [[nodiscard]] std::string storedNumber() const { return storedNumberAt(_shipmentPath); }
 
     QTemporaryDir _files;
     std::string _shipmentPath;
