@@ -5,6 +5,8 @@
 // refreshed and repainted in place, with every widget it made or deleted counted. Prints the
 // median and the worst of several rounds against the goals; never fails on them.
 
+#include "common/bench_clock.h"
+
 #include <qor_editors/builder/editor_element.h>
 #include <qor_editors/detail/data_value/choices_model.h>
 #include <qor_editors/detail/data_value/column.h>
@@ -41,10 +43,7 @@ constexpr double openGoalMs = 50.0;
 constexpr double keystrokeGoalMs = 16.0;
 constexpr double refreshGoalMs = 8.0;
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench_clock::msSince;
 
 void report(const char *what, std::vector<double> values, double goalMs)
 {

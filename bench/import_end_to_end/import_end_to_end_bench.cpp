@@ -21,6 +21,7 @@
 //
 //   build/bin/import_end_to_end [rows] [--trace] [--shared-client] [--no-scroll]
 
+#include "common/bench_clock.h"
 #include "common/bench_figures.h"
 #include "common/bench_loop.h"
 #include "common/import_workload.h"
@@ -109,10 +110,7 @@ using bench_loop::runTask;
 using bench_loop::spinUntil;
 using import_workload::BenchAppData;
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench_clock::msSince;
 
 const char *verdict(bool met)
 {

@@ -12,6 +12,7 @@
 //
 //   build/bin/import_screens [rows]
 
+#include "common/bench_clock.h"
 #include "common/bench_figures.h"
 #include "common/bench_loop.h"
 #include "common/import_workload.h"
@@ -79,10 +80,7 @@ using import_workload::BenchAppData;
 using import_workload::fillAppData;
 using import_workload::writeWorkbook;
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench_clock::msSince;
 
 // A 10 ms tick over the whole run: the longest time between two ticks is the longest stretch
 // the event loop could not turn, and the step it fell in names who held it.

@@ -7,6 +7,8 @@
 // Needs a QApplication (the caller makes it, offscreen). Prints its figures and the goal; it
 // never fails on them.
 
+#include "common/bench_clock.h"
+
 #include <qor_elements/custom_expansion_controller.h>
 #include <qor_elements/custom_expansion_field.h>
 #include <qor_elements/detail_body_select.h>
@@ -30,16 +32,8 @@ constexpr int optionCount = 10'000;
 constexpr int rounds = 30;
 constexpr double goalMs = 16.0;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench_clock::median;
+using bench_clock::msSince;
 
 } // namespace
 

@@ -6,6 +6,8 @@
 // Needs a QApplication (the caller makes it, offscreen). Prints its figures and the goal; it
 // never fails on them.
 
+#include "common/bench_clock.h"
+
 #include <qor_inputs/searchable_dropdown.h>
 
 #include <QApplication>
@@ -29,16 +31,8 @@ constexpr int dropdownCount = 2'000;
 constexpr int rounds = 15;
 constexpr double goalMs = 16.0;
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench_clock::median;
+using bench_clock::msSince;
 
 } // namespace
 

@@ -4,6 +4,8 @@
 // search, and the memory the rows hold. Prints the median and the worst of several rounds
 // against the goals; never fails on them.
 
+#include "common/bench_clock.h"
+
 #include "import/imported_cells.h"
 #include "import/mapped_values_controller.h"
 #include "value_mappers/value_candidates_model.h"
@@ -41,10 +43,7 @@ constexpr double notifyGoalMs = 100.0;
 constexpr double openGoalMs = 50.0;
 constexpr double keystrokeGoalMs = 16.0;
 
-double msSince(const QElapsedTimer &timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
+using bench_clock::msSince;
 
 long residentKb()
 {
