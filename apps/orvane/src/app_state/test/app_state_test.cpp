@@ -1,5 +1,7 @@
 // The application view's state: the order its models are made in, what it publishes to the
 // widgets below it, and that every model ends once with the view.
+#include "../../settings/test/preferences_fixture.h"
+
 #include <app_state/orvane_app_bar_model.h>
 #include <app_state/qor_orvane_app.h>
 
@@ -52,24 +54,19 @@ private:
     int *_deletions;
 };
 
-class AppStateTest : public ::testing::Test
+class AppStateTest : public PreferencesFolderTest
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(_folder.isValid());
-        QorSharedPreferences::setStorageDirectory(_folder.path());
-        LocalizedLanguageModel::setApplicationSupportDirectory(_folder.path());
-        LanguageModel::setSystemLocaleName(u"en_US"_s);
+        PreferencesFolderTest::SetUp();
         SqliteDatabase::setDatabasesPath(_folder.filePath(u"databases"_s));
     }
 
     void TearDown() override
     {
         SqliteDatabase::setDatabasesPath({});
-        QorSharedPreferences::setStorageDirectory({});
-        LocalizedLanguageModel::setApplicationSupportDirectory({});
-        LanguageModel::setSystemLocaleName({});
+        PreferencesFolderTest::TearDown();
     }
 
     // Lets the work the models start on creation settle, so none is cut off by the teardown.
@@ -80,8 +77,6 @@ protected:
         ASSERT_TRUE(
             QTest::qWaitFor([&app] { return !app.columnsController()->isLoadingFromFile(); }));
     }
-
-    QTemporaryDir _folder;
 };
 
 TEST_F(AppStateTest, MakesTheModelsInOrderAndWiresTheFieldsControllersGetters)

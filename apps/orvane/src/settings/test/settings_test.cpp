@@ -1,5 +1,7 @@
 // The application's settings: the camel-case texts of translation keys, the theme and its
 // mode, and the language model the settings build.
+#include "preferences_fixture.h"
+
 #include <settings/camel_case.h>
 #include <settings/settings_controller.h>
 
@@ -65,25 +67,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, CamelCaseKey,
         CamelCase {"non_ascii_letter", "caf\u00e9_bar", "cafBar"}),
     qor_test::CaseName());
 
-class SettingsControllerTest : public ::testing::Test
+class SettingsControllerTest : public PreferencesFolderTest
 {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(_folder.isValid());
-        QorSharedPreferences::setStorageDirectory(_folder.path());
-        LocalizedLanguageModel::setApplicationSupportDirectory(_folder.path());
-        LanguageModel::setSystemLocaleName(u"en_US"_s);
-    }
-
-    void TearDown() override
-    {
-        QorSharedPreferences::setStorageDirectory({});
-        LocalizedLanguageModel::setApplicationSupportDirectory({});
-        LanguageModel::setSystemLocaleName({});
-    }
-
-    QTemporaryDir _folder;
 };
 
 TEST_F(SettingsControllerTest, LoadingTheSettingsFollowsTheSystemAndNotifies)
