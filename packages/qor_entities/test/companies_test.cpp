@@ -353,12 +353,7 @@ TEST(LocationFactories, WithChangesMakesTheLocationPublicAndKeepsTheRest)
     EXPECT_EQ(noEmail.email(), u"a@b.c"_s);
 }
 
-struct SearchCase
-{
-    const char *name;
-    const char *record;
-    QString search;
-};
+using SearchCase = entities_test::RecordExpecting<QString>;
 
 class LocationSearch : public ::testing::TestWithParam<SearchCase>
 {
@@ -366,7 +361,8 @@ class LocationSearch : public ::testing::TestWithParam<SearchCase>
 
 TEST_P(LocationSearch, NameStreetAndReferences)
 {
-    EXPECT_EQ(Location::fromJson(Json::parse(GetParam().record)).searchString(), GetParam().search);
+    EXPECT_EQ(
+        Location::fromJson(Json::parse(GetParam().record)).searchString(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, LocationSearch,

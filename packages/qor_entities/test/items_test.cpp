@@ -204,12 +204,7 @@ TEST(ItemJson, ReadsEveryPartAndWritesSevenKeysInOrder)
     EXPECT_TRUE(placeholder.isSameObject(Item::placeholder()));
 }
 
-struct ItemValueCase
-{
-    const char *name;
-    const char *record;
-    const char16_t *value;
-};
+using ItemValueCase = entities_test::RecordExpecting<const char16_t *>;
 
 class ItemValueText : public ::testing::TestWithParam<ItemValueCase>
 {
@@ -219,7 +214,7 @@ TEST_P(ItemValueText, KeepsTheValueInItsTextForm)
 {
     LogCapture capture;
     const Item item = Item::fromDynamic(Json::parse(GetParam().record));
-    EXPECT_EQ(item.value(), QString::fromUtf16(GetParam().value));
+    EXPECT_EQ(item.value(), QString::fromUtf16(GetParam().expected));
     EXPECT_TRUE(item.isNotEmpty());
     EXPECT_EQ(capture.count(), 0);
 }

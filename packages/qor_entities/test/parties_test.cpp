@@ -325,12 +325,8 @@ TEST(TransactionCCReader, ReadsEveryFieldAndWritesWithoutTheId)
         R"({"company":"","location":"","item":"","direction":"","auto":false,"items":[]})");
 }
 
-struct CCItemsCase
-{
-    const char *name;
-    const char *record;
-    std::optional<QStringList> items; // none: the read raises
-};
+// The items a record gives; none: the read raises.
+using CCItemsCase = entities_test::RecordExpecting<std::optional<QStringList>>;
 
 class TransactionCCItems : public ::testing::TestWithParam<CCItemsCase>
 {
@@ -339,11 +335,11 @@ class TransactionCCItems : public ::testing::TestWithParam<CCItemsCase>
 TEST_P(TransactionCCItems, ItemsAreReadOrRaise)
 {
     const Json record = Json::parse(GetParam().record);
-    if (!GetParam().items) {
+    if (!GetParam().expected) {
         EXPECT_THROW((void)TransactionCC::fromJson(record), EntityMappingError);
         return;
     }
-    EXPECT_EQ(TransactionCC::fromJson(record).items(), *GetParam().items);
+    EXPECT_EQ(TransactionCC::fromJson(record).items(), *GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, TransactionCCItems,

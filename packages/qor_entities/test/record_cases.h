@@ -15,4 +15,13 @@ struct RecordCase
 /// The fixture of a test run over a table of records.
 using RecordTable = ::testing::TestWithParam<RecordCase>;
 
+/// A row of a table of records with what its record should give.
+template<typename Expected>
+struct RecordExpecting
+{
+    const char *name;
+    const char *record;
+    Expected expected;
+};
+
 } // namespace entities_test

@@ -266,12 +266,7 @@ TEST(TransactionLogReader, NonRecordsGiveThePlaceholderQuietly)
 // ---------------------------------------------------------------------------------------------
 // Changes and user
 
-struct CountCase
-{
-    const char *name;
-    const char *changes;
-    qint64 records;
-};
+using CountCase = entities_test::RecordExpecting<qint64>;
 
 class ChangedRecords : public ::testing::TestWithParam<CountCase>
 {
@@ -280,7 +275,7 @@ class ChangedRecords : public ::testing::TestWithParam<CountCase>
 TEST_P(ChangedRecords, CountsOnePerKeyAndPerListElement)
 {
     EXPECT_EQ(
-        LogChanges::fromDynamic(entry(GetParam().changes)).countRecords(), GetParam().records);
+        LogChanges::fromDynamic(entry(GetParam().record)).countRecords(), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, ChangedRecords,

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "record_cases.h"
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -300,12 +302,8 @@ INSTANTIATE_TEST_SUITE_P(Records, TransactionMe,
         MeCase {"wrong_shapes", R"({"can": ["accept"], "is": null})", {}, {}}),
     qor_test::CaseName());
 
-struct MalformedCase
-{
-    const char *name;
-    const char *record;
-    const char *idInLog;
-};
+// A record that can not be read, with the id its log line names.
+using MalformedCase = entities_test::RecordExpecting<const char *>;
 
 class TransactionMalformed : public ::testing::TestWithParam<MalformedCase>
 {
@@ -319,7 +317,7 @@ TEST_P(TransactionMalformed, GivesThePlaceholderAndOneLogLine)
     const Transaction t = Transaction::fromDynamic(value, ApiResources::shipment);
     EXPECT_TRUE(isPlaceholder(t));
     EXPECT_TRUE(capture.loggedOnce(u"Failed to map json to Transaction (id = "_s
-        + QString::fromUtf8(GetParam().idInLog) + u')'))
+        + QString::fromUtf8(GetParam().expected) + u')'))
         << capture.messages().join(u'\n').toStdString();
 }
 
