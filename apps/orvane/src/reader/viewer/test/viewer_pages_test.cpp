@@ -210,6 +210,9 @@ protected:
         return comparison;
     }
 
+    /// The candidates' page of the one group, settled in view with its two candidates listed.
+    void openTwoCandidates(ImportedTransaction *&import, TransactionValidationPage *&candidates);
+
     QPointer<TransactionsViewer> _viewer;
 };
 
@@ -225,6 +228,22 @@ Transaction fullShipment(const QString &id, const QString &name = {})
     })"_s.arg(id, name.isEmpty() ? u"Server "_s + id : name)
                                                  .toStdString()),
         ApiResources::shipment);
+}
+
+void ViewerPages::openTwoCandidates(
+    ImportedTransaction *&import, TransactionValidationPage *&candidates)
+{
+    readSource({inbound(u"A-1"_s)});
+    _pages.insert(0, {fullShipment(u"shp-1"_s), fullShipment(u"shp-2"_s)});
+    showViewer();
+    showGroups();
+    import = controller().getImported(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return import->candidatesSettled(); }, 3000));
+    await(controller().showDetailPage(0));
+    settleOn(TransactionsViewerController::candidatesPage);
+    candidates = page<TransactionValidationPage>(TransactionsViewerController::candidatesPage);
+    ASSERT_NE(candidates, nullptr);
+    ASSERT_EQ(candidates->table()->listView()->model()->rowCount(), 2);
 }
 
 QList<ItemContents> modelLines(const ShipmentDetailModel &model)
@@ -501,18 +520,9 @@ TEST_F(ViewerPages, AGroupOpenedAfterAValidationShowsItsCandidates)
 // jumps at the slide's end. The group's own candidates arriving still fill it.
 TEST_F(ViewerPages, TheCandidatePageBuildsNothingAgainForNoticesThatChangeNothing)
 {
-    readSource({inbound(u"A-1"_s)});
-    _pages.insert(0, {fullShipment(u"shp-1"_s), fullShipment(u"shp-2"_s)});
-    showViewer();
-    showGroups();
-    ImportedTransaction *import = controller().getImported(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return import->candidatesSettled(); }, 3000));
-    await(controller().showDetailPage(0));
-    settleOn(TransactionsViewerController::candidatesPage);
-    auto *candidates
-        = page<TransactionValidationPage>(TransactionsViewerController::candidatesPage);
-    ASSERT_NE(candidates, nullptr);
-    ASSERT_EQ(candidates->table()->listView()->model()->rowCount(), 2);
+    ImportedTransaction *import = nullptr;
+    TransactionValidationPage *candidates = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTwoCandidates(import, candidates));
     QTest::qWait(0);
 
     struct Builds final : QObject
@@ -577,18 +587,9 @@ TEST_F(ViewerPages, TheComparisonsLinesAreTheDetailModelsBothWays)
 
 TEST_F(ViewerPages, RefreshAsksTheGroupsOwnQueryAgainAndTheTableShowsTheAnswer)
 {
-    readSource({inbound(u"A-1"_s)});
-    _pages.insert(0, {fullShipment(u"shp-1"_s), fullShipment(u"shp-2"_s)});
-    showViewer();
-    showGroups();
-    ImportedTransaction *import = controller().getImported(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return import->candidatesSettled(); }, 3000));
-    await(controller().showDetailPage(0));
-    settleOn(TransactionsViewerController::candidatesPage);
-    auto *candidates
-        = page<TransactionValidationPage>(TransactionsViewerController::candidatesPage);
-    ASSERT_NE(candidates, nullptr);
-    ASSERT_EQ(candidates->table()->listView()->model()->rowCount(), 2);
+    ImportedTransaction *import = nullptr;
+    TransactionValidationPage *candidates = nullptr;
+    ASSERT_NO_FATAL_FAILURE(openTwoCandidates(import, candidates));
     ASSERT_EQ(fetchesOf(0), 1);
 
     // The server holds one shipment of the day now.
