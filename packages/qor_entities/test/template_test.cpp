@@ -9,10 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include "entity_records.h"
 #include "record_cases.h"
 
 using namespace Qt::StringLiterals;
+using entities_test::record;
 using entities_test::RecordCase;
+using entities_test::serverAddress;
 
 namespace {
 
@@ -33,11 +36,6 @@ const char *const kFullTemplate = R"({
     "linkedTransactions": null
 })";
 
-Json record(const char *text)
-{
-    return Json::parse(text);
-}
-
 /// Whether `t` is a placeholder by what it holds: each one is made anew.
 ::testing::AssertionResult isPlaceholder(const Template &t)
 {
@@ -52,14 +50,6 @@ Template withId(const char *id)
     Json value = Json::object();
     value["_id"] = id;
     return Template::fromJson(value);
-}
-
-BaseAddress serverAddress(const char *company, const char *location)
-{
-    Json value = Json::object();
-    value["company"] = company;
-    value["location"] = location;
-    return BaseAddress::fromDynamic(value);
 }
 
 Transaction shipment()

@@ -9,9 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include "entity_records.h"
 #include "record_cases.h"
 
 using namespace Qt::StringLiterals;
+using entities_test::record;
+using entities_test::serverAddress;
 
 namespace {
 
@@ -42,11 +45,6 @@ const char *const kFullRecord = R"({
             "is": {"sender": true}}
 })";
 
-Json record(const char *text)
-{
-    return Json::parse(text);
-}
-
 /// The smallest readable record, with `extra` merged in.
 Json minimalRecord(const Json &extra = Json::object())
 {
@@ -73,14 +71,6 @@ QStringList idsOf(const QList<Transaction> &transactions)
     for (const Transaction &transaction : transactions)
         ids << transaction.id();
     return ids;
-}
-
-BaseAddress serverAddress(const char *company, const char *location)
-{
-    Json value = Json::object();
-    value["company"] = company;
-    value["location"] = location;
-    return BaseAddress::fromDynamic(value);
 }
 
 ItemContents line(const char *id)
