@@ -133,6 +133,50 @@ protected:
         return QTest::qWaitFor([&] { return !_model->callInProgress(); }, 5000);
     }
 
+    // Presses the correct action and waits for the edit to start.
+    void startCorrecting()
+    {
+        QorActionButton *correct = waitForButton(u"shipment.action_button_correct"_s);
+        ASSERT_NE(correct, nullptr);
+        correct->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return _model->isEditing(); }, 2000));
+    }
+
+    // The shipment number is held, so its field is among the ones being corrected: waits for it
+    // to take typing.
+    void waitForNumberEdit(QLineEdit **numberEdit)
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (auto *fields :
+                    _detail->leftColumn()->findChildren<qor_editors::OptionalFields *>()) {
+                    if (QWidget *element = fields->fieldElement(EditFields::number))
+                        *numberEdit = element->findChild<QLineEdit *>();
+                }
+                return *numberEdit && (*numberEdit)->isVisible() && !(*numberEdit)->isReadOnly();
+            },
+            3000));
+    }
+
+    // Whether the first line of the shipment being edited counts `quantity` units.
+    [[nodiscard]] bool firstLineCounts(qsizetype quantity) const
+    {
+        const qor_editors::EditorValue value
+            = _model->getFieldValue(EditorElements::content, EditFields::itemContents);
+        const auto *lines = std::get_if<QList<ItemContents>>(&value);
+        return lines && !lines->isEmpty()
+            && lines->constFirst().getQuantity({.excludeInternal = false}) == quantity;
+    }
+
+    // Presses save and waits until the service has the shipment and the model is idle again.
+    void saveAndWait(QorActionButton *save)
+    {
+        save->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !_model->isEditing(); }, 5000));
+        ASSERT_TRUE(waitUntilIdle());
+        EXPECT_FALSE(_model->hasError());
+    }
+
     std::unique_ptr<TransactionClient> _reader;
     std::unique_ptr<ShipmentDetailModel> _model;
     std::unique_ptr<qor_item_contents::QorItemContentsController> _contents;
@@ -145,33 +189,16 @@ protected:
 
 TEST_F(DetailThroughWidgets, CorrectTypeSaveThenTransit)
 {
-    QorActionButton *correct = waitForButton(u"shipment.action_button_correct"_s);
-    ASSERT_NE(correct, nullptr);
-    correct->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return _model->isEditing(); }, 2000));
-
-    // The shipment number is held, so its field is among the ones being corrected.
+    ASSERT_NO_FATAL_FAILURE(startCorrecting());
     QLineEdit *numberEdit = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (auto *fields :
-                _detail->leftColumn()->findChildren<qor_editors::OptionalFields *>()) {
-                if (QWidget *element = fields->fieldElement(EditFields::number))
-                    numberEdit = element->findChild<QLineEdit *>();
-            }
-            return numberEdit && numberEdit->isVisible() && !numberEdit->isReadOnly();
-        },
-        3000));
+    ASSERT_NO_FATAL_FAILURE(waitForNumberEdit(&numberEdit));
     numberEdit->selectAll();
     QTest::keyClicks(numberEdit, u"GF-2024-0777"_s);
     ASSERT_EQ(numberEdit->text(), u"GF-2024-0777"_s);
 
     QorActionButton *save = waitForButton(u"shipment.action_button_save"_s);
     ASSERT_NE(save, nullptr);
-    save->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !_model->isEditing(); }, 5000));
-    ASSERT_TRUE(waitUntilIdle());
-    EXPECT_FALSE(_model->hasError());
+    ASSERT_NO_FATAL_FAILURE(saveAndWait(save));
     EXPECT_EQ(stored(u"shp-1001"_s).number(), u"GF-2024-0777"_s);
 
     QorActionButton *transit = waitForButton(u"shipment.action_button_transit"_s);
@@ -190,21 +217,9 @@ TEST_F(DetailThroughWidgets, CorrectTypeSaveThenTransit)
 // at once, and the finished save is said where the detail shows its state.
 TEST_F(DetailThroughWidgets, SaveLooksEnabledOnceAFieldIsTypedAndSaysItSaved)
 {
-    QorActionButton *correct = waitForButton(u"shipment.action_button_correct"_s);
-    ASSERT_NE(correct, nullptr);
-    correct->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return _model->isEditing(); }, 2000));
+    ASSERT_NO_FATAL_FAILURE(startCorrecting());
     QLineEdit *numberEdit = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (auto *fields :
-                _detail->leftColumn()->findChildren<qor_editors::OptionalFields *>()) {
-                if (QWidget *element = fields->fieldElement(EditFields::number))
-                    numberEdit = element->findChild<QLineEdit *>();
-            }
-            return numberEdit && numberEdit->isVisible() && !numberEdit->isReadOnly();
-        },
-        3000));
+    ASSERT_NO_FATAL_FAILURE(waitForNumberEdit(&numberEdit));
 
     QorActionButton *save = waitForButton(u"shipment.action_button_save"_s);
     ASSERT_NE(save, nullptr);
@@ -218,10 +233,7 @@ TEST_F(DetailThroughWidgets, SaveLooksEnabledOnceAFieldIsTypedAndSaysItSaved)
     EXPECT_FALSE(_detail->noticeLabel()->isVisible());
 
     const qsizetype logsBefore = _model->transaction().logs().size();
-    save->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !_model->isEditing(); }, 5000));
-    ASSERT_TRUE(waitUntilIdle());
-    EXPECT_FALSE(_model->hasError());
+    ASSERT_NO_FATAL_FAILURE(saveAndWait(save));
     EXPECT_TRUE(QTest::qWaitFor([&] { return _detail->noticeLabel()->isVisible(); }, 2000));
     EXPECT_EQ(_detail->noticeLabel()->text(), QString::fromUtf8(QorTransactionDetail::savedText));
     // The history holds the update the service logged.
@@ -229,7 +241,7 @@ TEST_F(DetailThroughWidgets, SaveLooksEnabledOnceAFieldIsTypedAndSaysItSaved)
         [&] { return _model->transaction().logs().size() == logsBefore + 1; }, 2000));
 
     // Correcting again starts a new edit: the word of the last save goes.
-    correct = waitForButton(u"shipment.action_button_correct"_s);
+    QorActionButton *correct = waitForButton(u"shipment.action_button_correct"_s);
     ASSERT_NE(correct, nullptr);
     correct->click();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !_detail->noticeLabel()->isVisible(); }, 2000));
@@ -255,21 +267,9 @@ TEST_F(DetailThroughWidgets, ClosingOverAnUnsavedCorrectionAsksFirst)
     EXPECT_TRUE(closeHost());
     EXPECT_EQ(asked, 0);
 
-    QorActionButton *correct = waitForButton(u"shipment.action_button_correct"_s);
-    ASSERT_NE(correct, nullptr);
-    correct->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return _model->isEditing(); }, 2000));
+    ASSERT_NO_FATAL_FAILURE(startCorrecting());
     QLineEdit *numberEdit = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            for (auto *fields :
-                _detail->leftColumn()->findChildren<qor_editors::OptionalFields *>()) {
-                if (QWidget *element = fields->fieldElement(EditFields::number))
-                    numberEdit = element->findChild<QLineEdit *>();
-            }
-            return numberEdit && numberEdit->isVisible() && !numberEdit->isReadOnly();
-        },
-        3000));
+    ASSERT_NO_FATAL_FAILURE(waitForNumberEdit(&numberEdit));
     numberEdit->selectAll();
     QTest::keyClicks(numberEdit, u"GF-CLOSE"_s);
 
@@ -311,10 +311,7 @@ TEST_F(DetailThroughWidgets, CorrectingChangesALinesQuantity)
     const QString id = seeded.constFirst();
     await(_model->initModel(Template::placeholder(), stored(id)));
 
-    QorActionButton *correct = waitForButton(u"shipment.action_button_correct"_s);
-    ASSERT_NE(correct, nullptr);
-    correct->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return _model->isEditing(); }, 2000));
+    ASSERT_NO_FATAL_FAILURE(startCorrecting());
 
     // The pallet line's header opens its details; its quantity is a field that takes typing.
     // Each core item has a block of its own, rebuilt when its model changes, so the rows are
@@ -376,15 +373,7 @@ TEST_F(DetailThroughWidgets, CorrectingChangesALinesQuantity)
         << "clicking the quantity did not let it take typing";
     quantity->selectAll();
     QTest::keyClicks(QApplication::focusWidget(), u"45"_s);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const qor_editors::EditorValue value
-                = _model->getFieldValue(EditorElements::content, EditFields::itemContents);
-            const auto *lines = std::get_if<QList<ItemContents>>(&value);
-            return lines && !lines->isEmpty()
-                && lines->constFirst().getQuantity({.excludeInternal = false}) == 45;
-        },
-        2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstLineCounts(45); }, 2000))
         << "the typed quantity did not reach the shipment";
 
     // Held down, the header shows the quantity editor; its + adds one.
@@ -403,24 +392,13 @@ TEST_F(DetailThroughWidgets, CorrectingChangesALinesQuantity)
     const auto buttons = soft->findChildren<QToolButton *>();
     ASSERT_EQ(buttons.size(), 2);
     QTest::mouseClick(buttons.constLast(), Qt::LeftButton);
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const qor_editors::EditorValue value
-                = _model->getFieldValue(EditorElements::content, EditFields::itemContents);
-            const auto *lines = std::get_if<QList<ItemContents>>(&value);
-            return lines && !lines->isEmpty()
-                && lines->constFirst().getQuantity({.excludeInternal = false}) == 46;
-        },
-        2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstLineCounts(46); }, 2000))
         << "the + button did not reach the shipment";
 
     QorActionButton *save = waitForButton(u"shipment.action_button_save"_s);
     ASSERT_NE(save, nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return save->isActive(); }, 2000));
-    save->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !_model->isEditing(); }, 5000));
-    ASSERT_TRUE(waitUntilIdle());
-    EXPECT_FALSE(_model->hasError());
+    ASSERT_NO_FATAL_FAILURE(saveAndWait(save));
     const Transaction after = stored(id);
     ASSERT_EQ(after.content().size(), 2);
     EXPECT_EQ(after.content().constFirst().getQuantity({.excludeInternal = false}), 46);
