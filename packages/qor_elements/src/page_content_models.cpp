@@ -2,17 +2,44 @@
 
 #include "qor_elements/page_content_element_builder.h"
 
-namespace {
+namespace page_content_rows {
+
 // Content kept for the rows most recently laid out or painted: a few screens' worth.
 constexpr int keptRows = 512;
-} // namespace
+
+int rowCountOf(const ItemCountCallback &itemCount)
+{
+    return itemCount ? std::max(0, itemCount()) : 0;
+}
+
+// The builder of one row's shapes: the callbacks asked for that row, empty where one is unset.
+PageContentElementBuilder rowBuilder(
+    const IndexedValueTextCallback &valueText, const IndexedColorCallback &color, int row)
+{
+    return PageContentElementBuilder(
+        [&valueText, row](
+            const QString &key) { return valueText ? valueText(row, key) : QString(); },
+        [&color, row](const QString &key) -> std::optional<QColor> {
+            return color ? color(row, key) : std::nullopt;
+        });
+}
+
+template<typename Content>
+const Content &keep(QCache<int, Content> &cache, int row, std::unique_ptr<Content> built)
+{
+    const Content *kept = built.get();
+    cache.insert(row, built.release());
+    return *kept;
+}
+
+} // namespace page_content_rows
 
 PageContentListModel::PageContentListModel(Callbacks callbacks, QObject *parent)
     : QAbstractListModel(parent)
     , _callbacks(std::move(callbacks))
-    , _cache(keptRows)
+    , _cache(page_content_rows::keptRows)
 {
-    _count = _callbacks.itemCount ? std::max(0, _callbacks.itemCount()) : 0;
+    _count = page_content_rows::rowCountOf(_callbacks.itemCount);
 }
 
 PageContentListModel::~PageContentListModel() = default;
@@ -48,14 +75,8 @@ const ListRowContent &PageContentListModel::content(int row) const
     built->caption = shownCaption(row);
     if (_callbacks.header)
         built->header = _callbacks.header(row);
-    const IndexedValueTextCallback &valueText = _callbacks.valueText;
-    const IndexedColorCallback &color = _callbacks.color;
-    const PageContentElementBuilder builder(
-        [&valueText, row](
-            const QString &key) { return valueText ? valueText(row, key) : QString(); },
-        [&color, row](const QString &key) -> std::optional<QColor> {
-            return color ? color(row, key) : std::nullopt;
-        });
+    const PageContentElementBuilder builder
+        = page_content_rows::rowBuilder(_callbacks.valueText, _callbacks.color, row);
     if (_callbacks.columns) {
         const QList<DisplayContent> columns = _callbacks.columns();
         built->rows.reserve(columns.size());
@@ -65,25 +86,23 @@ const ListRowContent &PageContentListModel::content(int row) const
                 built->rows.append(std::move(shape));
         }
     }
-    const ListRowContent *kept = built.get();
-    _cache.insert(row, built.release());
-    return *kept;
+    return page_content_rows::keep(_cache, row, std::move(built));
 }
 
 void PageContentListModel::refresh()
 {
     beginResetModel();
     _cache.clear();
-    _count = _callbacks.itemCount ? std::max(0, _callbacks.itemCount()) : 0;
+    _count = page_content_rows::rowCountOf(_callbacks.itemCount);
     endResetModel();
 }
 
 PageContentTableModel::PageContentTableModel(Callbacks callbacks, QObject *parent)
     : QAbstractListModel(parent)
     , _callbacks(std::move(callbacks))
-    , _cache(keptRows)
+    , _cache(page_content_rows::keptRows)
 {
-    _count = _callbacks.itemCount ? std::max(0, _callbacks.itemCount()) : 0;
+    _count = page_content_rows::rowCountOf(_callbacks.itemCount);
 }
 
 PageContentTableModel::~PageContentTableModel() = default;
@@ -114,32 +133,25 @@ const TableRowContent &PageContentTableModel::content(int row) const
         return *kept;
     auto built = std::make_unique<TableRowContent>();
     const IndexedValueTextCallback &valueText = _callbacks.valueText;
-    const IndexedColorCallback &color = _callbacks.color;
     const QList<DisplayContent> columns
         = _callbacks.columns ? _callbacks.columns() : QList<DisplayContent>();
     if (columns.isEmpty()) {
         built->noColumns = true;
         built->emptyKeyText = valueText ? valueText(row, QString()) : QString();
     } else {
-        const PageContentElementBuilder builder(
-            [&valueText, row](
-                const QString &key) { return valueText ? valueText(row, key) : QString(); },
-            [&color, row](const QString &key) -> std::optional<QColor> {
-                return color ? color(row, key) : std::nullopt;
-            });
+        const PageContentElementBuilder builder
+            = page_content_rows::rowBuilder(valueText, _callbacks.color, row);
         built->cells.reserve(columns.size());
         for (const DisplayContent &record : columns)
             built->cells.append(builder.tableCellShape(record));
     }
-    const TableRowContent *kept = built.get();
-    _cache.insert(row, built.release());
-    return *kept;
+    return page_content_rows::keep(_cache, row, std::move(built));
 }
 
 void PageContentTableModel::refresh()
 {
     beginResetModel();
     _cache.clear();
-    _count = _callbacks.itemCount ? std::max(0, _callbacks.itemCount()) : 0;
+    _count = page_content_rows::rowCountOf(_callbacks.itemCount);
     endResetModel();
 }
