@@ -1,3 +1,5 @@
+#include "store_folder_test.h"
+
 #include <local_data/entity_field_maps_manager.h>
 #include <local_data/entity_value_maps_manager.h>
 #include <local_data/imported_files_manager.h>
@@ -31,15 +33,9 @@ using testing_support::await;
 
 namespace {
 
-class StoreTest : public TempDirTest
+class StoreTest : public StoreFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        SqliteDatabase::setDatabasesPath(tempPath(u"databases"_s));
-    }
-    void TearDown() override { SqliteDatabase::setDatabasesPath({}); }
 
     template<typename Manager>
     static std::unique_ptr<Manager> ready()

@@ -1,6 +1,7 @@
 // The column mapping: the mandatory mappings, assigning and un-assigning columns, optional
 // fields, restoring stored assignments, the source's state, reading the header row of real
 // workbooks, failed reads and overlapping loads.
+#include "../../../local_data/test/store_folder_test.h"
 #include "test_workbooks.h"
 
 #include <import/column_mappings_controller.h>
@@ -121,13 +122,12 @@ private:
     bool _isOpen = false;
 };
 
-class ColumnMappingTest : public TempDirTest
+class ColumnMappingTest : public StoreFolderTest
 {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        SqliteDatabase::setDatabasesPath(tempPath(u"databases"_s));
+        StoreFolderTest::SetUp();
         _sources = std::make_unique<MappingSourcesManager>();
         await(_sources->initDataBase());
         _maps = std::make_unique<EntityFieldMapsManager>();
@@ -139,7 +139,6 @@ protected:
         await(store().execute(u"CREATE TRIGGER sourceInserted AFTER INSERT ON mappingSources "
                               "BEGIN INSERT INTO sourceWrites VALUES (NEW.state); END"_s));
     }
-    void TearDown() override { SqliteDatabase::setDatabasesPath({}); }
 
     static SqliteDatabase store()
     {

@@ -1,3 +1,5 @@
+#include "../../../local_data/test/store_folder_test.h"
+
 #include <import/mapped_values_controller.h>
 #include <import/value_mapping.h>
 
@@ -145,13 +147,12 @@ TEST(ValueMapping, MadeFromACellAndChangedByCopy)
 
 /// One source with a header row, its cells, a real store in a temporary folder, and candidates
 /// found by lower-case name or id.
-class ValueMappingTest : public TempDirTest
+class ValueMappingTest : public StoreFolderTest
 {
 protected:
     void SetUp() override
     {
-        TempDirTest::SetUp();
-        SqliteDatabase::setDatabasesPath(tempPath(u"databases"_s));
+        StoreFolderTest::SetUp();
         store = std::make_unique<EntityValueMapsManager>();
         await(store->initDataBase());
         ASSERT_TRUE(store->dbIsReady());
@@ -163,7 +164,7 @@ protected:
         controllers.clear();
         store.reset();
         _database = {};
-        SqliteDatabase::setDatabasesPath({});
+        StoreFolderTest::TearDown();
     }
 
     /// The data cells of column 1, one per row from row 0, under the header "Sender"; column 0

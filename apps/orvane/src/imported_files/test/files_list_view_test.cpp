@@ -1,3 +1,4 @@
+#include "../../../local_data/test/store_folder_test.h"
 #include "../../import/test/test_workbooks.h"
 
 #include <imported_files/dropzone.h>
@@ -43,18 +44,13 @@ namespace {
 using interfaces_test::StubAppData;
 
 /// The host window's part: a messenger above a navigator whose "/home" is the files page.
-class FilesPageTest : public TempDirTest
+class FilesPageTest : public StoreFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        SqliteDatabase::setDatabasesPath(tempPath(u"databases"_s));
-    }
     void TearDown() override
     {
         _host.reset();
-        SqliteDatabase::setDatabasesPath({});
+        StoreFolderTest::TearDown();
     }
 
     FilesListView *openHome()

@@ -1,3 +1,5 @@
+#include "../../../local_data/test/store_folder_test.h"
+
 #include <imported_files/imported_files_controller.h>
 
 #include <local_data/database_manager.h>
@@ -20,15 +22,9 @@ using testing_support::await;
 
 namespace {
 
-class ImportedFilesTest : public TempDirTest
+class ImportedFilesTest : public StoreFolderTest
 {
 protected:
-    void SetUp() override
-    {
-        TempDirTest::SetUp();
-        SqliteDatabase::setDatabasesPath(tempPath(u"databases"_s));
-    }
-    void TearDown() override { SqliteDatabase::setDatabasesPath({}); }
 
     /// A controller that has finished loading.
     static std::unique_ptr<ImportedFilesController> loaded()
