@@ -342,18 +342,31 @@ TEST_F(Fields, ProgressIsStoredOnceAndReused)
 
 TEST_F(Fields, AProgressLookupOutlivedByItsControllerEndsWithAnErrorAndStoresNothing)
 {
-    readSource({rows({{u"A-1"_s}})});
-    loaded(u"id"_s, EntityTypes::transaction);
-    ASSERT_TRUE(waitUntil([this] { return _fields->storesAreReady(); }));
+    // The screen that asked closes while the store is still being read. On a busy machine the
+    // store can answer before the lookup first waits, and the lookup then ends while its
+    // controller lives: it is made again, each time for another source, until one is still
+    // reading when its controller goes.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const QString number = QString::number(7 + attempt);
+        if (attempt > 0)
+            makeFields();
+        readSource({rows({{u"A-1"_s}})}, number);
+        loaded(u"id"_s, EntityTypes::transaction);
+        ASSERT_TRUE(waitUntil([this] { return _fields->storesAreReady(); }));
 
-    // The screen that asked closes while the store is still being read.
-    auto lookup = _fields->getMappingProgress(0);
-    _fields.reset();
-    EXPECT_THROW(await(std::move(lookup)), LocalStoreException);
-
-    MappingProgressManager store;
-    await(store.initDataBase());
-    EXPECT_TRUE(await(store.matchToMappedEntity(u"A-1"_s, u"7"_s)).isEmpty());
+        auto lookup = _fields->getMappingProgress(0);
+        _fields.reset();
+        try {
+            (void)await(std::move(lookup));
+            continue; // the store answered before the controller went
+        } catch (const LocalStoreException &) {
+        }
+        MappingProgressManager store;
+        await(store.initDataBase());
+        EXPECT_TRUE(await(store.matchToMappedEntity(u"A-1"_s, number)).isEmpty());
+        return;
+    }
+    FAIL() << "every lookup was answered before its controller went";
 }
 
 TEST_F(Fields, AnUnreadableFileEndsTheReadWithItsError)
