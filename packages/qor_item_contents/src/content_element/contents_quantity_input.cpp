@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+using namespace Qt::StringLiterals;
+
 namespace qor_item_contents::content_views {
 
 ContentsQuantityInput::ContentsQuantityInput(QWidget *parent)
@@ -90,6 +92,20 @@ void ContentsQuantityInput::setInputs(const Inputs &inputs)
                 [this] { _body->textField()->lineEdit()->setFocus(Qt::OtherFocusReason); });
         }
     }
+}
+
+ContentsQuantityInput::Inputs quantityInputsOf(const ViewContext &context,
+    ItemContentsDetailModel &model, const ItemContents &line, const QString &prefix,
+    const QString &parentId, bool showLabels)
+{
+    ContentsQuantityInput::Inputs inputs;
+    inputs.label = context.translate(prefix + u".amount"_s, false);
+    inputs.showLabels = showLabels;
+    inputs.readOnly = !model.canEditQuantity(line, parentId);
+    inputs.canEdit = model.canEdit();
+    inputs.controller = model.getValueEditor(line.id());
+    inputs.focusNode = model.getFocusNode(line.id());
+    return inputs;
 }
 
 } // namespace qor_item_contents::content_views

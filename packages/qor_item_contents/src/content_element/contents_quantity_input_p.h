@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view_context_p.h"
+
 #include <view_framework/eliding_label.h>
 
 #include <QMetaObject>
@@ -55,5 +57,11 @@ private:
     QMetaObject::Connection _text;
     bool _iconShown = false;
 };
+
+/// The field's inputs for `line` below `parentId`: the label of `prefix`.amount and what the
+/// model allows; the previous count is left to the caller.
+[[nodiscard]] ContentsQuantityInput::Inputs quantityInputsOf(const ViewContext &context,
+    ItemContentsDetailModel &model, const ItemContents &line, const QString &prefix,
+    const QString &parentId, bool showLabels);
 
 } // namespace qor_item_contents::content_views

@@ -44,13 +44,8 @@ void ItemContentsRow::update(const ItemContents &line, bool showLabels)
     _layout->setStretchFactor(_condition, _condition->flex());
     _layout->setStretchFactor(_balance, _balance->flex());
 
-    ContentsQuantityInput::Inputs inputs;
-    inputs.label = _context->translate(_prefix + u".amount"_s, false);
-    inputs.showLabels = showLabels;
-    inputs.readOnly = !model->canEditQuantity(line, _parentId);
-    inputs.canEdit = model->canEdit();
-    inputs.controller = model->getValueEditor(line.id());
-    inputs.focusNode = model->getFocusNode(line.id());
+    ContentsQuantityInput::Inputs inputs
+        = quantityInputsOf(*_context, *model, line, _prefix, _parentId, showLabels);
     if (model->getFieldValueStatus(line, _parentId) == EditorFieldValueStatuses::changedValue)
         inputs.previousValue = model->getPreviousValue(line, _parentId);
     _quantity->setInputs(inputs);

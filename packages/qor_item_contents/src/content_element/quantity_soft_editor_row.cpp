@@ -72,14 +72,7 @@ void QuantitySoftEditorRow::update(const ItemContents &line, bool showLabels)
     if (!model)
         return;
     _lineId = line.id();
-    ContentsQuantityInput::Inputs inputs;
-    inputs.label = _context->translate(_prefix + u".amount"_s, false);
-    inputs.showLabels = showLabels;
-    inputs.readOnly = !model->canEditQuantity(line, _parentId);
-    inputs.canEdit = model->canEdit();
-    inputs.controller = model->getValueEditor(line.id());
-    inputs.focusNode = model->getFocusNode(line.id());
-    _quantity->setInputs(inputs);
+    _quantity->setInputs(quantityInputsOf(*_context, *model, line, _prefix, _parentId, showLabels));
 }
 
 } // namespace qor_item_contents::content_views
