@@ -294,26 +294,19 @@ bool valueHasChanged(EditFields field, const Transaction &transaction)
         return locationDiffers(now.altArrival(), before.altArrival());
     case EditFields::relation:
         return now.transporter().location().id() != before.transporter().location().id();
-    case EditFields::name:
-        return now.name() != before.name();
     case EditFields::itemContents:
         return !now.content().isSharedWith(before.content());
+    // The plain texts, compared as the editor shows them.
+    case EditFields::name:
     case EditFields::cmrBol:
-        return now.cmrbol() != before.cmrbol();
     case EditFields::note:
-        return now.note() != before.note();
     case EditFields::number:
-        return now.number() != before.number();
     case EditFields::qord:
-        return now.qord() != before.qord();
     case EditFields::orderNumber:
-        return now.orderNumber() != before.orderNumber();
     case EditFields::purchaseReference:
-        return now.purchaseReference() != before.purchaseReference();
     case EditFields::transportNumber:
-        return now.transportNumber() != before.transportNumber();
     case EditFields::transportStopNumber:
-        return now.transportStopNumber() != before.transportStopNumber();
+        return buildStringValue(field, now) != buildStringValue(field, before);
     case EditFields::cc:
         return !now.cc().isSharedWith(before.cc());
     case EditFields::amount:
