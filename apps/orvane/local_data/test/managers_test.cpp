@@ -1,3 +1,4 @@
+#include "foreign_store_access.h"
 #include "store_folder_test.h"
 
 #include <local_data/entity_field_maps_manager.h>
@@ -526,26 +527,6 @@ TEST_F(StoreTest, EachFailureOfTheFileIsToldInPlainWords)
         EXPECT_FALSE(reason.contains(u"engine words"_s)) << reason.toStdString();
     }
 }
-
-/// A second connection to the file, as another program would have.
-class RawConnection
-{
-public:
-    explicit RawConnection(const QString &path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &_db, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~RawConnection() { sqlite3_close_v2(_db); }
-    Q_DISABLE_COPY_MOVE(RawConnection)
-
-    bool exec(const char *sql)
-    {
-        return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3 *_db = nullptr;
-};
 
 TEST_F(StoreTest, AStoreLockedAtTheStartIsOpenedByTheNextOperationOnceFree)
 {

@@ -1,4 +1,5 @@
 // The fields controller and the builders over real workbooks and a real database file.
+#include "../../../local_data/test/foreign_store_access.h"
 #include "fields_fixture.h"
 
 #include <import/entity_fields_values_mapper.h>
@@ -414,12 +415,7 @@ TEST_F(Fields, StoredChoicesThatCannotBeReadDoNotHoldUpTheMapping)
     ASSERT_TRUE(waitUntil([this] { return _fields->storesAreReady(); }));
     // A table whose rows cannot be read back: an id that is no number.
     const SqliteDatabase database = await(openDatabase(ADatabaseManager::databasePath(), 1));
-    await(database.execute(u"DROP TABLE entityValueMaps"_s));
-    await(database.execute(u"CREATE TABLE entityValueMaps (id TEXT, entityType TEXT, "
-                           u"rawValue TEXT, sourceNumber TEXT, fieldName TEXT, state TEXT, "
-                           u"entityId TEXT)"_s));
-    await(database.execute(u"INSERT INTO entityValueMaps VALUES ('x', 'transaction', 'A-1', "
-                           u"'7', 'id', 'selected', '')"_s));
+    storeUnreadableValueChoice(database, u"A-1"_s, u"id"_s, u""_s);
     readSource({rows({{u"A-1"_s}, {u"A-2"_s}})});
 
     MappedValuesController *groups

@@ -1,3 +1,4 @@
+#include "../../../local_data/test/foreign_store_access.h"
 #include "../../../local_data/test/store_folder_test.h"
 
 #include <import/mapped_values_controller.h>
@@ -246,12 +247,7 @@ protected:
     /// that is no number), as a damaged or foreign database file holds it.
     void damageStoredChoices()
     {
-        await(_database.execute(u"DROP TABLE entityValueMaps"_s));
-        await(_database.execute(u"CREATE TABLE entityValueMaps (id TEXT, entityType TEXT, "
-                                u"rawValue TEXT, sourceNumber TEXT, fieldName TEXT, state TEXT, "
-                                u"entityId TEXT)"_s));
-        await(_database.execute(u"INSERT INTO entityValueMaps VALUES ('x', 'transaction', "
-                                u"'Berlin', '7', 'sender', 'selected', 'L1')"_s));
+        storeUnreadableValueChoice(_database, u"Berlin"_s, u"sender"_s, u"L1"_s);
     }
 
     /// Runs the event loop until `condition` holds.

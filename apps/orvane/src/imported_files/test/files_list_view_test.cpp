@@ -1,3 +1,4 @@
+#include "../../../local_data/test/foreign_store_access.h"
 #include "../../../local_data/test/store_folder_test.h"
 #include "../../import/test/test_workbooks.h"
 
@@ -106,27 +107,6 @@ protected:
     Navigator *_navigator = nullptr;
 };
 
-/// A second connection to the store, as another program would have.
-class OtherProgram
-{
-public:
-    OtherProgram()
-    {
-        sqlite3_open_v2(ADatabaseManager::databasePath().toUtf8().constData(), &_db,
-            SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~OtherProgram() { sqlite3_close_v2(_db); }
-    Q_DISABLE_COPY_MOVE(OtherProgram)
-
-    bool exec(const char *sql)
-    {
-        return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3 *_db = nullptr;
-};
-
 QByteArray contentsOf(const QString &path)
 {
     QFile file(path);
@@ -143,7 +123,7 @@ TEST_F(FilesPageTest, ADropTheStoreCannotTakeIsShownAndTheFilesStoredStay)
     EXPECT_TRUE(page->fileList()->errorText().isEmpty());
 
     // Another program holds the store's write lock past the busy timeout.
-    auto other = std::make_unique<OtherProgram>();
+    auto other = std::make_unique<RawConnection>(ADatabaseManager::databasePath());
     ASSERT_TRUE(other->exec("BEGIN IMMEDIATE; UPDATE importedFiles SET path = path"));
     sendDrop(u"dropped"_s, {u"/data/stock.xlsx"_s});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->fileList()->errorText().isEmpty(); }, 30000));
