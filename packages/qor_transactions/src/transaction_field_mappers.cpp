@@ -6,6 +6,9 @@
 #include <qor_exceptions/exceptions.h>
 #include <qor_shared_dependencies/console_logger.h>
 
+#include <algorithm>
+#include <array>
+
 using namespace Qt::StringLiterals;
 using qor_editors::EditorInputData;
 using qor_editors::EditorValue;
@@ -48,6 +51,17 @@ FieldValue itself(const EditorInputData &inputData, EditFields field)
 BaseAddress emptyAddress()
 {
     return BaseAddress(Company::placeholder(), Location::placeholder());
+}
+
+// The fields edited in a plain text field, whose value is the text as typed.
+bool isPlainTextField(EditFields field)
+{
+    static constexpr std::array plainTextFields {EditFields::name, EditFields::cmrBol,
+        EditFields::note, EditFields::number, EditFields::orderNumber,
+        EditFields::purchaseReference, EditFields::transportNumber,
+        EditFields::transportStopNumber};
+    return std::find(plainTextFields.cbegin(), plainTextFields.cend(), field)
+        != plainTextFields.cend();
 }
 
 QString count(qsizetype size)
@@ -112,6 +126,8 @@ TransactionFields mapToTransactionFields(EditFields field)
 
 FieldValue buildSubmitValue(EditFields field, const EditorInputData &inputData)
 {
+    if (isPlainTextField(field))
+        return textOf(inputData, field);
     switch (field) {
     case EditFields::date: {
         const QDate *date = inputOf<QDate>(inputData, field);
@@ -131,15 +147,6 @@ FieldValue buildSubmitValue(EditFields field, const EditorInputData &inputData)
             return std::monostate();
         return Transporter::fromBaseAddress(*address);
     }
-    case EditFields::name:
-    case EditFields::cmrBol:
-    case EditFields::note:
-    case EditFields::number:
-    case EditFields::orderNumber:
-    case EditFields::purchaseReference:
-    case EditFields::transportNumber:
-    case EditFields::transportStopNumber:
-        return textOf(inputData, field);
     case EditFields::itemContents:
         return itself<QList<ItemContents>>(inputData, field);
     case EditFields::cc:
@@ -167,6 +174,8 @@ FieldValue buildSubmitValue(EditFields field, const EditorInputData &inputData)
 
 EditorValue buildEmptyTransactionValue(EditFields field)
 {
+    if (isPlainTextField(field))
+        return qor_editors::makeTextController();
     switch (field) {
     case EditFields::date:
         return QDate::currentDate();
@@ -176,14 +185,6 @@ EditorValue buildEmptyTransactionValue(EditFields field)
     case EditFields::altReceiver:
     case EditFields::relation:
         return emptyAddress();
-    case EditFields::name:
-    case EditFields::cmrBol:
-    case EditFields::note:
-    case EditFields::number:
-    case EditFields::orderNumber:
-    case EditFields::purchaseReference:
-    case EditFields::transportNumber:
-    case EditFields::transportStopNumber:
     case EditFields::amount:
     case EditFields::status:
         return qor_editors::makeTextController();
@@ -271,6 +272,9 @@ bool valueHasChanged(EditFields field, const Transaction &transaction)
         return false;
     const Transaction &now = transaction;
     const Transaction &before = *transaction.previousState();
+    // The plain texts, compared as the editor shows them.
+    if (isPlainTextField(field))
+        return buildStringValue(field, now) != buildStringValue(field, before);
     const auto locationDiffers = [](const BaseAddress &a, const BaseAddress &b) {
         return a.location().id() != b.location().id();
     };
@@ -296,17 +300,8 @@ bool valueHasChanged(EditFields field, const Transaction &transaction)
         return now.transporter().location().id() != before.transporter().location().id();
     case EditFields::itemContents:
         return !now.content().isSharedWith(before.content());
-    // The plain texts, compared as the editor shows them.
-    case EditFields::name:
-    case EditFields::cmrBol:
-    case EditFields::note:
-    case EditFields::number:
     case EditFields::qord:
-    case EditFields::orderNumber:
-    case EditFields::purchaseReference:
-    case EditFields::transportNumber:
-    case EditFields::transportStopNumber:
-        return buildStringValue(field, now) != buildStringValue(field, before);
+        return now.qord() != before.qord();
     case EditFields::cc:
         return !now.cc().isSharedWith(before.cc());
     case EditFields::amount:
