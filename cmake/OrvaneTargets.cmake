@@ -9,6 +9,20 @@ function(orvane_target_defaults target)
   endif()
 endfunction()
 
+# orvane_unity_build(<target>)
+# The library's sources compile in batches, each batch as one file, which parses the project's
+# headers and instantiates their templates once per batch instead of once per file. Every build
+# of the project batches the same way, so what the tests run is what ships. In a batch the
+# sources share one anonymous namespace: file-local helpers of one library need names of their
+# own, which scripts/check-unity-names keeps so. GCC takes a type of a file's anonymous namespace
+# for one of an included header, which its subobject-linkage warning is about.
+function(orvane_unity_build target)
+  if(ORVANE_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  endif()
+endfunction()
+
 # orvane_add_package(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [INCLUDE_DIR dir]
 #                    [TESTS ...] [TEST_LIBS ...] [GUI] [TEST_DATA_DIR dir] [TEST_NAME name]
 #                    [TEST_DEFINITIONS ...] [TEST_PRIVATE_HEADERS])
@@ -31,6 +45,7 @@ function(orvane_add_package name)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   set_target_properties(${name} PROPERTIES AUTOMOC ON)
   orvane_target_defaults(${name})
+  orvane_unity_build(${name})
   if(ORVANE_BUILD_TESTS AND ARG_TESTS)
     set(gui)
     if(ARG_GUI)
