@@ -159,55 +159,35 @@ UidChipColors QorUidElement::colors() const
 
 QColor QorUidElement::getTextColor(UidStates state, const AppTheme &theme)
 {
-    switch (state) {
-    case UidStates::confirmed:
-        return theme.colorScheme.onPrimary;
-    case UidStates::pending:
-        return theme.primaryColorLight;
-    case UidStates::discarded:
-        return theme.colorScheme.background;
-    case UidStates::selected:
-    case UidStates::added:
-        return theme.primaryColorDark;
-    }
-    return theme.colorScheme.onPrimary;
+    return stateColors(state, theme).text;
 }
 
 QColor QorUidElement::getColor(UidStates state, const AppTheme &theme)
 {
-    switch (state) {
-    case UidStates::confirmed:
-        return theme.primaryColor;
-    case UidStates::pending:
-        return theme.colorScheme.background;
-    case UidStates::discarded:
-        return theme.disabledColor;
-    case UidStates::selected:
-    case UidStates::added:
-        return theme.highlightColor;
-    }
-    return theme.primaryColor;
+    return stateColors(state, theme).background;
 }
 
 QColor QorUidElement::getBorderColor(UidStates state, const AppTheme &theme)
 {
-    switch (state) {
-    case UidStates::confirmed:
-        return theme.primaryColorLight;
-    case UidStates::pending:
-        return theme.colorScheme.primary;
-    case UidStates::discarded:
-        return theme.colorScheme.background;
-    case UidStates::selected:
-    case UidStates::added:
-        return theme.primaryColorDark;
-    }
-    return theme.primaryColorLight;
+    return stateColors(state, theme).border;
 }
 
 UidChipColors QorUidElement::stateColors(UidStates state, const AppTheme &theme)
 {
-    return {getTextColor(state, theme), getBorderColor(state, theme), getColor(state, theme)};
+    const UidChipColors confirmed {
+        theme.colorScheme.onPrimary, theme.primaryColorLight, theme.primaryColor};
+    switch (state) {
+    case UidStates::confirmed:
+        return confirmed;
+    case UidStates::pending:
+        return {theme.primaryColorLight, theme.colorScheme.primary, theme.colorScheme.background};
+    case UidStates::discarded:
+        return {theme.colorScheme.background, theme.colorScheme.background, theme.disabledColor};
+    case UidStates::selected:
+    case UidStates::added:
+        return {theme.primaryColorDark, theme.primaryColorDark, theme.highlightColor};
+    }
+    return confirmed;
 }
 
 UidChipColors QorUidElement::dragColors(const AppTheme &theme)
