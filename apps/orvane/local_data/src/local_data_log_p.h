@@ -1,5 +1,6 @@
 #pragma once
 
+#include <failure_log/failure_log.h>
 #include <qor_core_support/detach.h>
 
 #include <QLoggingCategory>
@@ -11,12 +12,6 @@ template<typename T>
 void detachLogged(QCoro::Task<T> &&task)
 {
     detach(std::move(task), [](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &e) {
-            qCWarning(lcLocalData, "background work failed: %s", e.what());
-        } catch (...) {
-            qCWarning(lcLocalData, "background work failed");
-        }
+        logFailure(lcLocalData, "background work failed", error);
     });
 }

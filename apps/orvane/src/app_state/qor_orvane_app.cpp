@@ -4,6 +4,7 @@
 #include "app_state/orvane_app_bar_model.h"
 
 #include <data_model/orvane_data_model.h>
+#include <failure_log/failure_log.h>
 #include <import/column_mappings_controller.h>
 #include <import/entity_fields_values_mapper.h>
 #include <import/fields_controller.h>
@@ -31,13 +32,7 @@ const QString mapperLanguage = u"en"_s;
 
 void logSessionStartFailure(std::exception_ptr error)
 {
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::exception &e) {
-        qCWarning(lcAppState) << "the session could not be initialised:" << e.what();
-    } catch (...) {
-        qCWarning(lcAppState) << "the session could not be initialised";
-    }
+    logFailure(lcAppState, "the session could not be initialised", error);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "imported_files/imported_files_controller.h"
 #include "imported_files_log_p.h"
 
+#include <failure_log/failure_log.h>
 #include <orvane_engine/messenger.h>
 #include <qor_core_support/detach.h>
 #include <qor_language/localized_language_model.h>
@@ -84,13 +85,7 @@ void Dropzone::acceptFiles(const QList<XFile> &files)
     if (!_controller || files.isEmpty())
         return;
     detach(_controller->acceptFiles(files), [](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &e) {
-            qCWarning(lcImportedFiles) << "storing dropped files failed:" << e.what();
-        } catch (...) {
-            qCWarning(lcImportedFiles) << "storing dropped files failed";
-        }
+        logFailure(lcImportedFiles, "storing dropped files failed", error);
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "reader/data/viewer_log_p.h"
 
+#include <failure_log/failure_log.h>
 #include <qor_core_support/detach.h>
 #include <qor_interfaces/app_settings_model_interface.h>
 #include <qor_themes/app_theme.h>
@@ -113,13 +114,7 @@ std::unique_ptr<ImportedTransaction> ImportedTransaction::fromImportedShipment(q
         new ImportedTransaction(index, sessionToken, transaction, std::move(getMappingProgress),
             std::move(getTransactionMapping), std::move(options)));
     detach(import->initialize(), [](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &failure) {
-            qCWarning(lcViewer) << "Reading a group's progress failed:" << failure.what();
-        } catch (...) {
-            qCWarning(lcViewer) << "Reading a group's progress failed";
-        }
+        logFailure(lcViewer, "Reading a group's progress failed", error);
     });
     return import;
 }
@@ -515,14 +510,7 @@ void ImportedTransaction::_persistTransaction(const Transaction &shipment)
     ++_pendingLookups;
     QPointer<ImportedTransaction> self(this);
     detach(checkCandidate(shipment, _fetchNumber), [self](std::exception_ptr error) {
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception &failure) {
-            qCWarning(lcViewer) << "Checking a candidate against the store failed:"
-                                << failure.what();
-        } catch (...) {
-            qCWarning(lcViewer) << "Checking a candidate against the store failed";
-        }
+        logFailure(lcViewer, "Checking a candidate against the store failed", error);
         if (self) {
             --self->_pendingLookups;
             self->settleIfDone();
