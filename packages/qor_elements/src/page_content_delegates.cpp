@@ -4,6 +4,40 @@
 
 #include <QPainter>
 
+namespace page_content_delegation {
+
+// The size of the row of `index` at the view's width, its height from `height`; empty when the
+// index is not of a `Model`.
+template<typename Model, typename Height>
+QSize rowSize(const QWidget *view, const QStyleOptionViewItem &option, const QModelIndex &index,
+    Height height)
+{
+    const auto *model = qobject_cast<const Model *>(index.model());
+    if (!model)
+        return {};
+    const AppTheme &theme = currentTheme(view);
+    const int width = option.rect.width();
+    return {width, page_content::toPixels(height(model->content(index.row()), width, theme))};
+}
+
+// Paints the row of `index` through `paint`, the painter's state kept around it; nothing when
+// the index is not of a `Model`.
+template<typename Model, typename Paint>
+void paintRow(QPainter *painter, const QModelIndex &index, Paint paint)
+{
+    const auto *model = qobject_cast<const Model *>(index.model());
+    if (!model)
+        return;
+    painter->save();
+    paint(model->content(index.row()));
+    painter->restore();
+}
+
+} // namespace page_content_delegation
+
+using page_content_delegation::paintRow;
+using page_content_delegation::rowSize;
+
 PageContentListDelegate::PageContentListDelegate(QWidget *view)
     : QAbstractItemDelegate(view)
     , _view(view)
@@ -12,25 +46,15 @@ PageContentListDelegate::PageContentListDelegate(QWidget *view)
 QSize PageContentListDelegate::sizeHint(
     const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto *model = qobject_cast<const PageContentListModel *>(index.model());
-    if (!model)
-        return {};
-    const AppTheme &theme = currentTheme(_view);
-    const int width = option.rect.width();
-    return {
-        width, page_content::toPixels(page_content::listRowHeight(model->content(index.row()), width, theme))};
+    return rowSize<PageContentListModel>(_view, option, index, &page_content::listRowHeight);
 }
 
 void PageContentListDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto *model = qobject_cast<const PageContentListModel *>(index.model());
-    if (!model)
-        return;
-    painter->save();
-    page_content::paintListRow(
-        *painter, option.rect, model->content(index.row()), currentTheme(_view));
-    painter->restore();
+    paintRow<PageContentListModel>(painter, index, [&](const ListRowContent &content) {
+        page_content::paintListRow(*painter, option.rect, content, currentTheme(_view));
+    });
 }
 
 PageContentTableDelegate::PageContentTableDelegate(QWidget *view)
@@ -41,23 +65,14 @@ PageContentTableDelegate::PageContentTableDelegate(QWidget *view)
 QSize PageContentTableDelegate::sizeHint(
     const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto *model = qobject_cast<const PageContentTableModel *>(index.model());
-    if (!model)
-        return {};
-    const AppTheme &theme = currentTheme(_view);
-    const int width = option.rect.width();
-    return {
-        width, page_content::toPixels(page_content::tableRowHeight(model->content(index.row()), width, theme))};
+    return rowSize<PageContentTableModel>(_view, option, index, &page_content::tableRowHeight);
 }
 
 void PageContentTableDelegate::paint(
     QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
-    const auto *model = qobject_cast<const PageContentTableModel *>(index.model());
-    if (!model)
-        return;
-    painter->save();
-    page_content::paintTableRow(*painter, option.rect, model->content(index.row()),
-        currentTheme(_view), option.state & QStyle::State_MouseOver);
-    painter->restore();
+    paintRow<PageContentTableModel>(painter, index, [&](const TableRowContent &content) {
+        page_content::paintTableRow(*painter, option.rect, content, currentTheme(_view),
+            option.state & QStyle::State_MouseOver);
+    });
 }
