@@ -5,6 +5,7 @@
 
 #include <import/column_mappings_controller.h>
 #include <import/fields_controller.h>
+#include <inline_failure/error_label.h>
 #include <qor_core_support/detach.h>
 #include <qor_themes/app_theme.h>
 #include <qor_themes/material_icons.h>
@@ -133,13 +134,7 @@ FileList::FileList(QWidget *parent)
     _count = new QLabel(content);
     _count->setFont(currentTheme(this).textTheme.titleSmall.font);
     column->addWidget(_count);
-    _error = new QLabel(content);
-    _error->setWordWrap(true);
-    _error->setTextFormat(Qt::PlainText);
-    QPalette errorPalette = _error->palette();
-    errorPalette.setColor(QPalette::WindowText, currentTheme(this).colorScheme.error);
-    _error->setPalette(errorPalette);
-    _error->hide();
+    _error = makeErrorLabel(content, currentTheme(this));
     column->addWidget(_error);
     _setAside = new QPushButton(u"Set the damaged store aside"_s, content);
     _setAside->setToolTip(u"Keeps the damaged store as a copy beside it and starts with an "

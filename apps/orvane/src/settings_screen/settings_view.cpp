@@ -4,6 +4,7 @@
 
 #include <import/column_mappings_controller.h>
 #include <import/fields_controller.h>
+#include <inline_failure/error_label.h>
 #include <qor_buttons/action_button.h>
 #include <qor_buttons/action_buttons_column.h>
 #include <qor_buttons/selector_button.h>
@@ -237,15 +238,7 @@ void SettingsView::build()
     connect(_readError, &FileReadErrorCard::retryRequested, this, &SettingsView::retryRead);
     body->addWidget(_readError);
     // Why the stored mappings could not be read or changed: the fields would look unmapped.
-    _storeError = new QLabel(this);
-    _storeError->setWordWrap(true);
-    _storeError->setTextFormat(Qt::PlainText);
-    {
-        QPalette palette = _storeError->palette();
-        palette.setColor(QPalette::WindowText, currentTheme(this).colorScheme.error);
-        _storeError->setPalette(palette);
-    }
-    _storeError->hide();
+    _storeError = makeErrorLabel(this, currentTheme(this));
     body->addWidget(_storeError);
 
     // Mapper.

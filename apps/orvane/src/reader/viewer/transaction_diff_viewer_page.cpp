@@ -4,6 +4,7 @@
 #include "reader/viewer/transactions_viewer_controller.h"
 #include "viewer_pages_log_p.h"
 
+#include <inline_failure/error_label.h>
 #include <qor_auth_client/authentication.h>
 #include <qor_core_support/detach.h>
 #include <qor_entities/template.h>
@@ -17,7 +18,6 @@
 #include <view_framework/scope.h>
 
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -151,17 +151,9 @@ TransactionDiffViewerPage::TransactionDiffViewerPage(ClientFactory clientFactory
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     // Above the comparison: why the group's validation or ignoring could not be stored.
-    _storeFailure = new QLabel(this);
+    _storeFailure = makeErrorLabel(this, currentTheme(this));
     _storeFailure->setObjectName(u"comparisonStoreFailure"_s);
-    _storeFailure->setWordWrap(true);
-    _storeFailure->setTextFormat(Qt::PlainText);
     _storeFailure->setContentsMargins(8, 8, 8, 8);
-    {
-        QPalette palette = _storeFailure->palette();
-        palette.setColor(QPalette::WindowText, currentTheme(this).colorScheme.error);
-        _storeFailure->setPalette(palette);
-    }
-    _storeFailure->hide();
     layout->addWidget(_storeFailure);
     // Under the detail's error: the shipment is asked for again.
     _retry = new QPushButton(u"Try again"_s, this);

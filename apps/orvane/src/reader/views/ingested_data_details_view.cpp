@@ -5,6 +5,7 @@
 #include <import/entity_fields_values_mapper.h>
 #include <import/fields_controller.h>
 #include <import/mapped_values_controller.h>
+#include <inline_failure/error_label.h>
 #include <value_mappers/value_candidates_model.h>
 #include <value_mappers/value_mapper_element.h>
 
@@ -17,7 +18,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPalette>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -70,11 +70,7 @@ IngestedDataDetailsView::IngestedDataDetailsView(
     _storeError->setObjectName(u"valuesStoreError"_s);
     _storeError->setWordWrap(true);
     _storeError->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    {
-        QPalette palette = _storeError->palette();
-        palette.setColor(QPalette::WindowText, currentTheme(this).colorScheme.error);
-        _storeError->setPalette(palette);
-    }
+    paintInErrorColor(_storeError, currentTheme(this));
     failureRow->addWidget(_storeError, 1);
     auto *retry = new QPushButton(u"Try again"_s, _storeFailure);
     retry->setObjectName(u"valuesStoreRetry"_s);
@@ -103,11 +99,7 @@ IngestedDataDetailsView::IngestedDataDetailsView(
     _firstLine = explanationLine(_explanation);
     _secondLine = explanationLine(_explanation);
     _thirdLine = explanationLine(_explanation);
-    {
-        QPalette palette = _thirdLine->palette();
-        palette.setColor(QPalette::WindowText, currentTheme(this).colorScheme.error);
-        _thirdLine->setPalette(palette);
-    }
+    paintInErrorColor(_thirdLine, currentTheme(this));
     _thirdLine->hide();
     lines->addWidget(_firstLine);
     lines->addWidget(_secondLine);
