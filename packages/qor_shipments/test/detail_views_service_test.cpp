@@ -1,6 +1,8 @@
 // One shipment taken through the detail views against the local stand-in of the service: opened,
 // corrected, one text field typed into, saved, then moved on by its status action, all through
 // the widgets, and what the server stored read back over HTTP.
+#include "rotterdam_service_test.h"
+
 #include <qor_entities/json.h>
 #include <qor_shipments/action_buttons_column.h>
 #include <qor_shipments/item_contents_lookup.h>
@@ -44,16 +46,14 @@ using testing_support::await;
 
 namespace {
 
-const QString rotterdam = u"loc-harbor-rotterdam"_s;
+using shipments_test::rotterdam;
 
-class DetailThroughWidgets : public SignedInServiceTest
+class DetailThroughWidgets : public shipments_test::RotterdamServiceTest
 {
 protected:
     void SetUp() override
     {
-        SignedInServiceTest::SetUp();
-        _reader = std::make_unique<TransactionClient>(_token);
-        _reader->setLocationId(rotterdam);
+        RotterdamServiceTest::SetUp();
         _model = std::make_unique<ShipmentDetailModel>(
             rotterdam, [](const Transaction &) {}, [](const Template &) {}, [](const Template &) {},
             _token);
@@ -101,8 +101,6 @@ protected:
         layout->addWidget(_detail);
         _host->show();
     }
-
-    [[nodiscard]] Transaction stored(const QString &id) const { return await(_reader->fetch(id)); }
 
     [[nodiscard]] QorActionButtonsColumn *buttons() const
     {
@@ -177,7 +175,6 @@ protected:
         EXPECT_FALSE(_model->hasError());
     }
 
-    std::unique_ptr<TransactionClient> _reader;
     std::unique_ptr<ShipmentDetailModel> _model;
     std::unique_ptr<qor_item_contents::QorItemContentsController> _contents;
     StubAppData _appData;

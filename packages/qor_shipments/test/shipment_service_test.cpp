@@ -1,5 +1,7 @@
 // The shipment model's actions against the local stand-in of the service over loopback HTTP,
 // on the demo data's shipments: what each action leaves stored on the server.
+#include "rotterdam_service_test.h"
+
 #include <qor_entities/json.h>
 #include <qor_shipments/shipment_detail_model.h>
 
@@ -21,16 +23,14 @@ using testing_support::await;
 
 namespace {
 
-const QString rotterdam = u"loc-harbor-rotterdam"_s;
+using shipments_test::rotterdam;
 
-class ShipmentServiceTest : public SignedInServiceTest
+class ShipmentServiceTest : public shipments_test::RotterdamServiceTest
 {
 protected:
     void SetUp() override
     {
-        SignedInServiceTest::SetUp();
-        _reader = std::make_unique<TransactionClient>(_token);
-        _reader->setLocationId(rotterdam);
+        RotterdamServiceTest::SetUp();
         _model = std::make_unique<ShipmentDetailModel>(
             rotterdam, [](const Transaction &) {},
             [this](const Template &t) { _templates.append(t); }, [](const Template &) {}, _token);
@@ -53,9 +53,6 @@ protected:
         EXPECT_FALSE(_model->callInProgress());
     }
 
-    [[nodiscard]] Transaction stored(const QString &id) const { return await(_reader->fetch(id)); }
-
-    std::unique_ptr<TransactionClient> _reader;
     std::unique_ptr<ShipmentDetailModel> _model;
     QList<Template> _templates;
 };
