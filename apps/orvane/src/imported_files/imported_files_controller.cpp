@@ -43,6 +43,18 @@ QString reasonOf(const std::exception_ptr &failure)
     return u"unknown error"_s;
 }
 
+/// Opens the manager's table. A failure is only logged: the manager tries the open again at
+/// its first read.
+QCoro::Task<> openTableLogged(ADatabaseManager &manager, const char *what)
+{
+    try {
+        auto opening = manager.initDataBase();
+        co_await std::move(opening);
+    } catch (const std::exception &e) {
+        qCWarning(lcImportedFiles, "opening %s failed: %s", what, e.what());
+    }
+}
+
 } // namespace
 
 QCoro::Task<> ImportedFilesController::initialize()
@@ -52,20 +64,10 @@ QCoro::Task<> ImportedFilesController::initialize()
     try {
         // A manager whose open failed tries it again at its first read, so a store that was
         // locked for a moment still loads.
-        try {
-            auto openingFiles = _filesManager->initDataBase();
-            co_await std::move(openingFiles);
-        } catch (const std::exception &e) {
-            qCWarning(lcImportedFiles, "opening the imported files failed: %s", e.what());
-        }
+        co_await openTableLogged(*_filesManager, "the imported files");
         if (!self)
             co_return;
-        try {
-            auto openingSources = _sourcesManager->initDataBase();
-            co_await std::move(openingSources);
-        } catch (const std::exception &e) {
-            qCWarning(lcImportedFiles, "opening the mapping sources failed: %s", e.what());
-        }
+        co_await openTableLogged(*_sourcesManager, "the mapping sources");
         if (!self)
             co_return;
         auto loadingFiles = _filesManager->importedFiles();
