@@ -20,6 +20,18 @@ QorItemContentsController::~QorItemContentsController() = default;
 
 namespace {
 
+/// Appends the core item ids of `lines` that `seen` does not hold yet, each once, in order.
+void appendNewCoreItemIds(const QList<ItemContents> &lines, QSet<QString> &seen, QStringList &ids)
+{
+    for (const ItemContents &line : lines) {
+        const QString &id = line.item().coreItem().id();
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            ids.append(id);
+        }
+    }
+}
+
 /// The lines that `keep` accepts; with `flatten`, a parent stands once without its nested lines
 /// and its children and compound lines follow as lines of their own. A parent is copied only
 /// when it is kept, so a detail model's read of one core item stays cheap on a long list.
@@ -86,13 +98,7 @@ QStringList QorItemContentsController::coreItemIds() const
 {
     QStringList ids;
     QSet<QString> seen;
-    for (const ItemContents &line : _buildItemContentsList(false)) {
-        const QString &id = line.item().coreItem().id();
-        if (!seen.contains(id)) {
-            seen.insert(id);
-            ids.append(id);
-        }
-    }
+    appendNewCoreItemIds(_buildItemContentsList(false), seen, ids);
     return ids;
 }
 
@@ -101,13 +107,7 @@ QStringList QorItemContentsController::removedCoreItemIds() const
     const QStringList current = coreItemIds();
     QSet<QString> seen(current.cbegin(), current.cend());
     QStringList ids;
-    for (const ItemContents &line : _buildItemContentsList(true)) {
-        const QString &id = line.item().coreItem().id();
-        if (!seen.contains(id)) {
-            seen.insert(id);
-            ids.append(id);
-        }
-    }
+    appendNewCoreItemIds(_buildItemContentsList(true), seen, ids);
     return ids;
 }
 
