@@ -365,10 +365,12 @@ TEST_F(AppValidationTest, TheUsersOwnLocationReceivesAndSendsAndItsShipmentsAreC
     ASSERT_TRUE(_files.isValid());
     _workbook = _files.filePath(u"own.xlsx"_s);
     ASSERT_TRUE(writeWorkbook(_workbook, ownLocationRows));
+    // The requests are counted from before the file opens, so that a group's query sent while
+    // it opens is counted too.
+    ASSERT_TRUE(service().clearReceivedRequests());
     // Every value is known, the own location included, or the groups never show.
     openFile(_workbook, true);
     ASSERT_FALSE(HasFatalFailure());
-    service().clearReceivedRequests();
 
     const std::array<QString, 2> shipments {inbound.constFirst(), outbound.constFirst()};
     QWidget *groups = openGroups();
