@@ -1,5 +1,6 @@
 #include <sqlite_access/sqlite_database.h>
 #include <sqlite_access_test/failing_writes.h>
+#include <sqlite_access_test/raw_connection.h>
 
 #include <qor_test_support/await.h>
 #include <qor_test_support/param_names.h>
@@ -17,29 +18,10 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+using sqlite_access_test::RawConnection;
 using testing_support::await;
 
 namespace {
-
-/// A second, independent connection to the same file, as another process would have.
-class RawConnection
-{
-public:
-    explicit RawConnection(const QString &path)
-    {
-        sqlite3_open_v2(path.toUtf8().constData(), &_db, SQLITE_OPEN_READWRITE, nullptr);
-    }
-    ~RawConnection() { sqlite3_close_v2(_db); }
-    Q_DISABLE_COPY_MOVE(RawConnection)
-
-    bool exec(const char *sql)
-    {
-        return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-
-private:
-    sqlite3 *_db = nullptr;
-};
 
 QCoro::Task<> createThenFail(SqliteDatabase db, int)
 {

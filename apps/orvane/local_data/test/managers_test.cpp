@@ -13,6 +13,7 @@
 #include <qor_test_support/temp_dir.h>
 #include <qor_test_support/wait_until.h>
 #include <sqlite_access_test/failing_writes.h>
+#include <sqlite_access_test/raw_connection.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -534,7 +535,7 @@ TEST_F(StoreTest, AStoreLockedAtTheStartIsOpenedByTheNextOperationOnceFree)
         const auto sources = ready<MappingSourcesManager>();
         await(sources->persist(MappingSource::createNew(u".xlsx"_s, u"a"_s, u"1"_s, u"/a"_s)));
     }
-    auto other = std::make_unique<RawConnection>(ADatabaseManager::databasePath());
+    auto other = std::make_unique<sqlite_access_test::RawConnection>(ADatabaseManager::databasePath());
     ASSERT_TRUE(other->exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; "
                             "UPDATE mappingSources SET name = name"));
 

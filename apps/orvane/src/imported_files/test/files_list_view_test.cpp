@@ -20,6 +20,7 @@
 #include <qor_test_support/temp_dir.h>
 #include <sqlite_access/sqlite_database.h>
 #include <sqlite_access_test/failing_writes.h>
+#include <sqlite_access_test/raw_connection.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
 
@@ -123,7 +124,7 @@ TEST_F(FilesPageTest, ADropTheStoreCannotTakeIsShownAndTheFilesStoredStay)
     EXPECT_TRUE(page->fileList()->errorText().isEmpty());
 
     // Another program holds the store's write lock past the busy timeout.
-    auto other = std::make_unique<RawConnection>(ADatabaseManager::databasePath());
+    auto other = std::make_unique<sqlite_access_test::RawConnection>(ADatabaseManager::databasePath());
     ASSERT_TRUE(other->exec("BEGIN IMMEDIATE; UPDATE importedFiles SET path = path"));
     sendDrop(u"dropped"_s, {u"/data/stock.xlsx"_s});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->fileList()->errorText().isEmpty(); }, 30000));
