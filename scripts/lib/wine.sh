@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by scripts/test and scripts/windows-run: finding wine and starting a fresh prefix.
 
 # Prints the wine loader's path; Debian's wine64 package puts it outside PATH.
