@@ -14,7 +14,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-DateTime readDate(const Json &record)
+DateTime readLogDate(const Json &record)
 {
     const Json *value = json_read::find(record, "date");
     if (!value)
@@ -73,7 +73,7 @@ TransactionLog TransactionLog::fromJson(const Json &record)
     using json_read::member;
     using json_read::optionalText;
     auto data = std::make_shared<Data>();
-    data->date = readDate(record);
+    data->date = readLogDate(record);
     data->company = LogCompany::fromDynamic(member(record, "company"));
     data->code = optionalText(record, "code");
     data->logCode = nameToTransactionLogCode(data->code);
