@@ -20,7 +20,7 @@ using barcode_scanner_test::renderCode;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kViewWaitMs = 5000;
 
 TEST(FrameDecoding, ReadsARenderedQrCodeAndCode128)
 {
@@ -50,7 +50,7 @@ TEST(FrameDecoding, ABurstOfFramesDecodesOnlyTheFirstAndTheNewest)
     for (int i = 0; i < 30; ++i)
         decoder.submitFrame(middle);
     decoder.submitFrame(last);
-    ASSERT_TRUE(QTest::qWaitFor([&found] { return found.size() >= 2; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&found] { return found.size() >= 2; }, kViewWaitMs));
     QTest::qWait(int(FrameDecoder::frameInterval.count()) * 3);
     EXPECT_EQ(found, (QStringList {u"first"_s, u"last"_s}));
     EXPECT_EQ(decoder.decodedFrames(), 2);
@@ -105,7 +105,7 @@ TEST_F(BarcodeScannerViewTest, FramesFedToTheViewReachTheControllerOnce)
         _view->handleFrame(frame);
         QTest::qWait(int(FrameDecoder::frameInterval.count()));
     }
-    ASSERT_TRUE(QTest::qWaitFor([this] { return !_handed.isEmpty(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !_handed.isEmpty(); }, kViewWaitMs));
     QTest::qWait(500);
     EXPECT_GE(_view->decoder()->decodedFrames(), 2);
     EXPECT_EQ(_handed, QList<QStringList> {{u"PAL-000123"_s}});

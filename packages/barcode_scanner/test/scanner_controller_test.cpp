@@ -14,7 +14,7 @@ using barcode_scanner::ScannerController;
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kControllerWaitMs = 5000;
 
 // The preferences in memory, with a store and a load that take a while, as disk writes may.
 struct SlowStore
@@ -60,7 +60,8 @@ protected:
     void batch(const QStringList &codes) { detach(_controller->updateCodesList(codes)); }
     [[nodiscard]] bool waitForHanded(qsizetype count)
     {
-        return QTest::qWaitFor([this, count] { return _handed.size() >= count; }, kWaitMs);
+        return QTest::qWaitFor(
+            [this, count] { return _handed.size() >= count; }, kControllerWaitMs);
     }
 
     std::shared_ptr<SlowStore> _store = std::make_shared<SlowStore>();
@@ -74,7 +75,7 @@ TEST_F(ScannerControllerTest, StoresOnlyNewCodesAndHandsOnEveryBatchWhole)
 {
     _store->stored = {u"old"_s};
     makeController();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return _controller->isLoaded(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return _controller->isLoaded(); }, kControllerWaitMs));
 
     batch({u"old"_s, u"a,b"_s});
     ASSERT_TRUE(waitForHanded(1));
@@ -98,7 +99,7 @@ TEST_F(ScannerControllerTest, StoresRunOneAtATimeAndMergeTheBatchesThatWaited)
 {
     _store->saveDelay = std::chrono::milliseconds(150);
     makeController();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return _controller->isLoaded(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return _controller->isLoaded(); }, kControllerWaitMs));
 
     batch({u"A"_s});
     batch({u"B"_s, u"A"_s});
@@ -124,7 +125,7 @@ TEST_F(ScannerControllerTest, ABatchBeforeTheFirstLoadKeepsTheStoredCodes)
 TEST_F(ScannerControllerTest, ADisposedControllerReportsDetectionsButNoCodes)
 {
     makeController();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return _controller->isLoaded(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return _controller->isLoaded(); }, kControllerWaitMs));
     int notified = 0;
     QObject::connect(_controller.get(), &ScannerController::changed, [&notified] { ++notified; });
     _controller->dispose();
@@ -142,7 +143,7 @@ TEST_F(ScannerControllerTest, ADisposedControllerReportsDetectionsButNoCodes)
     // A batch already waiting for its store when the controller goes never reaches the host.
     _store->saveDelay = std::chrono::milliseconds(100);
     makeController();
-    ASSERT_TRUE(QTest::qWaitFor([this] { return _controller->isLoaded(); }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return _controller->isLoaded(); }, kControllerWaitMs));
     batch({u"B"_s});
     _controller->dispose();
     QTest::qWait(300);

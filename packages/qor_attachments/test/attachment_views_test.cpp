@@ -32,7 +32,7 @@ using qor_attachments::QorAttachmentList;
 
 namespace {
 
-Attachment attachmentWith(const QString &id, const QString &name, const Json &location = nullptr)
+Attachment placedAttachment(const QString &id, const QString &name, const Json &location = nullptr)
 {
     Json record {{"_id", id.toStdString()}, {"name", name.toStdString()},
         {"url", "/files/" + id.toStdString()}, {"uploadDate", "2024-03-05T14:07:00.000"}};
@@ -41,7 +41,7 @@ Attachment attachmentWith(const QString &id, const QString &name, const Json &lo
     return Attachment::fromJson(record);
 }
 
-struct Host
+struct ViewsHost
 {
     QList<Attachment> list;
     bool editing = true;
@@ -52,7 +52,7 @@ struct Host
 class AttachmentPage
 {
 public:
-    AttachmentPage(std::shared_ptr<Host> host, QString token, AttachmentAddresses addresses)
+    AttachmentPage(std::shared_ptr<ViewsHost> host, QString token, AttachmentAddresses addresses)
     {
         model = std::make_unique<AttachmentsModel>([host] { return host->list; },
             [host](const QList<Attachment> &list) { host->list = list; },
@@ -89,8 +89,9 @@ protected:
     void SetUp() override
     {
         _host->list = {
-            attachmentWith(u"a1"_s, u"dock.jpg"_s, Json {{"latitude", 52.1}, {"longitude", 4.3}}),
-            attachmentWith(u"a2"_s, u"pallet.png"_s), attachmentWith(u"a3"_s, u"signature.jpg"_s)};
+            placedAttachment(u"a1"_s, u"dock.jpg"_s, Json {{"latitude", 52.1}, {"longitude", 4.3}}),
+            placedAttachment(u"a2"_s, u"pallet.png"_s),
+            placedAttachment(u"a3"_s, u"signature.jpg"_s)};
         _page = std::make_unique<AttachmentPage>(
             _host, u"token"_s, AttachmentAddresses {QUrl(u"https://api.example"_s), {}});
         ASSERT_TRUE(QTest::qWaitForWindowExposed(_page->navigator.get()));
@@ -104,7 +105,7 @@ protected:
         return names;
     }
 
-    std::shared_ptr<Host> _host = std::make_shared<Host>();
+    std::shared_ptr<ViewsHost> _host = std::make_shared<ViewsHost>();
     std::unique_ptr<AttachmentPage> _page;
 };
 
@@ -186,7 +187,7 @@ class SignatureRoad : public SignedInServiceTest
 
 TEST_F(SignatureRoad, ADrawnSignatureIsUploadedAndLandsOnTheListBeforeThePadCloses)
 {
-    auto host = std::make_shared<Host>();
+    auto host = std::make_shared<ViewsHost>();
     AttachmentPage page(host, _token, AttachmentAddresses::fromPreferences());
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page.navigator.get()));
 
@@ -216,7 +217,7 @@ TEST_F(SignatureRoad, ADrawnSignatureIsUploadedAndLandsOnTheListBeforeThePadClos
 
 TEST_F(SignatureRoad, AFailedUploadAddsNothingAndTheUserSeesWhy)
 {
-    auto host = std::make_shared<Host>();
+    auto host = std::make_shared<ViewsHost>();
     AttachmentPage page(host, _token, AttachmentAddresses::fromPreferences());
     QTemporaryDir folder;
     const QString path = folder.filePath(u"photo.png"_s);

@@ -44,7 +44,7 @@ QStringList namesOf(const QList<Attachment> &list)
 }
 
 // The editor's side: the list it holds and every list handed back.
-struct Host
+struct ModelHost
 {
     QList<Attachment> list;
     int saves = 0;
@@ -78,8 +78,8 @@ QCoro::Task<Result<Attachment>> fakeUpload(
     co_return attachmentWith(u"att-"_s + QString::number(index), name, u"/files/x"_s);
 }
 
-std::unique_ptr<AttachmentsModel> modelOver(
-    std::shared_ptr<Host> host, AttachmentsModel::Upload upload, AttachmentAddresses addresses = {})
+std::unique_ptr<AttachmentsModel> modelOver(std::shared_ptr<ModelHost> host,
+    AttachmentsModel::Upload upload, AttachmentAddresses addresses = {})
 {
     return std::make_unique<AttachmentsModel>([host] { return host->list; },
         [host](const QList<Attachment> &list) {
@@ -113,7 +113,7 @@ protected:
     }
 
     QTemporaryDir _folder;
-    std::shared_ptr<Host> _host = std::make_shared<Host>();
+    std::shared_ptr<ModelHost> _host = std::make_shared<ModelHost>();
     std::shared_ptr<FakeUpload> _fake = std::make_shared<FakeUpload>();
     std::unique_ptr<AttachmentsModel> _model;
 };
@@ -238,7 +238,7 @@ class AttachmentUris : public ::testing::TestWithParam<UriCase>
 
 TEST_P(AttachmentUris, LeadOnlyToTheServersFiles)
 {
-    auto host = std::make_shared<Host>();
+    auto host = std::make_shared<ModelHost>();
     const auto model = modelOver(host, {},
         AttachmentAddresses {
             QUrl(QString::fromLatin1(GetParam().server)), u"https://store.example/orvane"_s});
@@ -285,7 +285,7 @@ TEST_F(AttachmentUploads, LandOnTheListWithTheOwnerOrNotAtAll)
     file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(256, '\x01'));
     file.close();
 
-    auto host = std::make_shared<Host>();
+    auto host = std::make_shared<ModelHost>();
     AttachmentsModel signedIn([host] { return host->list; },
         [host](const QList<Attachment> &list) {
             host->list = list;

@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kWaitMs = 5000;
 
-QStringList codesOf(const QList<ItemUid> &uids)
+QStringList uidCodesOf(const QList<ItemUid> &uids)
 {
     QStringList codes;
     for (const ItemUid &uid : uids)
@@ -80,24 +80,24 @@ TEST_F(UidsScannerScreenTest, TypedCodesBecomeChipsAndSaveHandsThemBackAndPops)
     QTest::keyClicks(edit, u"A1, A2 ,,A1"_s);
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_TRUE(edit->text().isEmpty());
-    EXPECT_EQ(codesOf(_screen->uidsRow()->wrap()->uids()), (QStringList {u"A1"_s, u"A2"_s}));
+    EXPECT_EQ(uidCodesOf(_screen->uidsRow()->wrap()->uids()), (QStringList {u"A1"_s, u"A2"_s}));
 
     edit->setText(u"A3"_s);
     QTest::mouseClick(_screen->inputField()->submitButton(), Qt::LeftButton);
     EXPECT_TRUE(edit->text().isEmpty());
     EXPECT_EQ(
-        codesOf(_screen->uidsRow()->wrap()->uids()), (QStringList {u"A1"_s, u"A2"_s, u"A3"_s}));
+        uidCodesOf(_screen->uidsRow()->wrap()->uids()), (QStringList {u"A1"_s, u"A2"_s, u"A3"_s}));
 
     // A chip's delete mark removes its id.
     UidsWrap *wrap = _screen->uidsRow()->wrap();
     const QRect mark = wrap->deleteMarkRect(1);
     ASSERT_FALSE(mark.isEmpty());
     QTest::mouseClick(wrap->viewport(), Qt::LeftButton, {}, wrap->toViewport(mark.center()));
-    EXPECT_EQ(codesOf(wrap->uids()), (QStringList {u"A1"_s, u"A3"_s}));
+    EXPECT_EQ(uidCodesOf(wrap->uids()), (QStringList {u"A1"_s, u"A3"_s}));
 
     QTest::mouseClick(_screen->actionRow()->button(), Qt::LeftButton);
     ASSERT_EQ(_saved.size(), 1);
-    EXPECT_EQ(codesOf(_saved.first()), (QStringList {u"A1"_s, u"A3"_s}));
+    EXPECT_EQ(uidCodesOf(_saved.first()), (QStringList {u"A1"_s, u"A3"_s}));
     ASSERT_TRUE(QTest::qWaitFor([this] { return _navigator->pageCount() == 1; }, kWaitMs));
     EXPECT_EQ(_result, QVariant(u"pop"_s));
     ASSERT_TRUE(QTest::qWaitFor([this] { return _screen.isNull(); }, kWaitMs));
@@ -114,8 +114,8 @@ TEST_F(UidsScannerScreenTest, ReturnClearsTheFieldSoEachTypedCodeStaysItsOwnId)
         QTest::keyClick(edit, Qt::Key_Return);
         EXPECT_TRUE(edit->text().isEmpty());
     }
-    EXPECT_EQ(
-        codesOf(_screen->uidsRow()->wrap()->uids()), (QStringList {u"UID-0001"_s, u"UID-0002"_s}));
+    EXPECT_EQ(uidCodesOf(_screen->uidsRow()->wrap()->uids()),
+        (QStringList {u"UID-0001"_s, u"UID-0002"_s}));
 }
 
 // On the full-screen page, which places its body at the body's hints, the no-camera notice
@@ -153,7 +153,7 @@ TEST_F(UidsScannerScreenTest, ScannedBatchesAreStoredAndValidated)
     detach(_screen->scannerController()->updateCodesList({u"S,1"_s, u"S2"_s, u" "_s}));
     ASSERT_TRUE(QTest::qWaitFor(
         [this] { return _screen->uidsRow()->wrap()->uids().size() == 2; }, kWaitMs));
-    EXPECT_EQ(codesOf(_screen->model()->uidList()), (QStringList {u"S,1"_s, u"S2"_s}));
+    EXPECT_EQ(uidCodesOf(_screen->model()->uidList()), (QStringList {u"S,1"_s, u"S2"_s}));
     EXPECT_EQ(QorSharedPreferences().getScannerData(), (QStringList {u"S,1"_s, u"S2"_s, u" "_s}));
 }
 

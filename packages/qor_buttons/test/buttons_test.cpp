@@ -4,6 +4,7 @@
 #include <qor_buttons/save_button.h>
 #include <qor_buttons/selector_button.h>
 
+#include <qor_test_support/wait_until.h>
 #include <qor_themes/app_theme.h>
 
 #include <gtest/gtest.h>
@@ -24,11 +25,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the event loop until `done` holds; false when five seconds pass first.
-[[maybe_unused]] bool eventually(const std::function<bool()> &done)
-{
-    return QTest::qWaitFor(done, 5000);
-}
+using testing_support::eventually;
 
 // A shown top-level window, so animations run and layouts settle as on screen.
 std::unique_ptr<QWidget> shownWindow(int width = 400, int height = 300)

@@ -2,6 +2,7 @@
 #include <qor_buttons/selector_button.h>
 #include <qor_buttons/selector_button_grid.h>
 
+#include <qor_test_support/wait_until.h>
 #include <qor_themes/app_theme.h>
 
 #include <gtest/gtest.h>
@@ -17,11 +18,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the event loop until `done` holds; false when five seconds pass first.
-[[maybe_unused]] bool eventually(const std::function<bool()> &done)
-{
-    return QTest::qWaitFor(done, 5000);
-}
+using testing_support::eventually;
 
 QList<QorSelectorButton *> buttons(int count)
 {

@@ -45,7 +45,7 @@ Relation relation(const QString &id, const QString &companyId, const QString &lo
                 {"locations", {{{"_id", locationId.toStdString()}, {"name", "Depot"}}}}}}});
 }
 
-TransactionCC carbonCopy(const QString &id, const Relation &party, const QStringList &items = {})
+TransactionCC carbonCopyTo(const QString &id, const Relation &party, const QStringList &items = {})
 {
     const TransactionCC cc = TransactionCC::fromJson({{"_id", id.toStdString()}});
     return TransactionCC::withUpdatedValues(cc,
@@ -54,7 +54,7 @@ TransactionCC carbonCopy(const QString &id, const Relation &party, const QString
             .location = party.company().locations().at(0)});
 }
 
-Item item(const QString &coreItemId, const QString &name)
+Item itemNamed(const QString &coreItemId, const QString &name)
 {
     return Item::createNew(CoreItem::createNew({.id = coreItemId, .name = name}),
         {.id = u"i-"_s + coreItemId, .name = name});
@@ -120,8 +120,8 @@ protected:
     Relation harbour = relation(u"r1"_s, u"c1"_s, u"l1"_s);
     Relation warehouse = relation(u"r2"_s, u"c2"_s, u"l2"_s);
     QList<TransactionCC> list;
-    QList<Item> items {
-        item(u"ci1"_s, u"Crate"_s), item(u"ci2"_s, u"Pallet"_s), item(u"ci3"_s, u"Box"_s)};
+    QList<Item> items {itemNamed(u"ci1"_s, u"Crate"_s), itemNamed(u"ci2"_s, u"Pallet"_s),
+        itemNamed(u"ci3"_s, u"Box"_s)};
     int saves = 0;
     int focusCalls = 0;
 
@@ -157,7 +157,7 @@ TEST_F(CarbonCopyViews, AnEmptyListSaysSoAndAnAddedEntryOpensOnTheCompanies)
 
 TEST_F(CarbonCopyViews, ChoosingALocationStoresItInThatCarbonCopy)
 {
-    list = {carbonCopy(u"a"_s, harbour), carbonCopy(u"b"_s, harbour)};
+    list = {carbonCopyTo(u"a"_s, harbour), carbonCopyTo(u"b"_s, harbour)};
     model->reloadData(true);
     QorCarbonCopyList *view = showList();
     EXPECT_EQ(view->rows().first()->relationEditor()->titleKey(), u"carbon_copies.shipments_cc"_s);
@@ -177,7 +177,7 @@ TEST_F(CarbonCopyViews, ChoosingALocationStoresItInThatCarbonCopy)
 
 TEST_F(CarbonCopyViews, TheDeleteIconRemovesThatCarbonCopyAndItsChooser)
 {
-    list = {carbonCopy(u"a"_s, harbour), carbonCopy(u"b"_s, warehouse)};
+    list = {carbonCopyTo(u"a"_s, harbour), carbonCopyTo(u"b"_s, warehouse)};
     model->reloadData(true);
     QorCarbonCopyList *view = showList();
     ASSERT_EQ(view->rows().size(), 2);
@@ -206,7 +206,7 @@ TEST_F(CarbonCopyViews, TheDeleteIconRemovesThatCarbonCopyAndItsChooser)
 
 TEST_F(CarbonCopyViews, ItemChipsWhileEditing)
 {
-    list = {carbonCopy(u"a"_s, harbour, {u"ci2"_s})};
+    list = {carbonCopyTo(u"a"_s, harbour, {u"ci2"_s})};
     model->reloadData(true);
     QorCarbonCopyList *view = showList();
     QorCarbonCopy *row = view->rows().first();
@@ -228,8 +228,8 @@ TEST_F(CarbonCopyViews, ItemChipsWhileEditing)
 
 TEST_F(CarbonCopyViews, WithoutEditingOnlyVisibleItemsShowAndStillRemove)
 {
-    list = {carbonCopy(u"a"_s, harbour, {u"ci1"_s, u"ci3"_s}), carbonCopy(u"b"_s, warehouse),
-        carbonCopy(u"c"_s, warehouse)};
+    list = {carbonCopyTo(u"a"_s, harbour, {u"ci1"_s, u"ci3"_s}), carbonCopyTo(u"b"_s, warehouse),
+        carbonCopyTo(u"c"_s, warehouse)};
     QorCarbonCopyList *view = showList();
     const QList<QorCarbonCopy *> rows = view->rows();
     ASSERT_EQ(rows.size(), 3);

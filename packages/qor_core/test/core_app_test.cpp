@@ -64,10 +64,7 @@ public:
     void tell() { notifyListeners(); }
 };
 
-QCoro::Task<Json> noTranslations(QLocale)
-{
-    co_return Json::object();
-}
+using core_test::noTranslations;
 
 // A page that only the application's routes make, to tell them from the core's.
 class AppPage final : public QWidget
@@ -295,3 +292,4 @@ TEST_F(CoreAppTest, TheFrameStartsWithTheSettingsColourAndTheTwoLocales)
 } // namespace
 
 #include "core_app_test.moc"
+#include "no_translations.h"

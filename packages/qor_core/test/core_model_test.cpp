@@ -11,6 +11,7 @@
 #include <qor_interfaces/app_data_model_interface.h>
 #include <qor_language/qor_language.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
+#include <qor_test_support/wait_until.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/navigator.h>
 #include <view_framework/progress_ring.h>
@@ -32,10 +33,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool eventually(const std::function<bool()> &done)
-{
-    return QTest::qWaitFor(done, 5000);
-}
+using testing_support::eventually;
 
 // Resumes on a later turn of the event loop, as the real session's reads do.
 QCoro::Task<> nextTurn()

@@ -1,6 +1,8 @@
 // The pages around one decision each (the location choice, the greeting, the lost connection)
 // over a session signed in at the local stand-in of the service and the start-up model the
 // application publishes.
+#include "no_translations.h"
+
 #include <qor_core/choose_location_screen.h>
 #include <qor_core/no_internet_screen.h>
 #include <qor_core/page_texts.h>
@@ -19,6 +21,7 @@
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
 #include <qor_test_support/printers.h>
+#include <qor_test_support/wait_until.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
@@ -42,10 +45,7 @@ namespace {
 const QString rotterdam = u"loc-harbor-rotterdam"_s;
 const QString venlo = u"loc-harbor-venlo"_s;
 
-bool eventually(const std::function<bool()> &done)
-{
-    return QTest::qWaitFor(done, 5000);
-}
+using testing_support::eventually;
 
 class NoData final : public AppDataModelInterface
 {
@@ -54,10 +54,7 @@ public:
     QCoro::Task<> reloadAppData(const QString &) override { co_return; }
 };
 
-QCoro::Task<Json> noTranslations(QLocale)
-{
-    co_return Json::object();
-}
+using core_test::noTranslations;
 
 // The demo user signed in, the pages in a navigator under the models of the application; the
 // other routes are plain pages.

@@ -1,3 +1,5 @@
+#include "no_translations.h"
+
 #include <qor_core/adaptive_containers.h>
 #include <qor_core/app_icon_widget.h>
 #include <qor_core/core_app_bar.h>
@@ -10,6 +12,7 @@
 #include <qor_language/localized_language_model.h>
 #include <qor_shared_preferences/qor_shared_preferences.h>
 #include <qor_test_support/await.h>
+#include <qor_test_support/wait_until.h>
 #include <view_framework/cross_fade_switcher.h>
 #include <view_framework/navigator.h>
 #include <view_framework/scope.h>
@@ -32,11 +35,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Runs the event loop until `done` holds; false when five seconds pass first.
-[[maybe_unused]] bool eventually(const std::function<bool()> &done)
-{
-    return QTest::qWaitFor(done, 5000);
-}
+using testing_support::eventually;
 
 // The preferences and the translators' file live in a folder of the test's own.
 class CoreWidgetsTest : public ::testing::Test
@@ -57,10 +56,7 @@ protected:
     QTemporaryDir _folder;
 };
 
-QCoro::Task<Json> noTranslations(QLocale)
-{
-    co_return Json::object();
-}
+using core_test::noTranslations;
 
 // A language model whose every text is the key in brackets, so translated text is told apart.
 std::unique_ptr<LocalizedLanguageModel> bracketingLanguage()

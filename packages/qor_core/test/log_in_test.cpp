@@ -1,3 +1,5 @@
+#include "no_translations.h"
+
 #include <qor_core/app_icon_widget.h>
 #include <qor_core/app_logo.h>
 #include <qor_core/log_in_model.h>
@@ -15,6 +17,7 @@
 #include <qor_test_support/await.h>
 #include <qor_test_support/param_names.h>
 #include <qor_test_support/printers.h>
+#include <qor_test_support/wait_until.h>
 #include <view_framework/eliding_label.h>
 #include <view_framework/scope.h>
 
@@ -36,10 +39,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool eventually(const std::function<bool()> &done)
-{
-    return QTest::qWaitFor(done, 5000);
-}
+using testing_support::eventually;
 
 // Timers short enough that a test waits on the step, not on the clock.
 constexpr LogInTimings quick {.pinResetMs = 1, .confirmationMs = 1, .proxySaveMs = 1};
@@ -763,10 +763,7 @@ TEST_F(LogInOverLoopback, ResetAnswersWithTheServersVerdict)
     EXPECT_EQ(_model->errorMessageKey(), u"core.error_invalid_descr"_s);
 }
 
-QCoro::Task<Json> noTranslations(QLocale)
-{
-    co_return Json::object();
-}
+using core_test::noTranslations;
 
 // The logo over a sign-in model published above it, with a language model that marks every
 // translated text, so a value that was not translated shows.

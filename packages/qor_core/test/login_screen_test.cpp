@@ -1,3 +1,5 @@
+#include "no_translations.h"
+
 #include <qor_core/app_logo.h>
 #include <qor_core/authentication_form.h>
 #include <qor_core/buttons.h>
@@ -22,6 +24,7 @@
 #include <qor_test_support/await.h>
 #include <qor_test_support/counting_proxy.h>
 #include <qor_test_support/printers.h>
+#include <qor_test_support/wait_until.h>
 #include <qor_themes/app_theme.h>
 #include <view_framework/animated_height_box.h>
 #include <view_framework/navigator.h>
@@ -49,10 +52,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool eventually(const std::function<bool()> &done)
-{
-    return QTest::qWaitFor(done, 5000);
-}
+using testing_support::eventually;
 
 struct LayoutCase
 {
@@ -90,10 +90,7 @@ INSTANTIATE_TEST_SUITE_P(Heights, LoginScreenLayout,
             + std::to_string(info.param.keyboardHeight);
     });
 
-QCoro::Task<Json> noTranslations(QLocale)
-{
-    co_return Json::object();
-}
+using core_test::noTranslations;
 
 // A window that publishes `auth` and a language model marking every translated text, with
 // the sign-in page inside a navigator as the application shows it.

@@ -105,7 +105,7 @@ void FakeHttpServer::readFrom(QTcpSocket *socket)
 
 namespace {
 
-QByteArray reasonOf(int status)
+QByteArray reasonPhraseOf(int status)
 {
     switch (status) {
     case 200:
@@ -146,7 +146,7 @@ void FakeHttpServer::answer(QTcpSocket *socket, const ScriptedReply &reply)
         return;
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + ' '
-        + (reply.reason.isEmpty() ? reasonOf(reply.status) : reply.reason) + "\r\n";
+        + (reply.reason.isEmpty() ? reasonPhraseOf(reply.status) : reply.reason) + "\r\n";
     for (const auto &[name, value] : reply.headers)
         head += name + ": " + value + "\r\n";
     if (reply.status != 204)

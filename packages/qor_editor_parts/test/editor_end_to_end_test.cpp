@@ -49,11 +49,13 @@
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
-using namespace qor_shipments;
 using interfaces_test::StubAppData;
 using interfaces_test::StubSettings;
 using qor_editor_parts::DetailAttachments;
 using qor_item_contents::QorItemContentsController;
+using qor_shipments::publishItemContents;
+using qor_shipments::QorTransactionDetail;
+using qor_shipments::ShipmentDetailModel;
 using testing_support::await;
 
 namespace {

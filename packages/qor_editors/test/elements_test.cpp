@@ -564,7 +564,7 @@ TEST_F(ElementsTest, CardStacksItsRowsUnderTheTitle)
 
 // The text element ---------------------------------------------------------------------------
 
-struct StatusCase
+struct TextStatusCase
 {
     const char *name;
     bool history;
@@ -576,13 +576,13 @@ struct StatusCase
     bool struck;
 };
 
-class TextElementStatus : public ElementsTest, public ::testing::WithParamInterface<StatusCase>
+class TextElementStatus : public ElementsTest, public ::testing::WithParamInterface<TextStatusCase>
 {
 };
 
 TEST_P(TextElementStatus, MarksTheFieldAndShowsThePreviousValue)
 {
-    const StatusCase &c = GetParam();
+    const TextStatusCase &c = GetParam();
     host.setText(EditFields::note, QString::fromUtf8(c.current));
     if (c.history)
         host.historyFields.insert(EditFields::note);
@@ -606,15 +606,15 @@ TEST_P(TextElementStatus, MarksTheFieldAndShowsThePreviousValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Statuses, TextElementStatus,
-    ::testing::Values(StatusCase {"NoHistory", false, "old", "new",
+    ::testing::Values(TextStatusCase {"NoHistory", false, "old", "new",
                           EditorFieldValueStatuses::newValue, "", "", false},
-        StatusCase {
+        TextStatusCase {
             "Added", true, "", "new", EditorFieldValueStatuses::addedValue, "add_box", "", false},
-        StatusCase {"Cleared", true, "old", "", EditorFieldValueStatuses::deletedValue,
+        TextStatusCase {"Cleared", true, "old", "", EditorFieldValueStatuses::deletedValue,
             "delete_outline", "old", true},
-        StatusCase {"Changed", true, "old", "new", EditorFieldValueStatuses::changedValue,
+        TextStatusCase {"Changed", true, "old", "new", EditorFieldValueStatuses::changedValue,
             "error_outline", "old", true},
-        StatusCase {"Unchanged", true, "same", "same", EditorFieldValueStatuses::persistedValue, "",
+        TextStatusCase {"Unchanged", true, "same", "same", EditorFieldValueStatuses::persistedValue, "",
             "", false}),
     [](const auto &info) { return std::string(info.param.name); });
 

@@ -60,13 +60,6 @@ using namespace qor_editors;
 using namespace qor_editors::groups_detail;
 using namespace Qt::StringLiterals;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QDate &date, std::ostream *os)
-{
-    *os << date.toString(Qt::ISODate).toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 // --- packing fields into rows ---

@@ -25,13 +25,6 @@
 using namespace qor_editors;
 using namespace Qt::StringLiterals;
 
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QDate &date, std::ostream *os)
-{
-    *os << date.toString(Qt::ISODate).toStdString();
-}
-QT_END_NAMESPACE
-
 namespace {
 
 BaseAddress addressOf(const char *id)

@@ -57,8 +57,8 @@ public:
     }
 };
 
-BaseAddress address(const QString &company, const QString &location, const QString &street = {},
-    const QString &postcode = {}, const QString &city = {})
+BaseAddress summaryAddress(const QString &company, const QString &location,
+    const QString &street = {}, const QString &postcode = {}, const QString &city = {})
 {
     Location place = Location::createNew({.address = street, .name = location});
     place = Location::withChanges(place, city, std::nullopt, std::nullopt, postcode, std::nullopt);
@@ -130,7 +130,7 @@ TEST_F(SummaryElements, RowsShowEachElementAsTheShipmentHostHoldsIt)
 {
     host.values[EditFields::date] = QDate(2024, 3, 5);
     host.values[EditFields::sender]
-        = address(u"Acme"_s, u"Depot"_s, u"Main 1"_s, u"1234 AB"_s, u"Utrecht"_s);
+        = summaryAddress(u"Acme"_s, u"Depot"_s, u"Main 1"_s, u"1234 AB"_s, u"Utrecht"_s);
     // A plain choice, as the other hosts give it: its display text, nothing for the second item.
     host.values[EditFields::receiver] = DataValue(u"r1"_s, u"Receiver Ltd"_s, u"receiver"_s, true);
     // The transporter's row reads the relation field; an empty address shows dashes.
@@ -186,7 +186,7 @@ TEST_F(SummaryElements, ListTakesTheHeightOfAllItsEntriesWhenThereIsRoom)
 {
     host.values[EditFields::date] = QDate(2024, 3, 5);
     host.values[EditFields::sender]
-        = address(u"Acme"_s, u"Depot"_s, u"Main 1"_s, u"1234 AB"_s, u"Utrecht"_s);
+        = summaryAddress(u"Acme"_s, u"Depot"_s, u"Main 1"_s, u"1234 AB"_s, u"Utrecht"_s);
     host.values[EditFields::itemContents] = QList<ItemContents> {line(u"Pallet"_s, 3)};
     auto *summary = place(new ShipmentSummary);
     // Spare room below: nothing forces the list to scroll.
@@ -205,8 +205,9 @@ TEST_F(SummaryElements, ListTakesTheHeightOfAllItsEntriesWhenThereIsRoom)
 
 TEST_F(SummaryElements, TheTextsOfARowStandApartEvenWhenElided)
 {
-    host.values[EditFields::sender] = address(u"Northern Timber Cooperative of the Lowlands"_s,
-        u"Sawmill at the old harbour"_s, u"Havenweg 12"_s, u"4901 BK"_s, u"Oosterhout"_s);
+    host.values[EditFields::sender]
+        = summaryAddress(u"Northern Timber Cooperative of the Lowlands"_s,
+            u"Sawmill at the old harbour"_s, u"Havenweg 12"_s, u"4901 BK"_s, u"Oosterhout"_s);
     auto *summary = place(new ShipmentSummary);
     show();
     QCoreApplication::processEvents();
@@ -256,7 +257,7 @@ TEST_F(SummaryElements, TappingAnEntryFocusesItsElementAndMovesTheHighlight)
 
 TEST_F(SummaryElements, RowsFollowTheModelInPlace)
 {
-    host.values[EditFields::sender] = address(u"Acme"_s, u"Acme"_s);
+    host.values[EditFields::sender] = summaryAddress(u"Acme"_s, u"Acme"_s);
     auto *summary = place(new ShipmentSummary);
     show();
     QWidget *entry = summary->entry(1);
@@ -268,7 +269,7 @@ TEST_F(SummaryElements, RowsFollowTheModelInPlace)
     };
     EXPECT_EQ(shownTexts(), (QStringList {u"sender"_s, u"Acme"_s, u"-"_s}));
 
-    host.values[EditFields::sender] = address(u"Other"_s, u"Yard"_s, u"Dock 4"_s);
+    host.values[EditFields::sender] = summaryAddress(u"Other"_s, u"Yard"_s, u"Dock 4"_s);
     model->notifyListeners();
     EXPECT_EQ(summary->entry(1), entry);
     EXPECT_EQ(shownTexts(), (QStringList {u"sender"_s, u"Other: Yard"_s, u"Dock 4"_s}));

@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool waitUntil(const std::function<bool()> &condition)
+bool waitForImage(const std::function<bool()> &condition)
 {
     return QTest::qWaitFor(condition, 10'000);
 }
@@ -273,7 +273,7 @@ TEST_F(DetailImageTest, FetchesThePictureFromTheServerAndFadesItIn)
     EXPECT_EQ(image.size(), QSize(200, 100));
     image.show();
 
-    ASSERT_TRUE(waitUntil([&] { return image.hasImage(); }));
+    ASSERT_TRUE(waitForImage([&] { return image.hasImage(); }));
     EXPECT_FALSE(image.isLoading());
     EXPECT_EQ(image.url().toString(), server.base() + path);
     EXPECT_EQ(image.image().size(), QSize(40, 30));
@@ -284,7 +284,7 @@ TEST_F(DetailImageTest, FetchesThePictureFromTheServerAndFadesItIn)
     // A second image of the same address comes from the disk cache.
     DetailImage again(path, 200, 100);
     again.setBaseAddress(server.base());
-    ASSERT_TRUE(waitUntil([&] { return again.hasImage(); }));
+    ASSERT_TRUE(waitForImage([&] { return again.hasImage(); }));
     EXPECT_EQ(server.requests().size(), 1);
 }
 
@@ -298,7 +298,7 @@ TEST_F(DetailImageTest, ShowsTheDownloadedKilobytesWhileTheSizeIsKnown)
 
     // The network layer reports progress at most every 100 ms, and only when bytes arrive: a
     // byte more on every look keeps it reporting (976 KB last up to 1,000,447 bytes).
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitForImage([&] {
         server.trickle(1);
         return image.caption() == u"976 / 2500 kb"_s;
     })) << image.caption().toStdString();
@@ -309,7 +309,7 @@ TEST_F(DetailImageTest, ShowsTheDownloadedKilobytesWhileTheSizeIsKnown)
 
     QSignalSpy finished(&image, &DetailImage::finished);
     server.release();
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(waitForImage([&] { return finished.count() == 1; }));
     // Not a picture after all: the box stays blank, without the progress.
     EXPECT_FALSE(image.hasImage());
     EXPECT_EQ(image.caption(), QString());
@@ -323,7 +323,7 @@ TEST_F(DetailImageTest, APathThatLeavesTheServerIsNeverRequested)
     DetailImage image(u"@127.0.0.1/x"_s, 50, 50);
     image.setBaseAddress(server.base());
     QSignalSpy finished(&image, &DetailImage::finished);
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(waitForImage([&] { return finished.count() == 1; }));
     EXPECT_TRUE(image.url().isEmpty());
     EXPECT_FALSE(image.hasImage());
     EXPECT_FALSE(image.isDownloading());
@@ -337,7 +337,7 @@ TEST_F(DetailImageTest, AMissingPictureLeavesTheBoxBlank)
     DetailImage image(freshPath(u"gone.png"_s), 50, 50);
     image.setBaseAddress(server.base());
     QSignalSpy finished(&image, &DetailImage::finished);
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(waitForImage([&] { return finished.count() == 1; }));
     EXPECT_FALSE(image.hasImage());
     EXPECT_EQ(server.requests().size(), 1);
 }
@@ -350,12 +350,12 @@ TEST_F(DetailImageTest, ANewPathShowsTheNewPicture)
     server.route(second, {200, pngOf(20, 12)});
     DetailImage image(first, std::numeric_limits<qreal>::infinity(), 80);
     image.setBaseAddress(server.base());
-    ASSERT_TRUE(waitUntil([&] { return image.hasImage(); }));
+    ASSERT_TRUE(waitForImage([&] { return image.hasImage(); }));
     EXPECT_EQ(image.image().size(), QSize(10, 10));
 
     image.setPath(second);
     ASSERT_TRUE(
-        waitUntil([&] { return image.hasImage() && image.image().size() == QSize(20, 12); }));
+        waitForImage([&] { return image.hasImage() && image.image().size() == QSize(20, 12); }));
     EXPECT_EQ(image.url().path(), second);
     EXPECT_EQ(server.requests(), (QStringList {first, second}));
     // An unbounded width follows the parent.
@@ -373,7 +373,7 @@ TEST_F(DetailImageTest, WithoutABaseAddressTheStoredServerIsAsked)
     const QString path = freshPath(u"stored.png"_s);
     server.route(path, {200, pngOf(8, 8)});
     DetailImage image(path, 50, 50);
-    const bool loaded = waitUntil([&] { return image.hasImage(); });
+    const bool loaded = waitForImage([&] { return image.hasImage(); });
     QorSharedPreferences::setStorageDirectory(previous);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(image.url().toString(), server.base() + path);
@@ -390,7 +390,7 @@ TEST_F(DetailImageTest, ThePictureComesThroughTheProxyChosenForTheServer)
     const QString path = freshPath(u"proxied.png"_s);
     server.route(path, {200, pngOf(8, 8)});
     DetailImage image(path, 50, 50);
-    const bool loaded = waitUntil([&] { return image.hasImage(); });
+    const bool loaded = waitForImage([&] { return image.hasImage(); });
     QorSharedPreferences::setStorageDirectory(previous);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(proxy.countOf("GET", path), 1) << proxy.requestLines().join('\n').toStdString();
@@ -404,7 +404,7 @@ TEST_F(DetailImageTest, AReplyLargerThanTheLimitIsCutOff)
     DetailImage image(path, 50, 50);
     image.setBaseAddress(server.base());
     QSignalSpy finished(&image, &DetailImage::finished);
-    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    ASSERT_TRUE(waitForImage([&] { return finished.count() == 1; }));
     EXPECT_FALSE(image.isDownloading());
     EXPECT_FALSE(image.hasImage());
     EXPECT_FALSE(image.progressRing()->isVisible());
@@ -422,7 +422,7 @@ TEST_F(DetailImageTest, TheBoxIsFramedInTheDisabledColour)
     DetailImage blank(freshPath(u"gone.png"_s), 120, 60);
     blank.setBaseAddress(server.base());
     QSignalSpy blankDone(&blank, &DetailImage::finished);
-    ASSERT_TRUE(waitUntil([&] { return picture.hasImage() && blankDone.count() == 1; }));
+    ASSERT_TRUE(waitForImage([&] { return picture.hasImage() && blankDone.count() == 1; }));
     QTest::qWait(600); // the picture's fade-in
 
     const QRgb frame = currentTheme(&picture).disabledColor.rgb();

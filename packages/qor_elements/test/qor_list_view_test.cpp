@@ -26,7 +26,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QList<DisplayContent> columns()
+QList<DisplayContent> listColumns()
 {
     return {DisplayContent(DisplayContentTypes::value, u"Name"_s, u"name"_s, true, false, true, 1),
         DisplayContent(DisplayContentTypes::value, u"Amount"_s, u"amount"_s, true, false, true, 1)};
@@ -45,7 +45,7 @@ struct ListFixture
             co_await pending.wait();
             ++refreshesDone;
         };
-        inputs.columnsCallback = [] { return columns(); };
+        inputs.columnsCallback = [] { return listColumns(); };
         inputs.itemCount = [this] { return static_cast<int>(captions.size()); };
         inputs.valueText = [](int row, const QString &key) -> QString {
             return key + u' ' + QString::number(row);
@@ -112,7 +112,7 @@ TEST(ListCaptions, ComeFromTheRowBeforeWhateverTheBuildOrder)
     const QStringList captions = {u"A"_s, u"A"_s, u"B"_s, u"A"_s, u""_s, u""_s, u"C"_s};
     const QStringList shown = {u"A"_s, u""_s, u"B"_s, u"A"_s, u""_s, u""_s, u"C"_s};
     const int count = static_cast<int>(captions.size());
-    PageContentListModel model({[] { return columns(); }, [&] { return count; },
+    PageContentListModel model({[] { return listColumns(); }, [&] { return count; },
         [](int, const QString &) { return u"x"_s; }, {}, {},
         [&](int row) { return captions[row]; }});
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -125,9 +125,9 @@ TEST(ListCaptions, ComeFromTheRowBeforeWhateverTheBuildOrder)
 
     // The first row shows its caption unless it is empty.
     const QStringList blankFirst = {u""_s, u"D"_s};
-    PageContentListModel second(
-        {[] { return columns(); }, [] { return 2; }, [](int, const QString &) { return u"x"_s; },
-            {}, {}, [&](int row) { return blankFirst[row]; }});
+    PageContentListModel second({[] { return listColumns(); }, [] { return 2; },
+        [](int, const QString &) { return u"x"_s; }, {}, {},
+        [&](int row) { return blankFirst[row]; }});
     EXPECT_EQ(second.content(1).caption, u"D"_s);
     EXPECT_EQ(second.content(0).caption, u""_s);
 }
@@ -242,7 +242,7 @@ TEST(ListView, AHeaderTakesTheTapsItClaims)
     QList<QPair<int, QPointF>> headerTaps;
     QList<int> taps;
     QorListViewInputs inputs;
-    inputs.columnsCallback = [] { return columns(); };
+    inputs.columnsCallback = [] { return listColumns(); };
     inputs.itemCount = [] { return 3; };
     inputs.valueText = [](int, const QString &) { return u"x"_s; };
     inputs.headerBuilder = [&headerTaps](int row) {
@@ -289,7 +289,7 @@ TEST(ListView, PaintsAPainterHeaderOnlyForTheRowsOnScreen)
 {
     std::set<int> painted;
     QorListViewInputs inputs;
-    inputs.columnsCallback = [] { return columns(); };
+    inputs.columnsCallback = [] { return listColumns(); };
     inputs.itemCount = [] { return 10'000; };
     inputs.valueText = [](int, const QString &) { return u"x"_s; };
     inputs.groupCaption = [](int) { return u"One group"_s; };
@@ -322,7 +322,7 @@ TEST(ListView, MeasuresItsRowsAgainWhenTheThemeChanges)
     auto *active = Scope::of(&host)->own(std::make_unique<ActiveTheme>(defaultTheme()));
     auto *layout = new QVBoxLayout(&host);
     QorListViewInputs inputs;
-    inputs.columnsCallback = [] { return columns(); };
+    inputs.columnsCallback = [] { return listColumns(); };
     inputs.itemCount = [] { return 50; };
     inputs.valueText = [](int, const QString &) { return u"x"_s; };
     inputs.groupCaption = [](int row) { return QString::number(row / 5); };

@@ -20,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int waitMs = 3000;
+constexpr int viewWaitMs = 3000;
 
 TEST(TextSearchBox, ReportsEveryEditAndAnEmptyTextWhenCleared)
 {
@@ -85,7 +85,7 @@ TEST(QorSpinnerOverlay, CoversItsParentBlurredAndTakesItsClicks)
     auto *overlay = new QorSpinnerOverlay(50, 2, &page);
     overlay->show();
     EXPECT_EQ(overlay->geometry(), page.rect());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->backdrop().isNull(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !overlay->backdrop().isNull(); }, viewWaitMs));
     EXPECT_EQ(overlay->ring()->size(), QSize(50, 50));
     EXPECT_EQ(overlay->ring()->geometry().center(), overlay->rect().center());
     EXPECT_FALSE(overlay->ring()->value().has_value());
@@ -104,8 +104,8 @@ TEST(QorSpinnerOverlay, CoversItsParentBlurredAndTakesItsClicks)
     EXPECT_EQ(clicks, 0);
 
     page.resize(400, 300);
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return overlay->backdrop().size() == page.size() * ratio; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return overlay->backdrop().size() == page.size() * ratio; }, viewWaitMs));
     EXPECT_EQ(overlay->geometry(), page.rect());
 
     delete overlay;

@@ -30,7 +30,7 @@ QStringList codesOf(const QList<ItemUid> &uids)
     return codes;
 }
 
-QStringList idsOf(const QList<ItemContents> &lines)
+QStringList lineIdsOf(const QList<ItemContents> &lines)
 {
     QStringList ids;
     for (const ItemContents &line : lines)
@@ -450,16 +450,16 @@ TEST(ItemContentsChildren, PersistReplacesInPlaceRemovesOrAppends)
 
     const ItemContents newB = child(u"B"_s);
     const ItemContents replaced = line.withPersistedChild(newB);
-    EXPECT_EQ(idsOf(replaced.children()), (QStringList{u"A"_s, u"B"_s, u"C"_s}));
+    EXPECT_EQ(lineIdsOf(replaced.children()), (QStringList {u"A"_s, u"B"_s, u"C"_s}));
     EXPECT_TRUE(replaced.children()[1].isSameObject(newB));
 
-    EXPECT_EQ(idsOf(line.withPersistedChild(newB, {.isDelete = true}).children()),
-              (QStringList{u"A"_s, u"C"_s}));
-    EXPECT_EQ(idsOf(line.withPersistedChild(child(u"D"_s)).children()),
-              (QStringList{u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
+    EXPECT_EQ(lineIdsOf(line.withPersistedChild(newB, {.isDelete = true}).children()),
+        (QStringList {u"A"_s, u"C"_s}));
+    EXPECT_EQ(lineIdsOf(line.withPersistedChild(child(u"D"_s)).children()),
+        (QStringList {u"A"_s, u"B"_s, u"C"_s, u"D"_s}));
     // Deleting a child the line does not have adds it.
-    EXPECT_EQ(idsOf(line.withPersistedChild(child(u"X"_s), {.isDelete = true}).children()),
-              (QStringList{u"A"_s, u"B"_s, u"C"_s, u"X"_s}));
+    EXPECT_EQ(lineIdsOf(line.withPersistedChild(child(u"X"_s), {.isDelete = true}).children()),
+        (QStringList {u"A"_s, u"B"_s, u"C"_s, u"X"_s}));
     EXPECT_TRUE(line.isNestedId(u"C"_s));
     EXPECT_FALSE(line.isNestedId(u"X"_s));
 }

@@ -37,7 +37,7 @@ const char *const kFullTemplate = R"({
 })";
 
 /// Whether `t` is a placeholder by what it holds: each one is made anew.
-::testing::AssertionResult isPlaceholder(const Template &t)
+::testing::AssertionResult isTemplatePlaceholder(const Template &t)
 {
     if (t.id().isEmpty() && t.type() == TransactionTypes::placeholder
         && t.toJson() == Template::placeholder().toJson())
@@ -157,7 +157,7 @@ TEST_P(TemplateMalformed, GivesThePlaceholderAndOneLogLine)
     LogCapture capture;
     const Json value = Json::parse(GetParam().record);
     EXPECT_THROW((void)Template::fromJson(value), EntityMappingError);
-    EXPECT_TRUE(isPlaceholder(Template::fromDynamic(value)));
+    EXPECT_TRUE(isTemplatePlaceholder(Template::fromDynamic(value)));
     ASSERT_EQ(capture.count(), 1);
     EXPECT_TRUE(capture.messages().first().contains(u"Can not map template: "_s))
         << capture.messages().first().toStdString();
@@ -183,7 +183,7 @@ TEST(TemplateReader, TheErrorTextFollowsThePrefix)
     EXPECT_TRUE(capture.loggedOnce(u"Can not map template: items is missing"_s));
     capture.clear();
     for (const Json &value : {Json(), Json(1), Json("T7"), Json::array()})
-        EXPECT_TRUE(isPlaceholder(Template::fromDynamic(value)));
+        EXPECT_TRUE(isTemplatePlaceholder(Template::fromDynamic(value)));
     EXPECT_EQ(capture.count(), 0);
 }
 

@@ -19,7 +19,7 @@ namespace {
 
 const DateTime kReadTime = DateTime::utc(2024, 3, 5, 10);
 
-Item itemOf(const QString &coreItemId, const QString &itemId = {})
+Item detailItemOf(const QString &coreItemId, const QString &itemId = {})
 {
     return Item::createNew(CoreItem::createNew({.id = coreItemId, .name = coreItemId}),
         {.id = itemId.isEmpty() ? u"i-"_s + coreItemId : itemId, .name = u"Item "_s + coreItemId});
@@ -29,9 +29,9 @@ using item_contents_test::LineShape;
 
 /// A line of `count` units of which the first `confirmed` are scanned and confirmed codes and
 /// the rest internal pending placeholders.
-ItemContents lineOf(const LineShape &shape)
+ItemContents detailLineOf(const LineShape &shape)
 {
-    return item_contents_test::lineOf(shape, itemOf(shape.coreItemId), u"code-"_s);
+    return item_contents_test::lineOf(shape, detailItemOf(shape.coreItemId), u"code-"_s);
 }
 
 qsizetype internalCount(const ItemContents &line)
@@ -42,7 +42,7 @@ qsizetype internalCount(const ItemContents &line)
 
 /// Stands in for the controller: keeps both versions and takes the model's edits back the way
 /// the controller does, replacing the top-level line with the same id or appending it.
-struct Host
+struct DetailHost
 {
     QList<ItemContents> current;
     QList<ItemContents> previous;
@@ -55,7 +55,7 @@ struct Host
     {
         return std::make_unique<ItemContentsDetailModel>(
             [this](bool isPrevious) { return isPrevious ? previous : current; },
-            [this] { return editable; }, itemOf(coreItemId),
+            [this] { return editable; }, detailItemOf(coreItemId),
             [this](const ItemContents &line, bool, bool) {
                 persisted.append(line);
                 const auto found = std::find_if(current.begin(), current.end(),
@@ -87,17 +87,18 @@ class IssueExpansion : public ::testing::TestWithParam<IssueCase>
 TEST_P(IssueExpansion, OpensTopLevelAndChildRowsWhoseCountChanged)
 {
     const IssueCase &c = GetParam();
-    Host host;
+    DetailHost host;
     // The child is matched under its parent's core item, the parent line by core item,
     // condition and balance: the previous version has other ids on purpose.
-    host.current = {lineOf({.id = u"A"_s,
+    host.current = {detailLineOf({.id = u"A"_s,
         .count = c.currentCount,
-        .children = {lineOf({.id = u"A1"_s, .coreItemId = u"k"_s, .count = c.currentCount})}})};
+        .children
+        = {detailLineOf({.id = u"A1"_s, .coreItemId = u"k"_s, .count = c.currentCount})}})};
     if (c.previousCount)
-        host.previous = {lineOf({.id = u"old"_s,
+        host.previous = {detailLineOf({.id = u"old"_s,
             .count = *c.previousCount,
             .children
-            = {lineOf({.id = u"old1"_s, .coreItemId = u"k"_s, .count = *c.previousCount})}})};
+            = {detailLineOf({.id = u"old1"_s, .coreItemId = u"k"_s, .count = *c.previousCount})}})};
     const auto model = host.makeModel();
 
     EXPECT_EQ(model->hasExpandedDetails(u"c"_s, {}), c.expanded);
@@ -118,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(Versions, IssueExpansion,
 
 TEST(ItemContentsDetailModel, MatchesVersionsByConditionAndBalanceAndTwoIssuesCancelOnOneRow)
 {
-    Host host;
-    host.current = {lineOf({.id = u"A"_s, .count = 2}),
-        lineOf({.id = u"B"_s, .count = 2, .condition = ItemConditions::dirty})};
-    host.previous = {lineOf({.id = u"B"_s, .count = 2, .balance = ItemBalances::sale}),
-        lineOf({.id = u"x"_s, .count = 1}),
-        lineOf({.id = u"y"_s, .count = 5, .condition = ItemConditions::dirty})};
+    DetailHost host;
+    host.current = {detailLineOf({.id = u"A"_s, .count = 2}),
+        detailLineOf({.id = u"B"_s, .count = 2, .condition = ItemConditions::dirty})};
+    host.previous = {detailLineOf({.id = u"B"_s, .count = 2, .balance = ItemBalances::sale}),
+        detailLineOf({.id = u"x"_s, .count = 1}),
+        detailLineOf({.id = u"y"_s, .count = 5, .condition = ItemConditions::dirty})};
     const auto model = host.makeModel();
 
     // B keeps its id but not its balance, so it is matched with y (dirty), not with its own id.
@@ -135,8 +136,8 @@ TEST(ItemContentsDetailModel, MatchesVersionsByConditionAndBalanceAndTwoIssuesCa
 
 TEST(ItemContentsDetailModel, ARowIsCollapsedExpandedOrSelectedNeverBoth)
 {
-    Host host;
-    host.current = {lineOf({.id = u"A"_s})};
+    DetailHost host;
+    host.current = {detailLineOf({.id = u"A"_s})};
     const auto model = host.makeModel();
     QSignalSpy changes(model.get(), &ChangeNotifier::changed);
 
@@ -174,8 +175,8 @@ class QuantityText : public ::testing::TestWithParam<QuantityCase>
 TEST_P(QuantityText, NeverGoesDownToTheConfirmedUnits)
 {
     const QuantityCase &c = GetParam();
-    Host host;
-    host.current = {lineOf({.id = u"A"_s, .count = c.count, .confirmed = c.confirmed})};
+    DetailHost host;
+    host.current = {detailLineOf({.id = u"A"_s, .count = c.count, .confirmed = c.confirmed})};
     const auto model = host.makeModel();
     TextEditingController *text = model->getValueEditor(u"A"_s);
     ASSERT_EQ(text->text(), QString::number(c.count));
@@ -200,8 +201,8 @@ INSTANTIATE_TEST_SUITE_P(Texts, QuantityText,
 
 TEST(ItemContentsDetailModel, ButtonsAddAndRemoveInternalUnits)
 {
-    Host host;
-    host.current = {lineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
+    DetailHost host;
+    host.current = {detailLineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
     const auto model = host.makeModel();
 
     model->increaseQuantity(u"A"_s);
@@ -219,8 +220,8 @@ TEST(ItemContentsDetailModel, ButtonsAddAndRemoveInternalUnits)
 
 TEST(ItemContentsDetailModel, NothingChangesTheQuantityOrSelectsARowWhileEditingIsOff)
 {
-    Host host;
-    host.current = {lineOf({.id = u"A"_s, .count = 2})};
+    DetailHost host;
+    host.current = {detailLineOf({.id = u"A"_s, .count = 2})};
     host.editable = false;
     const auto model = host.makeModel();
     TextEditingController *text = model->getValueEditor(u"A"_s);
@@ -241,8 +242,8 @@ TEST(ItemContentsDetailModel, NothingChangesTheQuantityOrSelectsARowWhileEditing
 
 TEST(ItemContentsDetailModel, ScannerResultReplacesTheCodesAndKeepsTheTypedExtraUnits)
 {
-    Host host;
-    host.current = {lineOf({.id = u"A"_s, .count = 4, .confirmed = 2})};
+    DetailHost host;
+    host.current = {detailLineOf({.id = u"A"_s, .count = 4, .confirmed = 2})};
     const auto model = host.makeModel();
     model->getValueEditor(u"A"_s)->setText(u"5"_s);
     ASSERT_EQ(host.current[0].uids().size(), 5);
@@ -266,12 +267,12 @@ TEST(ItemContentsDetailModel, ScannerResultReplacesTheCodesAndKeepsTheTypedExtra
 
 TEST(ItemContentsDetailModel, AChildEditGoesBackAsItsParentLine)
 {
-    Host host;
-    host.current = {lineOf({.id = u"A"_s,
+    DetailHost host;
+    host.current = {detailLineOf({.id = u"A"_s,
                         .count = 1,
-                        .children = {lineOf({.id = u"A1"_s, .coreItemId = u"k"_s}),
-                            lineOf({.id = u"A2"_s, .coreItemId = u"m"_s})}}),
-        lineOf({.id = u"B"_s, .count = 1})};
+                        .children = {detailLineOf({.id = u"A1"_s, .coreItemId = u"k"_s}),
+                            detailLineOf({.id = u"A2"_s, .coreItemId = u"m"_s})}}),
+        detailLineOf({.id = u"B"_s, .count = 1})};
     const auto model = host.makeModel();
 
     model->increaseQuantity(u"A1"_s);
@@ -298,7 +299,7 @@ TEST(ItemContentsDetailModel, AChildEditGoesBackAsItsParentLine)
 
 TEST(ItemContentsDetailModel, CompoundLinesKeepTheirBalanceAndCondition)
 {
-    Host host;
+    DetailHost host;
     host.current = {ItemContents::fromJson(Json::parse(R"({
         "_id": "A", "item": {"_id": "i", "coreItem": {"_id": "c", "name": "Set"}},
         "quantity": 1, "compoundItems": [{"_id": "P", "coreItem": "p", "quantity": 2}]})"),
@@ -327,10 +328,10 @@ TEST(ItemContentsDetailModel, CompoundLinesKeepTheirBalanceAndCondition)
 // core item stays on screen with its quantity text, and an edit there must be stored.
 TEST(ItemContentsDetailModel, WhileAddingChildrenEveryLineStillTakesItsQuantity)
 {
-    Host host;
-    host.current
-        = {lineOf({.id = u"A"_s, .children = {lineOf({.id = u"A1"_s, .coreItemId = u"k"_s})}}),
-            lineOf({.id = u"B"_s, .count = 3})};
+    DetailHost host;
+    host.current = {detailLineOf({.id = u"A"_s,
+                        .children = {detailLineOf({.id = u"A1"_s, .coreItemId = u"k"_s})}}),
+        detailLineOf({.id = u"B"_s, .count = 3})};
     const auto model = host.makeModel();
     QSignalSpy changes(model.get(), &ChangeNotifier::changed);
 
@@ -359,11 +360,11 @@ TEST(ItemContentsDetailModel, WhileAddingChildrenEveryLineStillTakesItsQuantity)
 
 TEST(ItemContentsDetailModel, RemovesTheFirstLineOfTheItem)
 {
-    Host host;
-    host.current
-        = {lineOf({.id = u"A"_s}), lineOf({.id = u"B"_s, .condition = ItemConditions::dirty})};
+    DetailHost host;
+    host.current = {detailLineOf({.id = u"A"_s}),
+        detailLineOf({.id = u"B"_s, .condition = ItemConditions::dirty})};
     const auto model = host.makeModel();
-    model->removeItemContent(itemOf(u"other"_s));
+    model->removeItemContent(detailItemOf(u"other"_s));
     EXPECT_TRUE(host.deleted.isEmpty());
     model->removeItemContent(host.current[1].item());
     ASSERT_EQ(host.deleted.size(), 1);
@@ -372,8 +373,8 @@ TEST(ItemContentsDetailModel, RemovesTheFirstLineOfTheItem)
 
 TEST(ItemContentsDetailModel, OnlyAForcedDisposeEndsTheModel)
 {
-    Host host;
-    host.current = {lineOf({.id = u"A"_s})};
+    DetailHost host;
+    host.current = {detailLineOf({.id = u"A"_s})};
     const auto model = host.makeModel();
     QSignalSpy changes(model.get(), &ChangeNotifier::changed);
 

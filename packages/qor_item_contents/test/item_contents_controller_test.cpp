@@ -60,7 +60,7 @@ QStringList idsOf(const QList<ItemContents> &lines)
 
 /// The host of a shipment editor: it keeps both versions and stores every list it is handed,
 /// unless `stores` is off (a comparison page).
-struct Host
+struct ControllerHost
 {
     QList<ItemContents> current;
     QList<ItemContents> previous;
@@ -94,7 +94,7 @@ QList<ItemContents> nestedLines()
 
 TEST(QorItemContentsController, SummaryFlattensTheLinesOnlyWhileEditingIsOff)
 {
-    Host host;
+    ControllerHost host;
     host.current = nestedLines();
     const auto controller = host.makeController();
     EXPECT_EQ(idsOf(controller->itemContentsList()), (QStringList {u"P"_s, u"B"_s}));
@@ -126,7 +126,7 @@ TEST(QorItemContentsController, SummaryFlattensTheLinesOnlyWhileEditingIsOff)
 
 TEST(QorItemContentsController, AnEmptyHostGivesNoLinesAndNoModels)
 {
-    Host host;
+    ControllerHost host;
     const auto controller = host.makeController();
     EXPECT_TRUE(controller->itemContentsList().isEmpty());
     EXPECT_TRUE(controller->coreItemIds().isEmpty());
@@ -157,7 +157,7 @@ class PersistLine : public ::testing::TestWithParam<PersistCase>
 TEST_P(PersistLine, ReplacesInPlaceAppendsOrRemovesAndNotifiesOnlyForAChangedShape)
 {
     const PersistCase &c = GetParam();
-    Host host;
+    ControllerHost host;
     host.current = {lineOf(u"A"_s, u"a"_s), lineOf(u"B"_s, u"b"_s), lineOf(u"C"_s, u"c"_s)};
     const auto controller = host.makeController();
     QSignalSpy changed(controller.get(), &ChangeNotifier::changed);
@@ -192,7 +192,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PersistLine,
 
 TEST(QorItemContentsController, EditsInAModelGoBackAsTheWholeTopLevelList)
 {
-    Host host;
+    ControllerHost host;
     host.current = {lineOf(u"A"_s, u"a"_s),
         lineOf(u"B"_s, itemOf(u"b"_s), 1, ItemConditions::whole, {lineOf(u"B1"_s, u"k"_s)}),
         lineOf(u"C"_s, u"c"_s)};
@@ -228,7 +228,7 @@ TEST(QorItemContentsController, EditsInAModelGoBackAsTheWholeTopLevelList)
 
 TEST(QorItemContentsController, AHostThatStoresNothingGetsEachChangeAgainstItsOwnLines)
 {
-    Host host;
+    ControllerHost host;
     host.stores = false;
     host.current = {lineOf(u"A"_s, u"a"_s), lineOf(u"B"_s, u"b"_s)};
     const auto controller = host.makeController();
@@ -246,7 +246,7 @@ TEST(QorItemContentsController, AHostThatStoresNothingGetsEachChangeAgainstItsOw
 
 TEST(QorItemContentsController, ModelsMatchThePreviousVersionOfTheirOwnCoreItemNeverById)
 {
-    Host host;
+    ControllerHost host;
     host.current = {lineOf(u"A"_s, u"a"_s, 2), lineOf(u"B"_s, u"b"_s, 3)};
     // "B" stands in the previous version under core item "a"; the line of core item "b" there
     // has another id.
@@ -269,7 +269,7 @@ TEST(QorItemContentsController, ModelsMatchThePreviousVersionOfTheirOwnCoreItemN
 
 TEST(QorItemContentsController, KeepsOneModelPerCoreItemAcrossEdits)
 {
-    Host host;
+    ControllerHost host;
     host.current = {lineOf(u"A"_s, u"a"_s), lineOf(u"B"_s, u"b"_s), lineOf(u"Z"_s, u"zz"_s)};
     const auto controller = host.makeController();
     controller->setCanEdit(true);
@@ -292,7 +292,7 @@ TEST(QorItemContentsController, KeepsOneModelPerCoreItemAcrossEdits)
 
 TEST(QorItemContentsController, ANewEditModeEndsTheModelsAndTheSameOneKeepsThem)
 {
-    Host host;
+    ControllerHost host;
     host.current = {lineOf(u"A"_s, u"a"_s)};
     const auto controller = host.makeController();
     ItemContentsDetailModel *first = controller->getDetailModel(u"a"_s);
@@ -321,7 +321,7 @@ TEST(QorItemContentsController, ANewEditModeEndsTheModelsAndTheSameOneKeepsThem)
 // for the core item asked for: each block keeps reading its own lines.
 TEST(QorItemContentsController, EachCoreItemKeepsItsModelWhileALineTakesChildren)
 {
-    Host host;
+    ControllerHost host;
     host.current
         = {lineOf(u"A"_s, itemOf(u"a"_s), 1, ItemConditions::whole, {lineOf(u"A1"_s, u"k"_s)}),
             lineOf(u"B"_s, u"b"_s)};
@@ -370,7 +370,7 @@ class Divider : public ::testing::TestWithParam<DividerCase>
 
 TEST_P(Divider, HidesAfterTheLastLineWhileNotEditing)
 {
-    Host host;
+    ControllerHost host;
     host.current = {lineOf(u"A"_s, u"a"_s), lineOf(u"A2"_s, u"a"_s), lineOf(u"B"_s, u"b"_s)};
     const auto controller = host.makeController();
     controller->setCanEdit(GetParam().canEdit);
@@ -390,7 +390,7 @@ TEST(QorItemContentsController, UniqueItemsListEachItemRecordOnceWithoutCompound
     const Item shared = itemOf(u"a"_s);
     const Item sameIdOtherRecord = itemOf(u"a"_s);
     const Item child = itemOf(u"k"_s);
-    Host host;
+    ControllerHost host;
     host.current = {lineOf(u"A"_s, shared, 1, ItemConditions::whole, {lineOf(u"A1"_s, child)}),
         lineOf(u"A2"_s, shared, 1, ItemConditions::broken, {lineOf(u"A3"_s, shared)}),
         lineOf(u"A4"_s, sameIdOtherRecord)

@@ -60,7 +60,7 @@ using namespace qor_item_contents::content_views;
 
 namespace {
 
-Item itemOf(const QString &coreItemId)
+Item viewItemOf(const QString &coreItemId)
 {
     const CoreItem core = CoreItem::fromJson(
         {{"_id", coreItemId.toStdString()}, {"name", "Core " + coreItemId.toStdString()}});
@@ -71,9 +71,9 @@ using item_contents_test::LineShape;
 
 /// `count` units of which the first `confirmed` are scanned, confirmed codes and the rest
 /// internal pending placeholders.
-ItemContents lineOf(const LineShape &shape)
+ItemContents viewLineOf(const LineShape &shape)
 {
-    return item_contents_test::lineOf(shape, itemOf(shape.coreItemId), shape.id + u"-code-"_s);
+    return item_contents_test::lineOf(shape, viewItemOf(shape.coreItemId), shape.id + u"-code-"_s);
 }
 
 /// The host of the controller: a shipment editor that stores each list it is handed and then
@@ -186,7 +186,7 @@ protected:
     Navigator *navigator = nullptr;
     QList<ItemContents> current;
     QList<ItemContents> previous;
-    QList<Item> items = {itemOf(u"c"_s), itemOf(u"k"_s), itemOf(u"m"_s)};
+    QList<Item> items = {viewItemOf(u"c"_s), viewItemOf(u"k"_s), viewItemOf(u"m"_s)};
     int persists = 0;
 };
 
@@ -205,10 +205,10 @@ TEST_F(ItemContentsViews, AnEmptyListShowsOnlyTheNoDataTexts)
 
 TEST_F(ItemContentsViews, ALineWhoseCountChangedIsOpenWhenItsBlockIsFirstShown)
 {
-    current = {lineOf({.id = u"A"_s, .count = 3, .confirmed = 2}),
-        lineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 2})};
-    previous = {lineOf({.id = u"old-A"_s, .count = 5}),
-        lineOf({.id = u"old-B"_s, .coreItemId = u"k"_s, .count = 2})};
+    current = {viewLineOf({.id = u"A"_s, .count = 3, .confirmed = 2}),
+        viewLineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 2})};
+    previous = {viewLineOf({.id = u"old-A"_s, .count = 5}),
+        viewLineOf({.id = u"old-B"_s, .coreItemId = u"k"_s, .count = 2})};
     QorItemContentsList *list = showList(true);
     ASSERT_EQ(list->blocks().size(), 2);
     EXPECT_TRUE(list->noData()->isHidden());
@@ -235,7 +235,7 @@ TEST_F(ItemContentsViews, ALineWhoseCountChangedIsOpenWhenItsBlockIsFirstShown)
 
 TEST_F(ItemContentsViews, ATapOpensTheDetailsAndALongPressTheQuantityEditor)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     ASSERT_NE(overview, nullptr);
@@ -283,8 +283,8 @@ TEST_F(ItemContentsViews, ATapOpensTheDetailsAndALongPressTheQuantityEditor)
 
 TEST_F(ItemContentsViews, WhileNotEditingThereAreNoButtonsAndNothingOpens)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
-    previous = {lineOf({.id = u"old"_s, .count = 4})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
+    previous = {viewLineOf({.id = u"old"_s, .count = 4})};
     QorItemContentsList *list = showList(false);
     LineEntry *entry = entryOf(overviewOf(list, u"c"_s));
     ASSERT_NE(entry, nullptr);
@@ -308,8 +308,8 @@ TEST_F(ItemContentsViews, WhileNotEditingThereAreNoButtonsAndNothingOpens)
 
 TEST_F(ItemContentsViews, SelectorsCapitaliseConditionOptionsAndCurrentValuesOnly)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2, .condition = ItemConditions::dirty})};
-    previous = {lineOf({.id = u"old"_s, .count = 1, .condition = ItemConditions::dirty})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2, .condition = ItemConditions::dirty})};
+    previous = {viewLineOf({.id = u"old"_s, .count = 1, .condition = ItemConditions::dirty})};
     QorItemContentsList *list = showList(true);
     ItemContentsRow *row = entryOf(overviewOf(list, u"c"_s))->contentsRow();
     ASSERT_NE(row, nullptr);
@@ -334,8 +334,8 @@ TEST_F(ItemContentsViews, SelectorsCapitaliseConditionOptionsAndCurrentValuesOnl
 // controller does not notify for it.
 TEST_F(ItemContentsViews, AChosenConditionOrBalanceShowsInItsRow)
 {
-    current = {lineOf({.id = u"A"_s, .count = 3})};
-    previous = {lineOf({.id = u"old"_s, .count = 5})};
+    current = {viewLineOf({.id = u"A"_s, .count = 3})};
+    previous = {viewLineOf({.id = u"old"_s, .count = 5})};
     QorItemContentsList *list = showList(true);
     const auto row = [&] { return entryOf(overviewOf(list, u"c"_s))->contentsRow(); };
     const auto choose = [](ContentsSelector *selector, const QString &name) {
@@ -371,10 +371,10 @@ TEST_F(ItemContentsViews, AChosenConditionOrBalanceShowsInItsRow)
 
 TEST_F(ItemContentsViews, TheTotalStandsAgainstANonZeroPreviousTotal)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2}),
-        lineOf({.id = u"B"_s, .count = 3, .condition = ItemConditions::broken}),
-        lineOf({.id = u"C"_s, .coreItemId = u"k"_s, .count = 4})};
-    previous = {lineOf({.id = u"old"_s, .count = 5})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2}),
+        viewLineOf({.id = u"B"_s, .count = 3, .condition = ItemConditions::broken}),
+        viewLineOf({.id = u"C"_s, .coreItemId = u"k"_s, .count = 4})};
+    previous = {viewLineOf({.id = u"old"_s, .count = 5})};
     QorItemContentsList *list = showList(true);
 
     ItemCountElement *count = overviewOf(list, u"c"_s)->header()->count();
@@ -402,9 +402,9 @@ TEST_F(ItemContentsViews, TheTotalStandsAgainstANonZeroPreviousTotal)
 // while the previous one has some.
 TEST_F(ItemContentsViews, ACoreItemOnlyThePreviousVersionHoldsShowsItsBlock)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2})};
-    previous = {lineOf({.id = u"old-A"_s, .count = 2}),
-        lineOf({.id = u"old-M"_s, .coreItemId = u"m"_s, .count = 4})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2})};
+    previous = {viewLineOf({.id = u"old-A"_s, .count = 2}),
+        viewLineOf({.id = u"old-M"_s, .coreItemId = u"m"_s, .count = 4})};
     QorItemContentsList *list = showList(false);
     ASSERT_EQ(list->blocks().size(), 2);
     EXPECT_EQ(list->blocks().at(0)->coreItemId(), u"c"_s);
@@ -427,9 +427,9 @@ TEST_F(ItemContentsViews, ACoreItemOnlyThePreviousVersionHoldsShowsItsBlock)
 
 TEST_F(ItemContentsViews, AChildLineOffersOnlyItsOwnDeleteBesidesTheScan)
 {
-    current = {lineOf({.id = u"A"_s,
+    current = {viewLineOf({.id = u"A"_s,
         .count = 2,
-        .children = {lineOf({.id = u"A1"_s, .coreItemId = u"k"_s, .count = 2})}})};
+        .children = {viewLineOf({.id = u"A1"_s, .coreItemId = u"k"_s, .count = 2})}})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     overview->header()->tap();
@@ -463,7 +463,7 @@ TEST_F(ItemContentsViews, AChildLineOffersOnlyItsOwnDeleteBesidesTheScan)
 
 TEST_F(ItemContentsViews, DeletingALineRemovesItsBlock)
 {
-    current = {lineOf({.id = u"A"_s}), lineOf({.id = u"B"_s, .coreItemId = u"k"_s})};
+    current = {viewLineOf({.id = u"A"_s}), viewLineOf({.id = u"B"_s, .coreItemId = u"k"_s})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     overview->header()->tap();
@@ -475,9 +475,9 @@ TEST_F(ItemContentsViews, DeletingALineRemovesItsBlock)
 
 TEST_F(ItemContentsViews, AddingChildrenShowsTheLinesCompoundItemsWithoutSelectors)
 {
-    current = {lineOf({.id = u"A"_s,
+    current = {viewLineOf({.id = u"A"_s,
         .count = 2,
-        .compound = {lineOf({.id = u"P"_s, .coreItemId = u"m"_s, .count = 4})}})};
+        .compound = {viewLineOf({.id = u"P"_s, .coreItemId = u"m"_s, .count = 4})}})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     overview->header()->tap();
@@ -509,8 +509,8 @@ TEST_F(ItemContentsViews, AddingChildrenShowsTheLinesCompoundItemsWithoutSelecto
 // model never heard of a change again and froze.
 TEST_F(ItemContentsViews, ABlockTakesTheNewModelOnceItsModelHasEnded)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2})};
-    previous = {lineOf({.id = u"old"_s, .count = 1})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2})};
+    previous = {viewLineOf({.id = u"old"_s, .count = 1})};
     QorItemContentsList *list = showList(false);
     QorItemContentDetail *block = list->blocks().at(0);
     ItemContentsDetailModel *first = block->model();
@@ -547,8 +547,8 @@ TEST_F(ItemContentsViews, ABlockTakesTheNewModelOnceItsModelHasEnded)
 
 TEST_F(ItemContentsViews, ANotificationRefreshesTheRowsInPlace)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2}),
-        lineOf({.id = u"B"_s, .count = 1, .condition = ItemConditions::dirty})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2}),
+        viewLineOf({.id = u"B"_s, .count = 1, .condition = ItemConditions::dirty})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     overview->header()->tap();
@@ -557,7 +557,7 @@ TEST_F(ItemContentsViews, ANotificationRefreshesTheRowsInPlace)
 
     // The host's lines change and a third line is appended.
     current[1] = current[1].withChanges({.balance = ItemBalances::sale});
-    current.append(lineOf({.id = u"C"_s, .count = 3, .condition = ItemConditions::broken}));
+    current.append(viewLineOf({.id = u"C"_s, .count = 3, .condition = ItemConditions::broken}));
     controller->reloadContentsList();
     const QList<LineEntry *> after = overview->details()->entries();
     ASSERT_EQ(after.size(), 3);
@@ -572,13 +572,13 @@ TEST_F(ItemContentsViews, ANotificationRefreshesTheRowsInPlace)
 TEST_F(ItemContentsViews, ALongBlockMakesOnlyTheRowsNearTheView)
 {
     for (int i = 0; i < 400; ++i) {
-        current.append(lineOf({.id = u"L"_s + QString::number(i),
+        current.append(viewLineOf({.id = u"L"_s + QString::number(i),
             .count = 1 + i % 3,
             .condition = ItemConditions(i % 3),
             .balance = ItemBalances((i / 3) % 3)}));
     }
     // One changed line opens the block's rows.
-    previous = {lineOf({.id = u"old"_s, .count = 9})};
+    previous = {viewLineOf({.id = u"old"_s, .count = 9})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     ASSERT_NE(overview->details()->stack()->lazyColumn(), nullptr);
@@ -602,7 +602,7 @@ TEST_F(ItemContentsViews, ALongBlockMakesOnlyTheRowsNearTheView)
 
 TEST_F(ItemContentsViews, TheScannerPageGoesAndTheListReadsTheLinesAgain)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     overview->header()->tap();
@@ -630,7 +630,7 @@ TEST_F(ItemContentsViews, TheScannerPageGoesAndTheListReadsTheLinesAgain)
 
 TEST_F(ItemContentsViews, SavingOnTheScannerPageChangesTheLinesIdsAndQuantity)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2, .confirmed = 1})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     overview->header()->tap();
@@ -662,14 +662,14 @@ TEST_F(ItemContentsViews, SavingOnTheScannerPageChangesTheLinesIdsAndQuantity)
 // lines: it was handed the line's model and showed and edited the line in place of its own.
 TEST_F(ItemContentsViews, ABlockMadeWhileALineTakesChildrenShowsItsOwnLines)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     overview->header()->tap();
     entryOf(overview)->buttonsRow()->addChildButton()->click();
     ASSERT_EQ(controller->activeItemContentsId(), u"A"_s);
 
-    current.append(lineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5}));
+    current.append(viewLineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5}));
     controller->reloadContentsList();
     ASSERT_EQ(list->blocks().size(), 2);
     EXPECT_EQ(list->blocks().at(0)->model()->coreItemId(), u"c"_s);
@@ -687,9 +687,9 @@ TEST_F(ItemContentsViews, ABlockMadeWhileALineTakesChildrenShowsItsOwnLines)
 // other core items vanished. The rows are new, so the taking of children ends with them.
 TEST_F(ItemContentsViews, RebuildingTheSectionWhileALineTakesChildrenKeepsEachBlocksLines)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2}),
-        lineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5}),
-        lineOf({.id = u"C"_s, .coreItemId = u"m"_s, .count = 7})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2}),
+        viewLineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5}),
+        viewLineOf({.id = u"C"_s, .coreItemId = u"m"_s, .count = 7})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     overview->header()->tap();
@@ -732,8 +732,8 @@ class LineTakingChildrenLeaves : public ItemContentsViews,
 
 TEST_P(LineTakingChildrenLeaves, AndTakesNoneAnyMore)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2}),
-        lineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2}),
+        viewLineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     overview->header()->tap();
@@ -761,8 +761,8 @@ INSTANTIATE_TEST_SUITE_P(
 // handed its core item's model and showed its lines instead of its own.
 TEST_F(ItemContentsViews, AfterAddingChildrenAndLeavingEditingEachBlockShowsItsOwnLines)
 {
-    current = {lineOf({.id = u"A"_s, .count = 2}),
-        lineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5})};
+    current = {viewLineOf({.id = u"A"_s, .count = 2}),
+        viewLineOf({.id = u"B"_s, .coreItemId = u"k"_s, .count = 5})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     overview->header()->tap();
@@ -789,10 +789,10 @@ TEST_F(ItemContentsViews, AfterAddingChildrenAndLeavingEditingEachBlockShowsItsO
 // an edit of any other line landed on nothing while its text kept the typed number.
 TEST_F(ItemContentsViews, QuantityEditsWhileALineTakesChildrenAreStored)
 {
-    current = {lineOf({.id = u"A"_s,
+    current = {viewLineOf({.id = u"A"_s,
                    .count = 2,
-                   .children = {lineOf({.id = u"A1"_s, .coreItemId = u"k"_s, .count = 1})}}),
-        lineOf({.id = u"X"_s, .count = 3, .condition = ItemConditions::broken})};
+                   .children = {viewLineOf({.id = u"A1"_s, .coreItemId = u"k"_s, .count = 1})}}),
+        viewLineOf({.id = u"X"_s, .count = 3, .condition = ItemConditions::broken})};
     QorItemContentsList *list = showList(true);
     ItemContentsOverview *overview = overviewOf(list, u"c"_s);
     overview->header()->tap();
@@ -826,10 +826,11 @@ TEST_F(ItemContentsViews, QuantityEditsWhileALineTakesChildrenAreStored)
 
 TEST(ItemDetailsRowLabels, FollowTheLineBefore)
 {
-    const ItemContents plain = lineOf({.id = u"a"_s, .count = 2});
-    const ItemContents scanned = lineOf({.id = u"b"_s, .count = 2, .confirmed = 2});
-    const ItemContents parent = lineOf(
-        {.id = u"c"_s, .count = 2, .children = {lineOf({.id = u"c1"_s, .coreItemId = u"k"_s})}});
+    const ItemContents plain = viewLineOf({.id = u"a"_s, .count = 2});
+    const ItemContents scanned = viewLineOf({.id = u"b"_s, .count = 2, .confirmed = 2});
+    const ItemContents parent = viewLineOf({.id = u"c"_s,
+        .count = 2,
+        .children = {viewLineOf({.id = u"c1"_s, .coreItemId = u"k"_s})}});
     EXPECT_TRUE(ItemDetailsRow::showLabels({plain}, 0));
     // Pending placeholders before: the labels are not repeated.
     EXPECT_FALSE(ItemDetailsRow::showLabels({plain, scanned}, 1));

@@ -45,7 +45,7 @@ Json shipmentRecord(const char *status = "NEW")
     return record;
 }
 
-Transaction shipment(const char *status = "NEW")
+Transaction detailShipment(const char *status = "NEW")
 {
     return Transaction::fromJson(shipmentRecord(status), ApiResources::shipment);
 }
@@ -131,7 +131,7 @@ TEST_F(DetailModelTest, PendingMainActionTimerDiesWithTheModel)
 
 TEST_F(DetailModelTest, TextFieldsChangeOnlyWhileEditingAndKeepTheTemplate)
 {
-    init(shipment());
+    init(detailShipment());
     QSignalSpy changed(model.get(), &ChangeNotifier::changed);
     setNote(u"Dry"_s);
     EXPECT_EQ(changed.count(), 0);
@@ -150,7 +150,7 @@ TEST_F(DetailModelTest, TextFieldsChangeOnlyWhileEditingAndKeepTheTemplate)
 
 TEST_F(DetailModelTest, ContentLinesAreNotKeptAsTemplateAndAttachmentsRenewTheKey)
 {
-    init(shipment(), true);
+    init(detailShipment(), true);
     model->setFieldValue(EditorElements::content, EditFields::itemContents, QList<ItemContents> {});
     EXPECT_TRUE(templates.isEmpty());
     EXPECT_TRUE(std::get<QList<ItemContents>>(
@@ -165,7 +165,7 @@ TEST_F(DetailModelTest, ContentLinesAreNotKeptAsTemplateAndAttachmentsRenewTheKe
 
 TEST_F(DetailModelTest, ChangesAreEditedFieldsThatDifferFromTheStoredTransaction)
 {
-    init(shipment(), true);
+    init(detailShipment(), true);
     EXPECT_FALSE(model->hasChanges());
     model->editField(EditorElements::otherFields, EditFields::note);
     setNote(u"Dry"_s);
@@ -176,7 +176,7 @@ TEST_F(DetailModelTest, ChangesAreEditedFieldsThatDifferFromTheStoredTransaction
 
 TEST_F(DetailModelTest, ChangesAreRecomputedForANewTransaction)
 {
-    init(shipment(), true);
+    init(detailShipment(), true);
     model->editField(EditorElements::otherFields, EditFields::note);
     setNote(u"Dry"_s);
     ASSERT_TRUE(model->hasChanges());
@@ -191,7 +191,7 @@ TEST_F(DetailModelTest, ChangesAreRecomputedForANewTransaction)
 
 TEST_F(DetailModelTest, SaveSendsTheEditsAndTakesTheReply)
 {
-    init(shipment(), true);
+    init(detailShipment(), true);
     model->editField(EditorElements::otherFields, EditFields::note);
     setNote(u"Dry"_s);
     testing_support::await(model->save());
@@ -218,7 +218,7 @@ TEST_F(DetailModelTest, SaveKeepsTheStateOfAShipmentPastItsStart)
     };
     for (const auto &[stored, sent] : cases) {
         SCOPED_TRACE(stored);
-        init(shipment(stored), true);
+        init(detailShipment(stored), true);
         model->editField(EditorElements::otherFields, EditFields::note);
         setNote(u"Dry"_s);
         const qsizetype before = client->calls().size();
@@ -269,7 +269,7 @@ protected:
 TEST_P(CallFailure, EndsNotBusyWithTheErrorShown)
 {
     const FailureCase &c = GetParam();
-    init(shipment("IN_TRANSIT"), true);
+    init(detailShipment("IN_TRANSIT"), true);
     const QString operation = QString::fromUtf8(c.operation);
     const QString failure = QString::fromUtf8(c.failure);
     if (failure == u"bad reply")
@@ -370,7 +370,7 @@ TEST_F(DetailModelTest, AReloadedShipmentKeepsTheVersionItIsComparedWith)
 
 TEST_F(DetailModelTest, ConfirmTellsTheServerAndTakesItsAnswer)
 {
-    init(shipment("IN_TRANSIT"));
+    init(detailShipment("IN_TRANSIT"));
     client->setReply(u"confirm"_s, [](const Transaction &given) {
         return Transaction::withChanges(given, {.status = TransactionStatuses::completed});
     });
@@ -387,7 +387,7 @@ TEST_F(DetailModelTest, ConfirmTellsTheServerAndTakesItsAnswer)
 
 TEST_F(DetailModelTest, RecreateCopiesTheTransactionsType)
 {
-    init(shipment("COMPLETED"));
+    init(detailShipment("COMPLETED"));
     testing_support::await(model->recreate());
 
     ASSERT_EQ(transactions.size(), 1);
@@ -402,7 +402,7 @@ TEST_F(DetailModelTest, RecreateCopiesTheTransactionsType)
 
 TEST_F(DetailModelTest, CreatedTemplateCarriesTheShownValues)
 {
-    init(shipment());
+    init(detailShipment());
     testing_support::await(model->createTemplate(u"Mine"_s));
 
     ASSERT_EQ(client->operations(), QStringList {u"createTemplate"_s});

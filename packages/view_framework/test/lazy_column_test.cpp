@@ -16,7 +16,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int waitMs = 5000;
+constexpr int columnWaitMs = 5000;
 constexpr int rowHeight = 20;
 
 // A row with a layout whose one child sets its height, so a row can grow as an opened editor
@@ -113,7 +113,7 @@ TEST_F(LazyColumnTest, ARowThatGrowsPushesTheRowsBelow)
 {
     const int maximum = column->verticalScrollBar()->maximum();
     row(1)->label->setFixedHeight(3 * rowHeight);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return row(2)->y() == 4 * rowHeight; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return row(2)->y() == 4 * rowHeight; }, columnWaitMs));
     EXPECT_EQ(row(1)->height(), 3 * rowHeight);
     EXPECT_EQ(column->verticalScrollBar()->maximum(), maximum + 2 * rowHeight);
 
@@ -126,7 +126,8 @@ TEST_F(LazyColumnTest, ARowThatGrowsPushesTheRowsBelow)
     const int above = inView - 2;
     ASSERT_LT(row(above)->geometry().bottom(), 0);
     row(above)->label->setFixedHeight(2 * rowHeight);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return row(above)->height() == 2 * rowHeight; }, waitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return row(above)->height() == 2 * rowHeight; }, columnWaitMs));
     EXPECT_EQ(row(inView)->y(), yInView);
 }
 

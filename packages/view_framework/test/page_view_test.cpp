@@ -12,7 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int waitMs = 5000;
+constexpr int pageWaitMs = 5000;
 
 class PageViewTest : public ::testing::Test
 {
@@ -63,7 +63,7 @@ TEST_P(PageViewDrag, ReleaseSettlesOnTheNearestPage)
 {
     const DragCase c = GetParam();
     drag(c.fromX, c.toX);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, pageWaitMs));
     EXPECT_EQ(view.position(), c.settlesOn);
     EXPECT_EQ(pageX(static_cast<int>(c.settlesOn)), 0);
 }
@@ -79,7 +79,7 @@ TEST_F(PageViewTest, AnimateToPageEndsOnThePageAndResizeKeepsIt)
 {
     view.animateToPage(2, 40, easeInCurve());
     EXPECT_TRUE(view.isAnimating());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, pageWaitMs));
     EXPECT_EQ(view.position(), 2.0);
     EXPECT_EQ(view.currentPage(), 2);
     EXPECT_EQ(pageX(2), 0);
@@ -114,21 +114,21 @@ TEST_F(PageViewTest, AMoveGoesOnAcrossNewPages)
     view.animateToPage(2, 200, easeInCurve());
     view.setPages({new QWidget, new QWidget, new QWidget});
     EXPECT_TRUE(view.isAnimating());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, pageWaitMs));
     EXPECT_EQ(view.position(), 2.0);
 
     // A move to a page the pages gain only afterwards.
     view.jumpToPage(0);
     view.animateToPage(3, 40, easeInCurve());
     view.setPages({new QWidget, new QWidget, new QWidget, new QWidget});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, pageWaitMs));
     EXPECT_EQ(view.position(), 3.0);
 
     // Fewer pages while a move runs to one they keep.
     view.jumpToPage(3);
     view.animateToPage(1, 200, easeInCurve());
     view.setPages({new QWidget, new QWidget, new QWidget});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, pageWaitMs));
     EXPECT_EQ(view.position(), 1.0);
 
     // Reached, the move is over: new pages leave the position alone.
@@ -162,17 +162,17 @@ TEST_P(PageViewSkip, AMoveToAPageTwoAwayDrawsItNextToThePageItLeaves)
     // Reached by a move of its own: an animation that ran before must not end the next early.
     view.jumpToPage(1);
     view.animateToPage(c.from, 30, QEasingCurve(QEasingCurve::Linear));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, pageWaitMs));
     view.animateToPage(c.to, 20000, QEasingCurve(QEasingCurve::Linear));
     EXPECT_EQ(pageX(c.to), c.targetXAtStart);
     EXPECT_EQ(pageX(1), c.betweenXAtStart);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.position() != c.from; }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.position() != c.from; }, pageWaitMs));
     EXPECT_GT(view.position(), std::min(c.from, c.to)) << "the position runs from page to page";
     EXPECT_LT(view.position(), std::max(c.from, c.to));
 
     // Asked again to the same page (new pages meanwhile), the move goes on as it was drawn.
     view.animateToPage(c.to, 30, QEasingCurve(QEasingCurve::Linear));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, pageWaitMs));
     EXPECT_EQ(view.position(), c.to);
     for (int page = 0; page < view.count(); ++page)
         EXPECT_EQ(pageX(page), (page - c.to) * 200) << "page " << page;
@@ -205,7 +205,7 @@ TEST_F(PageViewTest, GrabbingAMoveThatSkipsPagesPutsItOnItsPage)
 {
     view.animateToPage(2, 20000, QEasingCurve(QEasingCurve::Linear));
     drag(100, 130);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, waitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !view.isAnimating(); }, pageWaitMs));
     EXPECT_EQ(view.position(), 2.0);
     EXPECT_EQ(pageX(2), 0);
     EXPECT_EQ(pageX(1), -200);

@@ -14,7 +14,7 @@ using namespace xlsx_test;
 
 namespace {
 
-QByteArray oneSheet(
+QByteArray oneStyledSheet(
     const QByteArray &rows, const QByteArray &sharedStrings = {}, const QByteArray &styles = {})
 {
     return makeZip(workbookParts({sheetXml(rows)}, sharedStrings, styles));
@@ -66,7 +66,7 @@ TEST(HostileShape, SharedStringIndexBeyondAnyIntegerIsRefused)
     for (const char *index :
         {"18446744073709551616", "9223372036854775808", "99999999999999999999999999999999"}) {
         const QByteArray bytes
-            = oneSheet("<row><c r=\"A1\" t=\"s\"><v>" + QByteArray(index) + "</v></c></row>",
+            = oneStyledSheet("<row><c r=\"A1\" t=\"s\"><v>" + QByteArray(index) + "</v></c></row>",
                 sharedStringsXml("<si><t>zero</t></si>"));
         const QStringList dump = dumpSheet(bytes);
         ASSERT_EQ(dump.size(), 1) << index;
@@ -79,25 +79,27 @@ TEST(HostileShape, RepeatedCellKeepsItsLastValueInLinearTime)
 {
     // 20,000 repeats of one reference once re-sorted the row at every repeat.
     const QByteArray repeated = QByteArray("<c r=\"B1\"><v>1</v></c>").repeated(20000);
-    EXPECT_EQ(dumpSheet(oneSheet("<row>" + repeated + "<c r=\"B1\"><v>2</v></c></row>")),
+    EXPECT_EQ(dumpSheet(oneStyledSheet("<row>" + repeated + "<c r=\"B1\"><v>2</v></c></row>")),
         QStringList({u"0: B=2"_s}));
     // Out of order and repeated: one value per column, sorted, the last one given.
-    EXPECT_EQ(dumpSheet(oneSheet("<row><c r=\"C1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>"
-                                 "<c r=\"C1\"><v>3</v></c><c><v>4</v></c></row>")),
+    EXPECT_EQ(dumpSheet(oneStyledSheet("<row><c r=\"C1\"><v>1</v></c><c r=\"A1\"><v>2</v></c>"
+                                       "<c r=\"C1\"><v>3</v></c><c><v>4</v></c></row>")),
         QStringList({u"0: A=2 C=3 D=4"_s}));
 }
 
 TEST(HostileShape, RowGivenAgainOrOutOfOrderIsRefused)
 {
-    EXPECT_EQ(readAll(oneSheet("<row r=\"5\"><c><v>1</v></c></row><row r=\"3\"/>")),
+    EXPECT_EQ(readAll(oneStyledSheet("<row r=\"5\"><c><v>1</v></c></row><row r=\"3\"/>")),
         u"rows out of order in sheet 1 (row 3 after row 5)"_s);
-    EXPECT_EQ(readAll(oneSheet("<row r=\"3\"/><row r=\"3\"><c><v>1</v></c></row>")),
+    EXPECT_EQ(readAll(oneStyledSheet("<row r=\"3\"/><row r=\"3\"><c><v>1</v></c></row>")),
         u"rows out of order in sheet 1 (row 3 after row 3)"_s);
     // A row numbered only by its cells counts the same.
-    EXPECT_EQ(readAll(oneSheet("<row><c r=\"A4\"><v>1</v></c></row><row><c r=\"A2\"/></row>")),
+    EXPECT_EQ(
+        readAll(oneStyledSheet("<row><c r=\"A4\"><v>1</v></c></row><row><c r=\"A2\"/></row>")),
         u"rows out of order in sheet 1 (row 2 after row 4)"_s);
     // Rows without numbers follow the one before them; a gap is fine.
-    EXPECT_EQ(dumpSheet(oneSheet("<row r=\"2\"><c><v>1</v></c></row><row><c><v>2</v></c></row>"
+    EXPECT_EQ(
+        dumpSheet(oneStyledSheet("<row r=\"2\"><c><v>1</v></c></row><row><c><v>2</v></c></row>"
                                  "<row r=\"9\"><c><v>3</v></c></row>")),
         QStringList({u"1: A=1"_s, u"2: A=2"_s, u"8: A=3"_s}));
 }
@@ -107,17 +109,19 @@ TEST(HostileShape, LongAttributeAndCommentReadInLinearTime)
     // A long token once took time in the square of its length: the parser re-scanned it
     // from its start with every chunk of 64 KB.
     const QByteArray longText(12 << 20, 'x');
-    EXPECT_EQ(dumpSheet(oneSheet("<row><c r=\"A1\" x=\"" + longText + "\"><v>1</v></c></row>")),
+    EXPECT_EQ(
+        dumpSheet(oneStyledSheet("<row><c r=\"A1\" x=\"" + longText + "\"><v>1</v></c></row>")),
         QStringList({u"0: A=1"_s}));
-    EXPECT_EQ(dumpSheet(oneSheet("<!--" + longText + "--><row><c r=\"A1\"><v>2</v></c></row>")),
+    EXPECT_EQ(
+        dumpSheet(oneStyledSheet("<!--" + longText + "--><row><c r=\"A1\"><v>2</v></c></row>")),
         QStringList({u"0: A=2"_s}));
     // Far beyond what any workbook holds in one tag: refused.
     const QByteArray huge(64 << 20, 'x');
-    EXPECT_EQ(dumpSheet(oneSheet("<row><c r=\"A1\" x=\"" + huge + "\"><v>1</v></c></row>")),
+    EXPECT_EQ(dumpSheet(oneStyledSheet("<row><c r=\"A1\" x=\"" + huge + "\"><v>1</v></c></row>")),
         QStringList(
             {u"error: XML error in sheet 1 at line 4: a tag or comment longer than 16 MB"_s}));
     // A token the budget cannot hold fails as too large.
-    EXPECT_EQ(dumpSheet(oneSheet("<!--" + longText + "-->"), 0, withBudget(4 << 20)),
+    EXPECT_EQ(dumpSheet(oneStyledSheet("<!--" + longText + "-->"), 0, withBudget(4 << 20)),
         QStringList({u"error: "_s + kTooLarge4}));
 }
 
@@ -155,7 +159,7 @@ TEST(HostileShape, MemoryHeldCountsTowardTheBudget)
     // 8 MB but not in 4.
     const QByteArray items
         = QByteArray("<si><t>" + QByteArray(1000, 's') + "</t></si>").repeated(3000);
-    const QByteArray strings = oneSheet("", sharedStringsXml(items));
+    const QByteArray strings = oneStyledSheet("", sharedStringsXml(items));
     EXPECT_EQ(readAll(strings, withBudget(8 << 20)), QString());
     EXPECT_EQ(readAll(strings, withBudget(4 << 20)), kTooLarge4);
 
@@ -163,18 +167,18 @@ TEST(HostileShape, MemoryHeldCountsTowardTheBudget)
     const QByteArray cells
         = QByteArray("<c t=\"inlineStr\"><is><t>" + QByteArray(1000, 'i') + "</t></is></c>")
               .repeated(3000);
-    EXPECT_EQ(readAll(oneSheet("<row>" + cells + "</row>"), withBudget(4 << 20)), kTooLarge4);
+    EXPECT_EQ(readAll(oneStyledSheet("<row>" + cells + "</row>"), withBudget(4 << 20)), kTooLarge4);
 
     // What the visitor keeps counts too: rows that each fit, but not together.
     const QByteArray rows = QByteArray(
         "<row><c t=\"inlineStr\"><is><t>" + QByteArray(1000, 'r') + "</t></is></c></row>")
                                 .repeated(3000);
-    EXPECT_EQ(readAll(oneSheet(rows), withBudget(4 << 20)), QString());
-    EXPECT_EQ(readKeeping(oneSheet(rows), withBudget(4 << 20)), kTooLarge4);
-    EXPECT_EQ(readKeeping(oneSheet(rows), withBudget(16 << 20)), QString());
+    EXPECT_EQ(readAll(oneStyledSheet(rows), withBudget(4 << 20)), QString());
+    EXPECT_EQ(readKeeping(oneStyledSheet(rows), withBudget(4 << 20)), kTooLarge4);
+    EXPECT_EQ(readKeeping(oneStyledSheet(rows), withBudget(16 << 20)), QString());
 
     // The file itself is held for the whole read.
-    EXPECT_EQ(readAll(oneSheet(""), withBudget(100)),
+    EXPECT_EQ(readAll(oneStyledSheet(""), withBudget(100)),
         u"too large: reading it needs more than 0 MB of memory"_s);
 }
 
@@ -198,7 +202,7 @@ TEST(HostileShape, ARowIsMeasuredByWhatItsTextsHold)
                 + (c.distinct ? QByteArray::number(100000 + i) : QByteArray("same"))
                 + "</t></is></c>";
         }
-        EXPECT_EQ(readAll(oneSheet("<row>" + cells + "</row>"), withBudget(1 << 20)), c.error)
+        EXPECT_EQ(readAll(oneStyledSheet("<row>" + cells + "</row>"), withBudget(1 << 20)), c.error)
             << c.what;
     }
 }
@@ -227,7 +231,7 @@ TEST(HostileShape, AHighlyCompressibleFileIsBoundByWhatItInflatesTo)
     const QByteArray rows = QByteArray(
         "<row><c t=\"str\"><f>REPT(\"r\",1000)</f><v>" + QByteArray(1000, 'r') + "</v></c></row>")
                                 .repeated(40000);
-    const QByteArray file = oneSheet(rows);
+    const QByteArray file = oneStyledSheet(rows);
     ASSERT_LT(file.size() * 64, qint64(64) << 20);
     auto workbook = XlsxWorkbook::open(file, withBudget(qint64(16) << 30));
     ASSERT_TRUE(workbook) << workbook.error().toStdString();
@@ -243,8 +247,8 @@ TEST(HostileShape, RepeatedTextsHoldNoMemoryOfTheirOwn)
     const QByteArray rows = QByteArray("<row><c t=\"s\"><v>0</v></c>"
                                        "<c t=\"inlineStr\"><is><t>same</t></is></c></row>")
                                 .repeated(50000);
-    EXPECT_EQ(readKeeping(
-                  oneSheet(rows, sharedStringsXml("<si><t>shared</t></si>")), withBudget(4 << 20)),
+    EXPECT_EQ(readKeeping(oneStyledSheet(rows, sharedStringsXml("<si><t>shared</t></si>")),
+                  withBudget(4 << 20)),
         QString());
 }
 
@@ -259,16 +263,17 @@ TEST(HostileShape, NumberFormatIdOutsideItsRangeIsIgnored)
                     "<numFmt numFmtId=\"-1\" formatCode=\"yyyy-mm-dd\"/>"
                     "<numFmt numFmtId=\"164\" formatCode=\"yyyy-mm-dd\"/>",
             "<xf numFmtId=\"0\"/><xf numFmtId=\"4294967296\"/><xf numFmtId=\"164\"/>");
-    EXPECT_EQ(dumpSheet(oneSheet(cells, {}, styles)),
+    EXPECT_EQ(dumpSheet(oneStyledSheet(cells, {}, styles)),
         QStringList({u"0: A=45000 B=45000 C=2023-03-15"_s}));
 }
 
 TEST(HostileShape, EmptyValueElementReadsAsPresentWithoutValue)
 {
-    EXPECT_EQ(dumpSheet(oneSheet("<row><c r=\"A1\"><f>B9</f><v></v></c><c r=\"B1\"><v/></c>"
+    EXPECT_EQ(
+        dumpSheet(oneStyledSheet("<row><c r=\"A1\"><f>B9</f><v></v></c><c r=\"B1\"><v/></c>"
                                  "<c r=\"C1\" t=\"s\"><v> </v></c><c r=\"D1\" t=\"b\"><v/></c>"
                                  "<c r=\"E1\" t=\"str\"><v> </v></c><c r=\"F1\"/></row>",
-                  sharedStringsXml("<si><t>zero</t></si>"))),
+            sharedStringsXml("<si><t>zero</t></si>"))),
         QStringList({u"0: A=null B=null C=null D=null E=  F=null"_s}));
 }
 
@@ -280,7 +285,7 @@ public:
 
 TEST(HostileShape, AllocationFailureEndsTheReadWithAnError)
 {
-    auto workbook = XlsxWorkbook::open(oneSheet("<row><c><v>1</v></c></row>"));
+    auto workbook = XlsxWorkbook::open(oneStyledSheet("<row><c><v>1</v></c></row>"));
     ASSERT_TRUE(workbook);
     OutOfMemoryVisitor visitor;
     EXPECT_EQ(workbook.value().readSheet(0, visitor), std::optional(u"out of memory"_s));

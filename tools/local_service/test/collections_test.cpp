@@ -153,7 +153,11 @@ TEST_F(Collections, RefusesPagingThatIsNoCount)
 {
     for (const char *query :
         {"_offset=-1", "_count=abc", "_offset=1e3", "_count=", "_offset=99999999999"}) {
-        const ServiceReply reply = send("GET", std::string(rotterdam) + "/items?" + query);
+        // Appended in place: GCC 12 takes the chain of + on temporaries, inlined, for a copy
+        // past the end of a string (-Warray-bounds).
+        std::string path(rotterdam);
+        path.append("/items?").append(query);
+        const ServiceReply reply = send("GET", path);
         EXPECT_EQ(reply.status, 400) << query;
         EXPECT_EQ(reply.body["name"], "ValidationError") << query;
     }

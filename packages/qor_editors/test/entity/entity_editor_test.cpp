@@ -99,7 +99,7 @@ struct EntityWindow
 
 } // namespace
 
-struct RowsCase
+struct EntityRowsCase
 {
     int columnCount;
     int fieldCount;
@@ -107,13 +107,13 @@ struct RowsCase
     QList<std::pair<int, int>> rows;
 };
 
-class EntityEditorRows : public ::testing::TestWithParam<RowsCase>
+class EntityEditorRows : public ::testing::TestWithParam<EntityRowsCase>
 {
 };
 
 TEST_P(EntityEditorRows, GiveTheChoiceListOneColumn)
 {
-    const RowsCase &c = GetParam();
+    const EntityRowsCase &c = GetParam();
     const QList<EditFields> all {EditFields::coreItem, EditFields::name, EditFields::number,
         EditFields::note, EditFields::phone};
     const QList<EditFields> fields = all.mid(0, c.fieldCount);
@@ -149,9 +149,9 @@ TEST_P(EntityEditorRows, GiveTheChoiceListOneColumn)
 }
 
 INSTANTIATE_TEST_SUITE_P(ColumnCounts, EntityEditorRows,
-    ::testing::Values(RowsCase {1, 3, {{1, 0}, {1, 0}, {1, 0}}},
-        RowsCase {2, 3, {{1, 0}, {1, 0}, {1, 0}}}, RowsCase {3, 3, {{2, 0}, {1, 1}}},
-        RowsCase {4, 5, {{3, 0}, {2, 1}}}, RowsCase {0, 2, {{1, 0}, {1, 0}}}, RowsCase {3, 0, {}}),
+    ::testing::Values(EntityRowsCase {1, 3, {{1, 0}, {1, 0}, {1, 0}}},
+        EntityRowsCase {2, 3, {{1, 0}, {1, 0}, {1, 0}}}, EntityRowsCase {3, 3, {{2, 0}, {1, 1}}},
+        EntityRowsCase {4, 5, {{3, 0}, {2, 1}}}, EntityRowsCase {0, 2, {{1, 0}, {1, 0}}}, EntityRowsCase {3, 0, {}}),
     [](const auto &info) {
         return std::to_string(info.param.columnCount) + "_columns_"
             + std::to_string(info.param.fieldCount) + "_fields";

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTest>
 
 #include <chrono>
 #include <functional>
@@ -19,6 +20,13 @@ inline bool waitUntil(
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
     return true;
+}
+
+/// Runs the event loop as QTest::qWaitFor does (deferred deletions too) until `condition`
+/// holds; false when `timeoutMs` passed first.
+inline bool eventually(const std::function<bool()> &condition, int timeoutMs = 5000)
+{
+    return QTest::qWaitFor(condition, timeoutMs);
 }
 
 } // namespace testing_support

@@ -23,8 +23,6 @@ using namespace app_test;
 
 // The server holds two shipments for the first group's day, type and receiver, none for the
 // second's.
-constexpr std::array<Row, 2> rows = knownGroups;
-
 class AppCandidatesTest : public AppTest
 {
 protected:
@@ -38,7 +36,7 @@ protected:
     QTemporaryDir _files;
 };
 
-QWidget *screen(QWidget *view)
+QWidget *importScreenOf(QWidget *view)
 {
     return shownOnTopPage(view, "IngestedDataListView");
 }
@@ -48,25 +46,27 @@ void AppCandidatesTest::showGroups()
     QAbstractButton *generate = nullptr;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return (generate = actionButton(screen(view()), u"generateTransactions"_s)) != nullptr;
+            return (generate = actionButton(importScreenOf(view()), u"generateTransactions"_s))
+                != nullptr;
         },
         waitLimitMs))
         << "no \"generateTransactions\" action";
     click(generate);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return actionButton(screen(view()), u"mapFields"_s) != nullptr; }, waitLimitMs))
+        [&] { return actionButton(importScreenOf(view()), u"mapFields"_s) != nullptr; },
+        waitLimitMs))
         << "the group list did not settle";
 }
 
 void AppCandidatesTest::openCandidates(int group)
 {
-    tapGroup(screen(view()), group);
+    tapGroup(importScreenOf(view()), group);
     ASSERT_FALSE(HasFatalFailure());
     // Settled on the page: its action shows.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return candidateRows() != nullptr
-                && actionButton(screen(view()), u"generateTransactions"_s) != nullptr;
+                && actionButton(importScreenOf(view()), u"generateTransactions"_s) != nullptr;
         },
         waitLimitMs))
         << "group " << group << " did not open on its candidates";
@@ -107,7 +107,7 @@ TEST_F(AppCandidatesTest, TheTableShowsEachCandidatesLinesAndSaysWhenThereIsNone
     startSignedIn();
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
-    static_cast<void>(openMapped(_files.filePath(u"candidates.xlsx"_s), rows));
+    static_cast<void>(openMapped(_files.filePath(u"candidates.xlsx"_s), knownGroups));
     ASSERT_FALSE(HasFatalFailure());
 
     showGroups();

@@ -51,7 +51,7 @@ QString shownError(QWidget *view)
     return error ? labelTexts(error).join(u" | "_s) : u"(no error view)"_s;
 }
 
-bool writeWorkbook(const QString &path)
+bool writeShipmentsWorkbook(const QString &path)
 {
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook *workbook = workbook_new(file.constData());
@@ -224,7 +224,7 @@ TEST_F(AppFailuresTest, ASessionTheServerEndsBringsTheUserToSignInAndKeepsTheFil
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
     const QString workbook = files.filePath(u"shipments.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(workbook));
+    ASSERT_TRUE(writeShipmentsWorkbook(workbook));
     ASSERT_NE(cardOf(view(), workbook, true), nullptr) << "no card for the dropped file";
     stopApp();
 

@@ -25,8 +25,6 @@ namespace {
 using namespace app_test;
 
 // The server holds one shipment for the first group: the same day, type and receiving location.
-constexpr std::array<Row, 2> rows = knownGroups;
-
 class AppFullDiskTest : public AppTest
 {
 protected:
@@ -60,7 +58,8 @@ TEST_F(AppFullDiskTest, AValidationTheStoreCannotTakeIsToldOnTheComparisonAndSto
     ASSERT_FALSE(HasFatalFailure());
     QTemporaryDir files;
     ASSERT_TRUE(files.isValid());
-    QWidget *list = openGroups(files.filePath(u"groups.xlsx"_s), rows, int(rows.size()));
+    QWidget *list
+        = openGroups(files.filePath(u"groups.xlsx"_s), knownGroups, int(knownGroups.size()));
     ASSERT_NE(list, nullptr);
     tapGroup(list, 0);
     ASSERT_FALSE(HasFatalFailure());

@@ -83,7 +83,7 @@ const QList<ChoiceCase> choices {
     {u"content"_s, u"Gizmo box"_s, QString(), QString()},
 };
 
-bool writeWorkbook(const QString &path)
+bool writeInboundOutboundWorkbook(const QString &path)
 {
     const QByteArray file = QFile::encodeName(path);
     lxw_workbook *workbook = workbook_new(file.constData());
@@ -101,7 +101,7 @@ bool showsLoading(const QWidget *page)
 }
 
 // The raw value a value row stands for, as its search line names it: `match "raw" `.
-QString rawValueOf(const QLineEdit *search)
+QString rawValueNamedBy(const QLineEdit *search)
 {
     const QString hint = search->placeholderText();
     const qsizetype start = hint.indexOf(u"match \""_s);
@@ -133,7 +133,7 @@ QWidget *AppImportTest::dropWorkbook()
         startSignedIn();
         ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(_files.isValid());
-        ASSERT_TRUE(writeWorkbook(workbookPath()));
+        ASSERT_TRUE(writeInboundOutboundWorkbook(workbookPath()));
         // The home page ignores a drop while it is still loading its stored files (for a
         // moment after it shows) or storing another drop, and shows nothing of it; like a
         // user, the test drops the file again until its card shows. A drop while the first is
@@ -169,7 +169,7 @@ void AppImportTest::handleValueRow(QWidget *row)
         },
         waitLimitMs))
         << "the value's list did not open";
-    const QString raw = rawValueOf(search);
+    const QString raw = rawValueNamedBy(search);
     const auto choice = std::find_if(choices.cbegin(), choices.cend(),
         [&raw](const ChoiceCase &c) { return c.rawValue == raw; });
     // A value the demo data names may be shown open for a moment, until its match arrives;

@@ -99,6 +99,17 @@ inline constexpr std::array<Row, 2> knownGroups {{
         "Euro pallet", "5", "whole", "balance"},
 }};
 
+/// The first of `knownGroups`, and a second group whose article, "Gizmo box", is one the demo
+/// data does not know: it waits for the user, who may enter it as a new item.
+inline constexpr std::array<Row, 2> unknownArticleRows {{
+    knownGroups[0],
+    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
+        "Gizmo box", "5", "whole", "balance"},
+}};
+
+/// The number of the first shipment seedOwnLocationShipments() seeds with its default prefix.
+inline constexpr const char *seededNumber = "OWN-IN-0";
+
 /// Groups the demo user's own location receives (the day, type and receiver of the shipments
 /// seedOwnLocationShipments() seeds by default) and sends.
 inline constexpr std::array<Row, 2> ownLocationRows {{

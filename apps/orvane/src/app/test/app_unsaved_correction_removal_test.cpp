@@ -26,8 +26,6 @@ namespace {
 
 using namespace app_test;
 
-constexpr const char *seededNumber = "OWN-IN-0";
-
 class AppUnsavedCorrectionRemovalTest : public AppTest
 {
 protected:

@@ -29,8 +29,6 @@ namespace {
 
 using namespace app_test;
 
-constexpr const char *seededNumber = "OWN-IN-0";
-
 QWidget *shownPage(QWidget *screen, const char *className)
 {
     return screen ? visibleChild<QWidget>(screen, className, &inViewport) : nullptr;

@@ -37,21 +37,13 @@ namespace {
 
 using namespace app_test;
 
-// The server holds a shipment for the first group: the same day, type and receiving location.
-constexpr std::array<Row, 2> rows = knownGroups;
-
-// Groups that name the demo user's own location: received there, and sent from there. The
-// demo data relates the location to its own company, whose locations are then candidates.
-// The second group's article is one the demo data does not know, left to the user.
-constexpr std::array<Row, 2> unknownArticleRows {{
-    rows[0],
-    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
-        "Gizmo box", "5", "whole", "balance"},
-}};
+// The server holds a shipment for the first of `knownGroups`: the same day, type and receiving
+// location. In `unknownArticleRows` the second group's article is one the demo data does not
+// know, left to the user.
 
 // Each group has an article of its own.
 constexpr std::array<Row, 2> twoArticleRows {{
-    rows[0],
+    knownGroups[0],
     {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
         "Vegetable crate", "5", "whole", "balance"},
 }};
@@ -78,7 +70,7 @@ protected:
     QWidget *openGroups();
     void tapGroup(QWidget *groups, int row);
     // Seeds the server's shipment of the first group, signs in, drops the workbook and maps it.
-    void seedAndMap(const std::array<Row, 2> &workbookRows = rows);
+    void seedAndMap(const std::array<Row, 2> &workbookRows = knownGroups);
     void openFirstGroupOnItsShipment();
     // A new start on the same files: the PIN, the file's card, and its first group opened.
     void restartOnTheFile();
@@ -135,7 +127,7 @@ QWidget *AppValidationTest::openGroups()
             groups = visibleChild<QWidget>(list, "MappedTransactionListPage");
             auto *shown
                 = groups ? visibleChild<QAbstractItemView>(groups, "QAbstractItemView") : nullptr;
-            return shown && shown->model() && shown->model()->rowCount() >= int(rows.size());
+            return shown && shown->model() && shown->model()->rowCount() >= int(knownGroups.size());
         },
         waitLimitMs))
         << "the group list did not show its groups";
@@ -427,7 +419,7 @@ TEST_F(AppValidationTest, TheBarsBackArrowLeadsBackToWhereTheIngestedDataWasOpen
     ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(_files.isValid());
     _workbook = _files.filePath(u"groups.xlsx"_s);
-    ASSERT_TRUE(writeWorkbook(_workbook, rows));
+    ASSERT_TRUE(writeWorkbook(_workbook, knownGroups));
     const auto pressBackAndWaitFor = [&](const char *screen) {
         QAbstractButton *back = nullptr;
         ASSERT_TRUE(
@@ -484,7 +476,7 @@ TEST_F(AppValidationTest, ConfirmingASuggestedMatchAsksNoGroupAgain)
     QWidget *groups = openGroups();
     ASSERT_NE(groups, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return candidateQueries(service()).size() == rows.size(); }, waitLimitMs))
+        [&] { return candidateQueries(service()).size() == knownGroups.size(); }, waitLimitMs))
         << "the groups did not ask for their candidates";
     const std::map<std::string, int> asked = candidateQueries(service());
     for (const auto &[target, count] : asked)
@@ -513,7 +505,7 @@ TEST_F(AppValidationTest, IgnoringAValueOfOneGroupAsksNoGroupAgain)
     QWidget *groups = openGroups();
     ASSERT_NE(groups, nullptr);
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return candidateQueries(service()).size() == rows.size(); }, waitLimitMs))
+        [&] { return candidateQueries(service()).size() == knownGroups.size(); }, waitLimitMs))
         << "the groups did not ask for their candidates";
     const std::map<std::string, int> asked = candidateQueries(service());
 
@@ -569,7 +561,7 @@ std::map<int, QString> cardTexts(QWidget *groups)
     return texts;
 }
 
-QObject *cardOf(QWidget *groups, int group)
+QObject *groupCardOf(QWidget *groups, int group)
 {
     for (QObject *header : groups->findChildren<QObject *>()) {
         if (header->inherits("ValidationHeader") && header->property("group").toInt() == group)
@@ -635,7 +627,7 @@ TEST_F(AppValidationTest, WhileTheirQueriesWaitTheGroupsCardsSayTheyLookAndShowN
             if (texts.isEmpty() || texts.constLast() != text)
                 texts.append(text);
         }
-        return shown.size() >= rows.size()
+        return shown.size() >= knownGroups.size()
             && std::all_of(shown.cbegin(), shown.cend(),
                 [&](const auto &card) { return counted(card.second.constLast()); });
     };
@@ -660,7 +652,7 @@ TEST_F(AppValidationTest, AFailedCandidateQueryIsShownAsAFailureAndItsRefreshAsk
     ASSERT_NE(groups, nullptr);
     const auto failedCards = [&] {
         const std::map<int, QString> texts = cardTexts(groups);
-        return texts.size() >= rows.size()
+        return texts.size() >= knownGroups.size()
             && std::all_of(texts.cbegin(), texts.cend(), [](const auto &card) {
                    return card.second.startsWith(u"The query for matches failed"_s);
                });
@@ -679,7 +671,7 @@ TEST_F(AppValidationTest, AFailedCandidateQueryIsShownAsAFailureAndItsRefreshAsk
             << text.toStdString();
     }
     const std::map<std::string, int> failedQueries = candidateQueries(service());
-    ASSERT_EQ(failedQueries.size(), rows.size());
+    ASSERT_EQ(failedQueries.size(), knownGroups.size());
 
     // The failed group opens on its candidate page, which says the query failed.
     tapGroup(groups, 0);
@@ -720,7 +712,7 @@ TEST_F(AppValidationTest, AFailedCandidateQueryIsShownAsAFailureAndItsRefreshAsk
     EXPECT_TRUE(failedQueries.contains(asked.begin()->first)) << asked.begin()->first;
 
     // So does the refresh of the other group's card, which then counts what the server holds.
-    QObject *second = cardOf(groups, 1);
+    QObject *second = groupCardOf(groups, 1);
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(service().clearReceivedRequests());
     ASSERT_TRUE(QMetaObject::invokeMethod(second, "refreshMatches"));
@@ -753,7 +745,7 @@ TEST_F(AppValidationTest, ASessionTheServerEndsWhileComparingBringsTheSignInWith
         << "the first card never counted its matches";
 
     ASSERT_TRUE(service().setNextFailure({{"status", 401}, {"path", "/locations"}, {"count", 50}}));
-    QObject *first = cardOf(groups, 0);
+    QObject *first = groupCardOf(groups, 0);
     ASSERT_NE(first, nullptr);
     ASSERT_TRUE(QMetaObject::invokeMethod(first, "refreshMatches"));
     ASSERT_NE(awaitShown(view(), "LoginForm"), nullptr)

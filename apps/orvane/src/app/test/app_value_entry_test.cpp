@@ -20,15 +20,6 @@ namespace {
 
 using namespace app_test;
 
-// The second group's article, "Gizmo box", is one the demo data does not know: it waits for the
-// user, who may enter it as a new item.
-constexpr std::array<Row, 2> unknownArticleRows {{
-    {"SH-1", "Greenfield Naaldwijk", "Northway Depot", "inboundShipment", "created", "05-03-2024",
-        "Euro pallet", "10", "whole", "balance"},
-    {"SH-2", "Greenfield Delft", "Northway Depot", "inboundShipment", "created", "06-03-2024",
-        "Gizmo box", "5", "whole", "balance"},
-}};
-
 class AppValueEntryTest : public AppTest
 {
 protected:

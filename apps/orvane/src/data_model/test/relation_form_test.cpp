@@ -36,7 +36,7 @@ using testing_support::await;
 
 namespace {
 
-const QString rotterdam = u"loc-harbor-rotterdam"_s;
+const QString rotterdamLocation = u"loc-harbor-rotterdam"_s;
 
 class RelationForm : public SignedInServiceTest
 {
@@ -46,7 +46,7 @@ protected:
         SignedInServiceTest::SetUp();
         if (HasFatalFailure())
             return;
-        await(_data.initAppData(rotterdam, _token));
+        await(_data.initAppData(rotterdamLocation, _token));
         _known = _data.getRelations(true).size();
         OrvaneDataModel *data = &_data;
         _relations = std::make_unique<RelationsModel>(RelationsModel::Host {
@@ -111,7 +111,7 @@ protected:
     [[nodiscard]] QList<Relation> serverRelations() const
     {
         const QorAppDataClient client(_token);
-        return await(client.fetchRelationsList(rotterdam));
+        return await(client.fetchRelationsList(rotterdamLocation));
     }
 
     OrvaneDataModel _data;

@@ -61,7 +61,7 @@ namespace {
 
 using fields_test::Rows;
 
-bool waitUntil(const std::function<bool()> &done, std::chrono::milliseconds limit = 20s)
+bool waitLong(const std::function<bool()> &done, std::chrono::milliseconds limit = 20s)
 {
     return testing_support::waitUntil(done, limit);
 }
@@ -131,7 +131,7 @@ protected:
     {
         MappedValuesController *values
             = _fields->getValuesController(field, EntityTypes::transaction);
-        EXPECT_TRUE(waitUntil([values] { return !values->isImportingValues(); }));
+        EXPECT_TRUE(waitLong([values] { return !values->isImportingValues(); }));
         return values;
     }
 
@@ -183,7 +183,7 @@ TEST_P(ProgressRowTap, LeadsToWhereTheFieldIsFixed)
         return element;
     });
     ASSERT_TRUE(row);
-    ASSERT_TRUE(waitUntil([&row] {
+    ASSERT_TRUE(waitLong([&row] {
         return row->valuesController() && !row->valuesController()->isImportingValues();
     }));
     // "accepted" is pre-filled as the status of that name: a suggestion where values are mapped;
@@ -234,7 +234,7 @@ TEST_F(IngestedViews, UnassignedFieldSaysItsValuesAreNotMapped)
         return element;
     });
     readSource(rows({{u"A-1"_s, u"01-03-2024"_s, u"accepted"_s}}));
-    ASSERT_TRUE(waitUntil([&row] { return row->valuesController() != nullptr; }));
+    ASSERT_TRUE(waitLong([&row] { return row->valuesController() != nullptr; }));
     EXPECT_EQ(row->title(), u"transaction: status values are not mapped!"_s);
 }
 
@@ -308,7 +308,7 @@ TEST_F(IngestedViews, ADateRowWithValuesThatNameNoDayDoesNotLookDone)
     });
     ASSERT_TRUE(row);
     loaded(u"date"_s);
-    ASSERT_TRUE(waitUntil([&row] {
+    ASSERT_TRUE(waitLong([&row] {
         return row->valuesController() && !row->valuesController()->isImportingValues();
     }));
     EXPECT_EQ(row->progress(), IngestorProgressElement::Progress::invalid);
@@ -326,7 +326,7 @@ TEST_F(IngestedViews, RowReloadsOnlyWhenTheColumnOrTheFileChanges)
         row = element.get();
         return element;
     });
-    ASSERT_TRUE(waitUntil([&row] {
+    ASSERT_TRUE(waitLong([&row] {
         return row->valuesController() && !row->valuesController()->isImportingValues();
     }));
     MappedValuesController *values = row->valuesController();
@@ -360,7 +360,7 @@ TEST_F(IngestedViews, RowReloadsOnlyWhenTheColumnOrTheFileChanges)
 
     // Another file read: the values follow it.
     readSource(rows({{u"A-1"_s, u"01-03-2024"_s, u"other"_s}}), u"8"_s);
-    ASSERT_TRUE(waitUntil([values] {
+    ASSERT_TRUE(waitLong([values] {
         return !values->isImportingValues()
             && !values->getMappedValue(u"other"_s).rawValue().isEmpty();
     }));
@@ -372,7 +372,7 @@ TEST_F(IngestedViews, RowReloadsOnlyWhenTheColumnOrTheFileChanges)
 TEST_F(IngestedViews, ARowBuiltWhileTheFileIsReadIsNotTickedBeforeItsStoredChoicesAreBound)
 {
     _mappings = {mapping(u"status"_s, 2)};
-    ASSERT_TRUE(waitUntil([this] { return _fields->storesAreReady(); }));
+    ASSERT_TRUE(waitLong([this] { return _fields->storesAreReady(); }));
     {
         EntityValueMapsManager earlier;
         testing_support::await(earlier.initDataBase());
@@ -397,14 +397,14 @@ TEST_F(IngestedViews, ARowBuiltWhileTheFileIsReadIsNotTickedBeforeItsStoredChoic
         return element;
     });
     ASSERT_TRUE(row);
-    ASSERT_TRUE(waitUntil([this] { return !_fields->isLoadingFromFile(); }));
+    ASSERT_TRUE(waitLong([this] { return !_fields->isLoadingFromFile(); }));
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     EXPECT_EQ(row->progress(), IngestorProgressElement::Progress::importing);
 
     gate.set_value();
     testing_support::await(std::move(*held));
-    ASSERT_TRUE(waitUntil([&row] {
+    ASSERT_TRUE(waitLong([&row] {
         return row->valuesController() && !row->valuesController()->isImportingValues();
     }));
     EXPECT_EQ(row->valuesController()->getMappedValue(u"done"_s).state(), ValueMapStates::selected);
@@ -427,7 +427,7 @@ TEST_F(IngestedViews, DetailsPageMakesRowsOnlyNearTheViewAndAfreshWhenTheValuesC
         [] { return false; }, nullptr);
     const auto reload = [&values] {
         values->reloadValues();
-        return waitUntil([&values] { return !values->isImportingValues(); });
+        return waitLong([&values] { return !values->isImportingValues(); });
     };
     ASSERT_TRUE(reload());
     showNavigator();
@@ -494,7 +494,7 @@ TEST_F(IngestedViews, ALocationEnteredInARowIsACandidateOfEveryRowAtOnce)
         [cells] { return cells; }, [] { return MappingSource::placeholder(); },
         [] { return false; }, nullptr);
     values->reloadValues();
-    ASSERT_TRUE(waitUntil([&values] { return !values->isImportingValues(); }));
+    ASSERT_TRUE(waitLong([&values] { return !values->isImportingValues(); }));
     showNavigator();
     _navigator->push(std::make_unique<IngestedDataDetailsView>(_fields.get(), values.get()));
     auto *page = qobject_cast<IngestedDataDetailsView *>(_navigator->currentPage());
@@ -511,10 +511,10 @@ TEST_F(IngestedViews, ALocationEnteredInARowIsACandidateOfEveryRowAtOnce)
     ValueMapperElement *nova = rowOf(u"Nova"_s);
     ASSERT_NE(nova, nullptr);
     QTest::mouseClick(nova->editButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return nova->editor() && nova->editor()->builder(); }));
+    ASSERT_TRUE(waitLong([&] { return nova->editor() && nova->editor()->builder(); }));
     EditorDataBuilder *builder = nova->editor()->builder();
     qor_editors::EntityEditor *entityEditor = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitLong([&] {
         entityEditor = nova->editor()->findChild<qor_editors::EntityEditor *>();
         return entityEditor && entityEditor->saveButton();
     }));
@@ -522,10 +522,10 @@ TEST_F(IngestedViews, ALocationEnteredInARowIsACandidateOfEveryRowAtOnce)
         builder->getData(EditorElements::addRelation, EditFields::name))
         ->setText(u"Dock 9"_s);
     QTest::mouseClick(entityEditor->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return nova->editButton()->isEnabled(); }));
+    ASSERT_TRUE(waitLong([&] { return nova->editButton()->isEnabled(); }));
     QTest::mouseClick(nova->editButton(), Qt::LeftButton);
     ASSERT_EQ(values->getMappedValue(u"Nova"_s).state(), ValueMapStates::selected);
-    ASSERT_TRUE(waitUntil([&] { return nova->selector() != nullptr; }));
+    ASSERT_TRUE(waitLong([&] { return nova->selector() != nullptr; }));
     EXPECT_EQ(nova->selector()->dropdown()->currentText(), u"Nova -> Dock 9"_s);
 
     ValueMapperElement *other = rowOf(u"Nova Dock"_s);
@@ -616,7 +616,7 @@ TEST_F(IngestedViews, AFileThatCannotBeReadCountsNothingAsMappedUntilReadAgain)
     _mappings = {mapping(u"status"_s, 2)};
     const QString path = _folder.filePath(u"moved.xlsx"_s);
     _fields->setSource(MappingSource::createNew(u".xlsx"_s, u"Orders"_s, u"9"_s, path));
-    ASSERT_TRUE(waitUntil([this] { return !_fields->isLoadingFromFile(); }));
+    ASSERT_TRUE(waitLong([this] { return !_fields->isLoadingFromFile(); }));
     ASSERT_FALSE(_fields->loadError().isEmpty());
     QPointer<IngestedDataListView> screen;
     showNavigator([&screen] {
@@ -640,7 +640,7 @@ TEST_F(IngestedViews, AFileThatCannotBeReadCountsNothingAsMappedUntilReadAgain)
 
     workbooks_test::writeSheets(path, {rows({{u"A-1"_s, u"01-03-2024"_s, u"nonsense"_s}})});
     screen->retryButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return !_fields->isLoadingFromFile(); }));
+    ASSERT_TRUE(waitLong([&] { return !_fields->isLoadingFromFile(); }));
     EXPECT_TRUE(_fields->loadError().isEmpty());
     EXPECT_GT(_fields->importedValues()->rowCount(), 0);
     EXPECT_FALSE(screen->readErrorPanel()->isVisible());
@@ -685,7 +685,7 @@ protected:
         _appData.setRelations({Relation::fromWhatever(u"Northway Transport"_s, u"Northway Depot"_s),
             Relation::fromWhatever(u"Harbor Pallet Pool"_s, u"Harbor Rotterdam"_s)});
         _mappings = {mapping(u"sender"_s, 3)};
-        ASSERT_TRUE(waitUntil([this] { return _fields->storesAreReady(); }));
+        ASSERT_TRUE(waitLong([this] { return _fields->storesAreReady(); }));
         EntityValueMapsManager tables;
         testing_support::await(tables.initDataBase());
     }
@@ -735,7 +735,7 @@ TEST_F(ValuesPageOnAFullDisk, SuggestionsNotStoredAreToldWithTheReasonAndStoredB
     std::optional<sqlite_access_test::DiskFull> full(std::in_place);
     readSenders();
     IngestedDataDetailsView *page = openValuesPage();
-    ASSERT_TRUE(waitUntil([page] { return !page->storeErrorText().isEmpty(); }));
+    ASSERT_TRUE(waitLong([page] { return !page->storeErrorText().isEmpty(); }));
     const QString error = page->storeErrorText();
     EXPECT_EQ(error,
         u"3 suggested matches could not be stored. The disk holding the local store "_s
@@ -746,7 +746,7 @@ TEST_F(ValuesPageOnAFullDisk, SuggestionsNotStoredAreToldWithTheReasonAndStoredB
     // Once there is space, the retry stores them and the message goes.
     full.reset();
     page->storeRetryButton()->click();
-    ASSERT_TRUE(waitUntil([page] { return page->storeErrorText().isEmpty(); }));
+    ASSERT_TRUE(waitLong([page] { return page->storeErrorText().isEmpty(); }));
     EXPECT_FALSE(page->storeRetryButton()->isVisibleTo(page));
     const QHash<QString, ValueMapStates> expected {{u"Northway Depot"_s, ValueMapStates::prefilled},
         {u"Depot Oost"_s, ValueMapStates::prefilled},
@@ -765,7 +765,7 @@ TEST_F(ValuesPageOnAFullDisk, AValueConfirmedWhileTheDiskIsFullIsNotTickedAndSay
 
     std::optional<sqlite_access_test::DiskFull> full(std::in_place);
     QTest::mouseClick(guess->stateButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([page] { return !page->storeErrorText().isEmpty(); }));
+    ASSERT_TRUE(waitLong([page] { return !page->storeErrorText().isEmpty(); }));
     const QString error = page->storeErrorText();
     EXPECT_EQ(error,
         u"Your choice for \"Depot Oost\" could not be stored. The disk holding the local store "_s
@@ -780,7 +780,7 @@ TEST_F(ValuesPageOnAFullDisk, AValueConfirmedWhileTheDiskIsFullIsNotTickedAndSay
     // Confirmed again once there is space, it is ticked, stored, and the message goes.
     full.reset();
     QTest::mouseClick(guess->stateButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([page] { return page->storeErrorText().isEmpty(); }));
+    ASSERT_TRUE(waitLong([page] { return page->storeErrorText().isEmpty(); }));
     EXPECT_EQ(values->getMappedValue(u"Depot Oost"_s).state(), ValueMapStates::selected);
     EXPECT_FALSE(guess->stateButton()->isEnabled());
     EXPECT_EQ(stored().value(u"Depot Oost"_s), ValueMapStates::selected);
@@ -794,7 +794,7 @@ TEST_F(ValuesPageOnAFullDisk, TheRetryStoresAChoiceThatFailedUnlessAnotherTookIt
     std::optional<sqlite_access_test::DiskFull> full(std::in_place);
     values->ignoreValue(values->getMappedValue(u"Depot Oost"_s));
     values->ignoreValue(values->getMappedValue(u"Transport Zuid BV"_s));
-    ASSERT_TRUE(waitUntil([values] {
+    ASSERT_TRUE(waitLong([values] {
         return values->getMappedValue(u"Depot Oost"_s).state() == ValueMapStates::prefilled
             && values->getMappedValue(u"Transport Zuid BV"_s).state() == ValueMapStates::prefilled;
     }));
@@ -804,7 +804,7 @@ TEST_F(ValuesPageOnAFullDisk, TheRetryStoresAChoiceThatFailedUnlessAnotherTookIt
     const ValueMapping zuid = values->getMappedValue(u"Transport Zuid BV"_s);
     values->setSelectedValue(zuid, zuid.mappedEntity());
     page->storeRetryButton()->click();
-    ASSERT_TRUE(waitUntil([page, this] {
+    ASSERT_TRUE(waitLong([page, this] {
         return page->storeErrorText().isEmpty()
             && stored().value(u"Depot Oost"_s) == ValueMapStates::ignored;
     }));
