@@ -10,11 +10,11 @@ function(orvane_target_defaults target)
 endfunction()
 
 # orvane_unity_build(<target>)
-# The library's sources compile in batches, each batch as one file, which parses the project's
-# headers and instantiates their templates once per batch instead of once per file. Every build
-# of the project batches the same way, so what the tests run is what ships. In a batch the
-# sources share one anonymous namespace: file-local helpers of one library need names of their
-# own, which scripts/check-unity-names keeps so. GCC takes a type of a file's anonymous namespace
+# The target's sources (a library's, a test executable's) compile in batches, each batch as one
+# file, which parses the project's headers and instantiates their templates once per batch
+# instead of once per file. Every build of the project batches the same way, so what the tests
+# run is what ships. In a batch the sources share one anonymous namespace: file-local helpers of
+# one target need names of their own, which scripts/check-unity-names keeps so. GCC takes a type of a file's anonymous namespace
 # for one of an included header, which its subobject-linkage warning is about.
 function(orvane_unity_build target)
   if(ORVANE_UNITY_BUILD)
