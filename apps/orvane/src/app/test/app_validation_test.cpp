@@ -69,7 +69,10 @@ protected:
     // From the ingested data to the group list, and the tap on a group's row.
     QWidget *openGroups();
     void tapGroup(QWidget *groups, int row);
-    // Seeds the server's shipment of the first group, signs in, drops the workbook and maps it.
+    // Seeds the server's shipment of the first group, signs in and writes the workbook.
+    void seedAndSignIn(const std::array<Row, 2> &workbookRows = knownGroups);
+    // seedAndSignIn(), then the workbook dropped and mapped. Candidate queries already go out
+    // while the file opens: a test that makes them fail sets that up between the two steps.
     void seedAndMap(const std::array<Row, 2> &workbookRows = knownGroups);
     void openFirstGroupOnItsShipment();
     // A new start on the same files: the PIN, the file's card, and its first group opened.
@@ -264,7 +267,7 @@ void handleValues(QWidget *view, const QString &field, const QString &ignored = 
         [&] { return shownOnTopPage(view, "IngestedDataListView") != nullptr; }, waitLimitMs));
 }
 
-void AppValidationTest::seedAndMap(const std::array<Row, 2> &workbookRows)
+void AppValidationTest::seedAndSignIn(const std::array<Row, 2> &workbookRows)
 {
     const QStringList seeded = seedNorthwayShipment();
     ASSERT_EQ(seeded.size(), 1);
@@ -275,6 +278,12 @@ void AppValidationTest::seedAndMap(const std::array<Row, 2> &workbookRows)
     ASSERT_TRUE(_files.isValid());
     _workbook = _files.filePath(u"groups.xlsx"_s);
     ASSERT_TRUE(writeWorkbook(_workbook, workbookRows));
+}
+
+void AppValidationTest::seedAndMap(const std::array<Row, 2> &workbookRows)
+{
+    seedAndSignIn(workbookRows);
+    ASSERT_FALSE(HasFatalFailure());
     openFile(_workbook, true);
 }
 
@@ -643,11 +652,14 @@ TEST_F(AppValidationTest, WhileTheirQueriesWaitTheGroupsCardsSayTheyLookAndShowN
 
 TEST_F(AppValidationTest, AFailedCandidateQueryIsShownAsAFailureAndItsRefreshAsksItAgain)
 {
-    seedAndMap();
+    seedAndSignIn();
     ASSERT_FALSE(HasFatalFailure());
+    // Failing before the file opens, whose groups' queries may go out before the list shows.
     ASSERT_TRUE(service().setNextFailure(
         {{"status", 500}, {"path", "/locations/loc-northway-depot/shipments"}, {"count", 50}}));
     ASSERT_TRUE(service().clearReceivedRequests());
+    openFile(_workbook, true);
+    ASSERT_FALSE(HasFatalFailure());
     QWidget *groups = openGroups();
     ASSERT_NE(groups, nullptr);
     const auto failedCards = [&] {
