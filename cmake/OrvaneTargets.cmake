@@ -9,6 +9,35 @@ function(orvane_target_defaults target)
   endif()
 endfunction()
 
+# orvane_automoc(<target>)
+# Qt's moc runs over the target only where it has something to do: where one of its sources, or
+# a header beside a source with the same base name (foo.h, foo_p.h), which is where moc looks,
+# declares a class or namespace for the meta-object system. A target without any still paid
+# for the moc step and for compiling its empty output file with the precompiled header, about
+# 2.5 s a target. The scan runs when CMake configures: the first Q_OBJECT of a target that had
+# none needs a new configure (cmake .), or its link fails on the missing meta-object code.
+function(orvane_automoc target)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    cmake_path(ABSOLUTE_PATH source BASE_DIRECTORY "${dir}" OUTPUT_VARIABLE path)
+    set(files "${path}")
+    if(path MATCHES "\\.cpp$")
+      string(REGEX REPLACE "\\.cpp$" "" base "${path}")
+      list(APPEND files "${base}.h" "${base}_p.h")
+    endif()
+    foreach(file IN LISTS files)
+      if(EXISTS "${file}")
+        file(STRINGS "${file}" declares REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+        if(declares)
+          set_target_properties(${target} PROPERTIES AUTOMOC ON)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # orvane_unity_build(<target>)
 # The target's sources (a library's, a test executable's) compile in batches, each batch as one
 # file, which parses the project's headers and instantiates their templates once per batch
@@ -43,7 +72,7 @@ function(orvane_add_package name)
       PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  orvane_automoc(${name})
   orvane_target_defaults(${name})
   orvane_unity_build(${name})
   if(ORVANE_BUILD_TESTS AND ARG_TESTS)
@@ -74,7 +103,7 @@ function(orvane_add_test name)
   else()
     target_link_libraries(${name} PRIVATE qor_test_support ${ARG_LIBS})
   endif()
-  set_target_properties(${name} PROPERTIES AUTOMOC ON)
+  orvane_automoc(${name})
   orvane_target_defaults(${name})
   orvane_unity_build(${name})
   if(ARG_DATA_DIR)
